@@ -1,0 +1,38 @@
+# Helpers that keep every module's CMakeLists.txt to a few lines.
+
+set(RAVLEN_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+
+# ravlen_module(NAME SOURCES a.cpp b.cpp DEPS Support Qt6::Core)
+# One static library per module; headers are included as "Module/Header.h" from src/.
+function(ravlen_module name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_compile_options(${name} PRIVATE ${RAVLEN_WARNINGS})
+  if(ARG_DEPS)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  endif()
+endfunction()
+
+# ravlen_test(MODULE NAME SOURCES ... DEPS ... [GUI])
+# One test executable; every GoogleTest case becomes a CTest test labelled with the module,
+# so `ctest -L Module` runs one module's tests. GUI tests run on the offscreen platform.
+function(ravlen_test module name)
+  cmake_parse_arguments(ARG "GUI" "TIMEOUT" "SOURCES;DEPS;ENV" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_options(${name} PRIVATE ${RAVLEN_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  set(env "QT_QPA_PLATFORM=offscreen" "RAVLEN_BUILD_DIR=${PROJECT_BINARY_DIR}" "RAVLEN_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+          ${ARG_ENV})
+  if(ARG_GUI)
+    # Qt keeps process-lifetime caches (fonts, platform plugin) that LeakSanitizer would report.
+    list(APPEND env "ASAN_OPTIONS=detect_leaks=0")
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS ${module} TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}")
+endfunction()

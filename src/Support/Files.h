@@ -1,0 +1,32 @@
+#pragma once
+// File helpers: whole-file reads, atomic whole-file writes and a rename that never replaces.
+
+#include "Support/Result.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+namespace ravlen::files {
+
+struct FileError {
+    int code = 0;          // errno
+    std::string message;   // strerror text with the path, e.g. "open /x/y: Permission denied"
+    bool operator==(const FileError&) const = default;
+};
+
+Result<std::string, FileError> readAll(const std::filesystem::path& path);
+
+// Creates a temporary file (mode `mode`, 0600 by default) beside `target`, writes `bytes`, flushes
+// them to disk, then renames it over `target`. On failure the temporary file is removed and the
+// target is untouched.
+Status<FileError> writeAtomically(const std::filesystem::path& target, std::string_view bytes, mode_t mode = 0600);
+
+// Renames `from` to `to` only when `to` does not exist (fails with EEXIST otherwise).
+Status<FileError> renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Creates the folder (and parents) if needed, then sets its mode.
+Status<FileError> ensureDirectory(const std::filesystem::path& path, mode_t mode = 0700);
+
+} // namespace ravlen::files
