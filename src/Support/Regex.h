@@ -63,9 +63,10 @@ public:
 
 private:
     struct Compiled;
-    Regex(std::shared_ptr<const Compiled> compiled, std::string pattern);
+    Regex(std::shared_ptr<const Compiled> compiled, std::string pattern, RegexOptions options);
     std::shared_ptr<const Compiled> compiled_; // immutable after compile: safe to share across threads
     std::string pattern_;
+    RegexOptions options_;
     std::uint32_t matchLimit_ = 10'000'000;
 };
 

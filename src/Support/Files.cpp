@@ -1,0 +1,124 @@
+#include "Support/Files.h"
+
+#include "Support/UniqueFd.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace ravlen::files {
+
+namespace {
+
+FileError errorFor(const char* operation, const std::filesystem::path& path, int code = errno) {
+    return {code, std::string(operation) + " " + path.string() + ": " + std::strerror(code)};
+}
+
+Status<FileError> writeAll(int fd, std::string_view bytes, const std::filesystem::path& path) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return fail(errorFor("write", path));
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return Ok{};
+}
+
+// Makes a rename durable: the directory entry itself must reach the disk.
+void syncDirectory(const std::filesystem::path& directory) {
+    UniqueFd fd(::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd) {
+        ::fsync(fd.get());
+    }
+}
+
+} // namespace
+
+Result<std::string, FileError> readAll(const std::filesystem::path& path) {
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    if (!fd) {
+        return fail(errorFor("open", path));
+    }
+    std::string contents;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return fail(errorFor("read", path));
+        }
+        if (got == 0) {
+            break;
+        }
+        contents.append(buffer, static_cast<std::size_t>(got));
+    }
+    return contents;
+}
+
+Status<FileError> writeAtomically(const std::filesystem::path& target, std::string_view bytes, mode_t mode) {
+    const std::filesystem::path directory = target.parent_path();
+    std::string pattern = (directory / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
+    UniqueFd fd(::mkostemp(pattern.data(), O_CLOEXEC));
+    if (!fd) {
+        return fail(errorFor("create", pattern));
+    }
+    const std::filesystem::path temporary = pattern;
+    auto discard = [&](FileError error) -> Status<FileError> {
+        ::unlink(temporary.c_str());
+        return fail(std::move(error));
+    };
+    if (::fchmod(fd.get(), mode) != 0) {
+        return discard(errorFor("chmod", temporary));
+    }
+    if (auto written = writeAll(fd.get(), bytes, temporary); !written) {
+        return discard(written.error());
+    }
+    if (::fsync(fd.get()) != 0) {
+        return discard(errorFor("fsync", temporary));
+    }
+    fd.reset();
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        return discard(errorFor("rename", target));
+    }
+    syncDirectory(directory);
+    return Ok{};
+}
+
+Status<FileError> renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return Ok{};
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return fail(errorFor("rename", to));
+    }
+    // File systems without RENAME_NOREPLACE: a hard link fails with EEXIST just the same, then drop the old name.
+    if (::link(from.c_str(), to.c_str()) != 0) {
+        return fail(errorFor("rename", to));
+    }
+    ::unlink(from.c_str());
+    return Ok{};
+}
+
+Status<FileError> ensureDirectory(const std::filesystem::path& path, mode_t mode) {
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    if (error) {
+        return fail(FileError{error.value(), "create " + path.string() + ": " + error.message()});
+    }
+    if (::chmod(path.c_str(), mode) != 0) {
+        return fail(errorFor("chmod", path));
+    }
+    return Ok{};
+}
+
+} // namespace ravlen::files
