@@ -1,0 +1,64 @@
+#include "TerminalEngine/view/GlyphCache.h"
+
+#include <QGlyphRun>
+#include <QTextLayout>
+
+namespace ravlen {
+
+GlyphCache::GlyphCache(const QFont& font) {
+    for (int face = 0; face < 4; ++face) {
+        QFont variant = font;
+        variant.setBold(face & bold);
+        variant.setItalic(face & italic);
+        // Grid placement is ours; kerning would only move glyphs off their cells.
+        variant.setKerning(false);
+        fonts_[face] = variant;
+        rawFonts_.push_back(QRawFont::fromFont(variant));
+        direct_[face].assign(directLimit, Glyph{});
+        directKnown_[face].assign(directLimit, false);
+    }
+}
+
+GlyphCache::Glyph GlyphCache::glyph(char32_t codepoint, Face face) {
+    if (codepoint < directLimit) {
+        if (!directKnown_[face][codepoint]) {
+            direct_[face][codepoint] = resolve(codepoint, face);
+            directKnown_[face][codepoint] = true;
+        }
+        return direct_[face][codepoint];
+    }
+    auto& table = other_[face];
+    if (const auto found = table.constFind(codepoint); found != table.constEnd()) return *found;
+    const Glyph result = resolve(codepoint, face);
+    table.insert(codepoint, result);
+    return result;
+}
+
+GlyphCache::Glyph GlyphCache::resolve(char32_t codepoint, Face face) {
+    const QString text = QString::fromUcs4(&codepoint, 1);
+    const QRawFont& primary = rawFonts_[face];
+    if (primary.isValid()) {
+        const QList<quint32> indexes = primary.glyphIndexesForString(text);
+        if (indexes.size() == 1 && indexes.front() != 0) return {indexes.front(), quint16(face)};
+    }
+    // Let Qt's font matching pick a font that has the character, and remember that font.
+    QTextLayout layout(text, fonts_[face]);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QList<quint32> indexes = run.glyphIndexes();
+        if (indexes.size() == 1 && indexes.front() != 0) return {indexes.front(), slotFor(run.rawFont())};
+    }
+    return {0, quint16(face)};
+}
+
+quint16 GlyphCache::slotFor(const QRawFont& font) {
+    for (std::size_t slot = 0; slot < rawFonts_.size(); ++slot) {
+        if (rawFonts_[slot] == font) return quint16(slot);
+    }
+    rawFonts_.push_back(font);
+    return quint16(rawFonts_.size() - 1);
+}
+
+} // namespace ravlen
