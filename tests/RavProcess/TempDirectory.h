@@ -1,0 +1,44 @@
+#pragma once
+// A real temporary folder for one test, removed with everything in it at the end.
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+
+namespace ravlen::test {
+
+class TempDirectory {
+public:
+    TempDirectory() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "ravlen-test-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) {
+            path_ = pattern;
+        }
+    }
+    ~TempDirectory() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempDirectory(const TempDirectory&) = delete;
+    TempDirectory& operator=(const TempDirectory&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+
+    // Writes `contents` to the relative path, creating folders on the way; returns the full path.
+    std::filesystem::path write(std::string_view relative, std::string_view contents, mode_t mode = 0644) const {
+        const auto full = path_ / relative;
+        std::filesystem::create_directories(full.parent_path());
+        std::ofstream(full, std::ios::binary | std::ios::trunc) << contents;
+        ::chmod(full.c_str(), mode);
+        return full;
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+} // namespace ravlen::test
