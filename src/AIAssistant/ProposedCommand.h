@@ -1,0 +1,42 @@
+#pragma once
+// A command the application may run only after the user approved it, rated when it is made.
+
+#include "AIAssistant/CommandRiskAnalyzer.h"
+#include "AIAssistant/RiskAssessment.h"
+#include "Support/Uuid.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ravlen {
+
+struct ProposedCommand {
+    Uuid id;
+    // What will be written to the terminal: the proposal without control characters other than tab,
+    // since those would be acted on by the terminal and the line editor, not shown.
+    std::string text;
+    // The proposal as it came, with those control characters escaped, for showing to the user.
+    std::string displayText;
+    std::optional<std::string> workingDirectory;
+    std::optional<std::string> host;
+    bool isMultiHost = false;
+    RiskAssessment risk; // always the rating of `text`
+
+    // The only way to make one: draws a fresh id and rates the text.
+    static ProposedCommand make(std::string_view text, std::optional<std::string> workingDirectory,
+                                std::optional<std::string> host, bool isMultiHost);
+
+    bool operator==(const ProposedCommand&) const = default;
+};
+
+namespace CommandText {
+// Control characters are Unicode's Cc: C0, DEL and C1.
+bool isControlCharacter(char32_t scalar);
+// Drops every control character except tab.
+std::string withoutControlCharacters(std::string_view text);
+// Writes every control character except tab as \xHH (C0 and DEL) or \u{HHHH} (C1).
+std::string escapedControlCharacters(std::string_view text);
+} // namespace CommandText
+
+} // namespace ravlen

@@ -1,0 +1,92 @@
+#include "AIAssistant/RiskAssessment.h"
+
+#include "Support/Hash.h"
+
+#include <algorithm>
+#include <array>
+#include <functional>
+
+namespace ravlen {
+namespace {
+
+constexpr std::array<std::string_view, 18> reasonNames = {
+    "privilegeEscalation", "recursiveDelete", "forcedDelete", "fileDeletion", "rawDiskWrite", "destructiveGit",
+    "recursivePermissionChange", "pipeToShell", "networkTransfer", "powerControl", "massKill", "forkBomb",
+    "systemPathOverwrite", "fileOverwrite", "sensitiveDataAccess", "sensitiveDataExfiltration", "multiHost",
+    "unparsable",
+};
+
+} // namespace
+
+std::optional<RiskLevel> riskLevelFromRaw(int raw) {
+    if (raw < 0 || raw > 2) {
+        return std::nullopt;
+    }
+    return static_cast<RiskLevel>(raw);
+}
+
+std::string_view rawValue(RiskReason reason) { return reasonNames[static_cast<std::size_t>(reason)]; }
+
+std::optional<RiskReason> riskReasonFromRaw(std::string_view raw) {
+    for (std::size_t index = 0; index < reasonNames.size(); ++index) {
+        if (reasonNames[index] == raw) {
+            return static_cast<RiskReason>(index);
+        }
+    }
+    return std::nullopt;
+}
+
+const std::vector<RiskReason>& allRiskReasons() {
+    static const std::vector<RiskReason> all = [] {
+        std::vector<RiskReason> reasons;
+        for (std::size_t index = 0; index < reasonNames.size(); ++index) {
+            reasons.push_back(static_cast<RiskReason>(index));
+        }
+        return reasons;
+    }();
+    return all;
+}
+
+std::vector<RiskReason> RiskAssessment::reasons() const {
+    std::vector<RiskReason> result;
+    for (const auto& finding : findings) {
+        result.push_back(finding.reason);
+    }
+    return result;
+}
+
+std::vector<std::string> RiskAssessment::explanations() const {
+    std::vector<std::string> result;
+    for (const auto& finding : findings) {
+        result.push_back(finding.explanation);
+    }
+    return result;
+}
+
+bool RiskAssessment::hasReason(RiskReason reason) const {
+    return std::any_of(findings.begin(), findings.end(),
+                       [reason](const RiskFinding& finding) { return finding.reason == reason; });
+}
+
+bool RiskAssessment::requiresReinforcedConfirmation() const {
+    return level == RiskLevel::destructive || hasReason(RiskReason::privilegeEscalation) ||
+           hasReason(RiskReason::networkTransfer) || hasReason(RiskReason::sensitiveDataExfiltration) ||
+           hasReason(RiskReason::multiHost);
+}
+
+} // namespace ravlen
+
+std::size_t std::hash<ravlen::RiskFinding>::operator()(const ravlen::RiskFinding& finding) const noexcept {
+    std::uint64_t hash = ravlen::fnv1a64(ravlen::rawValue(finding.reason));
+    hash = hash * 31 + static_cast<std::uint64_t>(ravlen::rawValue(finding.level));
+    hash = hash * 31 + ravlen::fnv1a64(finding.explanation);
+    return static_cast<std::size_t>(hash);
+}
+
+std::size_t std::hash<ravlen::RiskAssessment>::operator()(const ravlen::RiskAssessment& assessment) const noexcept {
+    std::uint64_t hash = static_cast<std::uint64_t>(ravlen::rawValue(assessment.level));
+    for (const auto& finding : assessment.findings) {
+        hash = hash * 31 + std::hash<ravlen::RiskFinding>{}(finding);
+    }
+    return static_cast<std::size_t>(hash);
+}

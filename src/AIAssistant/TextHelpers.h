@@ -1,0 +1,30 @@
+#pragma once
+// Small text helpers shared inside the assistant engine.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ravlen::text {
+
+// Unicode White_Space, line breaks included.
+bool isWhiteSpace(char32_t scalar);
+// Spaces, tabs and other horizontal white space; never a line break.
+bool isHorizontalWhiteSpace(char32_t scalar);
+// Line feed, carriage return, vertical tab, form feed, U+0085, U+2028, U+2029.
+bool isLineBreak(char32_t scalar);
+
+bool isBlank(std::string_view text); // nothing but Unicode white space
+std::string trimmedWhiteSpace(std::string_view text); // Unicode white space and line breaks at both ends
+std::string trimmedHorizontal(std::string_view text); // horizontal white space at both ends
+std::string trimmedSpacesAndTabs(std::string_view text);
+
+// Splits at every line break (a carriage return and line feed together are one), keeping empty lines.
+std::vector<std::string> splitLines(std::string_view text);
+
+std::string joined(const std::vector<std::string>& pieces, std::string_view separator);
+std::string lowercased(std::string_view text);
+// Every scalar is a Unicode number (Nd, Nl or No); true for the empty text.
+bool isAllNumeric(std::string_view text);
+
+} // namespace ravlen::text

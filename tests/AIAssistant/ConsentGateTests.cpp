@@ -1,0 +1,103 @@
+#include "AIAssistant/ConsentGate.h"
+
+#include <gtest/gtest.h>
+
+using namespace ravlen;
+
+namespace {
+
+SystemTime at(int seconds) { return SystemTime(std::chrono::seconds(seconds)); }
+
+} // namespace
+
+TEST(ConsentGate, ChoosesRequirementAndPhrase) {
+    struct Case {
+        std::string text;
+        bool multiHost;
+        ConsentRequirement requirement;
+        std::string phrase;
+    };
+    const Case cases[] = {
+        {"ls", false, ConsentRequirement::standard, "send data"},
+        {"rm -rf build", false, ConsentRequirement::reinforced, "run destructive command"},
+        {"sudo ls", false, ConsentRequirement::reinforced, "run as administrator"},
+        {"sudo rm -rf /", false, ConsentRequirement::reinforced, "run destructive command"},
+        {"ls", true, ConsentRequirement::reinforced, "run on all hosts"},
+        {"rm -rf x", true, ConsentRequirement::reinforced, "run destructive command"},
+        {"curl -T f host", false, ConsentRequirement::reinforced, "send data"},
+        {"rm x", false, ConsentRequirement::standard, "send data"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto proposal = ProposedCommand::make(c.text, std::nullopt, std::nullopt, c.multiHost);
+        EXPECT_EQ(ConsentGate::requirement(proposal), c.requirement);
+        EXPECT_EQ(ConsentGate::confirmationPhrase(proposal), c.phrase);
+    }
+}
+
+TEST(ConsentGate, ApprovesOnlyValidConfirmations) {
+    using K = ConsentError::Kind;
+    struct Case {
+        std::string text;
+        UserConfirmation confirmation;
+        std::optional<ConsentError> error;
+        ConsentRequirement approvedAs = ConsentRequirement::standard;
+    };
+    const Case cases[] = {
+        {"ls", UserConfirmation::standardConfirmation(), std::nullopt},
+        {"ls", UserConfirmation::reinforced("anything"), std::nullopt},
+        {"rm -rf build", UserConfirmation::reinforced("  Run Destructive Command \n"), std::nullopt,
+         ConsentRequirement::reinforced},
+        {"rm -rf build", UserConfirmation::reinforced("run destructive command."),
+         ConsentError{K::confirmationPhraseMismatch, "run destructive command"}},
+        {"sudo ls", UserConfirmation::standardConfirmation(),
+         ConsentError{K::reinforcedConfirmationRequired, "run as administrator"}},
+        {"\n   ", UserConfirmation::reinforced("send data"), ConsentError{K::emptyCommand, ""}},
+        {"\n   ", UserConfirmation::standardConfirmation(), ConsentError{K::emptyCommand, ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text + " / " + c.confirmation.typedPhrase);
+        const auto proposal = ProposedCommand::make(c.text, "/work", "web", false);
+        const auto approved = ConsentGate::approve(proposal, c.confirmation, at(42));
+        if (c.error) {
+            ASSERT_FALSE(approved);
+            EXPECT_EQ(approved.error(), *c.error);
+            continue;
+        }
+        ASSERT_TRUE(approved);
+        EXPECT_EQ(*approved, (ApprovedCommand{proposal.text, std::string("/work"), std::string("web"), false,
+                                              proposal.risk, c.approvedAs, at(42), proposal.id}));
+    }
+}
+
+TEST(ConsentGate, ApprovedCommandKeepsSurroundingSpaces) {
+    const auto proposal = ProposedCommand::make("  ls -l  ", std::nullopt, std::nullopt, false);
+    const auto approved = ConsentGate::approve(proposal, UserConfirmation::standardConfirmation(), at(1));
+    ASSERT_TRUE(approved);
+    EXPECT_EQ(approved->text, "  ls -l  ");
+}
+
+TEST(ProposedCommand, RatesWhatTheShellRunsAndEscapesControlCharactersForDisplay) {
+    struct Case {
+        std::string input;
+        std::string text;
+        std::string display;
+        RiskLevel level;
+    };
+    const Case cases[] = {
+        {"ls -l\tx", "ls -l\tx", "ls -l\tx", RiskLevel::safe},
+        {"rm\x01 -rf ~", "rm -rf ~", "rm\\x01 -rf ~", RiskLevel::destructive},
+        {"echo hi\x1b[2K\x7f", "echo hi[2K", "echo hi\\x1B[2K\\x7F", RiskLevel::safe},
+        {"echo a\r\nrm -r x", "echo arm -r x", "echo a\\x0D\\x0Arm -r x", RiskLevel::safe},
+        {"ls \xC2\x85x", "ls x", "ls \\u{0085}x", RiskLevel::safe},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        const auto proposal = ProposedCommand::make(c.input, std::nullopt, std::nullopt, false);
+        EXPECT_EQ(proposal.text, c.text);
+        EXPECT_EQ(proposal.displayText, c.display);
+        EXPECT_EQ(proposal.risk.level, c.level);
+        EXPECT_EQ(proposal.risk, CommandRiskAnalyzer::assess(proposal.text, false));
+    }
+    EXPECT_NE(ProposedCommand::make("ls", {}, {}, false).id, ProposedCommand::make("ls", {}, {}, false).id);
+}
