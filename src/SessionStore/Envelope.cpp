@@ -1,0 +1,138 @@
+#include "SessionStore/Envelope.h"
+
+#include "SessionStore/StoreFiles.h"
+#include "Support/Files.h"
+#include "Support/Uuid.h"
+
+#include <cmath>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ravlen::envelope {
+
+namespace fs = std::filesystem;
+using json::Json;
+
+namespace {
+
+StoreFailure corrupt(std::string detail) { return StoreFailure::of(StoreFailure::Kind::corruptFile, std::move(detail)); }
+
+// A whole number in any JSON spelling: 2 and 2.0 are the same version, 2.5 and "2" are not versions.
+std::optional<std::int64_t> wholeNumber(const Json& value) {
+    if (value.is_number_integer()) {
+        if (value.is_number_unsigned() && value.get<std::uint64_t>() > std::uint64_t(INT64_MAX)) {
+            return std::nullopt;
+        }
+        return value.get<std::int64_t>();
+    }
+    if (value.is_number_float()) {
+        const double number = value.get<double>();
+        // 2^63 is exactly representable, so the upper comparison is exact.
+        if (std::isfinite(number) && std::trunc(number) == number && number >= -9223372036854775808.0 &&
+            number < 9223372036854775808.0) {
+            return static_cast<std::int64_t>(number);
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+bool exists(const fs::path& url) {
+    std::error_code error;
+    return fs::exists(url, error);
+}
+
+Result<Json, StoreFailure> migrate(Json payload, std::int64_t found, std::int64_t currentVersion,
+                                   const StoreMigrations& migrations) {
+    for (std::int64_t version = found; version < currentVersion; ++version) {
+        const auto migration = migrations.find(version);
+        if (migration == migrations.end() || !migration->second) {
+            return fail(StoreFailure::fromStoreError(StoreError::missingMigration(version)));
+        }
+        auto migrated = migration->second(payload);
+        if (!migrated) {
+            return fail(migrated.error());
+        }
+        payload = std::move(migrated).value();
+    }
+    return payload;
+}
+
+Result<Json, StoreFailure> readPayload(const fs::path& url, std::int64_t currentVersion,
+                                       const StoreMigrations& migrations) {
+    auto text = files::readAll(url);
+    if (!text) {
+        return fail(StoreFailure::of(StoreFailure::Kind::fileRead, text.error().message));
+    }
+    auto parsed = json::parse(*text);
+    if (!parsed) {
+        return fail(corrupt(parsed.error().message));
+    }
+    Json& document = *parsed;
+    if (!document.is_object()) {
+        return fail(corrupt(document.is_array() ? "the top level is an array" : "the top level is not an object"));
+    }
+    const auto version = document.find("schemaVersion");
+    if (version == document.end()) {
+        return fail(corrupt("\"schemaVersion\" is missing"));
+    }
+    const std::optional<std::int64_t> found = wholeNumber(*version);
+    if (!found) {
+        return fail(corrupt("\"schemaVersion\" is not a whole number"));
+    }
+    const auto payload = document.find("payload");
+    if (payload == document.end()) {
+        return fail(corrupt("\"payload\" is missing"));
+    }
+    if (*found > currentVersion) {
+        return fail(StoreFailure::fromStoreError(StoreError::newerSchema(*found, currentVersion)));
+    }
+    return migrate(std::move(*payload), *found, currentVersion, migrations);
+}
+
+fs::path setAsideLocation(const fs::path& url, SystemTime now) {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
+    fs::path location = url;
+    location += ".unreadable-" + std::to_string(seconds);
+    return location;
+}
+
+std::optional<fs::path> setAside(const fs::path& url, SystemTime now) {
+    fs::path location = setAsideLocation(url, now);
+    if (!files::renameNoReplace(url, location)) {
+        return std::nullopt;
+    }
+    return location;
+}
+
+std::string serialise(const Json& payload, std::int64_t version) {
+    Json document = Json::object();
+    document["payload"] = payload;
+    document["schemaVersion"] = version;
+    return json::dump(document, 2) + "\n";
+}
+
+Status<StoreFailure> write(const fs::path& url, std::int64_t version, const Json& payload) {
+    const std::string bytes = serialise(payload, version);
+    const fs::path folder = url.parent_path();
+    if (!folder.empty()) {
+        if (auto created = storefiles::createFolders(folder); !created) {
+            return fail(StoreFailure::of(StoreFailure::Kind::folderCreation, created.error().message));
+        }
+    }
+    const std::string temporaryName = "." + url.filename().string() + "." + Uuid::random().text() + ".tmp";
+    if (auto replaced = storefiles::replaceThroughTemporary(url, temporaryName, bytes); !replaced) {
+        const auto kind = replaced.error().stage == storefiles::ReplaceFailure::Stage::write
+                              ? StoreFailure::Kind::fileWrite
+                              : StoreFailure::Kind::replace;
+        return fail(StoreFailure::of(kind, replaced.error().error.message));
+    }
+    ::chmod(url.c_str(), 0600);
+    return Ok{};
+}
+
+void remove(const fs::path& url) { ::unlink(url.c_str()); }
+
+} // namespace ravlen::envelope

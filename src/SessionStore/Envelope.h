@@ -1,0 +1,52 @@
+#pragma once
+// The versioned envelope that every store file except the history uses:
+// {"payload": <value>, "schemaVersion": <integer>}, pretty-printed with sorted keys.
+
+#include "SessionStore/StoreError.h"
+#include "Support/Iso8601.h"
+#include "Support/Json.h"
+#include "Support/Result.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+
+namespace ravlen {
+
+// Takes a payload of version N and returns it as version N + 1. Holds no state, so it may run on any thread.
+using StoreMigration = std::function<Result<json::Json, StoreFailure>(const json::Json&)>;
+using StoreMigrations = std::map<std::int64_t, StoreMigration>;
+
+namespace envelope {
+
+// True when something exists at `url` (following links), which is what decides "missing".
+bool exists(const std::filesystem::path& url);
+
+// Reads the file and returns its payload brought up to `currentVersion`.
+Result<json::Json, StoreFailure> readPayload(const std::filesystem::path& url, std::int64_t currentVersion,
+                                             const StoreMigrations& migrations);
+
+// Runs the migration chain from `found` up to `currentVersion`, one version at a time.
+Result<json::Json, StoreFailure> migrate(json::Json payload, std::int64_t found, std::int64_t currentVersion,
+                                         const StoreMigrations& migrations);
+
+// The file's name + ".unreadable-" + whole seconds since 1970 at `now`.
+std::filesystem::path setAsideLocation(const std::filesystem::path& url, SystemTime now);
+
+// Moves the file to its set-aside name; nothing when the move fails, and then the file stays where it is.
+// An existing set-aside file is never replaced: a second unreadable file in the same second stays in place.
+std::optional<std::filesystem::path> setAside(const std::filesystem::path& url, SystemTime now);
+
+// The whole file text for a payload.
+std::string serialise(const json::Json& payload, std::int64_t version);
+
+// Writes the envelope through a hidden temporary file and an atomic rename, then sets mode 0600.
+Status<StoreFailure> write(const std::filesystem::path& url, std::int64_t version, const json::Json& payload);
+
+// Removes the file; a missing file or any other failure is ignored.
+void remove(const std::filesystem::path& url);
+
+} // namespace envelope
+} // namespace ravlen

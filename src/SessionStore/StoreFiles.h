@@ -1,0 +1,37 @@
+#pragma once
+// The file steps the stores share: creating the data folder and swapping a whole file in through
+// a named temporary file.
+
+#include "Support/Files.h"
+#include "Support/Result.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace ravlen::storefiles {
+
+// Creates the folder and every missing parent with mode 0700; an existing folder is left as it is.
+Status<files::FileError> createFolders(const std::filesystem::path& folder);
+
+struct ReplaceFailure {
+    enum class Stage { write, replace };
+    Stage stage = Stage::write;
+    files::FileError error;
+    bool operator==(const ReplaceFailure&) const = default;
+};
+
+// Writes `bytes` to `temporaryName` in the target's folder (mode 0600, flushed to disk), then renames
+// it over `target`. The flush comes first so that a crash or power loss after the rename can never
+// leave an empty or partial store file. On any failure the temporary file is removed and the target
+// keeps its old content.
+Status<ReplaceFailure> replaceThroughTemporary(const std::filesystem::path& target, const std::string& temporaryName,
+                                               std::string_view bytes);
+
+// Writes every byte, resuming after interruptions and short writes.
+bool writeAll(int fd, std::string_view bytes);
+
+// errno with the operation and the path, e.g. "open /x/y: Permission denied".
+files::FileError fileError(int code, std::string_view operation, const std::filesystem::path& path);
+
+} // namespace ravlen::storefiles

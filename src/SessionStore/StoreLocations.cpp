@@ -1,0 +1,44 @@
+#include "SessionStore/StoreLocations.h"
+
+#include "SessionStore/StoreFiles.h"
+
+#include <cstdlib>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ravlen {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path homeFolder() {
+    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
+        return home;
+    }
+    if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr) {
+        return entry->pw_dir;
+    }
+    return "/";
+}
+
+} // namespace
+
+StoreLocations StoreLocations::standard() {
+    // The base directory specification says a relative XDG_DATA_HOME is invalid and must be ignored.
+    if (const char* dataHome = std::getenv("XDG_DATA_HOME"); dataHome != nullptr && dataHome[0] == '/') {
+        return StoreLocations(fs::path(dataHome) / "Ravlen");
+    }
+    return StoreLocations(homeFolder() / ".local" / "share" / "Ravlen");
+}
+
+Status<files::FileError> StoreLocations::prepare() const {
+    if (auto created = storefiles::createFolders(root); !created) {
+        return created;
+    }
+    ::chmod(root.c_str(), 0700);
+    return Ok{};
+}
+
+} // namespace ravlen

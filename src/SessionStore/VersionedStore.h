@@ -1,0 +1,67 @@
+#pragma once
+// A JSON file holding one value of type T in a versioned envelope. Reading migrates older payloads
+// and moves an unusable file aside so the caller can fall back to defaults without losing the
+// user's data; writing replaces the whole file atomically.
+
+#include "SessionStore/Envelope.h"
+#include "SessionStore/LoadOutcome.h"
+#include "SessionStore/StoreError.h"
+#include "Support/Json.h"
+#include "Support/Result.h"
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <utility>
+
+namespace ravlen {
+
+// How a stored value turns into its JSON payload and back.
+template <class T> struct JsonCodec {
+    std::function<json::Json(const T&)> encode;
+    std::function<json::JsonResult<T>(const json::Json&)> decode;
+};
+
+template <class T> struct VersionedStore {
+    std::filesystem::path url;
+    std::int64_t currentVersion = 1;
+    StoreMigrations migrations;
+    JsonCodec<T> codec;
+
+    VersionedStore() = default;
+    VersionedStore(std::filesystem::path url, std::int64_t currentVersion, StoreMigrations migrations,
+                   JsonCodec<T> codec)
+        : url(std::move(url)), currentVersion(currentVersion), migrations(std::move(migrations)),
+          codec(std::move(codec)) {}
+
+    // Never fails: an unusable file becomes `recovered`, with the file moved aside when possible.
+    LoadOutcome<T> load() const {
+        if (!envelope::exists(url)) {
+            return LoadOutcome<T>::missing();
+        }
+        auto payload = envelope::readPayload(url, currentVersion, migrations);
+        if (!payload) {
+            return recover(payload.error());
+        }
+        auto value = codec.decode(*payload);
+        if (!value) {
+            return recover(StoreFailure::of(StoreFailure::Kind::decoding, value.error().message));
+        }
+        return LoadOutcome<T>::loaded(std::move(value).value());
+    }
+
+    // Writes the whole file; on failure the previous content is untouched.
+    Status<StoreFailure> save(const T& value) const { return envelope::write(url, currentVersion, codec.encode(value)); }
+
+    // Removes the file; never fails.
+    void remove() const { envelope::remove(url); }
+
+private:
+    LoadOutcome<T> recover(const StoreFailure& failure) const {
+        return LoadOutcome<T>::recovered(envelope::setAside(url, std::chrono::system_clock::now()),
+                                         failure.description());
+    }
+};
+
+} // namespace ravlen

@@ -1,0 +1,259 @@
+#include "SampleStore.h"
+#include "TempFolder.h"
+
+#include "SessionStore/VersionedStore.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+namespace ravlen {
+namespace {
+
+namespace fs = std::filesystem;
+using json::Json;
+using storetest::Sample;
+using storetest::TempFolder;
+using storetest::folderEntries;
+using storetest::permissions;
+using storetest::readFile;
+using storetest::sampleStore;
+using storetest::writeFile;
+
+std::int64_t nowSeconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string envelopeText(int version, const std::string& payload) {
+    return "{\"schemaVersion\": " + std::to_string(version) + ", \"payload\": " + payload + "}";
+}
+
+const std::string goodPayload = R"({"title": "ok", "count": 3})";
+
+TEST(VersionedStore, MissingFileLoadsAsMissingAndCreatesNothing) {
+    TempFolder folder;
+    const auto store = sampleStore(folder / "data" / "settings.json");
+    EXPECT_TRUE(store.load().isMissing());
+    EXPECT_FALSE(fs::exists(folder / "data"));
+}
+
+TEST(VersionedStore, FirstSaveCreatesPrivateFolderAndFileThatLoadBack) {
+    TempFolder folder;
+    const fs::path root = folder / "share" / "Ravlen";
+    const auto store = sampleStore(root / "settings.json");
+    const mode_t previousMask = ::umask(0);
+    const auto saved = store.save(Sample{"hello", 7});
+    ::umask(previousMask);
+    ASSERT_TRUE(saved.ok()) << saved.error().description();
+
+    EXPECT_EQ(permissions(folder / "share"), 0700u);
+    EXPECT_EQ(permissions(root), 0700u);
+    EXPECT_EQ(permissions(root / "settings.json"), 0600u);
+    EXPECT_EQ(store.load(), LoadOutcome<Sample>::loaded(Sample{"hello", 7}));
+}
+
+TEST(VersionedStore, SavedFileIsSortedWithPayloadFirstAndLeavesNoTemporaryFile) {
+    TempFolder folder;
+    const auto store = sampleStore(folder / "snippets.json", 4);
+    ASSERT_TRUE(store.save(Sample{"a/b", 1}).ok());
+    ASSERT_TRUE(store.save(Sample{"second", 2}).ok());
+
+    const std::string text = readFile(folder / "snippets.json");
+    EXPECT_LT(text.find("\"payload\""), text.find("\"schemaVersion\""));
+    EXPECT_LT(text.find("\"count\""), text.find("\"title\""));
+    EXPECT_NE(text.find('\n'), std::string::npos) << "pretty-printed";
+    const Json parsed = Json::parse(text);
+    EXPECT_EQ(parsed["schemaVersion"], 4);
+    EXPECT_EQ(parsed["payload"]["title"], "second");
+    EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{"snippets.json"});
+}
+
+TEST(VersionedStore, SaveNarrowsAWiderExistingFileTo0600) {
+    TempFolder folder;
+    writeFile(folder / "settings.json", envelopeText(1, goodPayload));
+    fs::permissions(folder / "settings.json", fs::perms(0644));
+    ASSERT_TRUE(sampleStore(folder / "settings.json").save(Sample{"x", 1}).ok());
+    EXPECT_EQ(permissions(folder / "settings.json"), 0600u);
+}
+
+TEST(VersionedStore, ReadsAnyMemberOrderAndIgnoresOtherMembers) {
+    struct Case {
+        std::string text;
+    };
+    const Case cases[] = {
+        {envelopeText(1, goodPayload)},
+        {"{\"payload\":" + goodPayload + ",\"schemaVersion\":1,\"extra\":[1,2]}"},
+        {"\n\t{ \"schemaVersion\" : 1.0 , \"payload\" : " + goodPayload + " }\n"},
+        {R"({"schemaVersion": 1, "payload": {"title": "ok", "count": 3, "unknown": null}})"},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.text);
+        TempFolder folder;
+        writeFile(folder / "settings.json", testCase.text);
+        EXPECT_EQ(sampleStore(folder / "settings.json").load(), LoadOutcome<Sample>::loaded(Sample{"ok", 3}));
+    }
+}
+
+Result<Json, StoreFailure> failingMigration(const Json&) {
+    return fail(StoreFailure::of(StoreFailure::Kind::corruptFile, "cannot take this payload"));
+}
+
+Result<Json, StoreFailure> addCount(const Json& payload) {
+    Json migrated = payload;
+    migrated["count"] = migrated.value("count", 0) + 10;
+    return migrated;
+}
+
+TEST(VersionedStore, EveryUnusableFileIsSetAsideAndRecovered) {
+    struct Case {
+        std::string name;
+        std::optional<std::string> content; // nullopt: a folder stands where the file should be
+        std::int64_t storeVersion = 2;
+        StoreMigrations migrations;
+        std::string expectedReason; // exact for the store's own errors, else empty
+    };
+    const std::vector<Case> cases = {
+        {"zero-byte file", "", 2, {}, ""},
+        {"not JSON", "{\"schemaVersion\": 2,", 2, {}, ""},
+        {"top level a scalar", "42", 2, {}, ""},
+        {"top level an empty array", "[]", 2, {}, ""},
+        {"schemaVersion a string", R"({"schemaVersion": "2", "payload": {"title": "ok", "count": 3}})", 2, {}, ""},
+        {"schemaVersion fractional", R"({"schemaVersion": 1.5, "payload": {}})", 2, {}, ""},
+        {"schemaVersion missing", "{\"payload\": " + goodPayload + "}", 2, {}, ""},
+        {"payload missing", R"({"schemaVersion": 2})", 2, {}, ""},
+        {"newer schema", envelopeText(3, goodPayload), 2, {}, "newerSchema(found: 3, supported: 2)"},
+        {"gap in the migration chain", envelopeText(1, goodPayload), 3, {{1, addCount}}, "missingMigration(from: 2)"},
+        {"no migration at all", envelopeText(-5, goodPayload), 2, {}, "missingMigration(from: -5)"},
+        {"failing migration", envelopeText(1, goodPayload), 2, {{1, failingMigration}}, ""},
+        {"payload of the wrong shape", envelopeText(2, R"({"title": 5, "count": 1})"), 2, {}, ""},
+        {"unreadable file", std::nullopt, 2, {}, ""},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        TempFolder folder;
+        const fs::path url = folder / "workspaces.json";
+        if (testCase.content) {
+            writeFile(url, *testCase.content);
+        } else {
+            fs::create_directory(url);
+        }
+        const auto store = sampleStore(url, testCase.storeVersion, testCase.migrations);
+
+        const std::int64_t before = nowSeconds();
+        const LoadOutcome<Sample> outcome = store.load();
+        const std::int64_t after = nowSeconds();
+
+        const auto* recovered = outcome.recoveredCase();
+        ASSERT_NE(recovered, nullptr);
+        EXPECT_FALSE(recovered->reason.empty());
+        if (!testCase.expectedReason.empty()) {
+            EXPECT_EQ(recovered->reason, testCase.expectedReason);
+        }
+        ASSERT_TRUE(recovered->backup.has_value());
+        const std::string backupName = recovered->backup->filename().string();
+        const std::string prefix = "workspaces.json.unreadable-";
+        ASSERT_EQ(backupName.rfind(prefix, 0), 0u) << backupName;
+        const std::int64_t seconds = std::stoll(backupName.substr(prefix.size()));
+        EXPECT_GE(seconds, before);
+        EXPECT_LE(seconds, after);
+        EXPECT_EQ(recovered->backup->parent_path(), folder.path());
+        EXPECT_FALSE(fs::exists(url));
+        if (testCase.content) {
+            EXPECT_EQ(readFile(*recovered->backup), *testCase.content) << "the data survives unchanged";
+        }
+    }
+}
+
+TEST(VersionedStore, SecondSetAsideInTheSameSecondLeavesBothFilesAlone) {
+    TempFolder folder;
+    const fs::path url = folder / "settings.json";
+    writeFile(url, "not json");
+    // Occupy every name the set-aside could pick while this test runs, as an earlier backup would.
+    const std::int64_t start = nowSeconds();
+    for (std::int64_t seconds = start; seconds <= start + 2; ++seconds) {
+        writeFile(folder / ("settings.json.unreadable-" + std::to_string(seconds)), "earlier backup");
+    }
+    ASSERT_LE(nowSeconds(), start + 1);
+
+    const LoadOutcome<Sample> outcome = sampleStore(url).load();
+
+    const auto* recovered = outcome.recoveredCase();
+    ASSERT_NE(recovered, nullptr);
+    EXPECT_FALSE(recovered->backup.has_value());
+    EXPECT_EQ(readFile(url), "not json") << "the unreadable file stays in place";
+    for (std::int64_t seconds = start; seconds <= start + 2; ++seconds) {
+        EXPECT_EQ(readFile(folder / ("settings.json.unreadable-" + std::to_string(seconds))), "earlier backup");
+    }
+}
+
+TEST(VersionedStore, OlderVersionMigratesStepByStepWithoutRewritingTheFile) {
+    TempFolder folder;
+    const fs::path url = folder / "last-session.json";
+    const std::string original = envelopeText(1, R"({"title": "old", "count": 1})");
+    writeFile(url, original);
+    std::vector<std::int64_t> order;
+    auto step = [&order](std::int64_t from) {
+        return [&order, from](const Json& payload) -> Result<Json, StoreFailure> {
+            order.push_back(from);
+            Json migrated = payload;
+            migrated["count"] = payload["count"].get<std::int64_t>() * 10 + from;
+            return migrated;
+        };
+    };
+    const auto store = sampleStore(url, 3, {{2, step(2)}, {1, step(1)}, {3, step(3)}});
+
+    EXPECT_EQ(store.load(), LoadOutcome<Sample>::loaded(Sample{"old", 112}));
+    EXPECT_EQ(order, (std::vector<std::int64_t>{1, 2}));
+    EXPECT_EQ(readFile(url), original);
+}
+
+TEST(VersionedStore, FailedSaveKeepsThePreviousFile) {
+    struct Case {
+        std::string name;
+        StoreFailure::Kind expected;
+    };
+    const Case cases[] = {
+        {"folder blocked by a file", StoreFailure::Kind::folderCreation},
+        {"target is a folder", StoreFailure::Kind::replace},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        TempFolder folder;
+        fs::path url;
+        if (testCase.expected == StoreFailure::Kind::folderCreation) {
+            writeFile(folder / "blocker", "keep");
+            url = folder / "blocker" / "settings.json";
+        } else {
+            url = folder / "settings.json";
+            fs::create_directory(url);
+            writeFile(url / "inside", "keep");
+        }
+        const auto saved = sampleStore(url).save(Sample{"lost", 1});
+        ASSERT_FALSE(saved.ok());
+        EXPECT_EQ(saved.error().kind, testCase.expected);
+        EXPECT_FALSE(saved.error().description().empty());
+        EXPECT_EQ(folderEntries(folder.path()).size(), 1u) << "no temporary file left";
+    }
+}
+
+TEST(VersionedStore, RemoveDeletesTheFileAndIgnoresAMissingOne) {
+    TempFolder folder;
+    const auto store = sampleStore(folder / "last-session.json");
+    store.remove();
+    EXPECT_TRUE(folderEntries(folder.path()).empty());
+    ASSERT_TRUE(store.save(Sample{"x", 1}).ok());
+    store.remove();
+    EXPECT_TRUE(store.load().isMissing());
+}
+
+TEST(StoreError, DescribesItselfByCaseAndLabelledValues) {
+    EXPECT_EQ(StoreError::newerSchema(3, 2).description(), "newerSchema(found: 3, supported: 2)");
+    EXPECT_EQ(StoreError::missingMigration(2).description(), "missingMigration(from: 2)");
+    EXPECT_EQ(StoreError::newerSchema(3, 2), StoreError::newerSchema(3, 2));
+    EXPECT_NE(StoreError::newerSchema(3, 2), StoreError::newerSchema(4, 2));
+}
+
+} // namespace
+} // namespace ravlen
