@@ -1,0 +1,51 @@
+#pragma once
+// The kept settings of an SSH client configuration, with the host blocks they belong to, and the
+// resolution of an alias against them.
+
+#include "SSHKit/SSHConfigHost.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ravlen {
+
+struct SSHConfig {
+    struct HostPattern {
+        bool negated = false; // the token began with "!"
+        std::string text;     // without the "!"
+        bool operator==(const HostPattern&) const = default;
+    };
+
+    struct Condition {
+        enum class Kind {
+            hosts,  // a Host line with its patterns
+            always, // before any Host or Match line, and under Match all
+            never,  // under any other Match line
+        };
+        Kind kind = Kind::always;
+        std::vector<HostPattern> patterns; // only for hosts
+        bool operator==(const Condition&) const = default;
+
+        bool applies(std::string_view alias) const;
+    };
+
+    struct Directive {
+        Condition condition;
+        std::string keyword; // lower case, one of the kept keywords
+        std::vector<std::string> arguments; // never empty
+        bool operator==(const Directive&) const = default;
+    };
+
+    std::vector<Directive> directives; // file order, included files spliced in where they occur
+    std::vector<std::string> aliases;  // concrete aliases in order of first appearance
+
+    bool operator==(const SSHConfig&) const = default;
+
+    // One resolved host per alias, in order.
+    std::vector<SSHConfigHost> hosts() const;
+    // Any alias, listed or not; the first applying value of each setting wins.
+    SSHConfigHost resolve(std::string_view alias) const;
+};
+
+} // namespace ravlen

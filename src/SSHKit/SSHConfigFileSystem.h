@@ -1,0 +1,25 @@
+#pragma once
+// The two file operations the configuration reader needs, injectable so the whole reader can run
+// over an in-memory set of files. Both functions must be callable from any thread.
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ravlen {
+
+struct SSHConfigFileSystem {
+    // The whole file as UTF-8 text, or nothing when it cannot be read.
+    std::function<std::optional<std::string>(const std::string& path)> read;
+    // The existing paths that match the pattern, sorted byte-wise.
+    std::function<std::vector<std::string>(const std::string& pattern)> glob;
+
+    // The real files: only regular files are read (never a FIFO or a device, which could block
+    // the start-up read for ever), invalid UTF-8 reads as nothing; glob(3) without flags.
+    static SSHConfigFileSystem live();
+    static SSHConfigFileSystem inMemory(std::map<std::string, std::string> files);
+};
+
+} // namespace ravlen

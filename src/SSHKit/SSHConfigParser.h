@@ -1,0 +1,44 @@
+#pragma once
+// A small, tolerant reader of the SSH client configuration (~/.ssh/config and its includes): it
+// keeps six keywords, understands Host blocks, Match all and Include, and never fails.
+
+#include "SSHKit/SSHConfig.h"
+#include "SSHKit/SSHConfigFileSystem.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace ravlen {
+
+struct SSHConfigParser {
+    SSHConfigFileSystem fileSystem;
+    std::string homeDirectory; // what a leading tilde stands for
+    int maxIncludeDepth = 16;
+
+    // An unreadable file gives an empty configuration.
+    SSHConfig parseFile(std::string_view path) const;
+    // Relative Include paths are resolved against `configDirectory`.
+    SSHConfig parse(std::string_view text, std::string_view configDirectory) const;
+
+    // The lower-cased keyword and the rest of the line; nothing for a blank line or a comment.
+    static std::optional<std::pair<std::string, std::string>> splitKeyword(std::string_view line);
+    static std::vector<std::string> tokenize(std::string_view rest);
+
+    // The words of the reader: kept keywords, lower case.
+    static const std::vector<std::string_view>& keptKeywords();
+
+    // The home directory the way ssh finds it: from the password database, not $HOME.
+    static std::string userHomeDirectory();
+
+private:
+    std::string expandTilde(std::string_view path) const;
+    void parseText(std::string_view text, const std::string& baseDirectory, int depth, SSHConfig::Condition& condition,
+                   SSHConfig& into) const;
+    void include(const std::vector<std::string>& tokens, const std::string& baseDirectory, int depth,
+                 SSHConfig::Condition& condition, SSHConfig& into) const;
+};
+
+} // namespace ravlen

@@ -1,0 +1,100 @@
+#include "SSHKit/SSHErrorClassifier.h"
+
+#include "Support/Utf8.h"
+
+#include <string>
+#include <vector>
+
+namespace ravlen {
+namespace {
+
+struct KindText {
+    SSHErrorKind kind;
+    std::string_view raw;
+    std::string_view explanation;
+};
+
+constexpr std::array<KindText, 9> kindTexts{{
+    {SSHErrorKind::hostKeyChanged, "hostKeyChanged",
+     "The server's host key differs from the one recorded in known_hosts. This can mean the server was reinstalled, "
+     "or that someone is intercepting the connection. Verify the new fingerprint with the server's administrator "
+     "before changing known_hosts."},
+    {SSHErrorKind::hostKeyUnknown, "hostKeyUnknown",
+     "The server's host key could not be verified. Connect once in a terminal to review and accept its fingerprint."},
+    {SSHErrorKind::authenticationFailed, "authenticationFailed",
+     "The server rejected the authentication. Check the user name, and that the right key is loaded in your SSH "
+     "agent and authorized on the server."},
+    {SSHErrorKind::connectionRefused, "connectionRefused",
+     "The server refused the connection. The SSH service may be stopped or listening on another port."},
+    {SSHErrorKind::timedOut, "timedOut",
+     "The connection timed out. The host may be down, or a firewall may be dropping the traffic."},
+    {SSHErrorKind::nameResolutionFailed, "nameResolutionFailed",
+     "The host name could not be resolved. Check the spelling and your DNS or VPN."},
+    {SSHErrorKind::networkUnreachable, "networkUnreachable",
+     "There is no network route to the host. Check your network or VPN connection."},
+    {SSHErrorKind::connectionClosed, "connectionClosed", "The connection was closed by the server or by the network."},
+    {SSHErrorKind::unknown, "unknown", "SSH failed for an unrecognized reason. See the error output for details."},
+}};
+
+struct Rule {
+    SSHErrorKind kind;
+    std::vector<std::string_view> substrings;
+};
+
+// The order of the rows decides: a changed key outranks an unverified one, a refusal outranks
+// the permission text some clients print after it.
+const std::vector<Rule>& rules() {
+    static const std::vector<Rule> table{
+        {SSHErrorKind::hostKeyChanged,
+         {"remote host identification has changed", "host key has changed", "offending key", "offending ecdsa key",
+          "offending ed25519 key", "offending rsa key"}},
+        {SSHErrorKind::hostKeyUnknown,
+         {"host key verification failed", "can't be established", "no host key is known", "no matching host key"}},
+        {SSHErrorKind::nameResolutionFailed,
+         {"could not resolve hostname", "name or service not known", "nodename nor servname provided",
+          "temporary failure in name resolution"}},
+        {SSHErrorKind::connectionRefused, {"connection refused"}},
+        {SSHErrorKind::networkUnreachable, {"network is unreachable", "no route to host", "host is down"}},
+        {SSHErrorKind::timedOut, {"timed out", "timeout"}},
+        {SSHErrorKind::authenticationFailed,
+         {"permission denied", "too many authentication failures", "no more authentication methods",
+          "authentication failed"}},
+        {SSHErrorKind::connectionClosed,
+         {"connection closed", "connection reset", "closed by remote host", "broken pipe", "kex_exchange_identification"}},
+    };
+    return table;
+}
+
+} // namespace
+
+std::string_view rawText(SSHErrorKind kind) {
+    return kindTexts[static_cast<std::size_t>(kind)].raw;
+}
+
+std::optional<SSHErrorKind> sshErrorKindFromRawText(std::string_view text) {
+    for (const auto& entry : kindTexts) {
+        if (entry.raw == text) return entry.kind;
+    }
+    return std::nullopt;
+}
+
+std::string_view explanation(SSHErrorKind kind) {
+    return kindTexts[static_cast<std::size_t>(kind)].explanation;
+}
+
+namespace SSHErrorClassifier {
+
+std::optional<SSHErrorKind> classify(std::string_view standardError, std::int32_t exitStatus) {
+    if (exitStatus == 0) return std::nullopt;
+    const std::string lowered = utf8::lowercased(standardError);
+    for (const auto& rule : rules()) {
+        for (const auto substring : rule.substrings) {
+            if (lowered.find(substring) != std::string::npos) return rule.kind;
+        }
+    }
+    if (exitStatus == 255) return SSHErrorKind::unknown;
+    return std::nullopt;
+}
+
+} // namespace SSHErrorClassifier
+} // namespace ravlen

@@ -1,0 +1,55 @@
+#pragma once
+// One SSH destination the application can open: a host the user added by hand, or an alias of
+// the SSH client configuration. The saved list is the payload of hosts.json.
+
+#include "SSHKit/SSHConfigHost.h"
+#include "Support/Json.h"
+#include "Support/Uuid.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ravlen {
+
+struct SSHHostProfile {
+    enum class Source { sshConfig, manual };
+
+    Uuid id;
+    std::string label;
+    std::string host; // a host name or address, or the configuration alias for a configuration profile
+    std::optional<std::string> user;
+    std::optional<std::int64_t> port;
+    std::optional<std::string> proxyJump;
+    std::optional<std::string> group;
+    bool isFavorite = false;
+    Source source = Source::manual;
+
+    bool operator==(const SSHHostProfile&) const = default;
+
+    // The host list: one profile per distinct configuration alias in file order (carrying the
+    // user's label, group and favourite flag from a saved profile of that alias), then every
+    // saved manual profile unchanged.
+    static std::vector<SSHHostProfile> merge(const std::vector<SSHConfigHost>& configHosts,
+                                             const std::vector<SSHHostProfile>& saved);
+    // The same identifier for the same alias in every run and on every machine.
+    static Uuid stableID(std::string_view alias);
+};
+
+std::string_view rawText(SSHHostProfile::Source source);
+std::optional<SSHHostProfile::Source> sshHostSourceFromRawText(std::string_view text);
+
+json::Json toJson(const SSHHostProfile& profile);
+json::JsonResult<SSHHostProfile> sshHostProfileFromJson(const json::Json& object);
+
+// The hosts.json payload: an array of profiles in saved order. One unreadable profile fails the whole read.
+json::Json hostsPayload(const std::vector<SSHHostProfile>& profiles);
+json::JsonResult<std::vector<SSHHostProfile>> hostsFromPayload(const json::Json& payload);
+
+} // namespace ravlen
+
+template <> struct std::hash<ravlen::SSHHostProfile> {
+    std::size_t operator()(const ravlen::SSHHostProfile& profile) const noexcept;
+};

@@ -1,0 +1,202 @@
+#include "SSHKit/SSHConfigParser.h"
+#include "SSHKit/SSHWildcard.h"
+#include "RavProcess/TempDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <sys/stat.h>
+
+namespace ravlen {
+namespace {
+
+using Strings = std::vector<std::string>;
+const std::string home = "/home/u";
+
+SSHConfigParser parserOver(std::map<std::string, std::string> files) {
+    return {SSHConfigFileSystem::inMemory(std::move(files)), home, 16};
+}
+
+SSHConfig parseText(const std::string& text) {
+    return parserOver({{home + "/.ssh/config", text}}).parseFile("~/.ssh/config");
+}
+
+TEST(SSHConfigParser, ResolvesTheDocumentedEdgeCases) {
+    struct Case {
+        std::string text;
+        std::string alias;
+        std::optional<std::string> user;
+        std::optional<int> port = {};
+        std::optional<bool> forwardAgent = {};
+    };
+    const Case cases[] = {
+        {"Host (none)\nHost\nUser x\n", "web", {}},
+        {"Host web\nUser alice\nHost *\nUser bob\n", "web", "alice"},
+        {"User carol\nHost web\n", "web", "carol"},
+        {"Match all\nUser x\n", "anything", "x"},
+        {"Match ALL\nUser x\n", "anything", "x"},
+        {"Match host web\nUser x\n", "web", {}},
+        {"Match all extra\nUser x\n", "web", {}},
+        {"Host * !web\nUser x\n", "web", {}},
+        {"Host * !web\nUser x\n", "db", "x"},
+        {"Host web\nPort 70000\nPort 2222\n", "web", {}, 2222},
+        {"Host web\nPort abc\n", "web", {}, {}},
+        {"Host web\nPort +22\n", "web", {}, 22},
+        {"Host web\nPort -22\nPort 0\nPort 65535\n", "web", {}, 65535},
+        {"Host web\nForwardAgent no\n", "web", {}, {}, false},
+        {"Host web\nForwardAgent FALSE\n", "web", {}, {}, false},
+        {"Host web\nForwardAgent ask\n", "web", {}, {}, true},
+        {"Host web\nForwardAgent yes\n", "web", {}, {}, true},
+        {"Host web\nForwardAgent no\nForwardAgent yes\n", "web", {}, {}, false},
+        {"Host web\nUser \"a b\"\n", "web", "a b"},
+        {"Host web\nUser 'it\\'s'\n", "web", "it's"},
+        {"Host web\nUser a\\ b\n", "web", "a b"},
+        {"Host web\nUser a\\tb\n", "web", "a\\tb"},
+        {"Host web\nUser \"\"\n", "web", ""},
+        {"Host web\nUser a#b # comment\n", "web", "a#b"},
+        {"Host web\r\nUser crlf\r\n", "web", "crlf"},
+        {"Host web\u2028User separated\u0085", "web", "separated"},
+        {"Host web\n\u00A0 User=nbsp\n", "web", "nbsp"},
+        {"Host web\nUser\nUser later\n", "web", "later"},
+        {"Host w?b\nUser pattern\n", "web", "pattern"},
+        {"Host \"web\"\nUser quoted\n", "web", "quoted"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text + " -> " + c.alias);
+        const auto host = parseText(c.text).resolve(c.alias);
+        EXPECT_EQ(host.user, c.user);
+        EXPECT_EQ(host.port, c.port);
+        EXPECT_EQ(host.forwardAgent, c.forwardAgent);
+    }
+}
+
+TEST(SSHConfigParser, ListsConcreteAliasesOnceInOrder) {
+    struct Case {
+        std::string text;
+        Strings aliases;
+    };
+    const Case cases[] = {
+        {"\n   # only a comment\n", {}},
+        {"Host web db\n", {"web", "db"}},
+        {"Host web\nHost web\n", {"web"}},
+        {"Host web*\nHost db?\nHost !bastion\nHost \"\"\n", {}},
+        {"Host=a\nHost b c a\nMatch host d\n", {"a", "b", "c"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(parseText(c.text).aliases, c.aliases);
+    }
+}
+
+TEST(SSHConfigParser, KeepsOnlyTheSixKeywordsAsDirectives) {
+    const auto config = parseText("Port 22 # comment\nHOSTNAME=h1\nhostname h1\nHostName = h1\nCiphers x\nIdentityFile ~/.ssh/id_a\n"
+                                  "IdentityFile ~/.ssh/id_a\nProxyJump j1 j2\n");
+    const SSHConfig::Condition always;
+    const std::vector<SSHConfig::Directive> expected{
+        {always, "port", {"22"}},           {always, "hostname", {"h1"}},     {always, "hostname", {"h1"}},
+        {always, "hostname", {"h1"}},       {always, "identityfile", {"~/.ssh/id_a"}},
+        {always, "identityfile", {"~/.ssh/id_a"}}, {always, "proxyjump", {"j1", "j2"}},
+    };
+    EXPECT_EQ(config.directives, expected);
+    const auto host = config.resolve("any");
+    EXPECT_EQ(host.hostName, "h1");
+    EXPECT_EQ(host.identityFiles, Strings{"~/.ssh/id_a"}); // tilde kept as written
+    EXPECT_EQ(host.proxyJump, "j1");
+}
+
+TEST(SSHConfigParser, SplitsKeywordsAndTokens) {
+    for (const char* line : {"Host=a", "Host a", "Host = a", "  host\t=\ta"}) {
+        SCOPED_TRACE(line);
+        const auto split = SSHConfigParser::splitKeyword(line);
+        ASSERT_TRUE(split.has_value());
+        EXPECT_EQ(split->first, "host");
+        EXPECT_EQ(split->second, "a");
+    }
+    for (const char* line : {"", "   ", "  # comment", "=value"}) {
+        SCOPED_TRACE(line);
+        EXPECT_FALSE(SSHConfigParser::splitKeyword(line).has_value());
+    }
+    EXPECT_EQ(SSHConfigParser::tokenize("a \"b c\" 'd\"e' \"unterminated x"), (Strings{"a", "b c", "d\"e", "unterminated x"}));
+    EXPECT_EQ(SSHConfigParser::tokenize("a\\\\b \"q\\\"q\" ''"), (Strings{"a\\b", "q\"q", ""}));
+}
+
+TEST(SSHConfigParser, IncludesResolveAgainstTheTopLevelFolderAndEndTheirBlocks) {
+    auto parser = parserOver({
+        {home + "/.ssh/config", "Include conf.d/*\nUser top\n"},
+        {home + "/.ssh/conf.d/b.conf", "Host b\nInclude extra\n"},
+        {home + "/.ssh/conf.d/a.conf", "Host a\nUser from-a\n"},
+        {home + "/.ssh/conf.d/sub/ignored.conf", "Host ignored\n"},
+        {home + "/.ssh/extra", "Port 2200\n"},
+    });
+    const auto config = parser.parseFile("~/.ssh/config");
+    EXPECT_EQ(config.aliases, (Strings{"a", "b"}));
+    EXPECT_EQ(config.resolve("a").user, "from-a");
+    EXPECT_EQ(config.resolve("b").port, 2200); // conf.d/b.conf's relative Include found ~/.ssh/extra
+    EXPECT_EQ(config.resolve("b").user, "top"); // "Host b" ended with its file
+    EXPECT_EQ(config.resolve("zzz").user, "top");
+}
+
+TEST(SSHConfigParser, AnUnreadableTopLevelFileGivesAnEmptyConfiguration) {
+    EXPECT_EQ(parserOver({}).parseFile("~/.ssh/config"), SSHConfig{});
+    EXPECT_TRUE(parserOver({}).parseFile("~/.ssh/config").hosts().empty());
+}
+
+TEST(SSHConfigParser, SelfIncludeStopsAtTheDepthLimit) {
+    auto reads = std::make_shared<std::atomic<int>>(0);
+    auto memory = SSHConfigFileSystem::inMemory({{"/etc/loop", "Include /etc/loop\nIdentityFile k\n"}});
+    SSHConfigFileSystem counting{[reads, memory](const std::string& path) {
+                                     ++*reads;
+                                     return memory.read(path);
+                                 },
+                                 memory.glob};
+    const auto config = SSHConfigParser{counting, home, 16}.parseFile("/etc/loop");
+    EXPECT_EQ(reads->load(), 17);
+    EXPECT_EQ(config.directives.size(), 17u);
+}
+
+TEST(SSHWildcard, MatchesStarsAndQuestionMarks) {
+    struct Case {
+        std::string pattern;
+        std::string text;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"*", "", true},     {"*", "anything", true}, {"a*b", "ab", true},   {"a*b", "axxb", true},
+        {"a*b", "axxbc", false}, {"?", "", false},    {"?", "x", true},      {"A", "a", false},
+        {"", "", true},      {"", "a", false},        {"*.example", "web.example", true},
+        {"w?b*", "web01", true}, {"?", "e\u0301", true}, // one user-perceived character
+        {"a**b", "ab", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern + " ~ " + c.text);
+        EXPECT_EQ(SSHWildcard::matches(c.pattern, c.text), c.matches);
+    }
+}
+
+TEST(SSHConfigFileSystem, LiveReadsIncludesInByteOrderAndOnlyRegularUtf8Files) {
+    test::TempDirectory folder;
+    const std::string ssh = (folder / ".ssh").string();
+    folder.write(".ssh/config", "Include conf.d/*\nInclude fifo device folder bad\n");
+    folder.write(".ssh/conf.d/b", "Host b-upper\n");
+    folder.write(".ssh/conf.d/B", "Host B-lower\n");
+    folder.write(".ssh/conf.d/_", "Host underscore\n");
+    folder.write(".ssh/conf.d/a", "Host a\n");
+    folder.write(".ssh/conf.d/.hidden", "Host hidden\n");
+    folder.write(".ssh/bad", "Host bad\xff\n");
+    std::filesystem::create_directories(folder / ".ssh/folder");
+    ASSERT_EQ(::mkfifo((folder / ".ssh/fifo").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", (folder / ".ssh/device").c_str()), 0);
+
+    const auto config = SSHConfigParser{SSHConfigFileSystem::live(), folder.path().string(), 16}.parseFile("~/.ssh/config");
+    // Byte order puts upper case before "_" before lower case, whatever the locale's collation.
+    EXPECT_EQ(config.aliases, (Strings{"B-lower", "underscore", "a", "b-upper"}));
+
+    const auto live = SSHConfigFileSystem::live();
+    EXPECT_FALSE(live.read(ssh + "/fifo").has_value());
+    EXPECT_FALSE(live.read(ssh + "/missing").has_value());
+    EXPECT_TRUE(live.glob(ssh + "/nothing*").empty());
+    EXPECT_EQ(live.glob(ssh + "/conf.d/.h*"), Strings{ssh + "/conf.d/.hidden"});
+}
+
+} // namespace
+} // namespace ravlen

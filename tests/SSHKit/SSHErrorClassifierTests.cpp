@@ -1,0 +1,54 @@
+#include "SSHKit/SSHErrorClassifier.h"
+
+#include <gtest/gtest.h>
+
+namespace ravlen {
+namespace {
+
+TEST(SSHErrorClassifier, ClassifiesByTheFirstMatchingRowInOrder) {
+    using K = SSHErrorKind;
+    struct Case {
+        std::string text;
+        std::int32_t status;
+        std::optional<K> kind;
+    };
+    const Case cases[] = {
+        {"Permission denied. Connection refused. Host key verification failed.", 0, std::nullopt},
+        {"", 255, K::unknown},
+        {"", 1, std::nullopt},
+        {"something odd", 130, std::nullopt},
+        {"Permission denied (publickey).", 1, K::authenticationFailed},
+        {"HOST KEY VERIFICATION FAILED", 255, K::hostKeyUnknown},
+        {"Offending ECDSA key in ~/.ssh/known_hosts:3\nHost key verification failed.", 255, K::hostKeyChanged},
+        {"@ WARNING: REMOTE HOST IDENTIFICATION HAS CHANGED! @", 255, K::hostKeyChanged},
+        {"ssh: connect to host h1 port 22: Operation timed out", 255, K::timedOut},
+        {"ssh: connect to host h1 port 22: Connection timed out", 255, K::timedOut},
+        {"kex_exchange_identification: read: Connection reset by peer", 255, K::connectionClosed},
+        {"Connection closed by 127.0.0.1 port 22", 255, K::connectionClosed},
+        {"ssh: connect to host h port 22: Connection refused\nPermission denied", 255, K::connectionRefused},
+        {"ssh: Could not resolve hostname x: Name or service not known", 255, K::nameResolutionFailed},
+        {"ssh: connect to host h port 22: No route to host", 255, K::networkUnreachable},
+        {"Too many authentication failures", 2, K::authenticationFailed},
+        {"client_loop: send disconnect: Broken pipe", 255, K::connectionClosed},
+        {"The authenticity of host 'h' can't be established.", 255, K::hostKeyUnknown},
+        {"Host \u212AEY HAS CHANGED", 255, K::hostKeyChanged}, // Kelvin sign lower-cases to k
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text + " / " + std::to_string(c.status));
+        EXPECT_EQ(SSHErrorClassifier::classify(c.text, c.status), c.kind);
+    }
+}
+
+TEST(SSHErrorClassifier, KindsHaveRawTextsAndExplanations) {
+    for (auto kind : allSSHErrorKinds) {
+        EXPECT_EQ(sshErrorKindFromRawText(rawText(kind)), kind);
+        EXPECT_FALSE(explanation(kind).empty());
+    }
+    EXPECT_EQ(rawText(SSHErrorKind::nameResolutionFailed), "nameResolutionFailed");
+    EXPECT_FALSE(sshErrorKindFromRawText("HostKeyChanged").has_value());
+    EXPECT_EQ(explanation(SSHErrorKind::unknown), "SSH failed for an unrecognized reason. See the error output for details.");
+    EXPECT_EQ(explanation(SSHErrorKind::connectionClosed), "The connection was closed by the server or by the network.");
+}
+
+} // namespace
+} // namespace ravlen
