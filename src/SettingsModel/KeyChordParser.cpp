@@ -94,14 +94,13 @@ std::optional<KeyChord> KeyChord::parse(std::string_view text) {
     KeyModifiers modifiers;
 
     // Glyphs count only at the start: "k⌘" is a two-character key and fails.
-    while (!rest.empty()) {
-        std::string_view first = utf8::graphemeClusters(rest).front();
-        std::optional<KeyModifiers> glyph = modifierForGlyph(first);
+    for (std::string_view character : utf8::graphemeClusters(rest)) {
+        std::optional<KeyModifiers> glyph = modifierForGlyph(character);
         if (!glyph) {
             break;
         }
         modifiers.insert(*glyph);
-        rest.remove_prefix(first.size());
+        rest.remove_prefix(character.size());
     }
 
     std::vector<std::string> parts = splitAtPlus(rest);
