@@ -1,0 +1,224 @@
+#include "TerminalEngine/view/RowRenderer.h"
+
+#include "TerminalEngine/view/BoxDrawing.h"
+
+#include <QGlyphRun>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ravlen {
+namespace {
+
+QRgb toQRgb(vt::Rgb colour, int alpha = 255) { return qRgba(colour.red, colour.green, colour.blue, alpha); }
+
+QRgb opaque(QRgb colour) { return colour | 0xFF000000u; }
+
+QRgb mixed(QRgb from, QRgb to, double amount) {
+    auto channel = [amount](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * amount)); };
+    return qRgb(channel(qRed(from), qRed(to)), channel(qGreen(from), qGreen(to)), channel(qBlue(from), qBlue(to)));
+}
+
+bool inSpan(const std::optional<vt::ColumnSpan>& span, int column) {
+    return span && column >= span->begin && column < span->end;
+}
+
+// A glyph run being collected: every character of one font face drawn in one colour.
+struct PendingRun {
+    quint16 font = 0;
+    QRgb colour = 0;
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+};
+
+} // namespace
+
+QRgb RenderColors::defaultBackground() const {
+    const vt::Rgb colour = reverseVideo ? palette.foreground : palette.background;
+    return toQRgb(colour, std::clamp(static_cast<int>(std::lround(backgroundOpacity * 255)), 0, 255));
+}
+
+QRgb RenderColors::defaultForeground() const {
+    return toQRgb(reverseVideo ? palette.background : palette.foreground);
+}
+
+RowRenderer::RowRenderer(const QFont& font)
+    : font_(font), metrics_(CellMetrics::measure(font)), glyphs_(std::make_unique<GlyphCache>(font)) {}
+
+void RowRenderer::setColors(const RenderColors& colors) { colors_ = colors; }
+
+RowRenderer::CellColors RowRenderer::colorsOf(const RowSnapshot& row, int column) {
+    // The trailer of a wide character is drawn with its leading cell's colours.
+    if (column > 0 && (row.cells[column].flags & vt::CellFlag::wideTrailer)) --column;
+    const vt::Cell& cell = row.cells[column];
+    const vt::Palette& palette = colors_.palette;
+
+    vt::Color foregroundColour = cell.foreground;
+    // Bold text in one of the eight basic colours shows in its bright form, as xterm does by default.
+    if (cell.bold() && foregroundColour.kind() == vt::Color::Kind::indexed && foregroundColour.index() < 8)
+        foregroundColour = vt::Color::indexed(std::uint8_t(foregroundColour.index() + 8));
+    const QRgb defaultForeground = colors_.defaultForeground();
+    QRgb foreground = foregroundColour.isDefault() ? defaultForeground
+                                                    : toQRgb(palette.resolve(foregroundColour, palette.foreground));
+    QRgb background = cell.background.isDefault() ? colors_.defaultBackground()
+                                                   : toQRgb(palette.resolve(cell.background, palette.background));
+    if (cell.inverse()) std::swap(foreground, background), background = opaque(background);
+    if (cell.dim()) foreground = mixed(foreground, opaque(background), 0.4);
+    if (inSpan(row.selection, column)) background = toQRgb(palette.selection);
+    if (inSpan(row.searchMatch, column)) {
+        background = colors_.searchMatchBackground;
+        foreground = colors_.searchMatchForeground;
+    }
+    foreground = opaque(contrast_.adjusted(opaque(foreground), opaque(background)));
+    return {foreground, background};
+}
+
+void RowRenderer::drawRow(QPainter& painter, const RowSnapshot& row, int y) {
+    const int cellWidth = metrics_.width;
+    const int cellHeight = metrics_.height;
+    const int columns = static_cast<int>(row.cells.size());
+    std::vector<CellColors> colours(static_cast<std::size_t>(columns));
+    for (int column = 0; column < columns; ++column) colours[column] = colorsOf(row, column);
+
+    // Backgrounds replace what was there (the default one may be translucent), in runs of one colour.
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    int start = 0;
+    for (int column = 1; column <= columns; ++column) {
+        if (column < columns && colours[column].background == colours[start].background) continue;
+        painter.fillRect(start * cellWidth, y, (column - start) * cellWidth, cellHeight,
+                         QColor::fromRgba(colours[start].background));
+        start = column;
+    }
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    drawText(painter, row, y, colours);
+    drawDecorations(painter, row, y, colours);
+}
+
+void RowRenderer::drawText(QPainter& painter, const RowSnapshot& row, int y,
+                           const std::vector<CellColors>& colours) {
+    const int cellWidth = metrics_.width;
+    const double baseline = y + metrics_.baseline;
+    std::vector<PendingRun> runs;
+    const int columns = static_cast<int>(row.cells.size());
+    for (int column = 0; column < columns; ++column) {
+        const vt::Cell& cell = row.cells[column];
+        if (cell.codepoint == 0 || cell.codepoint == U' ' || cell.width() == 0 || cell.hidden()) continue;
+        const QRgb colour = colours[column].foreground;
+        const vt::CellExtra* extra = cell.extra ? row.extraAt(column) : nullptr;
+        if ((extra && !extra->combining.empty()) || boxdrawing::handles(cell.codepoint)) {
+            drawCellText(painter, row, column, y, colour);
+            continue;
+        }
+        const GlyphCache::Glyph glyph = glyphs_->glyph(cell.codepoint, GlyphCache::faceFor(cell.bold(), cell.italic()));
+        auto run = std::find_if(runs.begin(), runs.end(), [&](const PendingRun& candidate) {
+            return candidate.font == glyph.font && candidate.colour == colour;
+        });
+        if (run == runs.end()) run = runs.insert(runs.end(), PendingRun{glyph.font, colour, {}, {}});
+        run->indexes.append(glyph.index);
+        run->positions.append(QPointF(column * cellWidth, baseline));
+    }
+    for (const PendingRun& run : runs) {
+        QGlyphRun glyphRun;
+        glyphRun.setRawFont(glyphs_->rawFont(run.font));
+        glyphRun.setGlyphIndexes(run.indexes);
+        glyphRun.setPositions(run.positions);
+        painter.setPen(QColor::fromRgba(run.colour));
+        painter.drawGlyphRun(QPointF(0, 0), glyphRun);
+    }
+}
+
+void RowRenderer::drawCellText(QPainter& painter, const RowSnapshot& row, int column, int y, QRgb colour) {
+    const vt::Cell& cell = row.cells[column];
+    if (cell.codepoint == 0 || cell.width() == 0 || cell.hidden()) return;
+    const int x = column * metrics_.width;
+    if (boxdrawing::handles(cell.codepoint)) {
+        boxdrawing::draw(painter, QRect(x, y, metrics_.width * cell.width(), metrics_.height), cell.codepoint,
+                         QColor::fromRgba(colour), metrics_.lineThickness);
+        return;
+    }
+    const GlyphCache::Face face = GlyphCache::faceFor(cell.bold(), cell.italic());
+    const vt::CellExtra* extra = cell.extra ? row.extraAt(column) : nullptr;
+    painter.setPen(QColor::fromRgba(colour));
+    if (extra && !extra->combining.empty()) {
+        // Marks need shaping to sit on their base character: let Qt lay out this one cluster.
+        std::u32string cluster(1, cell.codepoint);
+        cluster += extra->combining;
+        painter.setFont(glyphs_->font(face));
+        painter.drawText(QPointF(x, y + metrics_.baseline),
+                         QString::fromUcs4(cluster.data(), static_cast<qsizetype>(cluster.size())));
+        return;
+    }
+    const GlyphCache::Glyph glyph = glyphs_->glyph(cell.codepoint, face);
+    QGlyphRun glyphRun;
+    glyphRun.setRawFont(glyphs_->rawFont(glyph.font));
+    glyphRun.setGlyphIndexes({glyph.index});
+    glyphRun.setPositions({QPointF(x, y + metrics_.baseline)});
+    painter.drawGlyphRun(QPointF(0, 0), glyphRun);
+}
+
+void RowRenderer::drawDecorations(QPainter& painter, const RowSnapshot& row, int y,
+                                  const std::vector<CellColors>& colours) {
+    const int cellWidth = metrics_.width;
+    const int thickness = metrics_.lineThickness;
+    const int columns = static_cast<int>(row.cells.size());
+    for (int column = 0; column < columns; ++column) {
+        const vt::Cell& cell = row.cells[column];
+        if (cell.width() == 0) continue;
+        const int x = column * cellWidth;
+        const int width = cellWidth * cell.width();
+        const QRgb colour = colours[column].foreground;
+        vt::UnderlineStyle underline = cell.underline();
+        if (underline == vt::UnderlineStyle::none && inSpan(row.hoveredLink, column)) underline = vt::UnderlineStyle::single;
+        if (underline != vt::UnderlineStyle::none) {
+            QRgb underlineColour = colour;
+            if (const vt::CellExtra* extra = cell.extra ? row.extraAt(column) : nullptr;
+                extra && !extra->underlineColor.isDefault())
+                underlineColour = toQRgb(colors_.palette.resolve(extra->underlineColor, colors_.palette.foreground));
+            drawUnderline(painter, underline, x, y, width, underlineColour);
+        }
+        if (cell.hidden()) continue;
+        if (cell.strike()) painter.fillRect(x, y + metrics_.strikeOffset, width, thickness, QColor::fromRgba(colour));
+        if (cell.overline()) painter.fillRect(x, y, width, thickness, QColor::fromRgba(colour));
+    }
+}
+
+void RowRenderer::drawUnderline(QPainter& painter, vt::UnderlineStyle style, int x, int y, int width, QRgb colour) {
+    const int thickness = metrics_.lineThickness;
+    const QColor color = QColor::fromRgba(colour);
+    const int top = y + metrics_.underlineOffset;
+    switch (style) {
+    case vt::UnderlineStyle::doubled: {
+        // Two lines with one line's gap, kept inside the cell.
+        const int first = std::min(top, y + metrics_.height - 3 * thickness);
+        painter.fillRect(x, first, width, thickness, color);
+        painter.fillRect(x, first + 2 * thickness, width, thickness, color);
+        break;
+    }
+    case vt::UnderlineStyle::curly: {
+        // One wave per cell, so neighbouring cells join into a continuous line.
+        const double amplitude = std::max(1.0, thickness * 1.5);
+        const double middle = std::min<double>(top, y + metrics_.height - amplitude - thickness);
+        QPainterPath path;
+        path.moveTo(x, middle);
+        path.quadTo(x + width / 4.0, middle - amplitude, x + width / 2.0, middle);
+        path.quadTo(x + width * 3 / 4.0, middle + amplitude, x + width, middle);
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(QPen(color, thickness));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(path);
+        painter.restore();
+        break;
+    }
+    case vt::UnderlineStyle::dotted:
+        for (int offset = 0; offset < width; offset += 2 * thickness)
+            painter.fillRect(x + offset, top, std::min(thickness, width - offset), thickness, color);
+        break;
+    case vt::UnderlineStyle::dashed: painter.fillRect(x, top, width * 2 / 3, thickness, color); break;
+    default: painter.fillRect(x, top, width, thickness, color); break;
+    }
+}
+
+} // namespace ravlen

@@ -1,0 +1,72 @@
+#pragma once
+// Draws view rows with QPainter: backgrounds in runs, text as glyph runs grouped by font and colour,
+// box-drawing and block characters as shapes, then underlines, strike-through and overlines.
+
+#include "TerminalEngine/Color.h"
+#include "TerminalEngine/view/CellMetrics.h"
+#include "TerminalEngine/view/ColorContrast.h"
+#include "TerminalEngine/view/GlyphCache.h"
+#include "TerminalEngine/view/RowSnapshot.h"
+
+#include <QColor>
+#include <QFont>
+
+#include <memory>
+
+class QPainter;
+
+namespace ravlen {
+
+// The colours a row is drawn with, beyond the engine's palette.
+struct RenderColors {
+    vt::Palette palette;
+    double backgroundOpacity = 1.0; // applies to the default background only
+    bool reverseVideo = false;      // DECSCNM: default foreground and background swapped
+    QRgb searchMatchBackground = qRgb(0xFF, 0xC8, 0x00);
+    QRgb searchMatchForeground = qRgb(0x00, 0x00, 0x00);
+    bool operator==(const RenderColors&) const = default;
+
+    QRgb defaultBackground() const; // with the opacity applied
+    QRgb defaultForeground() const;
+};
+
+class RowRenderer {
+public:
+    explicit RowRenderer(const QFont& font);
+
+    const CellMetrics& metrics() const { return metrics_; }
+    const QFont& font() const { return font_; }
+    GlyphCache& glyphs() { return *glyphs_; }
+
+    void setColors(const RenderColors& colors);
+    const RenderColors& colors() const { return colors_; }
+    void setMinimumContrastRatio(double ratio) { contrast_.setMinimumRatio(ratio); }
+    double minimumContrastRatio() const { return contrast_.minimumRatio(); }
+
+    // Draws `row` with its top at `y`, covering exactly columns * cell width (the painter should clip).
+    void drawRow(QPainter& painter, const RowSnapshot& row, int y);
+
+    // The colours a cell is drawn with (after inverse, dim, selection, search match and contrast).
+    struct CellColors {
+        QRgb foreground = 0;
+        QRgb background = 0;
+        bool operator==(const CellColors&) const = default;
+    };
+    CellColors colorsOf(const RowSnapshot& row, int column);
+
+    // Draws one cell's character in `colour` (the block cursor redraws the character under it).
+    void drawCellText(QPainter& painter, const RowSnapshot& row, int column, int y, QRgb colour);
+
+private:
+    void drawText(QPainter& painter, const RowSnapshot& row, int y, const std::vector<CellColors>& colours);
+    void drawDecorations(QPainter& painter, const RowSnapshot& row, int y, const std::vector<CellColors>& colours);
+    void drawUnderline(QPainter& painter, vt::UnderlineStyle style, int x, int y, int width, QRgb colour);
+
+    QFont font_;
+    CellMetrics metrics_;
+    std::unique_ptr<GlyphCache> glyphs_;
+    RenderColors colors_;
+    contrast::AdjustmentCache contrast_;
+};
+
+} // namespace ravlen

@@ -1,0 +1,225 @@
+#pragma once
+// The terminal widget: draws the engine's screen with QPainter and turns keys, the mouse, the clipboard and
+// drops into bytes for the program.
+//
+// Output arrives on the pseudo-terminal's I/O thread straight into the engine; the engine wakes the view,
+// which delivers the engine's reports and paints what changed at most once per display frame. Input the
+// user causes (keys, pastes, mouse and focus reports) goes to the report receiver's send() synchronously,
+// before the call that caused it returns.
+
+#include "TerminalEngine/Terminal.h"
+#include "TerminalEngine/view/RowRenderer.h"
+#include "TerminalEngine/view/RowSnapshot.h"
+
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QFont>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QMenu;
+class QScrollBar;
+
+namespace ravlen {
+
+enum class BellStyle { none, sound, visual, soundAndVisual };
+
+class TerminalView : public QWidget {
+    Q_OBJECT
+
+public:
+    // The system's monospaced font at 13 pixels: what the view shows until settings give it a font.
+    static QFont defaultFont();
+
+    explicit TerminalView(const vt::TerminalOptions& options = {}, const QFont& font = defaultFont(),
+                          QWidget* parent = nullptr);
+    ~TerminalView() override;
+
+    // The engine: the session feeds program output into it from its I/O thread. Shared so a feeder that is
+    // still finishing a read never touches a destroyed engine.
+    const std::shared_ptr<vt::Terminal>& terminal() const { return terminal_; }
+
+    // The receiver of reports (the session); not owned, may be null. Every report reaches it on this thread.
+    void setReportReceiver(vt::TerminalReports* receiver) { receiver_ = receiver; }
+    vt::TerminalReports* reportReceiver() const { return receiver_; }
+
+    // Settings
+    void setTerminalFont(const QFont& font);
+    QFont terminalFont() const { return renderer_->font(); }
+    void setAnsiColors(const std::array<QColor, 16>& colors);
+    void setBackgroundColor(const QColor& color);
+    void setForegroundColor(const QColor& color);
+    void setCursorColor(const QColor& color);
+    void setSelectionColor(const QColor& color);
+    void setBackgroundOpacity(double opacity);
+    double backgroundOpacity() const { return renderer_->colors().backgroundOpacity; }
+    void setMinimumContrastRatio(double ratio);
+    double minimumContrastRatio() const { return renderer_->minimumContrastRatio(); }
+    // The configured cursor; a program's DECSCUSR overrides it until it asks for its default (0) again.
+    void setCursorStyle(vt::CursorStyle style);
+    vt::CursorStyle cursorStyle() const { return configuredCursor_; }
+    void setAltSendsEscape(bool enabled) { altSendsEscape_ = enabled; }
+    bool altSendsEscape() const { return altSendsEscape_; }
+    void setMouseReportingAllowed(bool allowed);
+    bool mouseReportingAllowed() const { return mouseReportingAllowed_; }
+    void setBellStyle(BellStyle style) { bellStyle_ = style; }
+    BellStyle bellStyle() const { return bellStyle_; }
+    void setScrollbackLines(int lines);
+    // Only the CPU renderer exists: asking for the GPU one fails and the view keeps drawing as before.
+    bool setUsesGpuRenderer(bool useGpu) { return !useGpu; }
+    bool usesGpuRenderer() const { return false; }
+
+    // State
+    int columns() const { return columns_; }
+    int rows() const { return rows_; }
+    const CellMetrics& cellMetrics() const { return renderer_->metrics(); }
+    bool bracketedPasteMode() const;
+    std::string bufferText() const;
+    std::optional<std::string> selectedText() const;
+    // The grid rectangle of a view cell, in widget coordinates.
+    QRect cellRect(int row, int column) const;
+
+    // Commands
+    void copy();
+    // The view's own paste: the text of `mode` (the clipboard, or the primary selection for a middle click),
+    // bracketed when the program asked for it, else with line feeds sent as carriage returns. A subclass
+    // overrides it to vet pastes; middle-click pastes come through here too.
+    virtual void paste(QClipboard::Mode mode = QClipboard::Clipboard);
+    void selectAll();
+    void clearSelection();
+    void clearScrollback();
+    // Hands `text` to the program as typed input (typed) or as a paste the caller prepared (pasted).
+    void sendText(std::string_view text, vt::SendKind kind = vt::SendKind::typed);
+    // Sends `text` as the view's own paste would (bracketed or LF as CR), through send() as pasted input.
+    void pasteText(const QString& text);
+    vt::SearchResult find(std::string_view query, vt::SearchOptions options, bool forward);
+    void clearSearch();
+    void scrollToBottom();
+
+    // Delivers the engine's pending reports and draws what changed now, instead of at the next frame
+    // (tests and benchmarks use it to observe a settled screen).
+    void flushOutput();
+    int framesPainted() const { return framesPainted_; }
+
+signals:
+    void gridSizeChanged(int columns, int rows);
+    void bellRang();
+    void framePainted();
+
+protected:
+    // Hooks for the application's subclass.
+    // True when the application has bound this chord to an action: the view then neither consumes nor
+    // encodes it, and the shortcut runs.
+    virtual bool isReservedChord(const QKeyEvent& event) const;
+    // Files (local file URLs) dropped on the view.
+    virtual void filesDropped(const QList<QUrl>& files);
+    // Text dropped on the view (no files offered); `point` is the drop position as fractions 0 to 1 of the
+    // view's width and height from its left and top edges.
+    virtual void textDropped(const QString& text, QPointF point);
+    // The context menu for a click at `position`; the base offers Copy, Paste and Select All. The caller
+    // shows and then deletes the menu; null shows none.
+    virtual QMenu* createContextMenu(QPoint position);
+
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    class ReportForwarder;
+    struct WakeGuard;
+
+    void send(std::string_view bytes, vt::SendKind kind);
+    void onWake();
+    void scheduleFrame();
+    void renderFrame();
+    void markAllRowsForRepaint();
+    void updateGridSize(bool reportEvenIfUnchanged);
+    void layoutScrollBar();
+    void syncScrollBar(const vt::TerminalAccess& access);
+    void onScrollBarMoved(int value);
+    void ringBell();
+    void applyPalette();
+    void resetCursorBlink();
+    QRect cursorRect() const;
+    void updateHoveredLink(QPoint position, vt::TerminalAccess& access);
+    QPoint cellAt(QPoint position) const;
+    std::optional<vt::MouseButton> mouseButtonOf(Qt::MouseButton button) const;
+    bool reportMouse(vt::MouseAction action, vt::MouseButton button, QPoint position, Qt::KeyboardModifiers modifiers);
+    void autoScrollStep();
+    void publishPrimarySelection();
+    int gridWidth() const;
+
+    std::shared_ptr<vt::Terminal> terminal_;
+    std::shared_ptr<WakeGuard> wakeGuard_;
+    std::unique_ptr<ReportForwarder> forwarder_;
+    vt::TerminalReports* receiver_ = nullptr;
+    std::unique_ptr<RowRenderer> renderer_;
+    QScrollBar* scrollBar_ = nullptr;
+
+    // Settings
+    vt::CursorStyle configuredCursor_;
+    bool altSendsEscape_ = false;
+    bool mouseReportingAllowed_ = true;
+    BellStyle bellStyle_ = BellStyle::visual;
+
+    // What is on screen
+    int columns_ = 0;
+    int rows_ = 0;
+    QImage image_;                   // the grid as last drawn; paintEvent copies from it
+    std::vector<RowSnapshot> shown_; // per view row, the content drawn into image_
+    bool fullRepaint_ = true;
+    vt::CursorState cursor_;
+    bool cursorInView_ = false;
+    int cursorViewRow_ = 0;
+    bool alternateScreen_ = false;
+    std::optional<vt::Link> hoveredLink_;
+    QPoint lastMousePosition_;
+    QString preedit_; // input-method composition shown at the cursor
+    bool syncingScrollBar_ = false;
+    int wheelRemainder_ = 0;
+
+    // Frame pacing
+    QTimer frameTimer_;
+    QElapsedTimer sinceLastFrame_;
+    QElapsedTimer synchronizedSince_;
+    int framesPainted_ = 0;
+
+    // Cursor blink and bell flash
+    QTimer blinkTimer_;
+    bool blinkOn_ = true;
+    QTimer flashTimer_;
+    bool flashing_ = false;
+
+    // Mouse selection
+    bool selecting_ = false;
+    QElapsedTimer sinceDoubleClick_;
+    QPoint doubleClickPosition_;
+    QTimer autoScrollTimer_;
+    bool mouseReportPressed_ = false;
+};
+
+} // namespace ravlen
