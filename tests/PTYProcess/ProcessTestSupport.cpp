@@ -1,0 +1,73 @@
+#include "ProcessTestSupport.h"
+
+#include <fcntl.h>
+#include <sstream>
+#include <unistd.h>
+
+namespace ravlen::testing {
+namespace {
+
+// Processes vanish while /proc is scanned: a failed read is an empty text, never an exception.
+std::string readProcFile(const std::filesystem::path& path) {
+    std::string text;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return text;
+    }
+    char buffer[4096];
+    ssize_t count;
+    while ((count = read(fd, buffer, sizeof buffer)) > 0) {
+        text.append(buffer, static_cast<std::size_t>(count));
+    }
+    close(fd);
+    return text;
+}
+
+} // namespace
+
+std::set<int> openDescriptors() {
+    std::set<int> descriptors;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        descriptors.insert(std::stoi(entry.path().filename().string()));
+    }
+    return descriptors;
+}
+
+std::vector<pid_t> zombieChildren() {
+    std::vector<pid_t> zombies;
+    const std::string self = std::to_string(getpid());
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        const std::string text = readProcFile(entry.path() / "stat");
+        const auto close = text.rfind(')');
+        if (close == std::string::npos) {
+            continue;
+        }
+        std::istringstream fields(text.substr(close + 1));
+        std::string state;
+        std::string parent;
+        fields >> state >> parent;
+        if (state == "Z" && parent == self) {
+            zombies.push_back(std::stoi(name));
+        }
+    }
+    return zombies;
+}
+
+TemporaryFolder::TemporaryFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "ravlen-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) {
+        path_ = std::filesystem::canonical(pattern);
+    }
+}
+
+TemporaryFolder::~TemporaryFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+} // namespace ravlen::testing
