@@ -230,6 +230,11 @@ QRect TerminalView::cellRect(int row, int column) const {
     return QRect(column * metrics.width, row * metrics.height, metrics.width, metrics.height);
 }
 
+QSize TerminalView::sizeForGrid(int columns, int rows) const {
+    const CellMetrics& metrics = renderer_->metrics();
+    return {columns * metrics.width + scrollBar_->sizeHint().width(), rows * metrics.height};
+}
+
 void TerminalView::clearScrollback() {
     {
         auto access = terminal_->lock();
@@ -510,7 +515,7 @@ void TerminalView::paintEvent(QPaintEvent* event) {
         if (!hasFocus()) {
             painter.setPen(QPen(cursorColour, 1));
             painter.setBrush(Qt::NoBrush);
-            painter.drawRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5));
+            painter.drawRect(rect.adjusted(0, 0, -1, -1));
         } else {
             switch (cursor_.style.shape) {
             case vt::CursorShape::block: {

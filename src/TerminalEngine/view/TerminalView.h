@@ -87,6 +87,8 @@ public:
     std::optional<std::string> selectedText() const;
     // The grid rectangle of a view cell, in widget coordinates.
     QRect cellRect(int row, int column) const;
+    // The widget size that holds exactly this grid (with the scrollbar's room).
+    QSize sizeForGrid(int columns, int rows) const;
 
     // Commands
     void copy();

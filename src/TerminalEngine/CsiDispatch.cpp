@@ -1,0 +1,128 @@
+#include "TerminalEngine/Emulator.h"
+
+#include <algorithm>
+
+namespace ravlen::vt {
+
+void Emulator::dispatchCsi(const Sequence& seq, std::uint8_t final) {
+    const char intermediate = seq.intermediate();
+    if (seq.prefix == 0 && intermediate == 0) {
+        const int n = seq.get(0, 1);
+        switch (final) {
+        case '@':
+            pendingWrap_ = false;
+            grid_->insertCells(cursorRow_, cursorColumn_, n, blankCell());
+            touchRow(cursorRow_);
+            return;
+        case 'A': moveCursor(std::max(cursorRow_ - n, cursorRow_ >= scrollTop_ ? scrollTop_ : 0), cursorColumn_); return;
+        case 'B':
+        case 'e': moveCursor(std::min(cursorRow_ + n, cursorRow_ <= scrollBottom_ ? scrollBottom_ : rows_ - 1), cursorColumn_); return;
+        case 'C':
+        case 'a': moveCursor(cursorRow_, cursorColumn_ + n); return;
+        case 'D': moveCursor(cursorRow_, cursorColumn_ - n); return;
+        case 'E': moveCursor(std::min(cursorRow_ + n, cursorRow_ <= scrollBottom_ ? scrollBottom_ : rows_ - 1), 0); return;
+        case 'F': moveCursor(std::max(cursorRow_ - n, cursorRow_ >= scrollTop_ ? scrollTop_ : 0), 0); return;
+        case 'G':
+        case '`': moveCursor(cursorRow_, n - 1); return;
+        case 'H':
+        case 'f': moveCursorInOrigin(seq.get(0, 1) - 1, seq.get(1, 1) - 1); return;
+        case 'I': tab(n); return;
+        case 'J': eraseInDisplay(seq.get(0, 0)); return;
+        case 'K': eraseInLine(seq.get(0, 0)); return;
+        case 'L': insertLines(n); return;
+        case 'M': deleteLines(n); return;
+        case 'P':
+            pendingWrap_ = false;
+            grid_->deleteCells(cursorRow_, cursorColumn_, n, blankCell());
+            touchRow(cursorRow_);
+            return;
+        case 'S': scrollRegionUp(n); return;
+        case 'T':
+            if (seq.count <= 1) scrollRegionDown(n); // with more parameters it is mouse highlight tracking
+            return;
+        case 'X': {
+            pendingWrap_ = false;
+            grid_->clearCells(cursorRow_, cursorColumn_, cursorColumn_ + n, blankCell());
+            touchRow(cursorRow_);
+            return;
+        }
+        case 'Z': backTab(n); return;
+        case 'b': {
+            // REP repeats the last printed graphic character, bounded by one screenful.
+            if (lastPrinted_ == 0) return;
+            const int count = std::min(n, columns_ * rows_);
+            const char32_t repeated = lastPrinted_;
+            if (repeated < 0x80) {
+                const char ascii = char(repeated);
+                for (int i = 0; i < count; ++i) printAscii(&ascii, 1);
+            } else {
+                for (int i = 0; i < count; ++i) printCodepoints(&repeated, 1);
+            }
+            return;
+        }
+        case 'c':
+            if (seq.get(0, 0) == 0) primaryDeviceAttributes();
+            return;
+        case 'd': moveCursorInOrigin(n - 1, cursorColumn_); return;
+        case 'g': clearTabStops(seq.get(0, 0)); return;
+        case 'h': setMode(seq, true); return;
+        case 'l': setMode(seq, false); return;
+        case 'm': applySgr(seq); return;
+        case 'n': deviceStatusReport(seq); return;
+        case 'r': {
+            const int top = seq.get(0, 1) - 1;
+            const int bottom = std::min(seq.get(1, rows_), rows_) - 1;
+            if (top < bottom) {
+                scrollTop_ = top;
+                scrollBottom_ = bottom;
+                moveCursorInOrigin(0, 0);
+            }
+            return;
+        }
+        case 's': saveCursor(); return;
+        case 'u': restoreCursor(); return;
+        case 't': return; // window operations: none is answered or applied
+        default: return;
+        }
+    }
+    if (seq.prefix == '?' && intermediate == 0) {
+        switch (final) {
+        case 'h': setMode(seq, true); return;
+        case 'l': setMode(seq, false); return;
+        case 'J': eraseInDisplay(seq.get(0, 0)); return;
+        case 'K': eraseInLine(seq.get(0, 0)); return;
+        case 'n': deviceStatusReport(seq); return;
+        default: return;
+        }
+    }
+    if (seq.prefix == '>' && intermediate == 0) {
+        if (final == 'c' && seq.get(0, 0) == 0) secondaryDeviceAttributes();
+        if (final == 'q' && seq.get(0, 0) == 0) reportVersion();
+        return;
+    }
+    if (intermediate == '$' && final == 'p' && (seq.prefix == 0 || seq.prefix == '?')) {
+        reportMode(seq);
+        return;
+    }
+    if (seq.prefix == 0 && intermediate == ' ' && final == 'q') {
+        const int style = seq.get(0, 0);
+        switch (style) {
+        case 0: programCursorStyle_.reset(); break;
+        case 1: programCursorStyle_ = CursorStyle{CursorShape::block, true}; break;
+        case 2: programCursorStyle_ = CursorStyle{CursorShape::block, false}; break;
+        case 3: programCursorStyle_ = CursorStyle{CursorShape::underline, true}; break;
+        case 4: programCursorStyle_ = CursorStyle{CursorShape::underline, false}; break;
+        case 5: programCursorStyle_ = CursorStyle{CursorShape::bar, true}; break;
+        case 6: programCursorStyle_ = CursorStyle{CursorShape::bar, false}; break;
+        default: return;
+        }
+        allDirty_ = true;
+        return;
+    }
+    if (seq.prefix == 0 && intermediate == '!' && final == 'p') {
+        resetState(false);
+        return;
+    }
+}
+
+} // namespace ravlen::vt

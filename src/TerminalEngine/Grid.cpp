@@ -1,0 +1,103 @@
+#include "TerminalEngine/Grid.h"
+
+#include <algorithm>
+
+namespace ravlen::vt {
+
+Grid::Grid(int columns, int rows) : columns_(columns), rows_(std::size_t(rows)) {
+    for (Row& row : rows_) row.cells.assign(std::size_t(columns), Cell{});
+}
+
+void Grid::clearCells(int rowIndex, int from, int to, const Cell& blank) {
+    from = std::clamp(from, 0, columns_);
+    to = std::clamp(to, 0, columns_);
+    if (from >= to) return;
+    splitWideAt(rowIndex, from);
+    splitWideAt(rowIndex, to - 1);
+    Row& target = row(rowIndex);
+    std::fill(target.cells.begin() + from, target.cells.begin() + to, blank);
+    target.dirty = true;
+}
+
+void Grid::clearRow(int rowIndex, const Cell& blank) {
+    Row& target = row(rowIndex);
+    std::fill(target.cells.begin(), target.cells.end(), blank);
+    target.wrapped = false;
+    target.dirty = true;
+}
+
+void Grid::splitWideAt(int rowIndex, int column) {
+    if (column < 0 || column >= columns_) return;
+    auto& cells = row(rowIndex).cells;
+    Cell& here = cells[std::size_t(column)];
+    if (here.flags & CellFlag::wideTrailer) {
+        if (column > 0) {
+            Cell& lead = cells[std::size_t(column - 1)];
+            lead.codepoint = 0;
+            lead.extra = 0;
+            lead.flags &= std::uint16_t(~(CellFlag::wide | CellFlag::wideTrailer));
+        }
+        here.codepoint = 0;
+        here.flags &= std::uint16_t(~CellFlag::wideTrailer);
+    } else if (here.flags & CellFlag::wide) {
+        if (column + 1 < columns_) {
+            Cell& trailer = cells[std::size_t(column + 1)];
+            trailer.codepoint = 0;
+            trailer.flags &= std::uint16_t(~(CellFlag::wide | CellFlag::wideTrailer));
+        }
+        here.codepoint = 0;
+        here.extra = 0;
+        here.flags &= std::uint16_t(~CellFlag::wide);
+    }
+}
+
+void Grid::insertCells(int rowIndex, int column, int count, const Cell& blank) {
+    if (column < 0 || column >= columns_ || count <= 0) return;
+    count = std::min(count, columns_ - column);
+    splitWideAt(rowIndex, column);
+    // The character that would be cut in half at the right edge goes too.
+    splitWideAt(rowIndex, columns_ - count);
+    auto& cells = row(rowIndex).cells;
+    std::move_backward(cells.begin() + column, cells.end() - count, cells.end());
+    std::fill(cells.begin() + column, cells.begin() + column + count, blank);
+    row(rowIndex).dirty = true;
+}
+
+void Grid::deleteCells(int rowIndex, int column, int count, const Cell& blank) {
+    if (column < 0 || column >= columns_ || count <= 0) return;
+    count = std::min(count, columns_ - column);
+    splitWideAt(rowIndex, column);
+    if (column + count < columns_) splitWideAt(rowIndex, column + count);
+    auto& cells = row(rowIndex).cells;
+    std::move(cells.begin() + column + count, cells.end(), cells.begin() + column);
+    std::fill(cells.end() - count, cells.end(), blank);
+    row(rowIndex).dirty = true;
+}
+
+void Grid::scrollUp(int top, int bottom, int count, const Cell& blank) {
+    if (top < 0 || bottom >= rows() || top > bottom || count <= 0) return;
+    count = std::min(count, bottom - top + 1);
+    std::rotate(rows_.begin() + top, rows_.begin() + top + count, rows_.begin() + bottom + 1);
+    for (int index = bottom - count + 1; index <= bottom; ++index) clearRow(index, blank);
+    for (int index = top; index <= bottom; ++index) rows_[std::size_t(index)].dirty = true;
+}
+
+void Grid::scrollDown(int top, int bottom, int count, const Cell& blank) {
+    if (top < 0 || bottom >= rows() || top > bottom || count <= 0) return;
+    count = std::min(count, bottom - top + 1);
+    std::rotate(rows_.begin() + top, rows_.begin() + bottom + 1 - count, rows_.begin() + bottom + 1);
+    for (int index = top; index < top + count; ++index) clearRow(index, blank);
+    for (int index = top; index <= bottom; ++index) rows_[std::size_t(index)].dirty = true;
+}
+
+void Grid::markAllDirty() {
+    for (Row& target : rows_) target.dirty = true;
+}
+
+void Grid::assign(int columns, std::vector<Row> rows) {
+    columns_ = columns;
+    rows_ = std::move(rows);
+    markAllDirty();
+}
+
+} // namespace ravlen::vt

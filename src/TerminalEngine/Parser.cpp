@@ -1,0 +1,458 @@
+#include "TerminalEngine/Parser.h"
+
+#include "TerminalEngine/Emulator.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace ravlen::vt {
+
+namespace {
+
+constexpr std::uint8_t ESC = 0x1B;
+constexpr std::uint8_t CAN = 0x18;
+constexpr std::uint8_t SUB = 0x1A;
+constexpr std::uint8_t BEL = 0x07;
+
+constexpr std::uint64_t ones = 0x0101010101010101ull;
+constexpr std::uint64_t highs = 0x8080808080808080ull;
+
+// Length of the run of printable ASCII (0x20..0x7E) at p, eight bytes at a time.
+inline std::size_t printableRun(const std::uint8_t* p, const std::uint8_t* end) {
+    const std::uint8_t* start = p;
+    while (end - p >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        // A byte below 0x20 or above 0x7E (including every byte with the high bit) stops the run.
+        // Carries can only add false alarms, which the byte loop below settles.
+        const std::uint64_t below = (word - ones * 0x20) & ~word;
+        const std::uint64_t above = (word + ones) | word;
+        const std::uint64_t stop = (below | above) & highs;
+        if (stop) {
+            break;
+        }
+        p += 8;
+    }
+    while (p < end && *p >= 0x20 && *p < 0x7F) ++p;
+    return std::size_t(p - start);
+}
+
+// Length of the run of bytes that an OSC string simply collects (everything but C0 controls).
+inline std::size_t stringRun(const std::uint8_t* p, const std::uint8_t* end) {
+    const std::uint8_t* start = p;
+    while (end - p >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        if (((word - ones * 0x20) & ~word & highs) != 0) break;
+        p += 8;
+    }
+    while (p < end && *p >= 0x20) ++p;
+    return std::size_t(p - start);
+}
+
+} // namespace
+
+void Parser::parse(const std::uint8_t* p, std::size_t length, Emulator& emulator) {
+    const std::uint8_t* end = p + length;
+    while (p < end) {
+        if (state_ == State::ground) {
+            p = parseGround(p, end, emulator);
+            continue;
+        }
+        if (state_ == State::oscString) {
+            p = parseOsc(p, end, emulator);
+            continue;
+        }
+        const std::uint8_t byte = *p++;
+        // Anywhere in a sequence: CAN and SUB abort it, ESC starts a new one.
+        if (byte == CAN || byte == SUB) {
+            state_ = State::ground;
+            continue;
+        }
+        if (byte == ESC) {
+            if (state_ == State::dcsPassthrough || state_ == State::dcsIgnore) {
+                if (state_ == State::dcsPassthrough && dcsCollect_ && !stringOverflow_) {
+                    emulator.dispatchDcs(sequence_, dcsFinal_, string_);
+                }
+            }
+            enterEscape();
+            continue;
+        }
+        switch (state_) {
+        case State::escape:
+            if (byte < 0x20) {
+                handleControl(byte, emulator);
+            } else if (byte < 0x30) {
+                collectIntermediate(byte);
+                state_ = State::escapeIntermediate;
+            } else if (byte == '[') {
+                enterCsi();
+            } else if (byte == ']') {
+                enterOsc();
+            } else if (byte == 'P') {
+                enterDcs();
+            } else if (byte == 'X' || byte == '^' || byte == '_') {
+                state_ = State::ignoredString;
+            } else if (byte < 0x7F) {
+                state_ = State::ground;
+                emulator.dispatchEscape(sequence_, byte);
+            } else if (byte >= 0x80) {
+                state_ = State::ground;
+                --p; // not part of a sequence: print it
+            }
+            break;
+        case State::escapeIntermediate:
+            if (byte < 0x20) {
+                handleControl(byte, emulator);
+            } else if (byte < 0x30) {
+                collectIntermediate(byte);
+            } else if (byte < 0x7F) {
+                state_ = State::ground;
+                if (!sequence_.overflow) emulator.dispatchEscape(sequence_, byte);
+            } else if (byte >= 0x80) {
+                state_ = State::ground;
+                --p;
+            }
+            break;
+        case State::csiEntry:
+        case State::csiParam:
+            if (byte >= '0' && byte <= ';') {
+                collectParameter(byte);
+                state_ = State::csiParam;
+            } else if (byte >= '<' && byte <= '?') {
+                if (state_ == State::csiEntry && sequence_.prefix == 0) {
+                    sequence_.prefix = char(byte);
+                    state_ = State::csiParam;
+                } else {
+                    state_ = State::csiIgnore;
+                }
+            } else if (byte >= 0x40 && byte < 0x7F) {
+                collectParameter(';');
+                state_ = State::ground;
+                if (!sequence_.overflow) emulator.dispatchCsi(sequence_, byte);
+            } else if (byte >= 0x20 && byte < 0x30) {
+                collectParameter(';');
+                collectIntermediate(byte);
+                state_ = State::csiIntermediate;
+            } else if (byte < 0x20) {
+                handleControl(byte, emulator);
+            } else if (byte >= 0x80) {
+                state_ = State::ground;
+                --p;
+            }
+            break;
+        case State::csiIntermediate:
+            if (byte >= 0x20 && byte < 0x30) {
+                collectIntermediate(byte);
+            } else if (byte >= 0x40 && byte < 0x7F) {
+                state_ = State::ground;
+                if (!sequence_.overflow) emulator.dispatchCsi(sequence_, byte);
+            } else if (byte >= 0x30 && byte < 0x40) {
+                state_ = State::csiIgnore;
+            } else if (byte < 0x20) {
+                handleControl(byte, emulator);
+            } else if (byte >= 0x80) {
+                state_ = State::ground;
+                --p;
+            }
+            break;
+        case State::csiIgnore:
+            if (byte >= 0x40 && byte < 0x7F) {
+                state_ = State::ground;
+            } else if (byte < 0x20) {
+                handleControl(byte, emulator);
+            } else if (byte >= 0x80) {
+                state_ = State::ground;
+                --p;
+            }
+            break;
+        case State::dcsEntry:
+        case State::dcsParam:
+            if (byte >= '0' && byte <= ';') {
+                collectParameter(byte);
+                state_ = State::dcsParam;
+            } else if (byte >= '<' && byte <= '?') {
+                if (state_ == State::dcsEntry && sequence_.prefix == 0) {
+                    sequence_.prefix = char(byte);
+                    state_ = State::dcsParam;
+                } else {
+                    state_ = State::dcsIgnore;
+                }
+            } else if (byte >= 0x20 && byte < 0x30) {
+                collectParameter(';');
+                collectIntermediate(byte);
+                state_ = State::dcsIntermediate;
+            } else if (byte >= 0x40 && byte < 0x7F) {
+                collectParameter(';');
+                dcsFinal_ = byte;
+                // Only DECRQSS is answered; everything else (sixel, tmux passthrough...) is skipped.
+                dcsCollect_ = sequence_.intermediate() == '$' && byte == 'q' && sequence_.prefix == 0;
+                string_.clear();
+                stringOverflow_ = false;
+                state_ = State::dcsPassthrough;
+            }
+            break;
+        case State::dcsIntermediate:
+            if (byte >= 0x20 && byte < 0x30) {
+                collectIntermediate(byte);
+            } else if (byte >= 0x40 && byte < 0x7F) {
+                dcsFinal_ = byte;
+                dcsCollect_ = sequence_.intermediate() == '$' && byte == 'q' && sequence_.prefix == 0 &&
+                              sequence_.intermediateCount == 1;
+                string_.clear();
+                stringOverflow_ = false;
+                state_ = State::dcsPassthrough;
+            } else if (byte >= 0x30 && byte < 0x40) {
+                state_ = State::dcsIgnore;
+            }
+            break;
+        case State::dcsPassthrough:
+            if (dcsCollect_ && !stringOverflow_) {
+                if (string_.size() < maxDcsString) {
+                    string_ += char(byte);
+                } else {
+                    stringOverflow_ = true;
+                }
+            }
+            break;
+        case State::dcsIgnore:
+        case State::ignoredString:
+            break;
+        case State::ground:
+        case State::oscString:
+            break;
+        }
+    }
+}
+
+const std::uint8_t* Parser::parseGround(const std::uint8_t* p, const std::uint8_t* end, Emulator& emulator) {
+    while (p < end) {
+        if (utf8Remaining_ > 0) {
+            p = parseUtf8(p, end, emulator);
+            continue;
+        }
+        const std::uint8_t byte = *p;
+        if (byte >= 0x20 && byte < 0x7F) {
+            // The hot path: a run of printable ASCII goes to the screen in one call.
+            const std::size_t run = printableRun(p, end);
+            emulator.printAscii(reinterpret_cast<const char*>(p), run);
+            p += run;
+            continue;
+        }
+        if (byte >= 0x80) {
+            p = parseUtf8(p, end, emulator);
+            if (state_ != State::ground) return p;
+            continue;
+        }
+        ++p;
+        if (byte == ESC) {
+            enterEscape();
+            return p;
+        }
+        if (byte != 0x7F) handleControl(byte, emulator);
+    }
+    return p;
+}
+
+// Decodes UTF-8 into a small batch of scalars and prints them; stops at ASCII, at a C1 control
+// (U+0080..U+009F) or at the end of the input, keeping a partial sequence for the next call.
+const std::uint8_t* Parser::parseUtf8(const std::uint8_t* p, const std::uint8_t* end, Emulator& emulator) {
+    constexpr std::size_t batchSize = 256;
+    char32_t batch[batchSize];
+    std::size_t count = 0;
+    auto flush = [&] {
+        if (count > 0) emulator.printCodepoints(batch, count);
+        count = 0;
+    };
+    while (p < end) {
+        const std::uint8_t byte = *p;
+        if (utf8Remaining_ > 0) {
+            if (byte < utf8Lower_ || byte > utf8Upper_) {
+                // A broken sequence: one replacement character, and the byte is looked at afresh.
+                utf8Remaining_ = 0;
+                batch[count++] = 0xFFFD;
+                if (count == batchSize) flush();
+                continue;
+            }
+            ++p;
+            utf8Scalar_ = (utf8Scalar_ << 6) | (byte & 0x3F);
+            utf8Lower_ = 0x80;
+            utf8Upper_ = 0xBF;
+            if (--utf8Remaining_ > 0) continue;
+            const char32_t scalar = utf8Scalar_;
+            if (scalar < 0xA0) {
+                // A C1 control in its UTF-8 form.
+                flush();
+                handleC1(std::uint8_t(scalar), emulator);
+                return p;
+            }
+            batch[count++] = scalar;
+            if (count == batchSize) flush();
+            continue;
+        }
+        if (byte < 0x80) break;
+        ++p;
+        if (byte >= 0xC2 && byte <= 0xDF) {
+            utf8Scalar_ = byte & 0x1F;
+            utf8Remaining_ = 1;
+        } else if (byte >= 0xE0 && byte <= 0xEF) {
+            utf8Scalar_ = byte & 0x0F;
+            utf8Remaining_ = 2;
+            if (byte == 0xE0) utf8Lower_ = 0xA0;
+            if (byte == 0xED) utf8Upper_ = 0x9F;
+        } else if (byte >= 0xF0 && byte <= 0xF4) {
+            utf8Scalar_ = byte & 0x07;
+            utf8Remaining_ = 3;
+            if (byte == 0xF0) utf8Lower_ = 0x90;
+            if (byte == 0xF4) utf8Upper_ = 0x8F;
+        } else {
+            batch[count++] = 0xFFFD;
+            if (count == batchSize) flush();
+        }
+    }
+    flush();
+    return p;
+}
+
+void Parser::handleControl(std::uint8_t byte, Emulator& emulator) {
+    switch (byte) {
+    case CAN:
+    case SUB:
+        state_ = State::ground;
+        break;
+    case ESC:
+        enterEscape();
+        break;
+    default:
+        emulator.executeControl(byte);
+        break;
+    }
+}
+
+void Parser::handleC1(std::uint8_t code, Emulator& emulator) {
+    switch (code) {
+    case 0x90: enterDcs(); break;
+    case 0x9B: enterCsi(); break;
+    case 0x9D: enterOsc(); break;
+    case 0x98:
+    case 0x9E:
+    case 0x9F: state_ = State::ignoredString; break;
+    case 0x9C: state_ = State::ground; break; // a lone ST
+    default: emulator.executeC1(code); break;
+    }
+}
+
+void Parser::enterEscape() {
+    state_ = State::escape;
+    sequence_.reset();
+}
+
+void Parser::enterCsi() {
+    state_ = State::csiEntry;
+    sequence_.reset();
+    currentValue_ = 0;
+    currentHasDigits_ = false;
+}
+
+void Parser::enterOsc() {
+    state_ = State::oscString;
+    string_.clear();
+    stringLimit_ = maxOtherString;
+    stringOverflow_ = false;
+}
+
+void Parser::enterDcs() {
+    state_ = State::dcsEntry;
+    sequence_.reset();
+    currentValue_ = 0;
+    currentHasDigits_ = false;
+    dcsCollect_ = false;
+}
+
+void Parser::collectParameter(std::uint8_t byte) {
+    if (byte >= '0' && byte <= '9') {
+        currentValue_ = std::min<std::uint32_t>(currentValue_ * 10 + (byte - '0'), Sequence::maxValue);
+        currentHasDigits_ = true;
+        return;
+    }
+    // ';' or ':' ends a parameter; a final byte ends the last one (collected as ';').
+    if (sequence_.count >= Sequence::maxParameters) {
+        sequence_.overflow = true;
+    } else {
+        const auto index = std::size_t(sequence_.count);
+        sequence_.values[index] = std::uint16_t(currentValue_);
+        if (currentHasDigits_) sequence_.presentMask |= 1u << index;
+        ++sequence_.count;
+    }
+    if (byte == ':' && sequence_.count < Sequence::maxParameters) {
+        sequence_.subParameterMask |= 1u << sequence_.count;
+    }
+    currentValue_ = 0;
+    currentHasDigits_ = false;
+}
+
+void Parser::collectIntermediate(std::uint8_t byte) {
+    if (sequence_.intermediateCount >= 2) {
+        sequence_.overflow = true;
+        return;
+    }
+    sequence_.intermediates[sequence_.intermediateCount++] = char(byte);
+}
+
+void Parser::appendString(const std::uint8_t* data, std::size_t length) {
+    if (stringOverflow_) return;
+    if (string_.size() + length > stringLimit_) {
+        // Clipboard writes may be large; every other string stays small.
+        if (stringLimit_ == maxOtherString && string_.size() >= 3 && string_.compare(0, 3, "52;") == 0) {
+            stringLimit_ = maxClipboardString;
+        } else if (stringLimit_ == maxOtherString && string_.size() < 3 && length >= 3 - string_.size()) {
+            std::string head = string_;
+            head.append(reinterpret_cast<const char*>(data), 3 - string_.size());
+            if (head == "52;") stringLimit_ = maxClipboardString;
+        }
+        if (string_.size() + length > stringLimit_) {
+            stringOverflow_ = true;
+            string_.clear();
+            return;
+        }
+    }
+    string_.append(reinterpret_cast<const char*>(data), length);
+}
+
+const std::uint8_t* Parser::parseOsc(const std::uint8_t* p, const std::uint8_t* end, Emulator& emulator) {
+    while (p < end) {
+        const std::size_t run = stringRun(p, end);
+        if (run > 0) {
+            appendString(p, run);
+            p += run;
+            continue;
+        }
+        const std::uint8_t byte = *p++;
+        if (byte == BEL) {
+            finishOsc(emulator, true);
+            return p;
+        }
+        if (byte == ESC) {
+            // ESC ends the string (normally as ESC \, whose backslash the escape state then eats).
+            finishOsc(emulator, false);
+            enterEscape();
+            return p;
+        }
+        if (byte == CAN || byte == SUB) {
+            state_ = State::ground;
+            string_.clear();
+            return p;
+        }
+        // Other C0 controls inside a string are ignored.
+    }
+    return p;
+}
+
+void Parser::finishOsc(Emulator& emulator, bool bellTerminated) {
+    state_ = State::ground;
+    if (!stringOverflow_) emulator.dispatchOsc(string_, bellTerminated);
+    string_.clear();
+    if (string_.capacity() > maxOtherString) string_.shrink_to_fit();
+}
+
+} // namespace ravlen::vt

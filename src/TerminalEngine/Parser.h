@@ -1,0 +1,98 @@
+#pragma once
+// The byte-stream parser: UTF-8, C0/C1 controls, ESC, CSI (with colon sub-parameters), OSC, DCS, and
+// SOS/PM/APC strings consumed without effect. It keeps its state across calls, so a sequence may be
+// split anywhere. Printable text goes to the emulator in runs, never byte by byte.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace ravlen::vt {
+
+class Emulator;
+
+// A control sequence's parameters: CSI P1;P2:sub;... with a private prefix and intermediates.
+struct Sequence {
+    static constexpr int maxParameters = 32;
+    static constexpr std::uint32_t maxValue = 65535; // larger values are clamped
+
+    std::array<std::uint16_t, maxParameters> values{};
+    std::uint32_t subParameterMask = 0; // bit i: parameter i follows a ':' (a sub-parameter of the one before)
+    std::uint32_t presentMask = 0;      // bit i: parameter i had digits (0 and empty differ for a few)
+    int count = 0;
+    char prefix = 0;                    // '<', '=', '>' or '?'
+    char intermediates[2] = {0, 0};
+    int intermediateCount = 0;
+    bool overflow = false; // too many parameters or intermediates: the sequence is dropped
+
+    // Parameter i, or `fallback` when absent or 0.
+    int get(int index, int fallback) const {
+        return index < count && values[std::size_t(index)] != 0 ? values[std::size_t(index)] : fallback;
+    }
+    bool isSubParameter(int index) const { return index < count && (subParameterMask >> index) & 1u; }
+    bool isPresent(int index) const { return index < count && (presentMask >> index) & 1u; }
+    char intermediate() const { return intermediateCount > 0 ? intermediates[0] : 0; }
+    void reset() { *this = Sequence{}; }
+};
+
+class Parser {
+public:
+    static constexpr std::size_t maxClipboardString = 1'500'000; // base64 of a 1 MiB payload, and its prefix
+    static constexpr std::size_t maxOtherString = 8192;
+    static constexpr std::size_t maxDcsString = 256;
+
+    void parse(const std::uint8_t* data, std::size_t length, Emulator& emulator);
+
+private:
+    enum class State : std::uint8_t {
+        ground,
+        escape,
+        escapeIntermediate,
+        csiEntry,
+        csiParam,
+        csiIntermediate,
+        csiIgnore,
+        oscString,
+        dcsEntry,
+        dcsParam,
+        dcsIntermediate,
+        dcsPassthrough,
+        dcsIgnore,
+        ignoredString, // SOS, PM, APC
+    };
+
+    const std::uint8_t* parseGround(const std::uint8_t* p, const std::uint8_t* end, Emulator& emulator);
+    const std::uint8_t* parseUtf8(const std::uint8_t* p, const std::uint8_t* end, Emulator& emulator);
+    const std::uint8_t* parseOsc(const std::uint8_t* p, const std::uint8_t* end, Emulator& emulator);
+    void handleControl(std::uint8_t byte, Emulator& emulator);
+    void handleC1(std::uint8_t code, Emulator& emulator);
+    void enterEscape();
+    void enterCsi();
+    void enterOsc();
+    void enterDcs();
+    void collectParameter(std::uint8_t byte);
+    void collectIntermediate(std::uint8_t byte);
+    void appendString(const std::uint8_t* data, std::size_t length);
+    void finishOsc(Emulator& emulator, bool bellTerminated);
+
+    State state_ = State::ground;
+    Sequence sequence_;
+    std::uint32_t currentValue_ = 0;
+    bool currentHasDigits_ = false;
+
+    // UTF-8 decoding between calls: the scalar so far, continuation bytes still due, and the range
+    // the next continuation byte must fall in (rejects overlongs and surrogates).
+    char32_t utf8Scalar_ = 0;
+    int utf8Remaining_ = 0;
+    std::uint8_t utf8Lower_ = 0x80;
+    std::uint8_t utf8Upper_ = 0xBF;
+
+    std::string string_;
+    std::size_t stringLimit_ = maxOtherString;
+    bool stringOverflow_ = false;
+    bool dcsCollect_ = false;
+    std::uint8_t dcsFinal_ = 0;
+};
+
+} // namespace ravlen::vt

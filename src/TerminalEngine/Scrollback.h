@@ -1,0 +1,74 @@
+#pragma once
+// Lines that scrolled off the top of the normal screen, stored compactly: the line's text as UTF-8
+// plus runs of equal attributes, in one allocation per line. A 100-column coloured line costs a few
+// hundred bytes instead of 1,600 for its cells, and a short line costs little more than its text.
+
+#include "TerminalEngine/Grid.h"
+
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ravlen::vt {
+
+struct CompactLine {
+    std::unique_ptr<std::uint8_t[]> data; // runCount runs of 16 bytes, then textBytes of UTF-8
+    std::uint32_t textBytes = 0;
+    std::uint16_t runCount = 0;
+    std::uint16_t cellCount = 0; // cells stored; the rest of the row is blank
+    bool wrapped = false;
+
+    // Encodes the first `columns` cells of a row; trailing default blanks of an unwrapped line are
+    // left out.
+    static CompactLine encode(const Row& row);
+    // Exactly `columns` cells; cells past the stored ones are blank.
+    void decode(std::vector<Cell>& out, int columns) const;
+    std::size_t memoryBytes() const;
+
+    // Visits (and lets the visitor rewrite) the extra id of every run.
+    template <class Visitor> void forEachExtra(Visitor&& visit) {
+        constexpr std::size_t runSize = 16, extraOffset = 4;
+        for (std::size_t r = 0; r < runCount; ++r) {
+            std::uint16_t id;
+            std::memcpy(&id, data.get() + r * runSize + extraOffset, sizeof id);
+            visit(id);
+            std::memcpy(data.get() + r * runSize + extraOffset, &id, sizeof id);
+        }
+    }
+};
+
+class Scrollback {
+public:
+    explicit Scrollback(int limit) : limit_(limit) {}
+
+    int size() const { return int(lines_.size()); }
+    int limit() const { return limit_; }
+    // Keeps the newest lines.
+    void setLimit(int limit);
+    void push(const Row& row);
+    void push(CompactLine line);
+    CompactLine popNewest();
+    void clear();
+
+    const CompactLine& line(int index) const { return lines_[std::size_t(index)]; }
+    void decode(int index, std::vector<Cell>& out, int columns) const { line(index).decode(out, columns); }
+    bool wrapped(int index) const { return lines_[std::size_t(index)].wrapped; }
+
+    // Lines ever dropped from the top: buffer line numbers stay stable while lines come and go.
+    std::int64_t droppedCount() const { return dropped_; }
+    void addDropped(std::int64_t count) { dropped_ += count; }
+
+    std::deque<CompactLine>& lines() { return lines_; }
+    std::size_t memoryBytes() const;
+
+private:
+    void dropOverflow();
+    std::deque<CompactLine> lines_;
+    int limit_;
+    std::int64_t dropped_ = 0;
+};
+
+} // namespace ravlen::vt
