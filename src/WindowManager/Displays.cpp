@@ -1,0 +1,89 @@
+// The display records: descriptor hashing, placement reasons and the difference of two lists.
+
+#include "WindowManager/Placement.h"
+#include "WindowManager/ScreenChange.h"
+
+#include <array>
+#include <unordered_map>
+
+namespace ravlen {
+
+namespace {
+
+constexpr std::array<std::pair<PlacementReason, std::string_view>, 5> reasonTexts{{
+    {PlacementReason::sameScreen, "sameScreen"},
+    {PlacementReason::screenGeometryChanged, "screenGeometryChanged"},
+    {PlacementReason::matchedByName, "matchedByName"},
+    {PlacementReason::screenMissing, "screenMissing"},
+    {PlacementReason::defaultPlacement, "defaultPlacement"},
+}};
+
+// The first descriptor with each number stands for it; later ones are ignored.
+std::unordered_map<std::uint32_t, const ScreenDescriptor*> byNumber(std::span<const ScreenDescriptor> screens) {
+    std::unordered_map<std::uint32_t, const ScreenDescriptor*> map;
+    for (const ScreenDescriptor& screen : screens) {
+        map.emplace(screen.id, &screen);
+    }
+    return map;
+}
+
+} // namespace
+
+std::string_view rawValue(PlacementReason reason) {
+    for (const auto& [value, text] : reasonTexts) {
+        if (value == reason) {
+            return text;
+        }
+    }
+    return "defaultPlacement";
+}
+
+std::optional<PlacementReason> placementReasonFromRawValue(std::string_view text) {
+    for (const auto& [value, word] : reasonTexts) {
+        if (word == text) {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
+ScreenChange ScreenChange::between(std::span<const ScreenDescriptor> earlier,
+                                   std::span<const ScreenDescriptor> current) {
+    const auto before = byNumber(earlier);
+    const auto now = byNumber(current);
+    ScreenChange change;
+    for (const ScreenDescriptor& screen : current) {
+        if (!before.contains(screen.id)) {
+            change.added.push_back(screen.id);
+        }
+    }
+    for (const ScreenDescriptor& screen : earlier) {
+        if (!now.contains(screen.id)) {
+            change.removed.push_back(screen.id);
+        }
+    }
+    for (const ScreenDescriptor& screen : current) {
+        const auto found = before.find(screen.id);
+        if (found == before.end()) {
+            continue;
+        }
+        const ScreenDescriptor& old = *found->second;
+        // A scale that is not a number never equals anything, so it always counts as changed.
+        if (screen.frame != old.frame || screen.visibleFrame != old.visibleFrame || !(screen.scale == old.scale)) {
+            change.changed.push_back(screen.id);
+        }
+    }
+    return change;
+}
+
+} // namespace ravlen
+
+std::size_t std::hash<ravlen::ScreenDescriptor>::operator()(const ravlen::ScreenDescriptor& screen) const noexcept {
+    std::size_t seed = std::hash<std::uint32_t>{}(screen.id);
+    ravlen::hashCombine(seed, std::hash<std::string>{}(screen.name));
+    ravlen::hashCombine(seed, ravlen::hashRect(screen.frame));
+    ravlen::hashCombine(seed, ravlen::hashRect(screen.visibleFrame));
+    ravlen::hashCombine(seed, ravlen::hashDouble(screen.scale));
+    ravlen::hashCombine(seed, std::hash<bool>{}(screen.isMain));
+    return seed;
+}
