@@ -41,4 +41,6 @@ Result<ApprovedCommand, ConsentError> approve(const ProposedCommand& proposal, c
                            proposal.risk,  required,                  now,           proposal.id};
 }
 
+ApprovedPreview approve(const ContextPreview& preview, SystemTime now) { return {preview, now}; }
+
 } // namespace ravlen::ConsentGate

@@ -2,6 +2,7 @@
 // Decides what the user must do to approve a proposed command, and turns a valid confirmation into
 // the only form in which the application runs one.
 
+#include "AIAssistant/AIRecords.h"
 #include "AIAssistant/ProposedCommand.h"
 #include "Support/Iso8601.h"
 #include "Support/Result.h"
@@ -48,6 +49,8 @@ ConsentRequirement requirement(const ProposedCommand& proposal);
 std::string confirmationPhrase(const ProposedCommand& proposal);
 Result<ApprovedCommand, ConsentError> approve(const ProposedCommand& proposal, const UserConfirmation& confirmation,
                                               SystemTime now);
+// Stamps the preview the user approved; the assistant client sends nothing else.
+ApprovedPreview approve(const ContextPreview& preview, SystemTime now);
 
 } // namespace ConsentGate
 } // namespace ravlen

@@ -1,0 +1,234 @@
+#include "AIAssistant/CurlTransport.h"
+
+#include "AIAssistant/NetworkPolicy.h"
+#include "AIAssistant/TextHelpers.h"
+#include "Support/Utf8.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+
+namespace ravlen {
+namespace {
+
+struct EasyDeleter {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+struct UrlDeleter {
+    void operator()(CURLU* handle) const { curl_url_cleanup(handle); }
+};
+struct ListDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+struct CurlStringDeleter {
+    void operator()(char* text) const { curl_free(text); }
+};
+
+void initialiseCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// What one exchange collects while libcurl runs it.
+struct Exchange {
+    HTTPHeaders headers;
+    std::string body;
+    std::stop_token stop;
+    // For streaming: the head is handed on once, before the first line.
+    const HTTPStreamHandlers* handlers = nullptr;
+    CURL* handle = nullptr;
+    bool headDelivered = false;
+    bool stoppedByReader = false;
+    std::string pendingLine;
+
+    void deliverHead() {
+        if (handlers == nullptr || headDelivered) {
+            return;
+        }
+        headDelivered = true;
+        long status = 0;
+        curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+        if (handlers->onHead) {
+            handlers->onHead(static_cast<int>(status), headers);
+        }
+    }
+
+    bool deliverLine(std::string line) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (handlers->onLine && !handlers->onLine(utf8::sanitized(line))) {
+            stoppedByReader = true;
+            return false;
+        }
+        return true;
+    }
+};
+
+size_t onHeader(char* data, size_t size, size_t count, void* context) {
+    auto& exchange = *static_cast<Exchange*>(context);
+    const std::string_view line(data, size * count);
+    if (line.substr(0, 5) == "HTTP/") {
+        exchange.headers.clear(); // an interim response's head is replaced by the final one
+        return size * count;
+    }
+    const auto colon = line.find(':');
+    if (colon == std::string_view::npos) {
+        return size * count;
+    }
+    const std::string name(line.substr(0, colon));
+    const std::string value = text::trimmedSpacesAndTabs(text::trimmedWhiteSpace(line.substr(colon + 1)));
+    auto [entry, inserted] = exchange.headers.emplace(name, value);
+    if (!inserted) {
+        entry->second += ", " + value;
+    }
+    return size * count;
+}
+
+size_t onBody(char* data, size_t size, size_t count, void* context) {
+    auto& exchange = *static_cast<Exchange*>(context);
+    const std::string_view bytes(data, size * count);
+    if (exchange.handlers == nullptr) {
+        exchange.body.append(bytes);
+        return bytes.size();
+    }
+    exchange.deliverHead();
+    exchange.pendingLine.append(bytes);
+    std::size_t start = 0;
+    for (std::size_t end = exchange.pendingLine.find('\n'); end != std::string::npos;
+         end = exchange.pendingLine.find('\n', start)) {
+        if (!exchange.deliverLine(exchange.pendingLine.substr(start, end - start))) {
+            return 0; // makes libcurl stop the transfer
+        }
+        start = end + 1;
+    }
+    exchange.pendingLine.erase(0, start);
+    return bytes.size();
+}
+
+int onProgress(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<Exchange*>(context)->stop.stop_requested() ? 1 : 0;
+}
+
+std::string describeFailure(CURLcode code, const char* detail) {
+    std::string message = curl_easy_strerror(code);
+    if (detail != nullptr && *detail != '\0') {
+        message += ": ";
+        message += detail;
+    }
+    return message;
+}
+
+// Runs one exchange. Returns the status code.
+Result<long, HTTPError> perform(const HTTPRequest& request, double timeoutSeconds, Exchange& exchange) {
+    initialiseCurlOnce();
+    const std::string urlText = request.url.text();
+    std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
+    if (!url || curl_url_set(url.get(), CURLUPART_URL, urlText.c_str(), 0) != CURLUE_OK) {
+        return fail(HTTPError{"The URL could not be read: " + urlText});
+    }
+    // libcurl must contact exactly the host our parser reported (and the policy checked).
+    char* rawHost = nullptr;
+    curl_url_get(url.get(), CURLUPART_HOST, &rawHost, 0);
+    std::unique_ptr<char, CurlStringDeleter> curlHost(rawHost);
+    if (!curlHost || text::lowercased(curlHost.get()) != text::lowercased(request.url.hostText())) {
+        return fail(HTTPError{"The URL's host could not be read unambiguously: " + urlText});
+    }
+
+    std::unique_ptr<CURL, EasyDeleter> handle(curl_easy_init());
+    if (!handle) {
+        return fail(HTTPError{"The HTTP client could not be started."});
+    }
+    CURL* curl = handle.get();
+    exchange.handle = curl;
+    char errorDetail[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorDetail);
+    curl_easy_setopt(curl, CURLOPT_CURLU, url.get());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(CurlTransport::connectTimeoutSeconds * 1000));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutSeconds * 1000));
+    if (NetworkPolicy::isLoopbackLiteral(request.url.host.value_or(""))) {
+        // An empty proxy disables every proxy, the environment's included: local traffic stays local.
+        curl_easy_setopt(curl, CURLOPT_PROXY, "");
+    }
+
+    if (request.method == "GET" && request.body.empty()) {
+        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    } else {
+        if (request.method != "POST") {
+            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+        }
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+    }
+    std::unique_ptr<curl_slist, ListDeleter> headerList;
+    auto appendHeader = [&](const std::string& line) {
+        curl_slist* appended = curl_slist_append(headerList.get(), line.c_str());
+        if (appended != nullptr) {
+            headerList.release();
+            headerList.reset(appended);
+        }
+    };
+    for (const auto& [name, value] : request.headers) {
+        appendHeader(name + ": " + value);
+    }
+    // The whole body goes at once; no waiting for a "100 Continue".
+    appendHeader("Expect:");
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList.get());
+
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &exchange);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &exchange);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &exchange);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+
+    const CURLcode code = curl_easy_perform(curl);
+    if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && exchange.stoppedByReader)) {
+        if (code == CURLE_ABORTED_BY_CALLBACK) {
+            return fail(HTTPError{"The request was cancelled."});
+        }
+        return fail(HTTPError{describeFailure(code, errorDetail)});
+    }
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    return status;
+}
+
+} // namespace
+
+CurlTransport::CurlTransport(double timeout) : timeout_(timeout) {}
+
+Result<HTTPResponse, HTTPError> CurlTransport::send(const HTTPRequest& request, std::stop_token stop) {
+    Exchange exchange;
+    exchange.stop = stop;
+    auto status = perform(request, timeout_, exchange);
+    if (!status) {
+        return fail(status.error());
+    }
+    return HTTPResponse{static_cast<int>(*status), std::move(exchange.headers), std::move(exchange.body)};
+}
+
+Status<HTTPError> CurlTransport::streamLines(const HTTPRequest& request, const HTTPStreamHandlers& handlers,
+                                             std::stop_token stop) {
+    Exchange exchange;
+    exchange.stop = stop;
+    exchange.handlers = &handlers;
+    auto status = perform(request, timeout_, exchange);
+    if (!status) {
+        return fail(status.error());
+    }
+    exchange.deliverHead();
+    if (!exchange.stoppedByReader && !exchange.pendingLine.empty()) {
+        exchange.deliverLine(std::move(exchange.pendingLine));
+    }
+    return Ok{};
+}
+
+} // namespace ravlen
