@@ -1,0 +1,64 @@
+#pragma once
+// The single gate for every git invocation: a read-only allowlist, fixed global options that
+// switch off writing, locking, prompting, paging, signing and external programs, a small fixed
+// environment, and the bounded process runner underneath.
+
+#include "GitKit/GitError.h"
+#include "Support/Result.h"
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace ravlen {
+
+struct GitOutput {
+    std::string standardOutput; // at most the cap
+    std::string standardError;  // at most the cap, invalid UTF-8 replaced
+    bool truncated = false;     // standard output was cut at the cap
+    bool operator==(const GitOutput&) const = default;
+
+    // Standard output with invalid UTF-8 replaced.
+    std::string text() const;
+};
+
+struct GitRunner {
+    std::string executable = "/usr/bin/git";
+    std::chrono::duration<double> timeout{10.0};
+    std::int64_t maxOutputBytes = 4 << 20;
+
+    bool operator==(const GitRunner&) const = default;
+
+    static constexpr std::array<std::string_view, 8> allowedSubcommands{
+        "branch", "diff", "log", "remote", "rev-parse", "show", "status", "worktree"};
+    static constexpr std::array<std::string_view, 12> globalArguments{
+        "--no-optional-locks", "--no-pager",
+        "-c", "core.fsmonitor=false",
+        "-c", "log.showSignature=false",
+        "-c", "gpg.program=/usr/bin/false",
+        "-c", "gpg.ssh.program=/usr/bin/false",
+        "-c", "gpg.x509.program=/usr/bin/false"};
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> environmentOverrides{{
+        {"GIT_TERMINAL_PROMPT", "0"}, {"GIT_OPTIONAL_LOCKS", "0"}, {"GIT_PAGER", "cat"}, {"LC_ALL", "C"}}};
+    static constexpr std::array<std::string_view, 6> copiedEnvironment{"PATH", "HOME", "USER", "LOGNAME", "TMPDIR",
+                                                                       "DEVELOPER_DIR"};
+
+    // Runs `arguments` (starting with the subcommand) in `directory`. Blocks until git ends:
+    // call it off the user-interface thread. A run cut at the cap is a success with `truncated`.
+    Result<GitOutput, GitError> run(const std::vector<std::string>& arguments, const std::filesystem::path& directory,
+                                    std::optional<std::int64_t> maxOutputBytes = std::nullopt,
+                                    std::stop_token stop = {}) const;
+
+    // The full vector after the program name, or the refusal.
+    static Result<std::vector<std::string>, GitError> commandLine(const std::vector<std::string>& arguments);
+    static Status<GitError> validate(const std::vector<std::string>& arguments);
+};
+
+} // namespace ravlen

@@ -1,0 +1,104 @@
+// Reads git's porcelain v2 status with NUL-terminated records.
+
+#include "GitKit/GitModels.h"
+#include "Support/Utf8.h"
+
+#include <charconv>
+
+namespace ravlen {
+namespace {
+
+std::vector<std::string_view> splitKeepingEmpty(std::string_view text, char separator, std::size_t maxSplits) {
+    std::vector<std::string_view> parts;
+    while (parts.size() < maxSplits) {
+        const std::size_t at = text.find(separator);
+        if (at == std::string_view::npos) break;
+        parts.push_back(text.substr(0, at));
+        text.remove_prefix(at + 1);
+    }
+    parts.push_back(text);
+    return parts;
+}
+
+// "+3" or "-1": the count after the sign character git always writes.
+std::optional<std::int64_t> count(std::string_view part) {
+    std::string_view digits = part.substr(std::min<std::size_t>(1, part.size()));
+    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+    std::int64_t number = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+    return number;
+}
+
+void applyHeader(std::string_view header, GitStatus& status) {
+    std::size_t start = header.find_first_not_of(' ');
+    if (start == std::string_view::npos) return;
+    const std::size_t end = header.find(' ', start);
+    if (end == std::string_view::npos) return; // no value
+    const std::string_view key = header.substr(start, end - start);
+    const std::string_view value = header.substr(end + 1);
+    if (value.empty()) return;
+    if (key == "branch.oid") {
+        status.headOID = value == "(initial)" ? std::nullopt : std::optional<std::string>(value);
+    } else if (key == "branch.head") {
+        status.head = value == "(detached)" ? GitHead::detached() : GitHead::branch(std::string(value));
+    } else if (key == "branch.upstream") {
+        status.upstream = std::string(value);
+    } else if (key == "branch.ab") {
+        std::vector<std::string_view> parts;
+        for (auto part : splitKeepingEmpty(value, ' ', std::string_view::npos)) {
+            if (!part.empty()) parts.push_back(part);
+        }
+        if (parts.size() == 2) {
+            status.ahead = count(parts[0]);
+            status.behind = count(parts[1]);
+        }
+    }
+}
+
+std::optional<GitChangeKind> changeOf(char32_t letter) {
+    return gitChangeKindFromRawText(utf8::encode(std::u32string(1, letter)));
+}
+
+} // namespace
+
+GitStatus GitStatus::parse(std::string_view porcelainV2, bool truncated) {
+    GitStatus status;
+    status.isTruncated = truncated;
+    const std::string text = utf8::sanitized(porcelainV2);
+    auto pieces = splitKeepingEmpty(text, '\0', std::string_view::npos);
+    pieces.pop_back(); // after a complete output the empty text behind the last NUL; else a cut record
+
+    for (std::size_t at = 0; at < pieces.size(); ++at) {
+        const std::string_view piece = pieces[at];
+        if (piece.empty()) continue;
+        if (piece.starts_with("# ")) {
+            applyHeader(piece.substr(2), status);
+            continue;
+        }
+        const char type = piece.front();
+        if (type == '?') {
+            status.entries.push_back({GitStatusEntry::Kind::untracked, std::string(piece.substr(std::min<std::size_t>(2, piece.size()))), {}, {}, {}});
+            continue;
+        }
+        std::size_t splits = 0;
+        if (type == '1') splits = 8;
+        else if (type == '2') splits = 9;
+        else if (type == 'u') splits = 10;
+        else continue; // ignored files and anything newer
+        const auto fields = splitKeepingEmpty(piece, ' ', splits);
+        if (fields.size() != splits + 1) continue;
+        const std::u32string code = utf8::decode(fields[1]); // the two letters XY
+        if (code.size() != 2) continue;
+        GitStatusEntry entry{type == 'u' ? GitStatusEntry::Kind::conflicted : GitStatusEntry::Kind::changed,
+                             std::string(fields.back()), {}, changeOf(code[0]), changeOf(code[1])};
+        if (type == '2') {
+            if (at + 1 >= pieces.size()) continue; // its original path was cut off
+            entry.originalPath = std::string(pieces[++at]);
+        }
+        status.entries.push_back(std::move(entry));
+    }
+    return status;
+}
+
+} // namespace ravlen
