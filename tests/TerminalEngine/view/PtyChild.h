@@ -1,0 +1,46 @@
+#pragma once
+// A program on a real pseudo-terminal for the view's tests: a reader thread feeds its output into the
+// engine (as the session's I/O thread will), and the view's input is written back to it.
+
+#include "TerminalEngine/Terminal.h"
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace ravlen::testing {
+
+class PtyChild {
+public:
+    // Starts `argv` with the given environment additions on a pseudo-terminal of the given size; null when
+    // the pseudo-terminal or the process cannot be made.
+    static std::unique_ptr<PtyChild> start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                                           int columns, int rows, std::shared_ptr<vt::Terminal> terminal);
+    ~PtyChild();
+
+    void write(std::string_view bytes);
+    void resize(int columns, int rows);
+    // True once the child has exited and been reaped (checks without waiting).
+    bool exited();
+    int exitStatus() const { return status_; }
+
+private:
+    PtyChild() = default;
+    void readLoop();
+
+    int master_ = -1;
+    int wakeRead_ = -1;
+    int wakeWrite_ = -1;
+    pid_t pid_ = -1;
+    int status_ = 0;
+    bool reaped_ = false;
+    std::shared_ptr<vt::Terminal> terminal_;
+    std::thread reader_;
+};
+
+} // namespace ravlen::testing

@@ -1,0 +1,110 @@
+#include "PtyChild.h"
+#include "ViewTestSupport.h"
+
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace ravlen {
+namespace {
+
+using testing::feed;
+
+TEST(TerminalViewHosting, MovingToAnotherContainerKeepsScrollbackAndReportsTheSizeAgain) {
+    testing::application();
+    testing::RecordingReceiver receiver;
+    QWidget first;
+    QWidget second;
+    auto* view = new TerminalView(vt::TerminalOptions{}, TerminalView::defaultFont(), &first);
+    view->setReportReceiver(&receiver);
+    const QSize size = view->sizeForGrid(30, 10);
+    first.resize(size);
+    second.resize(size);
+    view->resize(size);
+    first.show();
+    second.show();
+    std::string lines;
+    for (int line = 0; line < 200; ++line) lines += "scrollback line " + std::to_string(line) + "\r\n";
+    feed(*view, lines);
+    const std::string before = view->bufferText();
+    const int history = view->terminal()->lock().historySize();
+    ASSERT_GT(history, 150);
+    const std::size_t reports = receiver.sizes.size();
+
+    view->setParent(&second);
+    view->show();
+    ASSERT_TRUE(testing::waitUntil([&] { return receiver.sizes.size() > reports; }));
+    EXPECT_EQ(receiver.sizes.back(), std::make_pair(30, 10));
+    EXPECT_EQ(view->bufferText(), before);
+    EXPECT_EQ(view->terminal()->lock().historySize(), history);
+
+    // The same engine keeps working after the move.
+    feed(*view, "after the move");
+    EXPECT_NE(view->bufferText().find("after the move"), std::string::npos);
+    view->setParent(nullptr);
+    delete view;
+}
+
+// The finished pieces together: bash on a real pseudo-terminal, typed into through key events, read back from
+// the screen.
+class ShellReceiver : public testing::RecordingReceiver {
+public:
+    testing::PtyChild* child = nullptr;
+    void send(std::string_view bytes, vt::SendKind kind) override {
+        RecordingReceiver::send(bytes, kind);
+        if (child) child->write(bytes);
+    }
+    void sizeChanged(int columns, int rows) override {
+        RecordingReceiver::sizeChanged(columns, rows);
+        if (child) child->resize(columns, rows);
+    }
+};
+
+bool screenShows(TerminalView& view, const std::string& text) {
+    const std::vector<std::string> lines = testing::screenLines(view);
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line == text; });
+}
+
+TEST(TerminalViewShell, BashRunsATypedCommandAndItsOutputAppearsOnTheScreen) {
+    testing::application();
+    ShellReceiver receiver;
+    TerminalView view;
+    view.setReportReceiver(&receiver);
+    view.resize(view.sizeForGrid(60, 12));
+    view.show();
+    QApplication::setActiveWindow(&view);
+    view.setFocus();
+    std::unique_ptr<testing::PtyChild> child = testing::PtyChild::start(
+        {"/bin/bash", "--norc", "--noprofile", "-i"},
+        {"TERM=xterm-256color", "COLORTERM=truecolor", "PS1=ready$ ", "HISTFILE=/dev/null"}, view.columns(),
+        view.rows(), view.terminal());
+    ASSERT_NE(child, nullptr);
+    receiver.child = child.get();
+
+    ASSERT_TRUE(testing::waitUntil([&] {
+        const auto lines = testing::screenLines(view);
+        return std::any_of(lines.begin(), lines.end(), [](const std::string& line) { return line.starts_with("ready$"); });
+    }, 10000)) << view.bufferText();
+
+    QTest::keyClicks(&view, "echo result-$((6*7))");
+    QTest::keyClick(&view, Qt::Key_Return);
+    ASSERT_TRUE(testing::waitUntil([&] { return screenShows(view, "result-42"); }, 10000)) << view.bufferText();
+    EXPECT_FALSE(receiver.bytesOfKind(vt::SendKind::typed).empty());
+
+    // Colours from the program reach the cells.
+    QTest::keyClicks(&view, "printf '\\033[31mred\\033[0m\\n'");
+    QTest::keyClick(&view, Qt::Key_Return);
+    ASSERT_TRUE(testing::waitUntil([&] { return screenShows(view, "red"); }, 10000)) << view.bufferText();
+
+    QTest::keyClicks(&view, "exit");
+    QTest::keyClick(&view, Qt::Key_Return);
+    ASSERT_TRUE(testing::waitUntil([&] { return child->exited(); }, 10000));
+    EXPECT_TRUE(WIFEXITED(child->exitStatus()));
+}
+
+} // namespace
+} // namespace ravlen

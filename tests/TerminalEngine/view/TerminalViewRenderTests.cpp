@@ -1,0 +1,269 @@
+#include "ViewTestSupport.h"
+
+#include "DesignSystem/RGBColor.h"
+#include "TerminalEngine/view/ColorContrast.h"
+
+#include <QScrollBar>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace ravlen {
+namespace {
+
+using testing::colourInCell;
+using testing::feed;
+using testing::grab;
+
+std::string describe(const QColor& colour) { return colour.name(QColor::HexArgb).toStdString(); }
+
+class TerminalViewRender : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::application();
+        view = std::make_unique<TerminalView>();
+        view->setReportReceiver(&receiver);
+        view->resize(view->sizeForGrid(20, 6));
+        view->setBackgroundColor(background);
+        view->setForegroundColor(foreground);
+        view->setCursorColor(cursor);
+        view->setSelectionColor(selection);
+        view->show();
+    }
+
+    void focus() {
+        QApplication::setActiveWindow(view.get());
+        view->setFocus();
+        ASSERT_TRUE(testing::waitUntil([&] { return view->hasFocus(); }));
+    }
+
+    const QColor background{10, 20, 30};
+    const QColor foreground{200, 210, 220};
+    const QColor cursor{250, 120, 0};
+    const QColor selection{40, 90, 160};
+    testing::RecordingReceiver receiver;
+    std::unique_ptr<TerminalView> view;
+};
+
+TEST_F(TerminalViewRender, CellsShowThemeIndexedAndTrueColours) {
+    std::array<QColor, 16> ansi;
+    for (int index = 0; index < 16; ++index) ansi[index] = QColor(index * 10, 100, 200 - index * 10);
+    view->setAnsiColors(ansi);
+    // Row 1: red background from the theme, 256-colour cube blue, truecolour, bright theme colour, inverse.
+    feed(*view, "\r\n\x1b[41m \x1b[48;5;21m \x1b[48;2;1;2;3m \x1b[104m \x1b[0m\x1b[7m \x1b[0m");
+    const QImage image = grab(*view);
+    struct Case {
+        int row;
+        int column;
+        QColor expected;
+    };
+    const std::vector<Case> cases = {
+        {0, 5, background},        {1, 0, ansi[1]},          {1, 1, QColor(0, 0, 255)},
+        {1, 2, QColor(1, 2, 3)},   {1, 3, ansi[12]},         {1, 4, foreground},
+        {5, 19, background},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("cell " + std::to_string(c.row) + "," + std::to_string(c.column));
+        EXPECT_EQ(describe(colourInCell(*view, image, c.row, c.column)), describe(c.expected));
+    }
+}
+
+TEST_F(TerminalViewRender, BlockAndLineCharactersFillTheirCells) {
+    // A full block in the foreground, a horizontal line reaching both edges, a lower half block.
+    feed(*view, "\xe2\x96\x88\xe2\x94\x80\xe2\x96\x84");
+    const QImage image = grab(*view);
+    for (QPointF point : {QPointF(0.02, 0.02), QPointF(0.5, 0.5), QPointF(0.98, 0.98)})
+        EXPECT_EQ(describe(colourInCell(*view, image, 0, 0, point)), describe(foreground));
+    const QRect line = view->cellRect(0, 1);
+    int drawnRows = 0;
+    for (int y = line.top(); y <= line.bottom(); ++y) {
+        if (image.pixelColor(line.left(), y) == foreground && image.pixelColor(line.right(), y) == foreground)
+            ++drawnRows;
+    }
+    EXPECT_GE(drawnRows, 1);
+    EXPECT_EQ(describe(colourInCell(*view, image, 0, 2, {0.5, 0.1})), describe(background));
+    EXPECT_EQ(describe(colourInCell(*view, image, 0, 2, {0.5, 0.9})), describe(foreground));
+}
+
+TEST_F(TerminalViewRender, SelectionAndSearchMatchAreHighlighted) {
+    feed(*view, "find the needle here");
+    view->selectAll();
+    QImage image = grab(*view);
+    EXPECT_EQ(describe(colourInCell(*view, image, 0, 4, {0.5, 0.05})), describe(selection));
+    view->clearSelection();
+    const vt::SearchResult result = view->find("needle", {}, true);
+    ASSERT_EQ(result.status, vt::SearchStatus::found);
+    image = grab(*view);
+    const QColor match = colourInCell(*view, image, 0, 9, {0.5, 0.05});
+    EXPECT_NE(describe(match), describe(background));
+    EXPECT_EQ(describe(colourInCell(*view, image, 0, 4, {0.5, 0.05})), describe(background));
+    view->clearSearch();
+    image = grab(*view);
+    EXPECT_EQ(describe(colourInCell(*view, image, 0, 9, {0.5, 0.05})), describe(background));
+}
+
+TEST_F(TerminalViewRender, MinimumContrastLiftsTextThatIsTooFaint) {
+    view->setForegroundColor(QColor(30, 40, 50)); // barely different from the background
+    feed(*view, "\xe2\x96\x88");                  // full block: the glyph colour fills the cell
+    QColor drawn = colourInCell(*view, grab(*view), 0, 0);
+    EXPECT_EQ(describe(drawn), describe(QColor(30, 40, 50)));
+
+    view->setMinimumContrastRatio(4.5);
+    drawn = colourInCell(*view, grab(*view), 0, 0);
+    const RGBColor text{std::uint8_t(drawn.red()), std::uint8_t(drawn.green()), std::uint8_t(drawn.blue())};
+    const RGBColor behind{10, 20, 30};
+    EXPECT_GE(text.contrastRatio(behind), 4.5) << describe(drawn);
+    EXPECT_LT(text.contrastRatio(behind), 5.0) << "moved further than needed: " << describe(drawn);
+}
+
+TEST(ColorContrast, AdjustmentReachesTheRatioOrTheBestExtreme) {
+    struct Case {
+        QRgb foreground;
+        QRgb background;
+        double ratio;
+    };
+    const std::vector<Case> cases = {
+        {qRgb(30, 40, 50), qRgb(10, 20, 30), 4.5},
+        {qRgb(200, 200, 200), qRgb(255, 255, 255), 4.5},
+        {qRgb(128, 128, 128), qRgb(128, 128, 128), 7.0},
+        {qRgb(0, 0, 0), qRgb(0, 0, 0), 21.0},
+        {qRgb(255, 0, 0), qRgb(0, 0, 0), 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QColor(c.foreground).name().toStdString() + " on " + QColor(c.background).name().toStdString());
+        const QRgb result = contrast::adjusted(c.foreground, c.background, c.ratio);
+        const RGBColor text{std::uint8_t(qRed(result)), std::uint8_t(qGreen(result)), std::uint8_t(qBlue(result))};
+        const RGBColor behind{std::uint8_t(qRed(c.background)), std::uint8_t(qGreen(c.background)),
+                              std::uint8_t(qBlue(c.background))};
+        const double best = std::max(RGBColor::white.contrastRatio(behind), RGBColor::black.contrastRatio(behind));
+        EXPECT_GE(text.contrastRatio(behind), std::min(c.ratio, best) - 1e-9);
+        if (c.ratio <= 1.0) EXPECT_EQ(result, c.foreground);
+    }
+}
+
+TEST_F(TerminalViewRender, BackgroundOpacityAppliesToTheDefaultBackgroundOnly) {
+    view->setBackgroundOpacity(0.5);
+    RowRenderer renderer(view->terminalFont());
+    RenderColors colours;
+    colours.palette.background = {10, 20, 30};
+    colours.backgroundOpacity = 0.5;
+    renderer.setColors(colours);
+    RowSnapshot row;
+    row.cells.resize(2);
+    row.cells[1].background = vt::Color::indexed(1);
+    EXPECT_EQ(qAlpha(renderer.colorsOf(row, 0).background), 128);
+    EXPECT_EQ(qAlpha(renderer.colorsOf(row, 1).background), 255);
+    EXPECT_DOUBLE_EQ(view->backgroundOpacity(), 0.5);
+    EXPECT_FALSE(view->testAttribute(Qt::WA_OpaquePaintEvent));
+}
+
+TEST_F(TerminalViewRender, CursorShapesFollowTheSettingAndTheProgram) {
+    focus();
+    struct Case {
+        std::string program; // bytes the program sends first
+        vt::CursorShape configured;
+        const char* shown;
+    };
+    const std::vector<Case> cases = {
+        {"", vt::CursorShape::block, "block"},
+        {"", vt::CursorShape::bar, "bar"},
+        {"", vt::CursorShape::underline, "underline"},
+        {"\x1b[6 q", vt::CursorShape::block, "bar"},       // DECSCUSR steady bar overrides the setting
+        {"\x1b[4 q", vt::CursorShape::block, "underline"}, // steady underline
+        {"\x1b[0 q", vt::CursorShape::underline, "underline"}, // 0 returns to the configured style
+        {"\x1b[2 q\x1b[0 q", vt::CursorShape::bar, "bar"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("expecting ") + c.shown + " after '" + testing::escaped(c.program) + "'");
+        view->setCursorStyle({c.configured, false});
+        feed(*view, c.program);
+        const QImage image = grab(*view);
+        const QColor centre = colourInCell(*view, image, 0, 0, {0.5, 0.5});
+        const QColor leftEdge = colourInCell(*view, image, 0, 0, {0.02, 0.5});
+        const QColor bottom = colourInCell(*view, image, 0, 0, {0.5, 0.97});
+        const std::string shown = centre == cursor                            ? "block"
+                                  : leftEdge == cursor && bottom != cursor ? "bar"
+                                  : bottom == cursor && leftEdge != cursor ? "underline"
+                                                                           : "none";
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
+TEST_F(TerminalViewRender, CursorIsHollowWithoutFocusAndHiddenWhenTheProgramHidesIt) {
+    view->setCursorStyle({vt::CursorShape::block, false});
+    view->clearFocus();
+    QImage image = grab(*view);
+    EXPECT_EQ(describe(colourInCell(*view, image, 0, 0, {0.5, 0.5})), describe(background));
+    const QRect cell = view->cellRect(0, 0);
+    EXPECT_EQ(describe(image.pixelColor(cell.left(), cell.center().y())), describe(cursor));
+
+    focus();
+    feed(*view, "\x1b[?25l");
+    image = grab(*view);
+    EXPECT_EQ(describe(colourInCell(*view, image, 0, 0, {0.5, 0.5})), describe(background));
+}
+
+TEST_F(TerminalViewRender, ScrollbarShowsScrollbackAndHidesOnTheAlternateScreen) {
+    auto* bar = view->findChild<QScrollBar*>();
+    ASSERT_NE(bar, nullptr);
+    std::string lines;
+    for (int line = 0; line < 30; ++line) lines += std::to_string(line) + "\r\n";
+    feed(*view, lines);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->maximum(), view->terminal()->lock().historySize());
+    EXPECT_EQ(bar->value(), bar->maximum());
+    bar->setValue(0);
+    EXPECT_EQ(view->terminal()->lock().displayOffset(), bar->maximum());
+
+    feed(*view, "\x1b[?1049h");
+    EXPECT_FALSE(bar->isVisible());
+    feed(*view, "\x1b[?1049l");
+    EXPECT_TRUE(bar->isVisible());
+}
+
+TEST_F(TerminalViewRender, EveryBellIsReportedAndTheVisualStyleFlashes) {
+    QSignalSpy rang(view.get(), &TerminalView::bellRang);
+    view->setBellStyle(BellStyle::none);
+    feed(*view, "\a\a");
+    EXPECT_EQ(receiver.bells, 2);
+    EXPECT_EQ(describe(colourInCell(*view, grab(*view), 3, 3)), describe(background));
+
+    view->setBellStyle(BellStyle::visual);
+    feed(*view, "\a\x1b]0;title\a");
+    EXPECT_EQ(receiver.bells, 3);
+    EXPECT_EQ(rang.count(), 3);
+    EXPECT_NE(describe(colourInCell(*view, grab(*view), 3, 3)), describe(background));
+    ASSERT_TRUE(testing::waitUntil(
+        [&] { return describe(colourInCell(*view, grab(*view), 3, 3)) == describe(background); }, 2000));
+}
+
+TEST_F(TerminalViewRender, GridSizeFollowsTheWidgetAndIsReported) {
+    view->resize(view->sizeForGrid(33, 11));
+    EXPECT_EQ(view->columns(), 33);
+    EXPECT_EQ(view->rows(), 11);
+    ASSERT_FALSE(receiver.sizes.empty());
+    EXPECT_EQ(receiver.sizes.back(), std::make_pair(33, 11));
+    EXPECT_EQ(view->terminal()->lock().columns(), 33);
+    // A few pixels short of another column changes nothing.
+    const std::size_t reports = receiver.sizes.size();
+    view->resize(view->sizeForGrid(34, 11) - QSize(1, 0));
+    EXPECT_EQ(view->columns(), 33);
+    EXPECT_EQ(receiver.sizes.size(), reports);
+}
+
+TEST_F(TerminalViewRender, ChangingTheFontRecomputesTheGrid) {
+    const QSize size = view->size();
+    QFont larger = view->terminalFont();
+    larger.setPixelSize(larger.pixelSize() * 2);
+    view->setTerminalFont(larger);
+    view->resize(size);
+    EXPECT_LT(view->columns(), 20);
+    EXPECT_EQ(receiver.sizes.back(), std::make_pair(view->columns(), view->rows()));
+    EXPECT_FALSE(view->setUsesGpuRenderer(true));
+    EXPECT_FALSE(view->usesGpuRenderer());
+}
+
+} // namespace
+} // namespace ravlen
