@@ -129,8 +129,12 @@ struct PTYProcess::Core {
                 timeout = lowerTimeout(timeout, reapPollingMilliseconds);
             }
 
-            if (poll(descriptors.data(), descriptors.size(), timeout) < 0 && errno != EINTR) {
-                break;
+            if (poll(descriptors.data(), descriptors.size(), timeout) < 0) {
+                // EINTR, or a transient shortage (ENOMEM): try again rather than abandon the child.
+                if (errno != EINTR) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+                continue;
             }
             if (descriptors[0].revents & POLLIN) {
                 std::uint64_t count = 0;

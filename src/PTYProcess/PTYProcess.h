@@ -37,8 +37,9 @@ public:
     static Result<std::shared_ptr<PTYProcess>, PTYError> spawn(const PTYLaunchConfiguration& configuration,
                                                                OutputHandler onOutput, ExitHandler onExit);
 
-    // No callback runs once this returns. A child still running is sent SIGHUP and handed to the
-    // process-wide reaper together with any kill that terminate() scheduled.
+    // Waits for a callback in progress, and no callback runs once this returns, so never release
+    // the last reference while holding a lock the callbacks take. A child still running is sent
+    // SIGHUP and handed to the process-wide reaper together with any kill terminate() scheduled.
     ~PTYProcess();
     PTYProcess(const PTYProcess&) = delete;
     PTYProcess& operator=(const PTYProcess&) = delete;

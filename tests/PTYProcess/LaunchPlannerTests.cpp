@@ -191,16 +191,9 @@ TEST(LaunchPlanner, PlannedProgramRunsWithExactlyThePlannedEnvironment) {
     ASSERT_TRUE(process) << process.error().description();
     ASSERT_EQ(recorder.waitForExit(), PTYExitStatus::exited(0));
     Environment seen;
-    const std::string output = recorder.output();
-    for (std::size_t start = 0; start < output.size();) {
-        std::size_t end = output.find("\r\n", start);
-        if (end == std::string::npos) {
-            end = output.size();
-        }
-        const std::string line = output.substr(start, end - start);
+    for (const std::string& line : testing::terminalLines(recorder.output())) {
         const std::size_t equals = line.find('=');
         seen[line.substr(0, equals)] = line.substr(equals + 1);
-        start = end + 2;
     }
     EXPECT_EQ(seen, configuration.environment);
     EXPECT_EQ(seen.at("TERM"), "xterm-256color");

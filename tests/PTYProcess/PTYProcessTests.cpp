@@ -16,15 +16,6 @@ namespace {
 
 using namespace ravlen::testing;
 
-std::shared_ptr<PTYProcess> spawnOrFail(const PTYLaunchConfiguration& configuration, Recorder& recorder) {
-    auto spawned = PTYProcess::spawn(configuration, recorder.outputHandler(), recorder.exitHandler());
-    if (!spawned) {
-        ADD_FAILURE() << spawned.error().description();
-        return nullptr;
-    }
-    return *spawned;
-}
-
 TEST(PTYProcess, ReportsExitCodesAndSignalsOnceWithTheProcessIdentity) {
     struct Case {
         std::string script;
@@ -208,13 +199,7 @@ TEST(PTYProcess, RunsWithExactlyTheGivenEnvironmentArgumentsAndDirectory) {
     ASSERT_TRUE(process);
     ASSERT_EQ(recorder.waitForExit(), PTYExitStatus::exited(0));
     // dash exports PWD itself; everything else comes from the configuration.
-    std::vector<std::string> lines;
-    std::string output = recorder.output();
-    for (std::size_t start = 0; start < output.size();) {
-        const std::size_t end = output.find("\r\n", start);
-        lines.push_back(output.substr(start, end - start));
-        start = end == std::string::npos ? output.size() : end + 2;
-    }
+    const std::vector<std::string> lines = terminalLines(recorder.output());
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], "custom-name|-c|" + script + "|zero|one two|");
     EXPECT_EQ(lines[1], folder.path().string());

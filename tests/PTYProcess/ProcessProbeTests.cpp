@@ -89,12 +89,7 @@ std::shared_ptr<PTYProcess> startSleeper(const TemporaryFolder& folder, const st
     PTYLaunchConfiguration configuration = shellScript(script.empty() ? "echo ready; exec \"$0\" 100" : script);
     configuration.arguments.push_back(program.string());
     configuration.workingDirectory = folder.path().string();
-    auto spawned = PTYProcess::spawn(configuration, recorder.outputHandler(), recorder.exitHandler());
-    if (!spawned) {
-        ADD_FAILURE() << spawned.error().description();
-        return nullptr;
-    }
-    return *spawned;
+    return spawnOrFail(configuration, recorder);
 }
 
 TEST(ProcessProbe, SeesARunningProgramsNameDirectoryMemoryAndGroup) {

@@ -1,6 +1,8 @@
 #include "ProcessTestSupport.h"
 
+#include <algorithm>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <unistd.h>
 
@@ -24,6 +26,25 @@ std::string readProcFile(const std::filesystem::path& path) {
 }
 
 } // namespace
+
+std::shared_ptr<PTYProcess> spawnOrFail(const PTYLaunchConfiguration& configuration, Recorder& recorder) {
+    auto spawned = PTYProcess::spawn(configuration, recorder.outputHandler(), recorder.exitHandler());
+    if (!spawned) {
+        ADD_FAILURE() << spawned.error().description();
+        return nullptr;
+    }
+    return *spawned;
+}
+
+std::vector<std::string> terminalLines(const std::string& output) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < output.size();) {
+        const std::size_t end = std::min(output.find("\r\n", start), output.size());
+        lines.push_back(output.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
 
 std::set<int> openDescriptors() {
     std::set<int> descriptors;

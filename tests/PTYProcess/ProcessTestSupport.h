@@ -81,6 +81,12 @@ private:
     bool outputAfterExit_ = false;
 };
 
+// Spawns, or records a test failure and gives nothing.
+std::shared_ptr<PTYProcess> spawnOrFail(const PTYLaunchConfiguration& configuration, Recorder& recorder);
+
+// Terminal output split at CR LF (the terminal turns each LF into CR LF); no empty last line.
+std::vector<std::string> terminalLines(const std::string& output);
+
 inline PTYLaunchConfiguration shellScript(const std::string& script, std::uint16_t columns = 80,
                                           std::uint16_t rows = 24) {
     PTYLaunchConfiguration configuration;
