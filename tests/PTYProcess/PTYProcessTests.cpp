@@ -142,6 +142,25 @@ TEST(PTYProcess, ZeroSizeStartsAsOneByOneAndResizeReachesTheProgram) {
     EXPECT_EQ(recorder.waitForExit(), PTYExitStatus::exited(0));
 }
 
+TEST(PTYProcess, TerminalStartsInCookedUtf8ModeWithTheUsualKeys) {
+    Recorder recorder;
+    auto process = spawnOrFail(shellScript("stty -a"), recorder);
+    ASSERT_TRUE(process);
+    ASSERT_EQ(recorder.waitForExit(), PTYExitStatus::exited(0));
+    std::string settings;
+    for (const std::string& line : terminalLines(recorder.output())) {
+        settings += line + " ";
+    }
+    for (const std::string expected :
+         {"speed 38400 baud", "intr = ^C", "quit = ^\\", "erase = ^?", "kill = ^U", "eof = ^D", "eol = <undef>",
+          "eol2 = <undef>", "start = ^Q", "stop = ^S", "susp = ^Z", "rprnt = ^R", "werase = ^W", "lnext = ^V",
+          "discard = ^O", "min = 1", "time = 0", " cs8", " hupcl", " cread", " brkint", " icrnl", " ixon", " ixany",
+          " imaxbel", " iutf8", " opost", " onlcr", " isig", " icanon", " iexten", " echo ", " echoe", " echoctl",
+          " echoke", " -ixoff", " -echonl", " -tostop"}) {
+        EXPECT_NE(settings.find(expected), std::string::npos) << expected << " missing from:\n" << settings;
+    }
+}
+
 TEST(PTYProcess, ChildStartsWithDefaultSignalsAndOnlyStandardDescriptors) {
     // This process ignores one signal, blocks another and holds an inheritable descriptor: the
     // program must see none of that.
