@@ -39,37 +39,25 @@ Result<std::string, DecodingError> caseKey(const Json& object, std::initializer_
     return *found;
 }
 
-Result<std::string, DecodingError> requiredText(const Json& object, std::string_view key) {
-    const Json* value = present(object, key);
-    if (value == nullptr) {
-        return fail(missingKey(key));
+Result<std::string, DecodingError> text(const Json& value) {
+    if (!value.is_string()) {
+        return fail(typeMismatch("a string"));
     }
-    if (!value->is_string()) {
-        return fail(typeMismatch("a string").nestedIn(key));
-    }
-    return value->get<std::string>();
+    return value.get<std::string>();
 }
 
-Result<bool, DecodingError> requiredBool(const Json& object, std::string_view key) {
-    const Json* value = present(object, key);
-    if (value == nullptr) {
-        return fail(missingKey(key));
+Result<bool, DecodingError> boolean(const Json& value) {
+    if (!value.is_boolean()) {
+        return fail(typeMismatch("a Boolean"));
     }
-    if (!value->is_boolean()) {
-        return fail(typeMismatch("a Boolean").nestedIn(key));
-    }
-    return value->get<bool>();
+    return value.get<bool>();
 }
 
-Result<std::optional<std::string>, DecodingError> optionalText(const Json& object, std::string_view key) {
-    const Json* value = present(object, key);
-    if (value == nullptr) {
-        return std::optional<std::string>();
+Result<double, DecodingError> number(const Json& value) {
+    if (!value.is_number()) {
+        return fail(typeMismatch("a number"));
     }
-    if (!value->is_string()) {
-        return fail(typeMismatch("a string").nestedIn(key));
-    }
-    return std::optional<std::string>(value->get<std::string>());
+    return value.get<double>();
 }
 
 } // namespace ravlen::json_reading

@@ -58,6 +58,18 @@ std::vector<PaneID> LayoutNode::panes() const {
     return result;
 }
 
+std::optional<PaneID> LayoutNode::firstPane() const {
+    if (isPane()) {
+        return pane_;
+    }
+    for (const LayoutNode& child : children_) {
+        if (auto pane = child.firstPane()) {
+            return pane;
+        }
+    }
+    return std::nullopt;
+}
+
 std::size_t LayoutNode::paneCount() const {
     if (isPane()) {
         return 1;

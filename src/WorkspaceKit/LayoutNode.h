@@ -50,6 +50,8 @@ public:
 
     // Queries.
     std::vector<PaneID> panes() const; // depth first, children in order
+    // The first pane in that order; none only for a stored split without children.
+    std::optional<PaneID> firstPane() const;
     std::size_t paneCount() const;
     bool contains(const PaneID& pane) const;
     int depth() const;

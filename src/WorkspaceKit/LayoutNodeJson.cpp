@@ -26,73 +26,37 @@ json::Json LayoutNode::toJson() const {
 namespace {
 
 Result<LayoutNode, DecodingError> readPane(const json::Json& payload) {
-    const json::Json* raw = present(payload, "_0");
-    if (!payload.is_object()) {
-        return fail(typeMismatch("an object"));
+    PaneID pane;
+    FieldReader fields(payload);
+    fields.required("_0", identifierFromJson<PaneTag>, pane);
+    return fields.finish(LayoutNode::leaf(pane));
+}
+
+Result<SplitAxis, DecodingError> axisWord(const json::Json& value) {
+    auto word = text(value);
+    if (!word) {
+        return fail(word.error());
     }
-    if (raw == nullptr) {
-        return fail(missingKey("_0"));
+    if (auto axis = splitAxisFromRawValue(*word)) {
+        return *axis;
     }
-    auto pane = identifierFromJson<PaneTag>(*raw);
-    if (!pane) {
-        return fail(pane.error().nestedIn("_0"));
-    }
-    return LayoutNode::leaf(*pane);
+    return fail(DecodingError{"", "Cannot initialize SplitAxis from invalid String value " + *word});
 }
 
 Result<LayoutNode, DecodingError> readSplit(const json::Json& payload) {
-    if (!payload.is_object()) {
-        return fail(typeMismatch("an object"));
+    Uuid id;
+    SplitAxis axis = SplitAxis::horizontal;
+    std::vector<double> fractions;
+    std::vector<LayoutNode> children;
+    FieldReader fields(payload);
+    fields.required("id", uuidFromJson, id)
+        .required("axis", axisWord, axis)
+        .required("fractions", listOf(number), fractions)
+        .required("children", listOf(LayoutNode::fromJson), children);
+    if (auto failed = fields.finish(Ok{}); !failed) {
+        return fail(failed.error());
     }
-    const json::Json* id = present(payload, "id");
-    if (id == nullptr) {
-        return fail(missingKey("id"));
-    }
-    auto uuid = uuidFromJson(*id);
-    if (!uuid) {
-        return fail(uuid.error().nestedIn("id"));
-    }
-    auto axisWord = requiredText(payload, "axis");
-    if (!axisWord) {
-        return fail(axisWord.error());
-    }
-    auto axis = splitAxisFromRawValue(*axisWord);
-    if (!axis) {
-        return fail(DecodingError{"axis", "Cannot initialize SplitAxis from invalid String value " + *axisWord});
-    }
-
-    const json::Json* fractions = present(payload, "fractions");
-    if (fractions == nullptr) {
-        return fail(missingKey("fractions"));
-    }
-    if (!fractions->is_array()) {
-        return fail(typeMismatch("an array").nestedIn("fractions"));
-    }
-    std::vector<double> shares;
-    for (std::size_t index = 0; index < fractions->size(); ++index) {
-        const json::Json& share = (*fractions)[index];
-        if (!share.is_number()) {
-            return fail(typeMismatch("a number").nestedIn("[" + std::to_string(index) + "]").nestedIn("fractions"));
-        }
-        shares.push_back(share.get<double>());
-    }
-
-    const json::Json* children = present(payload, "children");
-    if (children == nullptr) {
-        return fail(missingKey("children"));
-    }
-    if (!children->is_array()) {
-        return fail(typeMismatch("an array").nestedIn("children"));
-    }
-    std::vector<LayoutNode> nodes;
-    for (std::size_t index = 0; index < children->size(); ++index) {
-        auto child = LayoutNode::fromJson((*children)[index]);
-        if (!child) {
-            return fail(child.error().nestedIn("[" + std::to_string(index) + "]").nestedIn("children"));
-        }
-        nodes.push_back(std::move(*child));
-    }
-    return LayoutNode::makeSplit(*uuid, *axis, std::move(shares), std::move(nodes));
+    return LayoutNode::makeSplit(id, axis, std::move(fractions), std::move(children));
 }
 
 } // namespace

@@ -113,7 +113,7 @@ void TabModel::repair() {
     std::erase_if(panes, [&](const PaneDescriptor& pane) { return !kept.insert(pane.id).second; });
 
     if (!focusedPane || !layout.contains(*focusedPane)) {
-        focusedPane = layout.panes().front();
+        focusedPane = layout.firstPane();
     }
     if (zoomedPane && !layout.contains(*zoomedPane)) {
         zoomedPane.reset();

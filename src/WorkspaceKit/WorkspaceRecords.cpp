@@ -6,7 +6,7 @@ TabModel TabModel::make(TabID id, std::optional<std::string> customTitle, Layout
                         std::vector<PaneDescriptor> panes, std::optional<PaneID> focusedPane,
                         std::optional<PaneID> zoomedPane) {
     if (!focusedPane) {
-        focusedPane = layout.panes().front();
+        focusedPane = layout.firstPane();
     }
     return TabModel{id, std::move(customTitle), std::move(layout), std::move(panes), focusedPane, zoomedPane};
 }

@@ -155,6 +155,8 @@ TEST(TabRepair, BringsStoredTabsBackInStep) {
          TabModel{TabID(), {}, H(1, {leaf(A), leaf(B)}), {pane(A), pane(B), PaneDescriptor{A, SessionKind::ssh("h")}}, A, {}},
          H(1, {leaf(A), leaf(B)}), {A, B}, A, {}},
         {"empty stays empty", TabModel{TabID(), {}, leaf(A), {}, {}, {}}, leaf(A), {}, A, {}},
+        {"stored split without children", TabModel{TabID(), {}, split(1, SplitAxis::vertical, {}, {}), {}, {}, {}},
+         split(1, SplitAxis::vertical, {}, {}), {}, std::nullopt, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
