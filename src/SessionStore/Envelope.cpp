@@ -16,7 +16,9 @@ using json::Json;
 
 namespace {
 
-StoreFailure corrupt(std::string detail) { return StoreFailure::of(StoreFailure::Kind::corruptFile, std::move(detail)); }
+StoreFailure corrupt(std::string detail) {
+    return StoreFailure::of(StoreFailure::Kind::corruptFile, std::move(detail));
+}
 
 // A whole number in any JSON spelling: 2 and 2.0 are the same version, 2.5 and "2" are not versions.
 std::optional<std::int64_t> wholeNumber(const Json& value) {
@@ -72,7 +74,8 @@ Result<Json, StoreFailure> readPayload(const fs::path& url, std::int64_t current
     }
     Json& document = *parsed;
     if (!document.is_object()) {
-        return fail(corrupt(document.is_array() ? "the top level is an array" : "the top level is not an object"));
+        return fail(
+            corrupt(document.is_array() ? "the top level is an array" : "the top level is not an object"));
     }
     const auto version = document.find("schemaVersion");
     if (version == document.end()) {
@@ -133,6 +136,8 @@ Status<StoreFailure> write(const fs::path& url, std::int64_t version, const Json
     return Ok{};
 }
 
-void remove(const fs::path& url) { ::unlink(url.c_str()); }
+void remove(const fs::path& url) {
+    ::unlink(url.c_str());
+}
 
 } // namespace ravlen::envelope

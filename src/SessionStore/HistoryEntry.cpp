@@ -63,10 +63,13 @@ json::JsonResult<HistoryEntry> historyEntryFromJson(const Json& value) {
     if (!host) {
         return fail(host.error());
     }
-    return HistoryEntry{*date, std::move(*command), std::move(*directory), std::move(*host), std::move(*source)};
+    return HistoryEntry{*date, std::move(*command), std::move(*directory), std::move(*host),
+                        std::move(*source)};
 }
 
-std::string historyLine(const HistoryEntry& entry) { return json::dump(toJson(entry)); }
+std::string historyLine(const HistoryEntry& entry) {
+    return json::dump(toJson(entry));
+}
 
 json::JsonResult<HistoryEntry> historyEntryFromLine(std::string_view line) {
     auto parsed = json::parse(line);

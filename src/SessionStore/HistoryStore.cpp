@@ -42,7 +42,8 @@ bool endsInPartialLine(int fd) {
 
 } // namespace
 
-bool HistoryStore::append(const HistoryEntry& entry, bool enabled, bool privateMode, const Redact& redact) const {
+bool HistoryStore::append(const HistoryEntry& entry, bool enabled, bool privateMode,
+                          const Redact& redact) const {
     if (!enabled || privateMode) {
         return false;
     }
@@ -117,6 +118,8 @@ std::vector<HistoryEntry> HistoryStore::search(std::string_view query) const {
     return matching;
 }
 
-void HistoryStore::clear() const { ::unlink(url.c_str()); }
+void HistoryStore::clear() const {
+    ::unlink(url.c_str());
+}
 
 } // namespace ravlen

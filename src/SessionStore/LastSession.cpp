@@ -12,7 +12,8 @@ using json::Json;
 
 Result<Json, StoreFailure> SessionStores::wrapWindowsIntoSnapshot(const Json& payload) {
     if (!payload.is_array()) {
-        return fail(StoreFailure::of(StoreFailure::Kind::corruptFile, "the version 1 last session is not a list of windows"));
+        return fail(StoreFailure::of(StoreFailure::Kind::corruptFile,
+                                     "the version 1 last session is not a list of windows"));
     }
     return Json{{"id", Uuid::random().text()},
                 {"name", "Last Session"},
@@ -31,9 +32,9 @@ std::optional<WindowModel> repairedForRestore(WindowModel window) {
     if (kept.empty()) {
         return std::nullopt;
     }
-    const bool selectionKept = window.selectedTab && std::any_of(kept.begin(), kept.end(), [&](const TabModel& tab) {
-                                   return tab.id == *window.selectedTab;
-                               });
+    const bool selectionKept =
+        window.selectedTab && std::any_of(kept.begin(), kept.end(),
+                                          [&](const TabModel& tab) { return tab.id == *window.selectedTab; });
     if (!selectionKept) {
         window.selectedTab = kept.front().id;
     }

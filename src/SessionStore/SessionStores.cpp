@@ -46,7 +46,8 @@ JsonCodec<std::vector<WorkspaceSnapshot>> snapshotListCodec() {
                 for (std::size_t index = 0; index < value.size(); ++index) {
                     auto snapshot = WorkspaceSnapshot::fromJson(value[index]);
                     if (!snapshot) {
-                        return fail(asJsonError(snapshot.error().nestedIn("[" + std::to_string(index) + "]")));
+                        return fail(
+                            asJsonError(snapshot.error().nestedIn("[" + std::to_string(index) + "]")));
                     }
                     list.push_back(std::move(snapshot).value());
                 }
@@ -61,11 +62,9 @@ JsonCodec<std::vector<Snippet>> snippetListCodec() {
 } // namespace
 
 SessionStores::SessionStores(StoreLocations locations)
-    : locations(locations),
-      settings(locations.settings(), 1, {}, settingsCodec()),
+    : locations(locations), settings(locations.settings(), 1, {}, settingsCodec()),
       lastSession(locations.lastSession(), 2, {{1, wrapWindowsIntoSnapshot}}, snapshotCodec()),
       workspaces(locations.workspaces(), 1, {}, snapshotListCodec()),
-      snippets(locations.snippets(), 1, {}, snippetListCodec()),
-      history{locations.history(), 5000} {}
+      snippets(locations.snippets(), 1, {}, snippetListCodec()), history{locations.history(), 5000} {}
 
 } // namespace ravlen

@@ -100,7 +100,8 @@ std::string Snippet::shellQuoted(std::string_view text) {
 
 } // namespace ravlen
 
-std::size_t std::hash<ravlen::SnippetVariable>::operator()(const ravlen::SnippetVariable& variable) const noexcept {
+std::size_t
+std::hash<ravlen::SnippetVariable>::operator()(const ravlen::SnippetVariable& variable) const noexcept {
     const std::hash<std::string> text;
     return text(variable.name) * 31 + text(variable.defaultValue);
 }

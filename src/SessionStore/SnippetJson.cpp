@@ -18,17 +18,24 @@ json::JsonResult<Snippet> snippetFromJson(const Json& value) {
         return fail(JsonError{"a snippet is not an object"});
     }
     auto idText = json::textField(value, "id");
+    if (!idText) {
+        return fail(idText.error());
+    }
     auto name = json::textField(value, "name");
+    if (!name) {
+        return fail(name.error());
+    }
     auto templateText = json::textField(value, "template");
+    if (!templateText) {
+        return fail(templateText.error());
+    }
     auto note = json::textField(value, "note");
+    if (!note) {
+        return fail(note.error());
+    }
     auto isFavorite = json::boolField(value, "isFavorite");
-    for (const JsonError* error : {idText.ok() ? nullptr : &idText.error(), name.ok() ? nullptr : &name.error(),
-                                   templateText.ok() ? nullptr : &templateText.error(),
-                                   note.ok() ? nullptr : &note.error(),
-                                   isFavorite.ok() ? nullptr : &isFavorite.error()}) {
-        if (error != nullptr) {
-            return fail(*error);
-        }
+    if (!isFavorite) {
+        return fail(isFavorite.error());
     }
     const std::optional<Uuid> id = Uuid::parse(*idText);
     if (!id) {

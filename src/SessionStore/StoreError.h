@@ -27,13 +27,13 @@ struct StoreError {
 // Every failure of a load step or a save, with the store's own errors as one kind among them.
 struct StoreFailure {
     enum class Kind {
-        store,           // see `storeError`
-        fileRead,        // the file exists but could not be read
-        corruptFile,     // not JSON, or not an envelope, or a payload a migration cannot take
-        decoding,        // the payload does not decode as the stored type
-        folderCreation,  // the store's folder could not be created
-        fileWrite,       // the temporary file could not be written
-        replace,         // the temporary file could not take the store file's place
+        store,          // see `storeError`
+        fileRead,       // the file exists but could not be read
+        corruptFile,    // not JSON, or not an envelope, or a payload a migration cannot take
+        decoding,       // the payload does not decode as the stored type
+        folderCreation, // the store's folder could not be created
+        fileWrite,      // the temporary file could not be written
+        replace,        // the temporary file could not take the store file's place
     };
     Kind kind = Kind::corruptFile;
     std::optional<StoreError> storeError;

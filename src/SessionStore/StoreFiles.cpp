@@ -66,7 +66,8 @@ Status<ReplaceFailure> replaceThroughTemporary(const fs::path& target, const std
                                                std::string_view bytes) {
     const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     const fs::path temporary = folder / temporaryName;
-    auto failAt = [&](ReplaceFailure::Stage stage, int code, std::string_view operation, const fs::path& path) {
+    auto failAt = [&](ReplaceFailure::Stage stage, int code, std::string_view operation,
+                      const fs::path& path) {
         ::unlink(temporary.c_str());
         return fail(ReplaceFailure{stage, fileError(code, operation, path)});
     };

@@ -25,8 +25,8 @@ struct ReplaceFailure {
 // it over `target`. The flush comes first so that a crash or power loss after the rename can never
 // leave an empty or partial store file. On any failure the temporary file is removed and the target
 // keeps its old content.
-Status<ReplaceFailure> replaceThroughTemporary(const std::filesystem::path& target, const std::string& temporaryName,
-                                               std::string_view bytes);
+Status<ReplaceFailure> replaceThroughTemporary(const std::filesystem::path& target,
+                                               const std::string& temporaryName, std::string_view bytes);
 
 // Writes every byte, resuming after interruptions and short writes.
 bool writeAll(int fd, std::string_view bytes);

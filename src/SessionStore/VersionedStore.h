@@ -52,7 +52,9 @@ template <class T> struct VersionedStore {
     }
 
     // Writes the whole file; on failure the previous content is untouched.
-    Status<StoreFailure> save(const T& value) const { return envelope::write(url, currentVersion, codec.encode(value)); }
+    Status<StoreFailure> save(const T& value) const {
+        return envelope::write(url, currentVersion, codec.encode(value));
+    }
 
     // Removes the file; never fails.
     void remove() const { envelope::remove(url); }

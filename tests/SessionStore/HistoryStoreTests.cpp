@@ -10,10 +10,10 @@ namespace ravlen {
 namespace {
 
 namespace fs = std::filesystem;
-using storetest::TempFolder;
 using storetest::folderEntries;
 using storetest::permissions;
 using storetest::readFile;
+using storetest::TempFolder;
 using storetest::writeFile;
 
 const SystemTime someDate = SystemTime(std::chrono::seconds(1714566600)); // 2024-05-01T12:30:00Z
@@ -23,7 +23,9 @@ HistoryEntry entry(std::string command, std::optional<std::string> directory = "
     return HistoryEntry{someDate, std::move(command), std::move(directory), std::move(host), "snippet"};
 }
 
-std::string keep(const std::string& text) { return text; }
+std::string keep(const std::string& text) {
+    return text;
+}
 
 std::vector<std::string> commands(const std::vector<HistoryEntry>& entries) {
     std::vector<std::string> result;
@@ -44,7 +46,8 @@ TEST(HistoryStore, RecordingOffOrPrivateTouchesNothing) {
         bool privateMode;
     };
     for (const Case testCase : {Case{false, false}, Case{false, true}, Case{true, true}}) {
-        SCOPED_TRACE(::testing::PrintToString(testCase.enabled) + "/" + ::testing::PrintToString(testCase.privateMode));
+        SCOPED_TRACE(::testing::PrintToString(testCase.enabled) + "/" +
+                     ::testing::PrintToString(testCase.privateMode));
         TempFolder folder;
         const HistoryStore store{folder / "data" / "history.jsonl", 5000};
         EXPECT_FALSE(store.append(entry("ls"), testCase.enabled, testCase.privateMode, keep));
@@ -56,8 +59,9 @@ TEST(HistoryStore, FirstAppendCreatesPrivateFolderAndOneRedactedLine) {
     TempFolder folder;
     const HistoryStore store{folder / "share" / "Ravlen" / "history.jsonl", 5000};
     const mode_t previousMask = ::umask(0);
-    const bool written = store.append(entry("export TOKEN=abc", std::nullopt, std::nullopt), true, false,
-                                      [](const std::string& text) { return text.substr(0, 13) + "[MASKED]"; });
+    const bool written =
+        store.append(entry("export TOKEN=abc", std::nullopt, std::nullopt), true, false,
+                     [](const std::string& text) { return text.substr(0, 13) + "[MASKED]"; });
     ::umask(previousMask);
     ASSERT_TRUE(written);
 
@@ -91,17 +95,18 @@ TEST(HistoryStore, EntriesRoundTripIncludingLineBreaksAndOptionalFields) {
 TEST(HistoryStore, ReadingSkipsDamagedLinesAndKeepsTheRest) {
     TempFolder folder;
     const HistoryStore store{folder / "history.jsonl", 5000};
-    writeFile(store.url,
-              "{\"date\":\"2024-05-01T12:30:00Z\",\"command\":\"first\",\"source\":\"snippet\"}\n"
-              "\n"
-              "this is not json\n"
-              "{\"date\":\"2024-05-01T12:30:00.250Z\",\"command\":\"fractional date\",\"source\":\"snippet\"}\n"
-              "{\"date\":\"yesterday\",\"command\":\"bad date\",\"source\":\"snippet\"}\n"
-              "{\"date\":\"2024-05-01T12:30:00Z\",\"command\":\"no source\"}\n"
-              "{\"date\":\"2024-05-01T12:30:00Z\",\"command\":\"bad host\",\"source\":\"x\",\"host\":5}\n"
-              "[1,2]\n"
-              "{\"date\":\"2024-05-01T12:30:00Z\",\"command\":\"null host\",\"source\":\"x\",\"host\":null}\n"
-              "{\"date\":\"2024-05-01T12:30:00Z\",\"command\":\"trunc");
+    writeFile(
+        store.url,
+        "{\"date\":\"2024-05-01T12:30:00Z\",\"command\":\"first\",\"source\":\"snippet\"}\n"
+        "\n"
+        "this is not json\n"
+        "{\"date\":\"2024-05-01T12:30:00.250Z\",\"command\":\"fractional date\",\"source\":\"snippet\"}\n"
+        "{\"date\":\"yesterday\",\"command\":\"bad date\",\"source\":\"snippet\"}\n"
+        "{\"date\":\"2024-05-01T12:30:00Z\",\"command\":\"no source\"}\n"
+        "{\"date\":\"2024-05-01T12:30:00Z\",\"command\":\"bad host\",\"source\":\"x\",\"host\":5}\n"
+        "[1,2]\n"
+        "{\"date\":\"2024-05-01T12:30:00Z\",\"command\":\"null host\",\"source\":\"x\",\"host\":null}\n"
+        "{\"date\":\"2024-05-01T12:30:00Z\",\"command\":\"trunc");
     EXPECT_EQ(commands(store.entries()), (std::vector<std::string>{"first", "null host"}));
 }
 
@@ -147,7 +152,8 @@ TEST(HistoryStore, TrimsToTheNewestEntriesOnlyAboveATenthOverTheMaximum) {
     // 55 lines, one of them foreign text in the middle: still counted, and kept while among the newest.
     std::string text;
     for (int index = 0; index < 55; ++index) {
-        text += index == 30 ? std::string("garbage line") : historyLine(entry("cmd " + std::to_string(index)));
+        text +=
+            index == 30 ? std::string("garbage line") : historyLine(entry("cmd " + std::to_string(index)));
         text += '\n';
     }
     writeFile(store.url, text);

@@ -15,7 +15,9 @@ struct Sample {
 
 inline JsonCodec<Sample> sampleCodec() {
     return {
-        [](const Sample& sample) { return json::Json{{"title", sample.title}, {"count", sample.count}}; },
+        [](const Sample& sample) {
+            return json::Json{{"title", sample.title}, {"count", sample.count}};
+        },
         [](const json::Json& value) -> json::JsonResult<Sample> {
             auto title = json::textField(value, "title");
             if (!title) {

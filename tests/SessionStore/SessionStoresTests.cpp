@@ -13,9 +13,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using json::Json;
-using storetest::TempFolder;
 using storetest::folderEntries;
 using storetest::readFile;
+using storetest::TempFolder;
 using storetest::writeFile;
 
 PaneDescriptor pane(std::string title = "") {
@@ -28,7 +28,9 @@ PaneDescriptor pane(std::string title = "") {
     return descriptor;
 }
 
-TabModel tabWithOnePane() { return TabModel::single(pane("shell")); }
+TabModel tabWithOnePane() {
+    return TabModel::single(pane("shell"));
+}
 
 // A tab whose layout names a pane it has no descriptor for: repair leaves it without panes.
 TabModel emptyTab() {
@@ -126,7 +128,9 @@ TEST(SessionStores, LastSessionKeepsOnlyWindowsWithTabsAndAValidSelection) {
         {"selection names a dropped tab", {window({dropped, first, second}, dropped.id)}, {{first.id}}},
         {"no selection", {window({first, second})}, {{first.id}}},
         {"selection names a kept later tab", {window({first, dropped, second}, second.id)}, {{second.id}}},
-        {"window of empty tabs only", {window({emptyTab(), emptyTab()}, first.id), window({second})}, {{second.id}}},
+        {"window of empty tabs only",
+         {window({emptyTab(), emptyTab()}, first.id), window({second})},
+         {{second.id}}},
         {"every window empty", {window({emptyTab()})}, std::nullopt},
     };
     for (const Case& testCase : cases) {
@@ -191,7 +195,8 @@ TEST(SessionStores, SnippetsFileDecidesBetweenStartersAndTheUsersList) {
     EXPECT_TRUE(stores.snippets.load().isMissing()) << "the caller falls back to the starters";
 
     ASSERT_TRUE(stores.snippets.save({}).ok());
-    EXPECT_EQ(stores.snippets.load(), LoadOutcome<std::vector<Snippet>>::loaded({})) << "an empty list stays empty";
+    EXPECT_EQ(stores.snippets.load(), LoadOutcome<std::vector<Snippet>>::loaded({}))
+        << "an empty list stays empty";
 
     const Snippet mine{Uuid::random(), "Mine", "echo {{word:hi}}", "note", true};
     ASSERT_TRUE(stores.snippets.save({mine}).ok());
@@ -213,13 +218,15 @@ TEST(SessionStores, SettingsAndWorkspacesRoundTrip) {
     EXPECT_EQ(stores.settings.load().value(), settings);
 
     const std::vector<WorkspaceSnapshot> saved = {
-        WorkspaceSnapshot{Uuid::random(), "Work", {window({tabWithOnePane()})}, SystemTime(std::chrono::seconds(1))},
+        WorkspaceSnapshot{
+            Uuid::random(), "Work", {window({tabWithOnePane()})}, SystemTime(std::chrono::seconds(1))},
         WorkspaceSnapshot{Uuid::random(), "Play", {}, SystemTime(std::chrono::seconds(2))},
     };
     ASSERT_TRUE(stores.workspaces.save(saved).ok());
     EXPECT_EQ(stores.workspaces.load().value(), saved);
 
-    writeFile(stores.locations.workspaces(), envelope(1, Json::array({saved[0].toJson(), Json{{"name", "x"}}})));
+    writeFile(stores.locations.workspaces(),
+              envelope(1, Json::array({saved[0].toJson(), Json{{"name", "x"}}})));
     EXPECT_NE(stores.workspaces.load().recoveredCase(), nullptr);
 }
 

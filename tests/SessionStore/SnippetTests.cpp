@@ -9,7 +9,9 @@ namespace {
 using json::Json;
 using Values = std::map<std::string, std::string>;
 
-Snippet snippetWith(std::string templateText) { return Snippet{Uuid::random(), "name", std::move(templateText), "", false}; }
+Snippet snippetWith(std::string templateText) {
+    return Snippet{Uuid::random(), "name", std::move(templateText), "", false};
+}
 
 TEST(Snippet, ListsEachVariableOnceWithItsFirstDefault) {
     struct Case {
@@ -42,7 +44,9 @@ TEST(Snippet, RendersValuesOverDefaultsAndQuotesWhatIsUnsafe) {
         std::string expected;
     };
     const Case cases[] = {
-        {"find {{path:.}} -type f -size +{{size:100M}} -exec ls -lh {} +", {}, true,
+        {"find {{path:.}} -type f -size +{{size:100M}} -exec ls -lh {} +",
+         {},
+         true,
          "find . -type f -size +100M -exec ls -lh {} +"},
         {"tail -n {{lines:200}} -f {{file}}", {}, true, "tail -n 200 -f ''"},
         {"ls {{path:.}}", {{"path", "My Documents"}}, true, "ls 'My Documents'"},
@@ -62,7 +66,8 @@ TEST(Snippet, RendersValuesOverDefaultsAndQuotesWhatIsUnsafe) {
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.templateText + " quote=" + (testCase.quote ? "on" : "off"));
-        EXPECT_EQ(snippetWith(testCase.templateText).render(testCase.values, testCase.quote), testCase.expected);
+        EXPECT_EQ(snippetWith(testCase.templateText).render(testCase.values, testCase.quote),
+                  testCase.expected);
     }
 }
 
@@ -72,13 +77,8 @@ TEST(Snippet, ShellQuotingKeepsOnlyPlainlySafeTextBare) {
         std::string expected;
     };
     const Case cases[] = {
-        {"", "''"},
-        {"plain", "plain"},
-        {"two words", "'two words'"},
-        {"'", "''\\'''"},
-        {"*.txt", "'*.txt'"},
-        {"a\tb", "'a\tb'"},
-        {"\u00E9", "'\u00E9'"},
+        {"", "''"},           {"plain", "plain"}, {"two words", "'two words'"}, {"'", "''\\'''"},
+        {"*.txt", "'*.txt'"}, {"a\tb", "'a\tb'"}, {"\u00E9", "'\u00E9'"},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.text);

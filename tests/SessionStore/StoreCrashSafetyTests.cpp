@@ -15,8 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using storetest::Sample;
-using storetest::TempFolder;
 using storetest::sampleStore;
+using storetest::TempFolder;
 
 // A process killed at any instant of a save must leave either the old or the new file, never a torn one.
 TEST(VersionedStoreCrashSafety, KillingASaveLoopNeverLeavesAnUnreadableFile) {
@@ -50,7 +50,8 @@ TEST(VersionedStoreCrashSafety, KillingASaveLoopNeverLeavesAnUnreadableFile) {
         EXPECT_TRUE(WIFSIGNALED(status)) << "the loop should still have been running";
 
         const LoadOutcome<Sample> outcome = store.load();
-        ASSERT_TRUE(outcome.isLoaded()) << (outcome.recoveredCase() ? outcome.recoveredCase()->reason : "missing");
+        ASSERT_TRUE(outcome.isLoaded())
+            << (outcome.recoveredCase() ? outcome.recoveredCase()->reason : "missing");
         EXPECT_EQ(outcome.value()->title, title);
     }
 }

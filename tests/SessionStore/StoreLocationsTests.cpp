@@ -11,8 +11,8 @@ namespace ravlen {
 namespace {
 
 namespace fs = std::filesystem;
-using storetest::TempFolder;
 using storetest::permissions;
+using storetest::TempFolder;
 
 // Sets an environment variable for one scope and puts the old value back.
 class ScopedEnv {

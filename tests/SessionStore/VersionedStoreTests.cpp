@@ -13,16 +13,17 @@ namespace {
 
 namespace fs = std::filesystem;
 using json::Json;
-using storetest::Sample;
-using storetest::TempFolder;
 using storetest::folderEntries;
 using storetest::permissions;
 using storetest::readFile;
+using storetest::Sample;
 using storetest::sampleStore;
+using storetest::TempFolder;
 using storetest::writeFile;
 
 std::int64_t nowSeconds() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -119,12 +120,20 @@ TEST(VersionedStore, EveryUnusableFileIsSetAsideAndRecovered) {
         {"not JSON", "{\"schemaVersion\": 2,", 2, {}, ""},
         {"top level a scalar", "42", 2, {}, ""},
         {"top level an empty array", "[]", 2, {}, ""},
-        {"schemaVersion a string", R"({"schemaVersion": "2", "payload": {"title": "ok", "count": 3}})", 2, {}, ""},
+        {"schemaVersion a string",
+         R"({"schemaVersion": "2", "payload": {"title": "ok", "count": 3}})",
+         2,
+         {},
+         ""},
         {"schemaVersion fractional", R"({"schemaVersion": 1.5, "payload": {}})", 2, {}, ""},
         {"schemaVersion missing", "{\"payload\": " + goodPayload + "}", 2, {}, ""},
         {"payload missing", R"({"schemaVersion": 2})", 2, {}, ""},
         {"newer schema", envelopeText(3, goodPayload), 2, {}, "newerSchema(found: 3, supported: 2)"},
-        {"gap in the migration chain", envelopeText(1, goodPayload), 3, {{1, addCount}}, "missingMigration(from: 2)"},
+        {"gap in the migration chain",
+         envelopeText(1, goodPayload),
+         3,
+         {{1, addCount}},
+         "missingMigration(from: 2)"},
         {"no migration at all", envelopeText(-5, goodPayload), 2, {}, "missingMigration(from: -5)"},
         {"failing migration", envelopeText(1, goodPayload), 2, {{1, failingMigration}}, ""},
         {"payload of the wrong shape", envelopeText(2, R"({"title": 5, "count": 1})"), 2, {}, ""},
@@ -184,7 +193,8 @@ TEST(VersionedStore, SecondSetAsideInTheSameSecondLeavesBothFilesAlone) {
     EXPECT_FALSE(recovered->backup.has_value());
     EXPECT_EQ(readFile(url), "not json") << "the unreadable file stays in place";
     for (std::int64_t seconds = start; seconds <= start + 2; ++seconds) {
-        EXPECT_EQ(readFile(folder / ("settings.json.unreadable-" + std::to_string(seconds))), "earlier backup");
+        EXPECT_EQ(readFile(folder / ("settings.json.unreadable-" + std::to_string(seconds))),
+                  "earlier backup");
     }
 }
 
