@@ -108,6 +108,7 @@ void Emulator::reflowNormal(int columns, int rows) {
     out.reserve(std::size_t(total));
     int cursorOut = -1;
     int cursorOutColumn = 0;
+    bool cursorPendingWrap = false;
     std::vector<Cell> scratch;
     std::vector<Cell> logical;
 
@@ -132,7 +133,9 @@ void Emulator::reflowNormal(int columns, int rows) {
             fitRow(line.row, columns);
             if (holdsCursor) {
                 cursorOut = int(out.size());
-                cursorOutColumn = std::min(cursorColumn, columns - 1);
+                const int column = cursorColumn + (wasPendingWrap ? 1 : 0);
+                cursorOutColumn = std::min(column, columns - 1);
+                cursorPendingWrap = column >= columns && wasPendingWrap;
             }
             out.push_back(std::move(line));
             start = end + 1;
@@ -195,17 +198,11 @@ void Emulator::reflowNormal(int columns, int rows) {
             ++i;
         }
         if (holdsCursor && cursorPlaced < 0) {
-            // The cursor sits after the text.
-            int offset = cursorOffset - int(logical.size()) + int(current.row.cells.size());
-            if (offset >= columns && !current.row.cells.empty()) {
-                current.row.wrapped = true;
-                current.row.cells.resize(std::size_t(columns));
-                out.push_back(std::move(current));
-                current = OutLine{};
-                offset -= columns;
-            }
+            // The cursor sits after the text: on the last row, waiting to wrap when it is full.
+            const int offset = cursorOffset - int(logical.size()) + int(current.row.cells.size());
             cursorOut = int(out.size());
             cursorPlaced = std::min(offset, columns - 1);
+            cursorPendingWrap = offset >= columns && wasPendingWrap;
         }
         fitRow(current.row, columns);
         current.row.wrapped = false;
@@ -255,7 +252,7 @@ void Emulator::reflowNormal(int columns, int rows) {
     if (live) {
         cursorRow_ = newCursorRow;
         cursorColumn_ = newCursorColumn;
-        pendingWrap_ = false;
+        pendingWrap_ = cursorPendingWrap && newCursorColumn == columns - 1;
     } else {
         normal_.saved.row = newCursorRow;
         normal_.saved.column = newCursorColumn;

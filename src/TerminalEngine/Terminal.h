@@ -37,8 +37,8 @@ struct TerminalOptions {
 };
 
 constexpr int maxScrollbackLines = 1'000'000;
-constexpr int maxGridColumns = 4096;
-constexpr int maxGridRows = 2048;
+constexpr int maxGridColumns = 2048;
+constexpr int maxGridRows = 1024;
 
 struct CursorState {
     int row = 0;    // 0-based screen row (the view adds displayOffset() to place it)

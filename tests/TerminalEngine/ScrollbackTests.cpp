@@ -1,0 +1,143 @@
+// Scrollback: growth, limits, clearing, compact storage, and the view scrolled into it.
+
+#include "ScreenHelpers.h"
+#include "TerminalEngine/Emulator.h"
+#include "TerminalEngine/Scrollback.h"
+
+#include <gtest/gtest.h>
+
+namespace ravlen::vt {
+namespace {
+
+using namespace testing;
+
+std::string numberedLines(int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+        if (i) out += "\r\n";
+        out += "L" + std::to_string(i);
+    }
+    return out;
+}
+
+std::string expectedText(int from, int to) {
+    std::string out;
+    for (int i = from; i <= to; ++i) {
+        if (i > from) out += '\n';
+        out += "L" + std::to_string(i);
+    }
+    return out;
+}
+
+TEST(TerminalScrollback, KeepsTheNewestLinesUpToTheLimit) {
+    Terminal terminal(sized(10, 3, 5));
+    terminal.feed(numberedLines(10));
+    EXPECT_EQ(terminal.lock().historySize(), 5);
+    EXPECT_EQ(terminal.bufferText(), expectedText(2, 9));
+
+    terminal.lock().setScrollbackLines(2);
+    EXPECT_EQ(terminal.bufferText(), expectedText(5, 9));
+
+    terminal.lock().setScrollbackLines(100);
+    terminal.feed("\r\n" + numberedLines(3));
+    EXPECT_EQ(terminal.lock().historySize(), 5);
+}
+
+TEST(TerminalScrollback, ZeroLinesKeepsNoHistory) {
+    Terminal terminal(sized(10, 3, 0));
+    terminal.feed(numberedLines(10));
+    EXPECT_EQ(terminal.lock().historySize(), 0);
+    EXPECT_EQ(terminal.bufferText(), expectedText(7, 9));
+}
+
+TEST(TerminalScrollback, ClearsOnRequestAndOnED3) {
+    Terminal terminal(sized(10, 3, 100));
+    terminal.feed(numberedLines(10));
+    terminal.lock().clearScrollback();
+    EXPECT_EQ(terminal.lock().historySize(), 0);
+    terminal.feed("\r\n" + numberedLines(5));
+    EXPECT_GT(terminal.lock().historySize(), 0);
+    terminal.feed("\x1b[3J");
+    EXPECT_EQ(terminal.lock().historySize(), 0);
+}
+
+TEST(TerminalScrollback, TheAlternateScreenAddsNoHistory) {
+    Terminal terminal(sized(10, 3, 100));
+    terminal.feed("\x1b[?1049h" + numberedLines(10));
+    EXPECT_EQ(terminal.lock().historySize(), 0);
+    EXPECT_EQ(terminal.bufferText(), expectedText(7, 9));
+    terminal.feed("\x1b[?1049l");
+    EXPECT_EQ(terminal.bufferText(), "");
+}
+
+TEST(TerminalScrollback, CompactLinesKeepEveryCell) {
+    Terminal terminal(sized(12, 2, 100));
+    // Colours, attributes, a wide character, a combining mark, a coloured blank and a gap.
+    terminal.feed("\x1b[1;31ma\x1b[0;48;2;1;2;3mb \x1b[0m\xe4\xb8\xad" "e\xcc\x81\x1b[4:3;38;5;100mZ\x1b[0m\x1b[2C\x1b[44m \x1b[0m");
+    std::vector<Cell> before;
+    terminal.lock().copyRow(0, before);
+    terminal.feed("\r\n\n\n"); // scroll the row into the scrollback
+    auto access = terminal.lock();
+    ASSERT_EQ(access.historySize(), 2);
+    access.setDisplayOffset(2);
+    std::vector<Cell> after;
+    access.copyRow(0, after);
+    EXPECT_EQ(after, before);
+}
+
+TEST(TerminalScrollback, ShortLinesCostLittle) {
+    Row row;
+    row.cells.assign(200, Cell{});
+    row.cells[0].codepoint = U'x';
+    const CompactLine line = CompactLine::encode(row);
+    EXPECT_LE(line.memoryBytes(), sizeof(CompactLine) + 32);
+    std::vector<Cell> decoded;
+    line.decode(decoded, 200);
+    EXPECT_EQ(decoded, row.cells);
+}
+
+TEST(TerminalScrollback, TheViewStaysStillWhileOutputArrives) {
+    Terminal terminal(sized(10, 3, 100));
+    terminal.feed(numberedLines(10));
+    {
+        auto access = terminal.lock();
+        access.scrollDisplay(3);
+        EXPECT_EQ(access.displayOffset(), 3);
+    }
+    EXPECT_EQ(screenLines(terminal), (std::vector<std::string>{"L4", "L5", "L6"}));
+    terminal.feed("\r\nmore\r\nlines");
+    EXPECT_EQ(screenLines(terminal), (std::vector<std::string>{"L4", "L5", "L6"}));
+    terminal.lock().scrollToBottom();
+    EXPECT_EQ(screenLines(terminal), (std::vector<std::string>{"L9", "more", "lines"}));
+    auto access = terminal.lock();
+    access.scrollDisplay(1000);
+    EXPECT_EQ(access.displayOffset(), access.historySize());
+    access.scrollDisplay(-2000);
+    EXPECT_EQ(access.displayOffset(), 0);
+}
+
+TEST(TerminalScrollback, ExtrasSurviveTableCompaction) {
+    // More distinct hyperlinks than the extra table holds: old ones that scrolled away are
+    // collected, the ones still shown keep their targets.
+    Terminal terminal(sized(20, 3, 0));
+    std::string input;
+    for (int i = 0; i < 70'000; ++i) {
+        input += "\x1b]8;;https://h/" + std::to_string(i) + "\x1b\\x\x1b]8;;\x1b\\\r\n";
+    }
+    input += "\x1b]8;;https://h/last\x1b\\y\x1b]8;;\x1b\\";
+    terminal.feed(input);
+    auto access = terminal.lock();
+    std::vector<Cell> cells;
+    access.copyRow(2, cells);
+    const CellExtra* extra = access.extra(cells[0].extra);
+    ASSERT_NE(extra, nullptr);
+    ASSERT_NE(access.hyperlink(extra->hyperlinkId), nullptr);
+    EXPECT_EQ(access.hyperlink(extra->hyperlinkId)->uri, "https://h/last");
+    access.copyRow(1, cells);
+    extra = access.extra(cells[0].extra);
+    ASSERT_NE(extra, nullptr);
+    EXPECT_EQ(access.hyperlink(extra->hyperlinkId)->uri, "https://h/69999");
+}
+
+} // namespace
+} // namespace ravlen::vt
