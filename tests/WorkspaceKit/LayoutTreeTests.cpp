@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 namespace ravlen {
 namespace {
 
@@ -278,6 +281,57 @@ TEST(SplitTree, EditsOnStoredTreesWithMismatchedSharesLoseNoPane) {
     ASSERT_TRUE(tree.split(C, horizontal, D, false));
     EXPECT_EQ(tree.panes(), (std::vector<PaneID>{A, B, C, D}));
     EXPECT_TRUE(tree.isWellFormed());
+}
+
+} // namespace
+} // namespace ravlen
+
+namespace ravlen {
+namespace {
+
+using namespace ravlen::testing;
+
+// Long chains of edits, as a user makes them, never leave a malformed tree or lose a pane.
+TEST(SplitTree, RandomEditsKeepTheTreeWellFormed) {
+    std::mt19937 random(20240501);
+    for (int round = 0; round < 20; ++round) {
+        LayoutNode tree = leaf(paneNumbered(1));
+        std::vector<PaneID> expected{paneNumbered(1)};
+        std::uint8_t next = 2;
+        for (int step = 0; step < 60; ++step) {
+            SCOPED_TRACE(::testing::Message() << "round " << round << " step " << step);
+            const PaneID some = expected[random() % expected.size()];
+            const PaneID other = expected[random() % expected.size()];
+            const auto axis = random() % 2 ? SplitAxis::horizontal : SplitAxis::vertical;
+            switch (random() % 5) {
+            case 0:
+            case 1:
+                if (next < 200 && tree.split(some, axis, paneNumbered(next), random() % 2)) {
+                    expected.push_back(paneNumbered(next++));
+                }
+                break;
+            case 2:
+                if (expected.size() > 1) {
+                    tree = *tree.removing(some);
+                    std::erase(expected, some);
+                }
+                break;
+            case 3:
+                tree.move(some, static_cast<DropEdge>(random() % 4), other);
+                break;
+            case 4:
+                tree.resize(some, static_cast<Direction>(random() % 4), 0.3);
+                tree.swap(some, other);
+                break;
+            }
+            ASSERT_TRUE(tree.isWellFormed());
+            std::vector<PaneID> actual = tree.panes();
+            std::sort(actual.begin(), actual.end());
+            std::vector<PaneID> wanted = expected;
+            std::sort(wanted.begin(), wanted.end());
+            ASSERT_EQ(actual, wanted);
+        }
+    }
 }
 
 } // namespace
