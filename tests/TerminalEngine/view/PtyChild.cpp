@@ -77,9 +77,11 @@ void PtyChild::readLoop() {
             const ssize_t count = read(master_, buffer, sizeof buffer);
             if (count <= 0) {
                 if (count < 0 && errno == EINTR) continue;
-                return; // EIO: the child side closed
+                outputEnded_ = true; // EIO: the child side closed
+                return;
             }
             terminal_->feed(std::string_view(buffer, static_cast<std::size_t>(count)));
+            bytesRead_ += static_cast<std::uint64_t>(count);
         }
     }
 }

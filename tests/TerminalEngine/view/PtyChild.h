@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,6 +29,10 @@ public:
     // True once the child has exited and been reaped (checks without waiting).
     bool exited();
     int exitStatus() const { return status_; }
+    // True once the reader has seen the end of the output (the child side closed).
+    bool outputEnded() const { return outputEnded_; }
+    // Output bytes fed to the engine so far.
+    std::uint64_t bytesRead() const { return bytesRead_; }
 
 private:
     PtyChild() = default;
@@ -40,6 +45,8 @@ private:
     int status_ = 0;
     bool reaped_ = false;
     std::shared_ptr<vt::Terminal> terminal_;
+    std::atomic<bool> outputEnded_{false};
+    std::atomic<std::uint64_t> bytesRead_{0};
     std::thread reader_;
 };
 

@@ -1,0 +1,136 @@
+// Painting cost of the terminal view: a full 200x60 screen of dense coloured text drawn offscreen, and the
+// repaint rate while output streams into the engine at full speed from another thread.
+
+#include "InputGenerator.h"
+#include "TerminalEngine/view/TerminalView.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using namespace ravlen;
+
+constexpr int benchColumns = 200;
+constexpr int benchRows = 60;
+
+QApplication& application() {
+    static int argc = 1;
+    static char name[] = "TerminalViewBench";
+    static char* argv[] = {name, nullptr};
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+    return app;
+}
+
+// A full screen where every cell has text and the colours change every one to three cells: 256-colour and
+// truecolour foregrounds and backgrounds, bold and italic and underlined runs.
+std::string denseScreen(unsigned seed) {
+    std::string out = "\x1b[H";
+    unsigned state = seed;
+    auto next = [&state] { return state = state * 1103515245u + 12345u, (state >> 16) & 0x7FFF; };
+    for (int row = 0; row < benchRows; ++row) {
+        out += "\x1b[" + std::to_string(row + 1) + ";1H";
+        for (int column = 0; column < benchColumns;) {
+            switch (next() % 5) {
+            case 0: out += "\x1b[38;5;" + std::to_string(next() % 256) + "m"; break;
+            case 1: out += "\x1b[48;5;" + std::to_string(next() % 256) + "m"; break;
+            case 2:
+                out += "\x1b[38;2;" + std::to_string(next() % 256) + ";" + std::to_string(next() % 256) + ";" +
+                       std::to_string(next() % 256) + "m";
+                break;
+            case 3: out += "\x1b[" + std::string(next() % 2 ? "1" : "3") + ";4m"; break;
+            default: out += "\x1b[0m"; break;
+            }
+            const int run = std::min(1 + int(next() % 3), benchColumns - column);
+            for (int index = 0; index < run; ++index) out += char('!' + next() % 94);
+            column += run;
+        }
+    }
+    return out + "\x1b[0m";
+}
+
+std::unique_ptr<TerminalView> makeView() {
+    application();
+    auto view = std::make_unique<TerminalView>();
+    view->resize(view->sizeForGrid(benchColumns, benchRows));
+    return view;
+}
+
+// The renderer alone: every row of a dense screen drawn into an image, as a frame after a full change does.
+void BM_PaintFullScreen(benchmark::State& state) {
+    auto view = makeView();
+    view->terminal()->feed(denseScreen(1));
+    std::vector<RowSnapshot> rows(benchRows);
+    {
+        auto access = view->terminal()->lock();
+        for (int row = 0; row < benchRows; ++row) access.copyRow(row, rows[row].cells);
+    }
+    RowRenderer renderer(view->terminalFont());
+    const CellMetrics& metrics = renderer.metrics();
+    QImage image(benchColumns * metrics.width, benchRows * metrics.height, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        for (int row = 0; row < benchRows; ++row) {
+            painter.setClipRect(0, row * metrics.height, image.width(), metrics.height);
+            renderer.drawRow(painter, rows[row], row * metrics.height);
+        }
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_PaintFullScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A whole frame of the view after the program rewrote the screen: parse, copy under the lock, draw.
+void BM_FullScreenFrame(benchmark::State& state) {
+    auto view = makeView();
+    const std::string screens[2] = {denseScreen(1), denseScreen(2)};
+    int which = 0;
+    for (auto _ : state) {
+        view->terminal()->feed(screens[which]);
+        which ^= 1;
+        view->flushOutput();
+    }
+}
+BENCHMARK(BM_FullScreenFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Output streaming from another thread as fast as the engine takes it, while the GUI thread paints: frames
+// per second, and what the feeding costs when a view is drawing beside it.
+void BM_RepaintRateWhileStreaming(benchmark::State& state) {
+    auto view = makeView();
+    view->show();
+    const std::string input = bench::generateInput(bench::InputKind::denseColour, 32u << 20, benchColumns, benchRows);
+    double frames = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        const int framesBefore = view->framesPainted();
+        std::atomic<bool> done{false};
+        QElapsedTimer timer;
+        timer.start();
+        std::thread feeder([&] {
+            constexpr std::size_t chunk = 64 * 1024;
+            for (std::size_t offset = 0; offset < input.size(); offset += chunk)
+                view->terminal()->feed(std::string_view(input).substr(offset, chunk));
+            done = true;
+        });
+        while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        feeder.join();
+        view->flushOutput();
+        seconds += timer.elapsed() / 1000.0;
+        frames += view->framesPainted() - framesBefore;
+        state.SetBytesProcessed(state.bytes_processed() + static_cast<std::int64_t>(input.size()));
+    }
+    state.counters["frames/s"] = frames / seconds;
+}
+BENCHMARK(BM_RepaintRateWhileStreaming)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+} // namespace
+
+BENCHMARK_MAIN();
