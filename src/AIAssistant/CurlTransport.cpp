@@ -79,10 +79,15 @@ size_t onHeader(char* data, size_t size, size_t count, void* context) {
     }
     const std::string name(line.substr(0, colon));
     const std::string value = text::trimmedSpacesAndTabs(text::trimmedWhiteSpace(line.substr(colon + 1)));
-    auto [entry, inserted] = exchange.headers.emplace(name, value);
-    if (!inserted) {
-        entry->second += ", " + value;
+    // Header names are case-insensitive: a repeated field, whatever its spelling, joins the first.
+    const std::string lowerName = text::lowercased(name);
+    for (auto& [existing, existingValue] : exchange.headers) {
+        if (text::lowercased(existing) == lowerName) {
+            existingValue += ", " + value;
+            return size * count;
+        }
     }
+    exchange.headers.emplace(name, value);
     return size * count;
 }
 

@@ -1,0 +1,150 @@
+#include "AIAssistant/CurlTransport.h"
+
+#include "TestHttpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+using namespace ravlen;
+using ravlen::testing::Reply;
+using ravlen::testing::TestHttpServer;
+
+namespace {
+
+HTTPRequest post(const std::string& url, HTTPHeaders headers, std::string body) {
+    return {*Url::parse(url), "POST", std::move(headers), std::move(body)};
+}
+
+// Answers with a fixed response and records the requests it was given.
+class FixedTransport : public HTTPTransport {
+public:
+    explicit FixedTransport(HTTPResponse response) : response_(std::move(response)) {}
+    Result<HTTPResponse, HTTPError> send(const HTTPRequest&, std::stop_token) override { return response_; }
+
+private:
+    HTTPResponse response_;
+};
+
+} // namespace
+
+TEST(HTTPRequest, TextFormHidesCredentialsAndBody) {
+    const auto request = post("https://h/v1", {{"X-Api-Key", "k1"}, {"Authorization", "Bearer k2"}, {"cookie", "c"},
+                                               {"Accept", "a"}, {"accept", "b"}, {"X-Request-Id", "r"}},
+                              "secret body");
+    EXPECT_EQ(request.description(), "HTTPRequest(POST https://h/v1, headers: [Accept: a, Authorization: <redacted>, "
+                                     "X-Api-Key: <redacted>, X-Request-Id: r, accept: b, cookie: <redacted>], body: 11 bytes)");
+    std::ostringstream stream;
+    stream << request;
+    EXPECT_EQ(stream.str(), request.description());
+    EXPECT_EQ(post("http://h", {}, "").description(), "HTTPRequest(POST http://h, headers: [], body: 0 bytes)");
+    EXPECT_NE(post("http://h", {}, "a"), post("http://h", {}, "b"));
+}
+
+TEST(HTTPResponse, LooksUpHeadersIgnoringCase) {
+    const HTTPResponse response{200, {{"Retry-After", "5"}}, ""};
+    EXPECT_EQ(response.header("retry-after"), "5");
+    EXPECT_EQ(response.header("missing"), std::nullopt);
+}
+
+TEST(HTTPTransport, DefaultStreamingSplitsTheWholeBodyIntoLines) {
+    struct Case {
+        std::string body;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"a\n\nb\n", {"a", "", "b", ""}},
+        {"data: x\r\n\r\n", {"data: x", "", ""}},
+        {"", {""}},
+        {"a\xff" "b\xe2\x80\xa8" "c", {"a\xEF\xBF\xBD" "b", "c"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        FixedTransport transport({207, {{"k", "v"}}, c.body});
+        int status = 0;
+        std::vector<std::string> lines;
+        HTTPStreamHandlers handlers{[&](int code, const HTTPHeaders&) { status = code; },
+                                    [&](const std::string& line) { lines.push_back(line); return true; }};
+        ASSERT_TRUE(transport.streamLines(post("http://h", {}, ""), handlers));
+        EXPECT_EQ(status, 207);
+        EXPECT_EQ(lines, c.lines);
+    }
+}
+
+TEST(CurlTransport, ExchangesRequestsWithALocalServer) {
+    TestHttpServer server([](const ravlen::testing::ReceivedRequest& request) {
+        return Reply{201, {{"X-Thing", "one"}, {"x-thing", "two"}, {"Request-Id", "abc"}}, "echo:" + request.body, {}, {}};
+    });
+    CurlTransport transport(600);
+    const auto response = transport.send(post(server.url("/v1/messages?x=1"), {{"content-type", "application/json"},
+                                                                              {"x-api-key", "KEY"}},
+                                              "{\"a\":1}"));
+    ASSERT_TRUE(response) << response.error().message;
+    EXPECT_EQ(response->statusCode, 201);
+    EXPECT_EQ(response->body, "echo:{\"a\":1}");
+    EXPECT_EQ(response->header("request-id"), "abc");
+    EXPECT_EQ(response->header("X-THING"), "one, two");
+
+    const auto received = server.received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].method, "POST");
+    EXPECT_EQ(received[0].target, "/v1/messages?x=1");
+    EXPECT_NE(received[0].head.find("\r\ncontent-type: application/json\r\n"), std::string::npos);
+    EXPECT_NE(received[0].head.find("\r\nx-api-key: KEY"), std::string::npos);
+    EXPECT_EQ(received[0].header("expect"), std::nullopt);
+    EXPECT_EQ(received[0].body, "{\"a\":1}");
+}
+
+TEST(CurlTransport, NeverFollowsRedirects) {
+    TestHttpServer target([](const auto&) { return Reply{200, {}, "moved here", {}, {}}; });
+    TestHttpServer server([&](const auto&) { return Reply{302, {{"Location", target.url("/elsewhere")}}, "", {}, {}}; });
+    CurlTransport transport;
+    const auto response = transport.send(post(server.url("/v1/x"), {{"authorization", "Bearer k"}}, "body"));
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->statusCode, 302);
+    EXPECT_EQ(server.received().size(), 1u);
+    EXPECT_TRUE(target.received().empty());
+}
+
+TEST(CurlTransport, ReportsRefusedConnectionsAndCancellation) {
+    CurlTransport transport;
+    const auto refused = transport.send(post("http://127.0.0.1:" + std::to_string(TestHttpServer::unusedPort()) + "/x", {}, ""));
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().message.find("Couldn't connect to server"), std::string::npos) << refused.error().message;
+
+    TestHttpServer slow([](const auto&) { return Reply{200, {}, "late", {}, std::chrono::milliseconds(10000)}; });
+    std::stop_source stop;
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        stop.request_stop();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const auto cancelled = transport.send(post(slow.url("/x"), {}, ""), stop.get_token());
+    canceller.join();
+    ASSERT_FALSE(cancelled);
+    EXPECT_EQ(cancelled.error().message, "The request was cancelled.");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+TEST(CurlTransport, SendsLoopbackRequestsAroundAnyProxy) {
+    TestHttpServer server([](const auto&) { return Reply{200, {}, "direct", {}, {}}; });
+    const std::string deadProxy = "http://127.0.0.1:" + std::to_string(TestHttpServer::unusedPort());
+    ::setenv("http_proxy", deadProxy.c_str(), 1);
+    const auto response = CurlTransport().send(post(server.url("/"), {}, ""));
+    ::unsetenv("http_proxy");
+    ASSERT_TRUE(response) << response.error().message;
+    EXPECT_EQ(response->body, "direct");
+}
+
+TEST(CurlTransport, StreamsLinesAsTheyArrive) {
+    TestHttpServer server([](const auto&) {
+        return Reply{200, {{"Content-Type", "text/event-stream"}}, "", {"data: a\r\n\r\nda", "ta: b\n", "bad\xff\n", "tail"}, {}};
+    });
+    int status = 0;
+    std::vector<std::string> lines;
+    HTTPStreamHandlers handlers{[&](int code, const HTTPHeaders&) { status = code; },
+                                [&](const std::string& line) { lines.push_back(line); return true; }};
+    ASSERT_TRUE(CurlTransport().streamLines(post(server.url("/"), {}, ""), handlers));
+    EXPECT_EQ(status, 200);
+    EXPECT_EQ(lines, (std::vector<std::string>{"data: a", "", "data: b", "bad\xEF\xBF\xBD", "tail"}));
+}
