@@ -8,6 +8,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
+#include <future>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -317,18 +318,24 @@ TEST(PTYProcess, WritesQueuedWhileTheProgramDoesNotReadArriveInOrderLater) {
         data[index] = static_cast<char>((index * 7 + index / 251) % 256);
     }
 
+    // The program reads nothing until the test creates "go", which it does only after every write returned.
+    const auto go = folder.path() / "go";
     Recorder recorder;
-    auto process = spawnOrFail(shellScript("stty raw -echo; echo ready; sleep 0.3; head -c " +
-                                           std::to_string(total) + " > '" + received.string() + "'; echo done"),
+    auto process = spawnOrFail(shellScript("stty raw -echo; echo ready; while [ ! -e '" + go.string() +
+                                           "' ]; do sleep 0.02; done; head -c " + std::to_string(total) + " > '" +
+                                           received.string() + "'; echo done"),
                                recorder);
     ASSERT_TRUE(process);
     ASSERT_TRUE(recorder.waitForOutput("ready"));
-    const auto started = std::chrono::steady_clock::now();
-    for (std::size_t offset = 0; offset < total; offset += 100'000) {
-        process->write(std::string_view(data).substr(offset, 100'000));
-    }
-    process->write("");
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 250ms) << "write blocked the caller";
+    auto writes = std::async(std::launch::async, [&] {
+        for (std::size_t offset = 0; offset < total; offset += 100'000) {
+            process->write(std::string_view(data).substr(offset, 100'000));
+        }
+        process->write("");
+    });
+    EXPECT_EQ(writes.wait_for(5s), std::future_status::ready) << "write blocked the caller";
+    std::ofstream(go) << "";
+    writes.wait();
     ASSERT_EQ(recorder.waitForExit(), PTYExitStatus::exited(0));
     EXPECT_TRUE(recorder.output().find("done") != std::string::npos);
     std::ifstream file(received, std::ios::binary);
