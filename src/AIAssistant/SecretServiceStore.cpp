@@ -2,6 +2,9 @@
 
 #include "Support/Utf8.h"
 
+// The object-path search (which never creates item proxies) sits in the part libsecret calls
+// unstable, though it has not changed for years.
+#define SECRET_API_SUBJECT_TO_CHANGE
 #include <libsecret/secret.h>
 
 #include <memory>
@@ -32,8 +35,14 @@ struct ValueDeleter {
     void operator()(::SecretValue* value) const { secret_value_unref(value); }
 };
 
-struct ListDeleter {
-    void operator()(GList* list) const { g_list_free_full(list, g_object_unref); }
+struct ObjectDeleter {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+struct TableDeleter {
+    void operator()(GHashTable* table) const { g_hash_table_unref(table); }
+};
+struct PathsDeleter {
+    void operator()(gchar** paths) const { g_strfreev(paths); }
 };
 
 SecretStoreError keyringError(GError* raw) {
@@ -90,14 +99,23 @@ Status<SecretStoreError> SecretServiceStore::deleteSecret(const std::string& nam
 
 Result<bool, SecretStoreError> SecretServiceStore::hasSecret(const std::string& name) {
     GError* error = nullptr;
-    // A search without loading secrets never transfers the key itself.
-    std::unique_ptr<GList, ListDeleter> items(secret_password_search_sync(providerKeySchema(), SECRET_SEARCH_NONE,
-                                                                          nullptr, &error, "service", service_.c_str(),
-                                                                          "provider", name.c_str(), nullptr));
-    if (error) {
+    std::unique_ptr<SecretService, ObjectDeleter> secretService(secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error));
+    if (!secretService) {
         return fail(keyringError(error));
     }
-    return items != nullptr;
+    std::unique_ptr<GHashTable, TableDeleter> attributes(secret_attributes_build(
+        providerKeySchema(), "service", service_.c_str(), "provider", name.c_str(), nullptr));
+    gchar** rawUnlocked = nullptr;
+    gchar** rawLocked = nullptr;
+    // Only the items' object paths are asked for: the key itself is never transferred.
+    const gboolean searched = secret_service_search_for_dbus_paths_sync(
+        secretService.get(), providerKeySchema(), attributes.get(), nullptr, &rawUnlocked, &rawLocked, &error);
+    std::unique_ptr<gchar*, PathsDeleter> unlocked(rawUnlocked);
+    std::unique_ptr<gchar*, PathsDeleter> locked(rawLocked);
+    if (!searched) {
+        return fail(keyringError(error));
+    }
+    return (unlocked && unlocked.get()[0] != nullptr) || (locked && locked.get()[0] != nullptr);
 }
 
 } // namespace ravlen
