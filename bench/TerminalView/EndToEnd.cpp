@@ -10,7 +10,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QThread>
+#include <QTimer>
 
 #include <cstdio>
 #include <fstream>
@@ -86,7 +86,14 @@ int run(int argc, char** argv) {
         return 1;
     }
     writer.child = child.get();
-    while (!(child->exited() && child->outputEnded())) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    // Wait in the event loop (which paints as output arrives), checking for the end now and then.
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (child->exited() && child->outputEnded()) app.quit();
+    });
+    poll.start();
+    app.exec();
     view.flushOutput();
     const double seconds = timer.nsecsElapsed() / 1e9;
     const double megabytes = double(child->bytesRead()) / 1e6;

@@ -61,6 +61,7 @@ std::unique_ptr<TerminalView> makeView() {
     application();
     auto view = std::make_unique<TerminalView>();
     view->resize(view->sizeForGrid(benchColumns, benchRows));
+    view->show();
     return view;
 }
 

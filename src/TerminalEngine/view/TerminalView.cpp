@@ -99,6 +99,8 @@ TerminalView::TerminalView(const vt::TerminalOptions& options, const QFont& font
 
     frameTimer_.setSingleShot(true);
     connect(&frameTimer_, &QTimer::timeout, this, &TerminalView::renderFrame);
+    synchronizedTimer_.setSingleShot(true);
+    connect(&synchronizedTimer_, &QTimer::timeout, this, &TerminalView::scheduleFrame);
     blinkTimer_.setInterval(cursorBlinkIntervalMs);
     connect(&blinkTimer_, &QTimer::timeout, this, [this] {
         blinkOn_ = !blinkOn_;
@@ -376,6 +378,11 @@ void TerminalView::flushOutput() {
 }
 
 void TerminalView::renderFrame() {
+    // A hidden view (a background tab) draws nothing; it catches up in full when shown.
+    if (!isVisible()) {
+        fullRepaint_ = true;
+        return;
+    }
     if (image_.isNull() || image_.devicePixelRatio() != devicePixelRatioF()) {
         columns_ = 0;
         updateGridSize(false);
@@ -391,11 +398,14 @@ void TerminalView::renderFrame() {
             if (!synchronizedSince_.isValid()) synchronizedSince_.start();
             const qint64 held = synchronizedSince_.elapsed();
             if (held < synchronizedOutputTimeoutMs) {
-                frameTimer_.start(static_cast<int>(synchronizedOutputTimeoutMs - held));
+                // The output that ends the hold wakes the view again; the timer only bounds the wait.
+                if (!synchronizedTimer_.isActive())
+                    synchronizedTimer_.start(static_cast<int>(synchronizedOutputTimeoutMs - held));
                 return;
             }
         } else {
             synchronizedSince_.invalidate();
+            synchronizedTimer_.stop();
         }
         sinceLastFrame_.restart();
 
@@ -554,6 +564,11 @@ void TerminalView::paintEvent(QPaintEvent* event) {
         flash.setAlphaF(0.25);
         painter.fillRect(rect(), flash);
     }
+}
+
+void TerminalView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    scheduleFrame();
 }
 
 void TerminalView::resizeEvent(QResizeEvent* event) {

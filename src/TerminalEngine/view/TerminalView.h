@@ -144,6 +144,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -206,6 +207,7 @@ private:
 
     // Frame pacing
     QTimer frameTimer_;
+    QTimer synchronizedTimer_; // ends a program's hold on repaints (mode 2026) that lasts too long
     QElapsedTimer sinceLastFrame_;
     QElapsedTimer synchronizedSince_;
     int framesPainted_ = 0;

@@ -4,6 +4,7 @@
 #include "TerminalEngine/view/ColorContrast.h"
 
 #include <QScrollBar>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -251,6 +252,32 @@ TEST_F(TerminalViewRender, GridSizeFollowsTheWidgetAndIsReported) {
     view->resize(view->sizeForGrid(34, 11) - QSize(1, 0));
     EXPECT_EQ(view->columns(), 33);
     EXPECT_EQ(receiver.sizes.size(), reports);
+}
+
+TEST_F(TerminalViewRender, OutputIsDrawnAtMostOncePerFrameHoweverFastItArrives) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const int before = view->framesPainted();
+    for (int chunk = 0; chunk < 300; ++chunk) {
+        view->terminal()->feed("chunk " + std::to_string(chunk) + "\r\n");
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(testing::waitUntil([&] { return testing::screenLines(*view)[4] == "chunk 299"; }));
+    const int frames = view->framesPainted() - before;
+    // One frame per display refresh (no faster than every 4 ms, whatever the screen says), plus the last one.
+    EXPECT_LE(frames, elapsed.elapsed() / 4 + 2) << frames << " frames in " << elapsed.elapsed() << " ms";
+    EXPECT_GE(frames, 1);
+}
+
+TEST_F(TerminalViewRender, SynchronizedOutputHoldsRepaintsUntilTheProgramEndsIt) {
+    const QImage blank = grab(*view);
+    feed(*view, "\x1b[?2026h\xe2\x96\x88\xe2\x96\x88");
+    EXPECT_EQ(grab(*view), blank);
+    feed(*view, "\x1b[?2026l");
+    EXPECT_EQ(describe(colourInCell(*view, grab(*view), 0, 1)), describe(foreground));
+    // A program that never ends the hold is drawn anyway after a short while.
+    feed(*view, "\x1b[?2026h\r\n\xe2\x96\x88");
+    ASSERT_TRUE(testing::waitUntil([&] { return describe(colourInCell(*view, grab(*view), 1, 0)) == describe(foreground); }, 3000));
 }
 
 TEST_F(TerminalViewRender, ChangingTheFontRecomputesTheGrid) {
