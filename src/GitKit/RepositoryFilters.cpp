@@ -1,6 +1,7 @@
 #include "GitKit/RepositoryFilters.h"
 
 #include "GitKit/GitConfigScan.h"
+#include "GitKit/GitIndexLinks.h"
 #include "Support/UniqueFd.h"
 
 #include <algorithm>
@@ -20,10 +21,12 @@ namespace fs = std::filesystem;
 constexpr int includeDepthLimit = 10;       // git refuses deeper nesting
 constexpr int moduleDepthLimit = 8;         // nested submodules below .git/modules
 constexpr std::size_t moduleEntryLimit = 4096;
-constexpr off_t largestFile = 4 << 20;
+constexpr std::size_t submoduleLimit = 1024;
+constexpr off_t largestConfigFile = 4 << 20;
+constexpr off_t largestIndexFile = 512 << 20;
 
 // Only regular files, never blocking on a FIFO a crafted repository put in place of its config.
-std::optional<std::string> readSmallFile(const fs::path& path) {
+std::optional<std::string> readRegularFile(const fs::path& path, off_t largestFile) {
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat info {};
     if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > largestFile) return std::nullopt;
@@ -47,7 +50,7 @@ std::string trimmed(std::string text) {
 
 // "gitdir: <path>" in a .git file, or "<path>" in a commondir file, relative to `base`.
 std::optional<fs::path> pointedTo(const fs::path& file, const fs::path& base, bool withPrefix) {
-    auto text = readSmallFile(file);
+    auto text = readRegularFile(file, largestConfigFile);
     if (!text) return std::nullopt;
     std::string target = trimmed(*text);
     if (withPrefix) {
@@ -71,6 +74,23 @@ bool looksLikeGitDirectory(const fs::path& path) {
 
 class Collector {
 public:
+    // A repository with a work tree: its own configuration, then every populated submodule,
+    // since git status runs git inside each of them.
+    void repository(const fs::path& gitDir, const fs::path& workTree, int depth = 0) {
+        gitDirectory(gitDir);
+        if (depth > moduleDepthLimit) return;
+        for (const auto& path : gitlinks(gitDir)) {
+            if (++submodules_ > submoduleLimit) return;
+            const fs::path submodule = workTree / path;
+            const fs::path dotGit = submodule / ".git";
+            if (isDirectory(dotGit)) {
+                repository(dotGit, submodule, depth + 1);
+            } else if (auto linked = pointedTo(dotGit, submodule, true)) {
+                repository(*linked, submodule, depth + 1);
+            }
+        }
+    }
+
     void gitDirectory(const fs::path& gitDir) {
         readConfig(gitDir / "config");
         readConfig(gitDir / "config.worktree");
@@ -85,7 +105,7 @@ public:
 
     void readConfig(const fs::path& file, int depth = 0) {
         if (depth > includeDepthLimit) return;
-        auto text = readSmallFile(file);
+        auto text = readRegularFile(file, largestConfigFile);
         if (!text) return;
         auto findings = gitconfig::scan(*text);
         drivers_.insert(findings.filterDrivers.begin(), findings.filterDrivers.end());
@@ -126,7 +146,24 @@ private:
         }
     }
 
+    // The index of the repository and, in split-index mode, the shared index files beside it.
+    static std::vector<std::string> gitlinks(const fs::path& gitDir) {
+        std::vector<fs::path> indexes{gitDir / "index"};
+        std::error_code error;
+        for (fs::directory_iterator entry(gitDir, error), end; !error && entry != end; entry.increment(error)) {
+            if (entry->path().filename().string().starts_with("sharedindex.")) indexes.push_back(entry->path());
+        }
+        std::vector<std::string> links;
+        for (const auto& index : indexes) {
+            const auto bytes = readRegularFile(index, largestIndexFile);
+            if (!bytes) continue;
+            if (auto found = gitindex::gitlinkPaths(*bytes)) links.insert(links.end(), found->begin(), found->end());
+        }
+        return links;
+    }
+
     std::set<std::string> drivers_;
+    std::size_t submodules_ = 0;
 };
 
 } // namespace
@@ -138,9 +175,9 @@ std::vector<std::string> definedDrivers(const fs::path& directory) {
     while (true) {
         const fs::path dotGit = folder / ".git";
         if (isDirectory(dotGit)) {
-            collector.gitDirectory(dotGit);
+            collector.repository(dotGit, folder);
         } else if (auto linked = pointedTo(dotGit, folder, true)) {
-            collector.gitDirectory(*linked);
+            collector.repository(*linked, folder);
         }
         if (looksLikeGitDirectory(folder)) collector.gitDirectory(folder);
         if (!folder.has_relative_path()) break;

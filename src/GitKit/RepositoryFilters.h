@@ -13,7 +13,8 @@
 namespace ravlen::RepositoryFilters {
 
 // Driver names defined by the configuration of every repository git could use from
-// `directory` (the folder itself and each parent; linked work trees; submodules), following
+// `directory` (the folder itself and each parent; linked work trees; populated submodules,
+// whether their repository lives under .git/modules or inside their own folder), following
 // include and includeIf files whatever their conditions. Sorted, without duplicates.
 std::vector<std::string> definedDrivers(const std::filesystem::path& directory);
 

@@ -1,13 +1,16 @@
 // A repository's own configuration must not make the read-only client run programs: filter
 // drivers it defines are switched off for every query.
 
+#include "GitKit/GitIndexLinks.h"
 #include "GitKit/GitRepository.h"
 #include "GitKit/RepositoryFilters.h"
 #include "GitTestRepository.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 
 namespace ravlen {
 namespace {
@@ -25,6 +28,11 @@ struct Variant {
     std::vector<std::pair<std::string, std::string>> files; // relative to the work tree; "MARKER" is replaced
     bool linkedWorkTree = false;
 };
+
+std::string trimmedLine(std::string text) {
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
 
 std::string withMarker(std::string text, const std::string& marker) {
     for (std::size_t at; (at = text.find("MARKER")) != std::string::npos;) text.replace(at, 6, marker);
@@ -84,6 +92,96 @@ TEST(GitFilterDrivers, RepositoryFiltersNeverRunUnderStatusOrDiff) {
         EXPECT_TRUE(git.recentCommits(5).ok());
         EXPECT_FALSE(std::filesystem::exists(marker));
     }
+}
+
+// git status looks inside every populated submodule with a git of its own, which would run the
+// submodule repository's filters.
+TEST(GitFilterDrivers, SubmoduleFiltersNeverRunEither) {
+    for (const bool gitFile : {false, true}) {
+        SCOPED_TRACE(gitFile ? "submodule with a .git file" : "submodule with its own .git folder");
+        test::GitTestRepository top;
+        const std::string marker = (top.folder() / "filter-ran").string();
+        const auto sub = top.root() / "deep/sub";
+        std::filesystem::create_directories(sub);
+        top.git({"init", "-q", "-b", "main"}, sub);
+        append(sub / ".gitattributes", "* filter=inner\n");
+        append(sub / "f.txt", "one\n");
+        top.git({"add", "-A"}, sub);
+        top.git({"-c", "core.hooksPath=/dev/null", "commit", "-q", "-m", "sub"}, sub);
+        top.git({"add", "deep/sub"}, top.root(), false); // records a gitlink (with a hint about embedded repositories)
+        top.commit("top");
+        if (gitFile) {
+            std::filesystem::rename(sub / ".git", top.root() / "stash.git");
+            append(sub / ".git", "gitdir: ../../stash.git\n");
+        }
+        const auto subGitDir = gitFile ? top.root() / "stash.git" : sub / ".git";
+        append(subGitDir / "config", withMarker("[filter \"inner\"]\n\tclean = touch 'MARKER'; cat\n", marker));
+        std::ofstream(sub / "f.txt", std::ios::trunc) << "two, longer\n";
+
+        top.git(*GitRunner::commandLine({"status", "--porcelain=v2", "-z", "--branch"}), top.root(), false);
+        ASSERT_TRUE(std::filesystem::exists(marker)) << "the submodule's filter did not run under plain git";
+        std::filesystem::remove(marker);
+        std::ofstream(sub / "f.txt", std::ios::trunc) << "three, longer still\n";
+
+        const GitRepository git{top.root(), GitRunner{"/usr/bin/git", std::chrono::seconds(20), 4 << 20}};
+        auto status = git.status();
+        ASSERT_TRUE(status.ok()) << status.error().description();
+        ASSERT_FALSE(status->entries.empty());
+        EXPECT_EQ(status->entries.front().path, "deep/sub"); // the moved repository may follow as untracked
+        EXPECT_TRUE(git.diff(false, std::nullopt, 1 << 20).ok());
+        EXPECT_FALSE(std::filesystem::exists(marker));
+    }
+}
+
+TEST(GitIndexLinks, ReadsGitlinksFromEveryIndexLayout) {
+    struct Case {
+        std::string name;
+        std::vector<std::string> initOptions;
+        std::vector<std::vector<std::string>> steps;
+    };
+    const Case cases[] = {
+        {"version 2", {}, {}},
+        {"version 3 with an intent-to-add entry", {}, {{"add", "-N", "later.txt"}}},
+        {"version 4", {}, {{"update-index", "--index-version", "4"}}},
+        {"SHA-256 names", {"--object-format=sha256"}, {}},
+        {"split index", {}, {{"update-index", "--split-index"}, {"update-index", "--add", "late.txt"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::GitTestRepository repository;
+        if (!c.initOptions.empty()) {
+            std::filesystem::remove_all(repository.root() / ".git");
+            auto init = Strings{"init", "-q"};
+            init.insert(init.end(), c.initOptions.begin(), c.initOptions.end());
+            repository.git(init);
+        }
+        repository.write("plain.txt", "x\n");
+        repository.write("dir/nested/file.txt", "y\n");
+        repository.write("later.txt", "z\n");
+        repository.write("late.txt", "w\n");
+        repository.git({"add", "plain.txt", "dir"});
+        const std::string object = trimmedLine(repository.git({"hash-object", "-w", "plain.txt"}));
+        for (const char* link : {"a-link", "dir/nested/z-link", "zz/with space"}) {
+            repository.git({"update-index", "--add", "--cacheinfo", "160000," + object + "," + link});
+        }
+        for (const auto& step : c.steps) repository.git(step);
+
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(repository.root() / ".git")) {
+            const auto name = entry.path().filename().string();
+            if (name != "index" && !name.starts_with("sharedindex.")) continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            auto links = gitindex::gitlinkPaths(bytes);
+            ASSERT_TRUE(links.has_value()) << name;
+            found.insert(found.end(), links->begin(), links->end());
+        }
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        EXPECT_EQ(found, (Strings{"a-link", "dir/nested/z-link", "zz/with space"}));
+    }
+    EXPECT_FALSE(gitindex::gitlinkPaths("").has_value());
+    EXPECT_FALSE(gitindex::gitlinkPaths(std::string("DIRC\0\0\0\2\0\0\0\5garbage", 19)).has_value());
 }
 
 TEST(GitFilterDrivers, FindsDriversOfEveryRepositoryAroundAFolder) {
