@@ -1,31 +1,21 @@
 #include "AIAssistant/AIProvider.h"
 
+#include "AIAssistant/RawValues.h"
+
 namespace ravlen {
 namespace AIProviderKinds {
+namespace {
+constexpr std::array<std::string_view, 3> kindNames = {"anthropic", "openAI", "openAICompatible"};
+} // namespace
 
 const std::vector<AIProviderKind>& allCases() {
-    static const std::vector<AIProviderKind> kinds = {AIProviderKind::anthropic, AIProviderKind::openAI,
-                                                      AIProviderKind::openAICompatible};
+    static const std::vector<AIProviderKind> kinds = raw::allCases<AIProviderKind>(kindNames);
     return kinds;
 }
 
-std::string_view rawValue(AIProviderKind kind) {
-    switch (kind) {
-    case AIProviderKind::anthropic: return "anthropic";
-    case AIProviderKind::openAI: return "openAI";
-    case AIProviderKind::openAICompatible: return "openAICompatible";
-    }
-    return {};
-}
+std::string_view rawValue(AIProviderKind kind) { return raw::name(kindNames, kind); }
 
-std::optional<AIProviderKind> fromRaw(std::string_view raw) {
-    for (AIProviderKind kind : allCases()) {
-        if (rawValue(kind) == raw) {
-            return kind;
-        }
-    }
-    return std::nullopt;
-}
+std::optional<AIProviderKind> fromRaw(std::string_view text) { return raw::fromName<AIProviderKind>(kindNames, text); }
 
 std::string displayName(AIProviderKind kind) {
     switch (kind) {

@@ -1,6 +1,7 @@
 #include "AIAssistant/AIRecords.h"
 
 #include "AIAssistant/CommandExtraction.h"
+#include "AIAssistant/RawValues.h"
 
 #include <array>
 
@@ -40,21 +41,13 @@ constexpr std::array<std::string_view, 8> apiErrorKindNames = {"invalidRequest",
 namespace AIModes {
 
 const std::vector<AIMode>& allCases() {
-    static const std::vector<AIMode> modes = {AIMode::explain, AIMode::suggest, AIMode::draftCommand,
-                                              AIMode::reviewDiff, AIMode::agentWorkspace};
+    static const std::vector<AIMode> modes = raw::allCases<AIMode>(modeNames);
     return modes;
 }
 
-std::string_view rawValue(AIMode mode) { return modeNames[static_cast<std::size_t>(mode)]; }
+std::string_view rawValue(AIMode mode) { return raw::name(modeNames, mode); }
 
-std::optional<AIMode> fromRaw(std::string_view raw) {
-    for (AIMode mode : allCases()) {
-        if (rawValue(mode) == raw) {
-            return mode;
-        }
-    }
-    return std::nullopt;
-}
+std::optional<AIMode> fromRaw(std::string_view text) { return raw::fromName<AIMode>(modeNames, text); }
 
 std::string systemPrompt(AIMode mode) {
     return std::string(preamble) + "\n" + std::string(taskLines[static_cast<std::size_t>(mode)]);
@@ -76,15 +69,10 @@ std::vector<ProposedCommand> AIResponse::proposedCommands(const std::optional<st
 
 namespace AIAPIErrorKinds {
 
-std::string_view rawValue(AIAPIErrorKind kind) { return apiErrorKindNames[static_cast<std::size_t>(kind)]; }
+std::string_view rawValue(AIAPIErrorKind kind) { return raw::name(apiErrorKindNames, kind); }
 
-std::optional<AIAPIErrorKind> fromRaw(std::string_view raw) {
-    for (std::size_t index = 0; index < apiErrorKindNames.size(); ++index) {
-        if (apiErrorKindNames[index] == raw) {
-            return static_cast<AIAPIErrorKind>(index);
-        }
-    }
-    return std::nullopt;
+std::optional<AIAPIErrorKind> fromRaw(std::string_view text) {
+    return raw::fromName<AIAPIErrorKind>(apiErrorKindNames, text);
 }
 
 } // namespace AIAPIErrorKinds

@@ -1,5 +1,6 @@
 #include "AIAssistant/RiskAssessment.h"
 
+#include "AIAssistant/RawValues.h"
 #include "Support/Hash.h"
 
 #include <algorithm>
@@ -25,25 +26,12 @@ std::optional<RiskLevel> riskLevelFromRaw(int raw) {
     return static_cast<RiskLevel>(raw);
 }
 
-std::string_view rawValue(RiskReason reason) { return reasonNames[static_cast<std::size_t>(reason)]; }
+std::string_view rawValue(RiskReason reason) { return raw::name(reasonNames, reason); }
 
-std::optional<RiskReason> riskReasonFromRaw(std::string_view raw) {
-    for (std::size_t index = 0; index < reasonNames.size(); ++index) {
-        if (reasonNames[index] == raw) {
-            return static_cast<RiskReason>(index);
-        }
-    }
-    return std::nullopt;
-}
+std::optional<RiskReason> riskReasonFromRaw(std::string_view text) { return raw::fromName<RiskReason>(reasonNames, text); }
 
 const std::vector<RiskReason>& allRiskReasons() {
-    static const std::vector<RiskReason> all = [] {
-        std::vector<RiskReason> reasons;
-        for (std::size_t index = 0; index < reasonNames.size(); ++index) {
-            reasons.push_back(static_cast<RiskReason>(index));
-        }
-        return reasons;
-    }();
+    static const std::vector<RiskReason> all = raw::allCases<RiskReason>(reasonNames);
     return all;
 }
 

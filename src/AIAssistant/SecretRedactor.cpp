@@ -1,5 +1,6 @@
 #include "AIAssistant/SecretRedactor.h"
 
+#include "AIAssistant/RawValues.h"
 #include "Support/Utf8.h"
 
 #include <array>
@@ -96,25 +97,12 @@ void record(std::vector<RedactionFinding>& findings, SecretKind kind, int count)
 
 } // namespace
 
-std::string_view rawValue(SecretKind kind) { return kindNames[static_cast<std::size_t>(kind)]; }
+std::string_view rawValue(SecretKind kind) { return raw::name(kindNames, kind); }
 
-std::optional<SecretKind> secretKindFromRaw(std::string_view raw) {
-    for (std::size_t index = 0; index < kindNames.size(); ++index) {
-        if (kindNames[index] == raw) {
-            return static_cast<SecretKind>(index);
-        }
-    }
-    return std::nullopt;
-}
+std::optional<SecretKind> secretKindFromRaw(std::string_view text) { return raw::fromName<SecretKind>(kindNames, text); }
 
 const std::vector<SecretKind>& allSecretKinds() {
-    static const std::vector<SecretKind> kinds = [] {
-        std::vector<SecretKind> all;
-        for (std::size_t index = 0; index < kindNames.size(); ++index) {
-            all.push_back(static_cast<SecretKind>(index));
-        }
-        return all;
-    }();
+    static const std::vector<SecretKind> kinds = raw::allCases<SecretKind>(kindNames);
     return kinds;
 }
 
