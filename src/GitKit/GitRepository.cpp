@@ -1,5 +1,6 @@
 #include "GitKit/GitRepository.h"
 
+#include "GitKit/GitText.h"
 #include "Support/Utf8.h"
 
 #include <algorithm>
@@ -34,18 +35,6 @@ std::string_view withoutLineBreaksAtEnds(std::string_view text) {
         text.remove_suffix(text.size() - start);
     }
     return text;
-}
-
-std::vector<std::string_view> split(std::string_view text, char separator, std::size_t maxSplits) {
-    std::vector<std::string_view> parts;
-    while (parts.size() < maxSplits) {
-        const std::size_t at = text.find(separator);
-        if (at == std::string_view::npos) break;
-        parts.push_back(text.substr(0, at));
-        text.remove_prefix(at + 1);
-    }
-    parts.push_back(text);
-    return parts;
 }
 
 // git's strict ISO 8601 author date: "2024-05-01T12:30:00+02:00" or "...Z", whole seconds only.
@@ -93,11 +82,11 @@ Result<std::vector<GitCommit>, GitError> GitRepository::recentCommits(std::int64
         return fail(error);
     }
     const std::string text = output->text();
-    auto records = split(text, '\x1e', std::string_view::npos);
+    auto records = gittext::split(text, '\x1e', std::string_view::npos);
     records.pop_back(); // the line break after the last record, or a record cut at the cap
     std::vector<GitCommit> commits;
     for (const auto record : records) {
-        const auto fields = split(withoutLeadingLineBreaks(record), '\x1f', 5);
+        const auto fields = gittext::split(withoutLeadingLineBreaks(record), '\x1f', 5);
         if (fields.size() != 6) continue;
         const auto date = internetDate(fields[4]);
         if (!date) continue;

@@ -1,24 +1,13 @@
 // Reads git's porcelain v2 status with NUL-terminated records.
 
 #include "GitKit/GitModels.h"
+#include "GitKit/GitText.h"
 #include "Support/Utf8.h"
 
 #include <charconv>
 
 namespace ravlen {
 namespace {
-
-std::vector<std::string_view> splitKeepingEmpty(std::string_view text, char separator, std::size_t maxSplits) {
-    std::vector<std::string_view> parts;
-    while (parts.size() < maxSplits) {
-        const std::size_t at = text.find(separator);
-        if (at == std::string_view::npos) break;
-        parts.push_back(text.substr(0, at));
-        text.remove_prefix(at + 1);
-    }
-    parts.push_back(text);
-    return parts;
-}
 
 // "+3" or "-1": the count after the sign character git always writes.
 std::optional<std::int64_t> count(std::string_view part) {
@@ -46,7 +35,7 @@ void applyHeader(std::string_view header, GitStatus& status) {
         status.upstream = std::string(value);
     } else if (key == "branch.ab") {
         std::vector<std::string_view> parts;
-        for (auto part : splitKeepingEmpty(value, ' ', std::string_view::npos)) {
+        for (auto part : gittext::split(value, ' ', std::string_view::npos)) {
             if (!part.empty()) parts.push_back(part);
         }
         if (parts.size() == 2) {
@@ -66,7 +55,7 @@ GitStatus GitStatus::parse(std::string_view porcelainV2, bool truncated) {
     GitStatus status;
     status.isTruncated = truncated;
     const std::string text = utf8::sanitized(porcelainV2);
-    auto pieces = splitKeepingEmpty(text, '\0', std::string_view::npos);
+    auto pieces = gittext::split(text, '\0', std::string_view::npos);
     pieces.pop_back(); // after a complete output the empty text behind the last NUL; else a cut record
 
     for (std::size_t at = 0; at < pieces.size(); ++at) {
@@ -86,7 +75,7 @@ GitStatus GitStatus::parse(std::string_view porcelainV2, bool truncated) {
         else if (type == '2') splits = 9;
         else if (type == 'u') splits = 10;
         else continue; // ignored files and anything newer
-        const auto fields = splitKeepingEmpty(piece, ' ', splits);
+        const auto fields = gittext::split(piece, ' ', splits);
         if (fields.size() != splits + 1) continue;
         const std::u32string code = utf8::decode(fields[1]); // the two letters XY
         if (code.size() != 2) continue;
