@@ -111,6 +111,10 @@ TEST(CurlTransport, ReportsRefusedConnectionsAndCancellation) {
     const auto refused = transport.send(post("http://127.0.0.1:" + std::to_string(TestHttpServer::unusedPort()) + "/x", {}, ""));
     ASSERT_FALSE(refused);
     EXPECT_NE(refused.error().message.find("Couldn't connect to server"), std::string::npos) << refused.error().message;
+    // A bracketed IPv6 host reaches libcurl as the same host the URL parser read.
+    const auto refusedV6 = transport.send(post("http://[::1]:" + std::to_string(TestHttpServer::unusedPort()) + "/x", {}, ""));
+    ASSERT_FALSE(refusedV6);
+    EXPECT_NE(refusedV6.error().message.find("Couldn't connect to server"), std::string::npos) << refusedV6.error().message;
 
     TestHttpServer slow([](const auto&) { return Reply{200, {}, "late", {}, std::chrono::milliseconds(10000)}; });
     std::stop_source stop;
