@@ -338,6 +338,14 @@ TEST_F(TerminalViewInput, DroppedTextReportsThePointAsFractionsFromTheTopLeft) {
         EXPECT_NEAR(view->textDrops[0].second.x(), c.expected.x(), 1e-9);
         EXPECT_NEAR(view->textDrops[0].second.y(), c.expected.y(), 1e-9);
     }
+    // A view with no height reports the vertical middle.
+    view->resize(view->width(), 0);
+    view->textDrops.clear();
+    QMimeData mime;
+    mime.setText(QStringLiteral("text"));
+    EXPECT_TRUE(drop(*view, mime, QPointF(w, 7)));
+    ASSERT_EQ(view->textDrops.size(), 1u);
+    EXPECT_EQ(view->textDrops[0].second, QPointF(1.0, 0.5));
 }
 
 TEST_F(TerminalViewInput, DragsOfferingNeitherFilesNorTextAreRefused) {
