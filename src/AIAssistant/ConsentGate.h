@@ -19,7 +19,7 @@ struct UserConfirmation {
     Kind kind = Kind::standard;
     std::string typedPhrase; // for `reinforced`
 
-    static UserConfirmation standardConfirmation() { return {}; }
+    static UserConfirmation standard() { return {}; }
     static UserConfirmation reinforced(std::string typedPhrase) { return {Kind::reinforced, std::move(typedPhrase)}; }
     bool operator==(const UserConfirmation&) const = default;
 };

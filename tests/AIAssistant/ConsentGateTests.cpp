@@ -44,16 +44,16 @@ TEST(ConsentGate, ApprovesOnlyValidConfirmations) {
         ConsentRequirement approvedAs = ConsentRequirement::standard;
     };
     const Case cases[] = {
-        {"ls", UserConfirmation::standardConfirmation(), std::nullopt},
+        {"ls", UserConfirmation::standard(), std::nullopt},
         {"ls", UserConfirmation::reinforced("anything"), std::nullopt},
         {"rm -rf build", UserConfirmation::reinforced("  Run Destructive Command \n"), std::nullopt,
          ConsentRequirement::reinforced},
         {"rm -rf build", UserConfirmation::reinforced("run destructive command."),
          ConsentError{K::confirmationPhraseMismatch, "run destructive command"}},
-        {"sudo ls", UserConfirmation::standardConfirmation(),
+        {"sudo ls", UserConfirmation::standard(),
          ConsentError{K::reinforcedConfirmationRequired, "run as administrator"}},
         {"\n   ", UserConfirmation::reinforced("send data"), ConsentError{K::emptyCommand, ""}},
-        {"\n   ", UserConfirmation::standardConfirmation(), ConsentError{K::emptyCommand, ""}},
+        {"\n   ", UserConfirmation::standard(), ConsentError{K::emptyCommand, ""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text + " / " + c.confirmation.typedPhrase);
@@ -72,7 +72,7 @@ TEST(ConsentGate, ApprovesOnlyValidConfirmations) {
 
 TEST(ConsentGate, ApprovedCommandKeepsSurroundingSpaces) {
     const auto proposal = ProposedCommand::make("  ls -l  ", std::nullopt, std::nullopt, false);
-    const auto approved = ConsentGate::approve(proposal, UserConfirmation::standardConfirmation(), at(1));
+    const auto approved = ConsentGate::approve(proposal, UserConfirmation::standard(), at(1));
     ASSERT_TRUE(approved);
     EXPECT_EQ(approved->text, "  ls -l  ");
 }
