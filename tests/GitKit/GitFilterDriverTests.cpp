@@ -29,6 +29,14 @@ struct Variant {
     bool linkedWorkTree = false;
 };
 
+// Rewrites a tracked file with new content of the same length and a modification time of its
+// own: git can then tell it changed only by hashing it, which is what runs a clean filter.
+void touchContent(const std::filesystem::path& file, const std::string& content) {
+    static int step = 0;
+    std::ofstream(file, std::ios::trunc | std::ios::binary) << content;
+    std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() - std::chrono::hours(++step));
+}
+
 std::string trimmedLine(std::string text) {
     while (!text.empty() && text.back() == '\n') text.pop_back();
     return text;
@@ -69,7 +77,7 @@ TEST(GitFilterDrivers, RepositoryFiltersNeverRunUnderStatusOrDiff) {
             repository.git({"worktree", "add", "-q", workTree.string()});
         }
         for (const auto& [file, text] : variant.files) append(repository.root() / file, withMarker(text, marker));
-        const auto dirty = [&] { std::ofstream(workTree / "data.txt", std::ios::trunc) << "changed to something longer\n"; };
+        const auto dirty = [&] { touchContent(workTree / "data.txt", "modified\n"); }; // as long as "original"
 
         // Plain git with the runner's own options does run the filter: the repository is armed.
         dirty();
@@ -86,7 +94,7 @@ TEST(GitFilterDrivers, RepositoryFiltersNeverRunUnderStatusOrDiff) {
         EXPECT_EQ(status->unstaged().size(), 1u);
         auto diff = git.diff(false, std::nullopt, 1 << 20);
         ASSERT_TRUE(diff.ok()) << diff.error().description();
-        EXPECT_NE(diff->text.find("+changed to something longer"), std::string::npos);
+        EXPECT_NE(diff->text.find("+modified"), std::string::npos);
         EXPECT_TRUE(git.diff(false, std::string("data.txt"), 1 << 20).ok());
         EXPECT_TRUE(git.diff(true, std::nullopt, 1 << 20).ok());
         EXPECT_TRUE(git.recentCommits(5).ok());
@@ -116,12 +124,12 @@ TEST(GitFilterDrivers, SubmoduleFiltersNeverRunEither) {
         }
         const auto subGitDir = gitFile ? top.root() / "stash.git" : sub / ".git";
         append(subGitDir / "config", withMarker("[filter \"inner\"]\n\tclean = touch 'MARKER'; cat\n", marker));
-        std::ofstream(sub / "f.txt", std::ios::trunc) << "two, longer\n";
+        touchContent(sub / "f.txt", "two\n");
 
         top.git(*GitRunner::commandLine({"status", "--porcelain=v2", "-z", "--branch"}), top.root(), false);
         ASSERT_TRUE(std::filesystem::exists(marker)) << "the submodule's filter did not run under plain git";
         std::filesystem::remove(marker);
-        std::ofstream(sub / "f.txt", std::ios::trunc) << "three, longer still\n";
+        touchContent(sub / "f.txt", "six\n");
 
         const GitRepository git{top.root(), GitRunner{"/usr/bin/git", std::chrono::seconds(20), 4 << 20}};
         auto status = git.status();
