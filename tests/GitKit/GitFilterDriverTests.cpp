@@ -1,6 +1,7 @@
 // A repository's own configuration must not make the read-only client run programs: filter
 // drivers it defines are switched off for every query.
 
+#include "GitKit/GitConfigScan.h"
 #include "GitKit/GitIndexLinks.h"
 #include "GitKit/GitRepository.h"
 #include "GitKit/RepositoryFilters.h"
@@ -190,6 +191,33 @@ TEST(GitIndexLinks, ReadsGitlinksFromEveryIndexLayout) {
     }
     EXPECT_FALSE(gitindex::gitlinkPaths("").has_value());
     EXPECT_FALSE(gitindex::gitlinkPaths(std::string("DIRC\0\0\0\2\0\0\0\5garbage", 19)).has_value());
+}
+
+TEST(GitConfigScan, FindsDriversAndIncludesAsGitReadsThem) {
+    struct Case {
+        std::string text;
+        Strings drivers;
+        Strings includes;
+    };
+    const Case cases[] = {
+        {"[filter \"a\"]\n[Filter \"B\"]\n[FILTER.Legacy]\n[filter]\n[filters \"no\"]\n", {"a", "B", "legacy"}, {}},
+        {"[core][filter \"same-line\"] clean = x\n", {"same-line"}, {}},
+        {"[filter \"esc\\\"aped\\\\\"]\n", {"esc\"aped\\"}, {}},
+        {"[filter \"broken\"\n[filter \"next\"]\n", {"next"}, {}},
+        {"[x]\n\tkey = \"unterminated\n[filter \"after\"]\n", {"after"}, {}},
+        {"[x]\n\tkey = a \\\n[filter \"continued\"]\n[filter \"real\"]\n", {"real"}, {}},
+        {"; [filter \"comment\"]\n  # [filter \"comment2\"]\n", {}, {}},
+        {"[include]\n\tpath = \"with space.cfg\" ; comment\n\tPATH=b.cfg\n[includeIf \"gitdir:/x/\"]\n\tpath = c.cfg\n"
+         "[include \"sub\"]\n\tpath = not-an-include.cfg\n",
+         {}, {"with space.cfg", "b.cfg", "c.cfg"}},
+        {"\xEF\xBB\xBF[filter \"after-bom\"]\r\n", {"after-bom"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto found = gitconfig::scan(c.text);
+        EXPECT_EQ(found.filterDrivers, c.drivers);
+        EXPECT_EQ(found.includePaths, c.includes);
+    }
 }
 
 TEST(GitFilterDrivers, FindsDriversOfEveryRepositoryAroundAFolder) {
