@@ -143,43 +143,34 @@ void TerminalView::setTerminalFont(const QFont& font) {
 }
 
 void TerminalView::setAnsiColors(const std::array<QColor, 16>& colors) {
-    RenderColors colours = renderer_->colors();
-    for (std::size_t index = 0; index < colors.size(); ++index) colours.palette.ansi[index] = toRgb(colors[index]);
-    renderer_->setColors(colours);
-    applyPalette();
+    changePalette([&](vt::Palette& palette) {
+        for (std::size_t index = 0; index < colors.size(); ++index) palette.ansi[index] = toRgb(colors[index]);
+    });
 }
 
 void TerminalView::setBackgroundColor(const QColor& color) {
-    RenderColors colours = renderer_->colors();
-    colours.palette.background = toRgb(color);
-    renderer_->setColors(colours);
-    applyPalette();
+    changePalette([&](vt::Palette& palette) { palette.background = toRgb(color); });
 }
 
 void TerminalView::setForegroundColor(const QColor& color) {
-    RenderColors colours = renderer_->colors();
-    colours.palette.foreground = toRgb(color);
-    renderer_->setColors(colours);
-    applyPalette();
+    changePalette([&](vt::Palette& palette) { palette.foreground = toRgb(color); });
 }
 
 void TerminalView::setCursorColor(const QColor& color) {
-    RenderColors colours = renderer_->colors();
-    colours.palette.cursor = toRgb(color);
-    renderer_->setColors(colours);
-    applyPalette();
+    changePalette([&](vt::Palette& palette) { palette.cursor = toRgb(color); });
 }
 
 void TerminalView::setSelectionColor(const QColor& color) {
-    RenderColors colours = renderer_->colors();
-    colours.palette.selection = toRgb(color);
-    renderer_->setColors(colours);
-    applyPalette();
+    changePalette([&](vt::Palette& palette) { palette.selection = toRgb(color); });
 }
 
-void TerminalView::applyPalette() {
+void TerminalView::changePalette(const std::function<void(vt::Palette&)>& change) {
+    RenderColors colours = renderer_->colors();
+    change(colours.palette);
+    if (colours == renderer_->colors()) return;
+    renderer_->setColors(colours);
     // The engine answers colour queries (OSC 4/10/11/12) from the same palette the view draws with.
-    terminal_->lock().setPalette(renderer_->colors().palette);
+    terminal_->lock().setPalette(colours.palette);
     markAllRowsForRepaint();
 }
 

@@ -20,6 +20,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -165,7 +166,7 @@ private:
     void syncScrollBar(const vt::TerminalAccess& access);
     void onScrollBarMoved(int value);
     void ringBell();
-    void applyPalette();
+    void changePalette(const std::function<void(vt::Palette&)>& change);
     void resetCursorBlink();
     QRect cursorRect() const;
     void updateHoveredLink(QPoint position, vt::TerminalAccess& access);
