@@ -180,6 +180,11 @@ Result<long, HTTPError> perform(const HTTPRequest& request, double timeoutSecond
         }
     };
     for (const auto& [name, value] : request.headers) {
+        // A line break would let a value (an API key read from the keyring, say) add headers of its own.
+        if ((name + value).find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos || name.empty() ||
+            name.find(':') != std::string::npos) {
+            return fail(HTTPError{"The request header \"" + name + "\" is not a single line."});
+        }
         appendHeader(name + ": " + value);
     }
     // The whole body goes at once; no waiting for a "100 Continue".

@@ -95,6 +95,14 @@ TEST(CurlTransport, ExchangesRequestsWithALocalServer) {
     EXPECT_EQ(received[0].body, "{\"a\":1}");
 }
 
+TEST(CurlTransport, RefusesHeadersThatWouldAddLines) {
+    TestHttpServer server([](const auto&) { return Reply{200, {}, "", {}, {}}; });
+    const auto response = CurlTransport().send(post(server.url("/"), {{"x-api-key", "k\r\nX-Injected: 1"}}, ""));
+    ASSERT_FALSE(response);
+    EXPECT_EQ(response.error().message, "The request header \"x-api-key\" is not a single line.");
+    EXPECT_TRUE(server.received().empty());
+}
+
 TEST(CurlTransport, NeverFollowsRedirects) {
     TestHttpServer target([](const auto&) { return Reply{200, {}, "moved here", {}, {}}; });
     TestHttpServer server([&](const auto&) { return Reply{302, {{"Location", target.url("/elsewhere")}}, "", {}, {}}; });
