@@ -3,6 +3,9 @@
 #include "TerminalEngine/CharWidth.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ravlen::vt {
 
@@ -26,7 +29,8 @@ Emulator::Emulator(const TerminalOptions& options)
       palette_(options.palette),
       defaultCursorStyle_(options.cursorStyle),
       normal_{Grid(columns_, rows_), {}},
-      alternate_{Grid(columns_, rows_), {}},
+      // The alternate screen gets its cells when a program first switches to it: most panes never do.
+      alternate_{Grid(columns_, 0), {}},
       grid_(&normal_.grid),
       scrollback_(clampInt(options.scrollbackLines, 0, maxScrollbackLines)) {
     scrollBottom_ = rows_ - 1;
@@ -54,6 +58,25 @@ char32_t Emulator::mapCharset(char32_t codepoint) const {
     return codepoint;
 }
 
+namespace {
+// Writes one cell per character: the pen's cell with the character in it. The hot loop of plain
+// output, so it stores whole 16-byte cells.
+inline void storeAscii(Cell* out, const Cell& proto, const char* text, std::size_t count) {
+#if defined(__SSE2__)
+    const __m128i base = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&proto));
+    for (std::size_t i = 0; i < count; ++i) {
+        const __m128i cell = _mm_or_si128(base, _mm_cvtsi32_si128(std::uint8_t(text[i])));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), cell);
+    }
+#else
+    for (std::size_t i = 0; i < count; ++i) {
+        out[i] = proto;
+        out[i].codepoint = char32_t(std::uint8_t(text[i]));
+    }
+#endif
+}
+} // namespace
+
 void Emulator::printAscii(const char* text, std::size_t length) {
     if (charsetActive_ || singleShift_ >= 0) {
         for (std::size_t i = 0; i < length; ++i) {
@@ -65,7 +88,7 @@ void Emulator::printAscii(const char* text, std::size_t length) {
     }
     if (length == 0) return;
     lastPrinted_ = char32_t(std::uint8_t(text[length - 1]));
-    Cell proto;
+    Cell proto; // codepoint 0: storeAscii ors the character in
     proto.foreground = pen_.foreground;
     proto.background = pen_.background;
     proto.flags = pen_.flags;
@@ -96,11 +119,8 @@ void Emulator::printAscii(const char* text, std::size_t length) {
             grid_->splitWideAt(cursorRow_, int(after));
         }
         if ((cells[after - 1].flags & CellFlag::wide)) grid_->splitWideAt(cursorRow_, int(after - 1));
-        Cell* out = cells + column;
-        for (std::size_t i = 0; i < count; ++i) {
-            proto.codepoint = char32_t(std::uint8_t(text[i]));
-            out[i] = proto;
-        }
+        storeAscii(cells + column, proto, text, count);
+        row.markUsed(int(after));
         row.dirty = true;
         if (selection_) touchRow(cursorRow_);
         text += count;
@@ -137,6 +157,7 @@ void Emulator::printOne(char32_t codepoint, int width) {
             Cell padding = blankCell();
             padding.flags = CellFlag::wrapPadding;
             grid_->cell(cursorRow_, cursorColumn_) = padding;
+            grid_->row(cursorRow_).markUsed(cursorColumn_ + 1);
             wrapToNextLine();
         } else {
             cursorColumn_ = columns_ - 2;
@@ -160,6 +181,7 @@ void Emulator::printOne(char32_t codepoint, int width) {
         trailer.extra = pen_.extra;
         trailer.flags = std::uint16_t(pen_.flags | CellFlag::wideTrailer);
     }
+    row.markUsed(cursorColumn_ + width);
     row.dirty = true;
     if (selection_) touchRow(cursorRow_);
     lastPrinted_ = codepoint;
@@ -498,6 +520,7 @@ void Emulator::deleteLines(int count) {
     if (cursorRow_ < scrollTop_ || cursorRow_ > scrollBottom_) return;
     if (selection_) touchRows(cursorRow_, scrollBottom_);
     grid_->scrollUp(cursorRow_, scrollBottom_, count, blankCell());
+    allDirty_ = true;
     cursorColumn_ = 0;
     pendingWrap_ = false;
 }
@@ -525,7 +548,7 @@ void Emulator::resetState(bool hard) {
     resetTabStops();
     grid_ = &normal_.grid;
     for (int row = 0; row < rows_; ++row) grid_->clearRow(row, Cell{});
-    alternate_.grid = Grid(columns_, rows_);
+    alternate_.grid = Grid(columns_, 0);
     cursorRow_ = 0;
     cursorColumn_ = 0;
     pendingWrap_ = false;

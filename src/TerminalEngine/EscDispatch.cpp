@@ -30,6 +30,7 @@ void Emulator::dispatchEscape(const Sequence& seq, std::uint8_t final) {
             Row& line = grid_->row(row);
             for (Cell& cell : line.cells) cell = Cell{U'E', {}, {}, 0, 0};
             line.wrapped = false;
+            line.used = Row::allUsed;
             line.dirty = true;
             touchRow(row);
         }

@@ -1,11 +1,15 @@
 #include "TerminalEngine/Grid.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace ravlen::vt {
 
 Grid::Grid(int columns, int rows) : columns_(columns), rows_(std::size_t(rows)) {
-    for (Row& row : rows_) row.cells.assign(std::size_t(columns), Cell{});
+    for (Row& row : rows_) {
+        row.cells.assign(std::size_t(columns), Cell{});
+        row.used = 0;
+    }
 }
 
 void Grid::clearCells(int rowIndex, int from, int to, const Cell& blank) {
@@ -16,12 +20,20 @@ void Grid::clearCells(int rowIndex, int from, int to, const Cell& blank) {
     splitWideAt(rowIndex, to - 1);
     Row& target = row(rowIndex);
     std::fill(target.cells.begin() + from, target.cells.begin() + to, blank);
+    if (!(blank == Cell{})) target.markUsed(to);
     target.dirty = true;
 }
 
 void Grid::clearRow(int rowIndex, const Cell& blank) {
     Row& target = row(rowIndex);
-    std::fill(target.cells.begin(), target.cells.end(), blank);
+    if (blank == Cell{}) {
+        // An all-zero cell: clearing is a memset of the part that was written.
+        std::memset(static_cast<void*>(target.cells.data()), 0, target.usedCells() * sizeof(Cell));
+        target.used = 0;
+    } else {
+        std::fill(target.cells.begin(), target.cells.end(), blank);
+        target.used = Row::allUsed;
+    }
     target.wrapped = false;
     target.dirty = true;
 }
@@ -60,6 +72,7 @@ void Grid::insertCells(int rowIndex, int column, int count, const Cell& blank) {
     auto& cells = row(rowIndex).cells;
     std::move_backward(cells.begin() + column, cells.end() - count, cells.end());
     std::fill(cells.begin() + column, cells.begin() + column + count, blank);
+    row(rowIndex).used = Row::allUsed;
     row(rowIndex).dirty = true;
 }
 
@@ -71,23 +84,36 @@ void Grid::deleteCells(int rowIndex, int column, int count, const Cell& blank) {
     auto& cells = row(rowIndex).cells;
     std::move(cells.begin() + column + count, cells.end(), cells.begin() + column);
     std::fill(cells.end() - count, cells.end(), blank);
+    if (!(blank == Cell{})) row(rowIndex).used = Row::allUsed;
     row(rowIndex).dirty = true;
 }
 
 void Grid::scrollUp(int top, int bottom, int count, const Cell& blank) {
     if (top < 0 || bottom >= rows() || top > bottom || count <= 0) return;
     count = std::min(count, bottom - top + 1);
-    std::rotate(rows_.begin() + top, rows_.begin() + top + count, rows_.begin() + bottom + 1);
+    if (top == 0 && bottom == rows() - 1) {
+        // The whole screen: the caller repaints everything anyway, rows need no marks.
+        top_ = physical(count);
+        for (int index = bottom - count + 1; index <= bottom; ++index) clearRow(index, blank);
+        return;
+    }
+    for (int index = top; index + count <= bottom; ++index) std::swap(row(index), row(index + count));
     for (int index = bottom - count + 1; index <= bottom; ++index) clearRow(index, blank);
-    for (int index = top; index <= bottom; ++index) rows_[std::size_t(index)].dirty = true;
+    for (int index = top; index <= bottom; ++index) row(index).dirty = true;
 }
 
 void Grid::scrollDown(int top, int bottom, int count, const Cell& blank) {
     if (top < 0 || bottom >= rows() || top > bottom || count <= 0) return;
     count = std::min(count, bottom - top + 1);
-    std::rotate(rows_.begin() + top, rows_.begin() + bottom + 1 - count, rows_.begin() + bottom + 1);
+    for (int index = bottom; index - count >= top; --index) std::swap(row(index), row(index - count));
     for (int index = top; index < top + count; ++index) clearRow(index, blank);
-    for (int index = top; index <= bottom; ++index) rows_[std::size_t(index)].dirty = true;
+    for (int index = top; index <= bottom; ++index) row(index).dirty = true;
+}
+
+std::vector<Row>& Grid::rawRows() {
+    std::rotate(rows_.begin(), rows_.begin() + std::ptrdiff_t(top_), rows_.end());
+    top_ = 0;
+    return rows_;
 }
 
 void Grid::markAllDirty() {
@@ -97,6 +123,7 @@ void Grid::markAllDirty() {
 void Grid::assign(int columns, std::vector<Row> rows) {
     columns_ = columns;
     rows_ = std::move(rows);
+    top_ = 0;
     markAllDirty();
 }
 

@@ -3,6 +3,8 @@
 
 #include "TerminalEngine/Cell.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace ravlen::vt {
@@ -14,9 +16,19 @@ constexpr std::uint16_t wrapPadding = 1u << 13;
 }
 
 struct Row {
+    static constexpr std::uint16_t allUsed = 0xFFFF;
+
     std::vector<Cell> cells;
+    // Cells at and beyond `used` are default blanks. An upper bound only (allUsed when unknown):
+    // it lets clearing and scrollback encoding skip the empty right part of short lines.
+    std::uint16_t used = allUsed;
     bool wrapped = false; // the line continues on the next row (soft wrap)
     bool dirty = true;
+
+    std::size_t usedCells() const { return std::min<std::size_t>(used, cells.size()); }
+    void markUsed(int end) {
+        if (end > used) used = std::uint16_t(std::min(end, int(allUsed)));
+    }
 };
 
 class Grid {
@@ -26,9 +38,10 @@ public:
     int columns() const { return columns_; }
     int rows() const { return int(rows_.size()); }
 
-    Row& row(int index) { return rows_[std::size_t(index)]; }
-    const Row& row(int index) const { return rows_[std::size_t(index)]; }
-    Cell& cell(int row, int column) { return rows_[std::size_t(row)].cells[std::size_t(column)]; }
+    // Rows live in a ring: scrolling the whole screen moves its start instead of every row.
+    Row& row(int index) { return rows_[physical(index)]; }
+    const Row& row(int index) const { return rows_[physical(index)]; }
+    Cell& cell(int row, int column) { return rows_[physical(row)].cells[std::size_t(column)]; }
 
     // Fills columns [from, to) of a row with blanks carrying `blank`'s colours.
     void clearCells(int row, int from, int to, const Cell& blank);
@@ -46,11 +59,17 @@ public:
     void markAllDirty();
     // Replaces the rows wholesale (resize); every row must have `columns` cells.
     void assign(int columns, std::vector<Row> rows);
-    std::vector<Row>& rawRows() { return rows_; }
+    // The rows in screen order (straightens the ring).
+    std::vector<Row>& rawRows();
 
 private:
+    std::size_t physical(int index) const {
+        const std::size_t at = std::size_t(index) + top_;
+        return at >= rows_.size() ? at - rows_.size() : at;
+    }
     int columns_;
     std::vector<Row> rows_;
+    std::size_t top_ = 0; // physical index of screen row 0
 };
 
 } // namespace ravlen::vt

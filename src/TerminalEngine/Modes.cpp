@@ -96,6 +96,7 @@ void Emulator::switchScreen(bool alternate, bool clear) {
         return;
     }
     modes_.alternateScreen = alternate;
+    if (alternate && alternate_.grid.rows() != rows_) alternate_.grid = Grid(columns_, rows_);
     grid_ = alternate ? &alternate_.grid : &normal_.grid;
     if (alternate && clear) {
         for (int row = 0; row < rows_; ++row) grid_->clearRow(row, blankCell());

@@ -61,6 +61,10 @@ void Emulator::resize(int columns, int rows) {
 }
 
 void Emulator::resizeAlternate(int columns, int rows) {
+    if (alternate_.grid.rows() == 0) {
+        alternate_.grid = Grid(columns, 0); // still never used: stays unallocated
+        return;
+    }
     std::vector<Row>& lines = alternate_.grid.rawRows();
     int& row = modes_.alternateScreen ? cursorRow_ : alternate_.saved.row;
     if (row >= rows) {

@@ -25,22 +25,30 @@ bool isDefaultBlank(const Cell& cell) {
            cell.foreground.isDefault() && cell.background.isDefault();
 }
 
-void appendUtf8(std::string& out, char32_t cp) {
+std::uint8_t* appendUtf8(std::uint8_t* out, char32_t cp) {
     if (cp < 0x80) {
-        out += char(cp);
+        *out++ = std::uint8_t(cp);
     } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
+        *out++ = std::uint8_t(0xC0 | (cp >> 6));
+        *out++ = std::uint8_t(0x80 | (cp & 0x3F));
     } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
+        *out++ = std::uint8_t(0xE0 | (cp >> 12));
+        *out++ = std::uint8_t(0x80 | ((cp >> 6) & 0x3F));
+        *out++ = std::uint8_t(0x80 | (cp & 0x3F));
     } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
+        *out++ = std::uint8_t(0xF0 | (cp >> 18));
+        *out++ = std::uint8_t(0x80 | ((cp >> 12) & 0x3F));
+        *out++ = std::uint8_t(0x80 | ((cp >> 6) & 0x3F));
+        *out++ = std::uint8_t(0x80 | (cp & 0x3F));
     }
+    return out;
+}
+
+// Background, flags without the width bits, and extra: the attributes a run shares besides the
+// foreground.
+inline std::uint64_t attributeKey(const Cell& cell) {
+    return std::uint64_t(cell.background.bits()) | (std::uint64_t(cell.flags & ~widthBits) << 32) |
+           (std::uint64_t(cell.extra) << 48);
 }
 
 // The text was written by appendUtf8, so it is well formed.
@@ -61,51 +69,73 @@ char32_t nextScalar(const std::uint8_t*& p) {
 
 } // namespace
 
-CompactLine CompactLine::encode(const Row& row) {
-    // Scratch buffers reused across lines: every line pushed into the scrollback passes here.
-    thread_local std::vector<Run> runs;
-    thread_local std::string text;
-    runs.clear();
-    text.clear();
-
-    const auto& cells = row.cells;
-    std::size_t count = cells.size();
+// Every line that scrolls off the screen passes here, so this is on the hot path of plain output.
+CompactLine CompactLine::encode(const Row& row, CompactLine* spare) {
+    const Cell* cells = row.cells.data();
+    std::size_t count = row.wrapped ? row.cells.size() : row.usedCells();
     if (!row.wrapped) {
         while (count > 0 && isDefaultBlank(cells[count - 1])) --count;
     }
-    Run current{};
-    bool open = false;
-    for (std::size_t i = 0; i < count; ++i) {
-        const Cell& cell = cells[i];
-        // A trailer always belongs to the run of the wide character before it.
-        if ((cell.flags & CellFlag::wideTrailer) && open) {
-            ++current.cells;
-            continue;
+    // Scratch buffers reused across lines.
+    thread_local std::vector<Run> runs;
+    thread_local std::vector<std::uint8_t> text;
+    runs.clear();
+    if (text.size() < count * 4) text.resize(count * 4);
+    std::uint8_t* out = text.data();
+
+    std::size_t i = 0;
+    while (i < count) {
+        const Cell& first = cells[i];
+        const std::uint64_t key = attributeKey(first);
+        const std::uint32_t foreground = first.foreground.bits();
+        // Most cells repeat the first cell's sixteen bytes but for the character: compare the
+        // twelve attribute bytes as they are, and look closer only when they differ.
+        std::uint64_t firstColours;
+        std::uint32_t firstFlags;
+        std::memcpy(&firstColours, reinterpret_cast<const char*>(&first) + 4, 8);
+        std::memcpy(&firstFlags, reinterpret_cast<const char*>(&first) + 12, 4);
+        std::size_t j = i;
+        for (; j < count; ++j) {
+            const Cell& cell = cells[j];
+            std::uint64_t colours;
+            std::uint32_t flags;
+            std::memcpy(&colours, reinterpret_cast<const char*>(&cell) + 4, 8);
+            std::memcpy(&flags, reinterpret_cast<const char*>(&cell) + 12, 4);
+            if (colours != firstColours || flags != firstFlags) {
+                // A trailer always belongs to the run of the wide character before it.
+                if (cell.flags & CellFlag::wideTrailer) continue;
+                if (attributeKey(cell) != key || cell.foreground.bits() != foreground) break;
+            }
+            const char32_t cp = cell.codepoint;
+            if (cp < 0x80) {
+                *out++ = std::uint8_t(cp);
+            } else {
+                out = appendUtf8(out, cp);
+            }
         }
-        const std::uint16_t flags = cell.flags & std::uint16_t(~widthBits);
-        if (open && current.flags == flags && current.extra == cell.extra &&
-            current.foreground == cell.foreground.bits() && current.background == cell.background.bits()) {
-            ++current.cells;
-        } else {
-            if (open) runs.push_back(current);
-            current = Run{1, flags, cell.extra, 0, cell.foreground.bits(), cell.background.bits()};
-            open = true;
-        }
-        if (cell.flags & CellFlag::wideTrailer) continue;
-        appendUtf8(text, cell.codepoint);
+        runs.push_back(Run{std::uint16_t(j - i), std::uint16_t(first.flags & ~widthBits), first.extra, 0, foreground,
+                           first.background.bits()});
+        i = j;
     }
-    if (open) runs.push_back(current);
 
     CompactLine line;
+    const std::size_t textBytes = std::size_t(out - text.data());
     line.runCount = std::uint16_t(runs.size());
-    line.textBytes = std::uint32_t(text.size());
+    line.textBytes = std::uint32_t(textBytes);
     line.cellCount = std::uint16_t(count);
     line.wrapped = row.wrapped;
-    const std::size_t bytes = runs.size() * sizeof(Run) + text.size();
+    const std::size_t bytes = runs.size() * sizeof(Run) + textBytes;
     if (bytes > 0) {
-        line.data = std::make_unique_for_overwrite<std::uint8_t[]>(bytes);
+        if (spare && spare->capacity >= bytes && spare->capacity <= bytes + 256) {
+            line.data = std::move(spare->data);
+            line.capacity = spare->capacity;
+        } else {
+            // Rounded up so the buffer fits the similar lines that will reuse it.
+            line.capacity = std::uint32_t((bytes + 31) & ~std::size_t(31));
+            line.data = std::make_unique_for_overwrite<std::uint8_t[]>(line.capacity);
+        }
         std::memcpy(line.data.get(), runs.data(), runs.size() * sizeof(Run));
-        std::memcpy(line.data.get() + runs.size() * sizeof(Run), text.data(), text.size());
+        std::memcpy(line.data.get() + runs.size() * sizeof(Run), text.data(), textBytes);
     }
     return line;
 }
@@ -141,9 +171,7 @@ void CompactLine::decode(std::vector<Cell>& out, int columns) const {
     }
 }
 
-std::size_t CompactLine::memoryBytes() const {
-    return sizeof(CompactLine) + std::size_t(runCount) * sizeof(Run) + textBytes;
-}
+std::size_t CompactLine::memoryBytes() const { return sizeof(CompactLine) + capacity; }
 
 void Scrollback::setLimit(int limit) {
     limit_ = limit < 0 ? 0 : limit;
@@ -155,7 +183,15 @@ void Scrollback::push(const Row& row) {
         ++dropped_;
         return;
     }
-    push(CompactLine::encode(row));
+    if (int(lines_.size()) >= limit_) {
+        // Full: the oldest line goes, and its buffer carries the new one.
+        CompactLine oldest = std::move(lines_.front());
+        lines_.pop_front();
+        ++dropped_;
+        lines_.push_back(CompactLine::encode(row, &oldest));
+        return;
+    }
+    lines_.push_back(CompactLine::encode(row));
 }
 
 void Scrollback::push(CompactLine line) {

@@ -17,13 +17,15 @@ namespace ravlen::vt {
 struct CompactLine {
     std::unique_ptr<std::uint8_t[]> data; // runCount runs of 16 bytes, then textBytes of UTF-8
     std::uint32_t textBytes = 0;
+    std::uint32_t capacity = 0; // bytes allocated for data (lines reuse the buffers of dropped ones)
     std::uint16_t runCount = 0;
     std::uint16_t cellCount = 0; // cells stored; the rest of the row is blank
     bool wrapped = false;
 
     // Encodes the first `columns` cells of a row; trailing default blanks of an unwrapped line are
     // left out.
-    static CompactLine encode(const Row& row);
+    // `spare` is a dropped line whose buffer may be reused.
+    static CompactLine encode(const Row& row, CompactLine* spare = nullptr);
     // Exactly `columns` cells; cells past the stored ones are blank.
     void decode(std::vector<Cell>& out, int columns) const;
     std::size_t memoryBytes() const;

@@ -425,19 +425,25 @@ void TerminalView::renderFrame() {
                     if (linkLine == line) next.hoveredLink = span;
                 }
             }
-            const bool cellsChanged = fullRepaint_ || access.isRowDirty(row);
-            if (cellsChanged) {
-                access.copyRow(row, next.cells);
-                next.extras.clear();
-                for (int column = 0; column < static_cast<int>(next.cells.size()); ++column) {
-                    if (const std::uint16_t id = next.cells[column].extra) {
-                        if (const vt::CellExtra* extra = access.extra(id)) next.extras.emplace_back(column, *extra);
-                    }
-                }
-            } else {
-                next.cells.swap(shown.cells);
-                next.extras.swap(shown.extras);
+            if (!fullRepaint_ && !access.isRowDirty(row)) {
+                // Same cells: redraw only when what lies over them moved.
+                if (next.selection == shown.selection && next.searchMatch == shown.searchMatch &&
+                    next.hoveredLink == shown.hoveredLink)
+                    continue;
+                shown.selection = next.selection;
+                shown.searchMatch = next.searchMatch;
+                shown.hoveredLink = next.hoveredLink;
+                rowsToDraw.push_back(row);
+                continue;
             }
+            access.copyRow(row, next.cells);
+            next.extras.clear();
+            for (int column = 0; column < static_cast<int>(next.cells.size()); ++column) {
+                if (const std::uint16_t id = next.cells[column].extra) {
+                    if (const vt::CellExtra* extra = access.extra(id)) next.extras.emplace_back(column, *extra);
+                }
+            }
+            // Programs often rewrite a line with what it already shows (prompts, status lines).
             if (!fullRepaint_ && next == shown) continue;
             std::swap(shown, next);
             rowsToDraw.push_back(row);
@@ -466,6 +472,7 @@ void TerminalView::renderFrame() {
         if (cursor_.style.blinking != oldCursor.style.blinking) resetCursorBlink();
     }
     ++framesPainted_;
+    rowsDrawnInLastFrame_ = static_cast<int>(rowsToDraw.size());
     emit framePainted();
 }
 

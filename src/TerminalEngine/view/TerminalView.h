@@ -112,6 +112,7 @@ public:
     // (tests and benchmarks use it to observe a settled screen).
     void flushOutput();
     int framesPainted() const { return framesPainted_; }
+    int rowsDrawnInLastFrame() const { return rowsDrawnInLastFrame_; }
 
 signals:
     void gridSizeChanged(int columns, int rows);
@@ -212,6 +213,7 @@ private:
     QElapsedTimer sinceLastFrame_;
     QElapsedTimer synchronizedSince_;
     int framesPainted_ = 0;
+    int rowsDrawnInLastFrame_ = 0;
 
     // Cursor blink and bell flash
     QTimer blinkTimer_;

@@ -1,0 +1,187 @@
+#include "Inputs.h"
+
+#include <cstdint>
+
+namespace ravlen::vt::bench {
+
+namespace {
+
+struct Random {
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    std::uint32_t next() {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return std::uint32_t(state >> 16);
+    }
+    int below(int bound) { return int(next() % std::uint32_t(bound)); }
+};
+
+void appendWord(std::string& out, Random& random) {
+    const int length = 2 + random.below(9);
+    for (int i = 0; i < length; ++i) out += char('a' + random.below(26));
+}
+
+void appendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | (cp >> 18));
+        out += char(0x80 | ((cp >> 12) & 0x3F));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
+
+} // namespace
+
+std::string plainAsciiLines() {
+    Random random;
+    std::string out;
+    out.reserve(inputSize + 256);
+    while (out.size() < inputSize) {
+        const int length = 20 + random.below(100);
+        for (int i = 0; i < length; ++i) out += char(0x20 + random.below(95));
+        out += "\r\n";
+    }
+    return out;
+}
+
+std::string denseColour() {
+    Random random;
+    std::string out;
+    out.reserve(inputSize + 256);
+    int column = 0;
+    while (out.size() < inputSize) {
+        switch (random.below(4)) {
+        case 0: out += "\x1b[38;5;" + std::to_string(random.below(256)) + "m"; break;
+        case 1: out += "\x1b[48;5;" + std::to_string(random.below(256)) + "m"; break;
+        case 2:
+            out += "\x1b[38;2;" + std::to_string(random.below(256)) + ";" + std::to_string(random.below(256)) + ";" +
+                   std::to_string(random.below(256)) + "m";
+            break;
+        default: out += "\x1b[0;1m"; break;
+        }
+        const int cells = 2 + random.below(5);
+        for (int i = 0; i < cells; ++i) out += char('!' + random.below(94));
+        column += cells;
+        if (column >= 110) {
+            out += "\x1b[0m\r\n";
+            column = 0;
+        }
+    }
+    return out;
+}
+
+std::string mixedUnicode() {
+    Random random;
+    std::string out;
+    out.reserve(inputSize + 256);
+    int column = 0;
+    while (out.size() < inputSize) {
+        switch (random.below(6)) {
+        case 0: // CJK, wide
+            appendUtf8(out, char32_t(0x4E00 + random.below(0x5000)));
+            column += 2;
+            break;
+        case 1: // a letter with a combining mark
+            out += char('a' + random.below(26));
+            appendUtf8(out, char32_t(0x0300 + random.below(0x30)));
+            column += 1;
+            break;
+        case 2: // emoji
+            appendUtf8(out, char32_t(0x1F600 + random.below(0x40)));
+            column += 2;
+            break;
+        case 3: // Latin-1, Greek, Cyrillic
+            appendUtf8(out, char32_t(0x00C0 + random.below(0x300)));
+            column += 1;
+            break;
+        default:
+            appendWord(out, random);
+            out += ' ';
+            column += 12;
+            break;
+        }
+        if (column >= 100) {
+            out += "\r\n";
+            column = 0;
+        }
+    }
+    return out;
+}
+
+std::string cursorMotion() {
+    // Full-screen redraws as a curses program makes them: position, colour, a few cells, erase.
+    Random random;
+    std::string out;
+    out.reserve(inputSize + 256);
+    while (out.size() < inputSize) {
+        out += "\x1b[H";
+        for (int update = 0; update < 200; ++update) {
+            out += "\x1b[" + std::to_string(1 + random.below(40)) + ";" + std::to_string(1 + random.below(120)) + "H";
+            if (random.below(3) == 0) out += "\x1b[3" + std::to_string(random.below(8)) + "m";
+            const int cells = 1 + random.below(8);
+            for (int i = 0; i < cells; ++i) out += char('0' + random.below(10));
+            if (random.below(8) == 0) out += "\x1b[K";
+            if (random.below(4) == 0) out += "\x1b[m";
+        }
+    }
+    return out;
+}
+
+std::string longOsc() {
+    // Titles, hyperlinks and clipboard writes, each a few KiB, between a little text.
+    Random random;
+    std::string out;
+    out.reserve(inputSize + 65536);
+    while (out.size() < inputSize) {
+        switch (random.below(3)) {
+        case 0: {
+            out += "\x1b]2;";
+            for (int i = 0; i < 4000; ++i) out += char('a' + (i % 26));
+            out += "\x07";
+            break;
+        }
+        case 1: {
+            out += "\x1b]8;id=" + std::to_string(random.below(1000)) + ";https://example.com/";
+            for (int i = 0; i < 3000; ++i) out += char('a' + (i % 26));
+            out += "\x1b\\link\x1b]8;;\x1b\\";
+            break;
+        }
+        default: {
+            out += "\x1b]52;c;";
+            for (int i = 0; i < 6000; ++i) out += "QUJD"[i % 4];
+            out += "\x1b\\";
+            break;
+        }
+        }
+        out += "text\r\n";
+    }
+    return out;
+}
+
+std::string colouredHundredColumnLines(int lines) {
+    Random random;
+    std::string out;
+    for (int line = 0; line < lines; ++line) {
+        int column = 0;
+        while (column < 100) {
+            out += "\x1b[38;5;" + std::to_string(random.below(256)) + "m";
+            const int cells = std::min(4 + random.below(8), 100 - column);
+            for (int i = 0; i < cells; ++i) out += char('!' + random.below(94));
+            column += cells;
+        }
+        out += "\x1b[0m\r\n";
+    }
+    return out;
+}
+
+} // namespace ravlen::vt::bench

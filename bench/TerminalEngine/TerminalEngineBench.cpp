@@ -1,0 +1,101 @@
+// Parsing throughput on generated output (MB/s, fed from memory in 64 KiB chunks into a 120x40
+// terminal with 10,000 lines of scrollback) and the memory a pane costs.
+
+#include "Inputs.h"
+#include "TerminalEngine/Emulator.h"
+#include "TerminalEngine/Terminal.h"
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+namespace {
+
+using namespace ravlen::vt;
+
+TerminalOptions paneOptions(int columns = 120, int rows = 40) {
+    TerminalOptions options;
+    options.columns = columns;
+    options.rows = rows;
+    options.scrollbackLines = 10'000;
+    return options;
+}
+
+void feedInChunks(Terminal& terminal, const std::string& input) {
+    constexpr std::size_t chunk = 64 * 1024;
+    for (std::size_t offset = 0; offset < input.size(); offset += chunk) {
+        terminal.feed(std::string_view(input).substr(offset, chunk));
+        benchmark::DoNotOptimize(terminal.takeReports());
+    }
+}
+
+void throughput(benchmark::State& state, const std::string& input) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto terminal = std::make_unique<Terminal>(paneOptions());
+        state.ResumeTiming();
+        feedInChunks(*terminal, input);
+        state.PauseTiming();
+        terminal.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(input.size()));
+    state.counters["MB/s"] = benchmark::Counter(double(input.size()) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void PlainAsciiLines(benchmark::State& state) {
+    static const std::string input = ravlen::vt::bench::plainAsciiLines();
+    throughput(state, input);
+}
+void DenseSgrColour(benchmark::State& state) {
+    static const std::string input = ravlen::vt::bench::denseColour();
+    throughput(state, input);
+}
+void MixedUnicode(benchmark::State& state) {
+    static const std::string input = ravlen::vt::bench::mixedUnicode();
+    throughput(state, input);
+}
+void CursorMotionRedraws(benchmark::State& state) {
+    static const std::string input = ravlen::vt::bench::cursorMotion();
+    throughput(state, input);
+}
+void LongOscStrings(benchmark::State& state) {
+    static const std::string input = ravlen::vt::bench::longOsc();
+    throughput(state, input);
+}
+
+BENCHMARK(PlainAsciiLines)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(DenseSgrColour)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(MixedUnicode)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(CursorMotionRedraws)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(LongOscStrings)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+std::size_t heapInUse() {
+    malloc_trim(0);
+    return mallinfo2().uordblks;
+}
+
+// 10,000 lines of 100-column coloured text in the scrollback of a 100x40 pane.
+void ScrollbackMemory(benchmark::State& state) {
+    const std::string input = ravlen::vt::bench::colouredHundredColumnLines(10'000 + 40);
+    for (auto _ : state) {
+        const std::size_t before = heapInUse();
+        auto terminal = std::make_unique<Terminal>(paneOptions(100, 40));
+        const std::size_t empty = heapInUse() - before;
+        feedInChunks(*terminal, input);
+        const std::size_t full = heapInUse() - before;
+        auto access = terminal->lock();
+        const Emulator& emulator = access.emulator();
+        const int lines = emulator.scrollback().size();
+        const std::size_t screenBytes = std::size_t(100 * 40) * sizeof(Cell);
+        state.counters["scrollback_lines"] = lines;
+        state.counters["heap_bytes_per_line"] = double(full - empty) / lines;
+        state.counters["stored_bytes_per_line"] = double(emulator.scrollback().memoryBytes()) / lines;
+        state.counters["pane_MiB"] = double(full) / (1 << 20);
+        state.counters["empty_pane_beyond_screen_KiB"] = (double(empty) - double(screenBytes)) / 1024;
+    }
+}
+BENCHMARK(ScrollbackMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
