@@ -55,19 +55,19 @@ GitStatus GitStatus::parse(std::string_view porcelainV2, bool truncated) {
     GitStatus status;
     status.isTruncated = truncated;
     const std::string text = utf8::sanitized(porcelainV2);
-    auto pieces = gittext::split(text, '\0', std::string_view::npos);
-    pieces.pop_back(); // after a complete output the empty text behind the last NUL; else a cut record
+    auto records = gittext::split(text, '\0', std::string_view::npos);
+    records.pop_back(); // after a complete output the empty text behind the last NUL; else a cut record
 
-    for (std::size_t at = 0; at < pieces.size(); ++at) {
-        const std::string_view piece = pieces[at];
-        if (piece.empty()) continue;
-        if (piece.starts_with("# ")) {
-            applyHeader(piece.substr(2), status);
+    for (std::size_t at = 0; at < records.size(); ++at) {
+        const std::string_view record = records[at];
+        if (record.empty()) continue;
+        if (record.starts_with("# ")) {
+            applyHeader(record.substr(2), status);
             continue;
         }
-        const char type = piece.front();
+        const char type = record.front();
         if (type == '?') {
-            status.entries.push_back({GitStatusEntry::Kind::untracked, std::string(piece.substr(std::min<std::size_t>(2, piece.size()))), {}, {}, {}});
+            status.entries.push_back({GitStatusEntry::Kind::untracked, std::string(record.substr(std::min<std::size_t>(2, record.size()))), {}, {}, {}});
             continue;
         }
         std::size_t splits = 0;
@@ -75,15 +75,15 @@ GitStatus GitStatus::parse(std::string_view porcelainV2, bool truncated) {
         else if (type == '2') splits = 9;
         else if (type == 'u') splits = 10;
         else continue; // ignored files and anything newer
-        const auto fields = gittext::split(piece, ' ', splits);
+        const auto fields = gittext::split(record, ' ', splits);
         if (fields.size() != splits + 1) continue;
         const std::u32string code = utf8::decode(fields[1]); // the two letters XY
         if (code.size() != 2) continue;
         GitStatusEntry entry{type == 'u' ? GitStatusEntry::Kind::conflicted : GitStatusEntry::Kind::changed,
                              std::string(fields.back()), {}, changeOf(code[0]), changeOf(code[1])};
         if (type == '2') {
-            if (at + 1 >= pieces.size()) continue; // its original path was cut off
-            entry.originalPath = std::string(pieces[++at]);
+            if (at + 1 >= records.size()) continue; // its original path was cut off
+            entry.originalPath = std::string(records[++at]);
         }
         status.entries.push_back(std::move(entry));
     }

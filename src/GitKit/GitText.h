@@ -6,7 +6,7 @@
 
 namespace ravlen::gittext {
 
-// Splits at `separator` at most `maxSplits` times, keeping empty pieces; the last piece holds
+// Splits at `separator` at most `maxSplits` times, keeping empty parts; the last part holds
 // the rest, separators included.
 inline std::vector<std::string_view> split(std::string_view text, char separator,
                                            std::size_t maxSplits = std::string_view::npos) {

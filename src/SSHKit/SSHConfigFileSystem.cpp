@@ -51,7 +51,7 @@ std::vector<std::string> globPaths(const std::string& pattern) {
     return paths;
 }
 
-std::vector<std::string_view> pieces(std::string_view path) {
+std::vector<std::string_view> components(std::string_view path) {
     std::vector<std::string_view> parts;
     std::size_t start = 0;
     while (true) {
@@ -76,10 +76,10 @@ SSHConfigFileSystem SSHConfigFileSystem::inMemory(std::map<std::string, std::str
         return found->second;
     };
     auto glob = [shared](const std::string& pattern) {
-        const auto wanted = pieces(pattern);
+        const auto wanted = components(pattern);
         std::vector<std::string> matches;
         for (const auto& [path, text] : *shared) {
-            const auto given = pieces(path);
+            const auto given = components(path);
             if (given.size() != wanted.size()) continue;
             bool all = true;
             for (std::size_t index = 0; index < given.size() && all; ++index) {
