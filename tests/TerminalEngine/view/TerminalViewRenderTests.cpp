@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -267,6 +268,29 @@ TEST_F(TerminalViewRender, OutputIsDrawnAtMostOncePerFrameHoweverFastItArrives) 
     // One frame per display refresh (no faster than every 4 ms, whatever the screen says), plus the last one.
     EXPECT_LE(frames, elapsed.elapsed() / 4 + 2) << frames << " frames in " << elapsed.elapsed() << " ms";
     EXPECT_GE(frames, 1);
+}
+
+TEST_F(TerminalViewRender, OnlyRowsThatChangedAreDrawnAgain) {
+    feed(*view, "one\r\ntwo\r\nthree\r\nfour");
+    struct Case {
+        std::string output;
+        int rowsDrawn;
+    };
+    const std::vector<Case> cases = {
+        {"\x1b[2;1HTWO", 1},          // one row rewritten
+        {"\x1b[2;1HTWO", 0},          // the same text again: nothing to draw
+        {"\x1b[1;1Hx\x1b[3;1Hy", 2}, // two rows
+        {"", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::escaped(c.output));
+        feed(*view, c.output);
+        EXPECT_EQ(view->rowsDrawnInLastFrame(), c.rowsDrawn);
+    }
+    // A selection on one row redraws that row.
+    QTest::mouseDClick(view.get(), Qt::LeftButton, Qt::NoModifier, view->cellRect(3, 1).center());
+    view->flushOutput();
+    EXPECT_EQ(view->rowsDrawnInLastFrame(), 1);
 }
 
 TEST_F(TerminalViewRender, SynchronizedOutputHoldsRepaintsUntilTheProgramEndsIt) {
