@@ -32,14 +32,21 @@ AIAPIErrorKind kindForStatus(int status) {
     switch (status) {
     case 400:
     case 413:
-    case 422: return AIAPIErrorKind::invalidRequest;
-    case 401: return AIAPIErrorKind::authentication;
-    case 403: return AIAPIErrorKind::permission;
-    case 404: return AIAPIErrorKind::notFound;
-    case 429: return AIAPIErrorKind::rateLimited;
+    case 422:
+        return AIAPIErrorKind::invalidRequest;
+    case 401:
+        return AIAPIErrorKind::authentication;
+    case 403:
+        return AIAPIErrorKind::permission;
+    case 404:
+        return AIAPIErrorKind::notFound;
+    case 429:
+        return AIAPIErrorKind::rateLimited;
     case 503:
-    case 529: return AIAPIErrorKind::overloaded;
-    default: return status >= 500 && status <= 599 ? AIAPIErrorKind::server : AIAPIErrorKind::other;
+    case 529:
+        return AIAPIErrorKind::overloaded;
+    default:
+        return status >= 500 && status <= 599 ? AIAPIErrorKind::server : AIAPIErrorKind::other;
     }
 }
 
@@ -48,11 +55,14 @@ std::optional<std::string> requestID(const HTTPResponse& response) {
     return id ? id : response.header("x-request-id");
 }
 
-bool isSuccess(int status) { return status >= 200 && status <= 299; }
+bool isSuccess(int status) {
+    return status >= 200 && status <= 299;
+}
 
 } // namespace
 
-AIClient::AIClient(std::shared_ptr<HTTPTransport> transport, std::shared_ptr<SecretStore> secrets, NetworkPolicy policy)
+AIClient::AIClient(std::shared_ptr<HTTPTransport> transport, std::shared_ptr<SecretStore> secrets,
+                   NetworkPolicy policy)
     : transport_(std::move(transport)), secrets_(std::move(secrets)), policy_(policy) {}
 
 std::string AIClient::sanitize(std::string_view input, const std::optional<SecretValue>& key) {
@@ -94,7 +104,8 @@ AIAPIError AIClient::apiError(int status, const HTTPHeaders& headers, std::strin
     return error;
 }
 
-Result<AIClient::Prepared, AIClientError> AIClient::prepare(const ApprovedPreview& approved, bool stream) const {
+Result<AIClient::Prepared, AIClientError> AIClient::prepare(const ApprovedPreview& approved,
+                                                            bool stream) const {
     const ContextPreview& preview = approved.preview;
     if (auto allowed = policy_.validate(preview.endpoint); !allowed) {
         return fail(AIClientError::policyViolation(allowed.error()));
@@ -128,7 +139,8 @@ Result<AIClient::Prepared, AIClientError> AIClient::prepare(const ApprovedPrevie
     return Prepared{std::move(request), std::move(key)};
 }
 
-Result<AIResponse, AIClientError> AIClient::send(const ApprovedPreview& approved, std::stop_token stop) const {
+Result<AIResponse, AIClientError> AIClient::send(const ApprovedPreview& approved,
+                                                 std::stop_token stop) const {
     auto prepared = prepare(approved, false);
     if (!prepared) {
         return fail(prepared.error());
@@ -138,7 +150,8 @@ Result<AIResponse, AIClientError> AIClient::send(const ApprovedPreview& approved
         return fail(AIClientError::transport(sanitize(response.error().description(), prepared->key)));
     }
     if (!isSuccess(response->statusCode)) {
-        return fail(AIClientError::api(apiError(response->statusCode, response->headers, response->body, prepared->key)));
+        return fail(AIClientError::api(
+            apiError(response->statusCode, response->headers, response->body, prepared->key)));
     }
     return ProviderWire::decodeResponse(*response, approved.preview.provider.kind);
 }
@@ -166,7 +179,8 @@ Status<AIClientError> AIClient::stream(const ApprovedPreview& approved,
             errorBody += line + "\n";
             return true;
         }
-        auto event = ProviderWire::parseStreamLine(line, kind, [&](std::string_view text) { return sanitize(text, key); });
+        auto event = ProviderWire::parseStreamLine(
+            line, kind, [&](std::string_view text) { return sanitize(text, key); });
         if (!event) {
             failure = event.error();
             return false;

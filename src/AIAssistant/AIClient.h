@@ -17,12 +17,14 @@ namespace ravlen {
 
 class AIClient {
 public:
-    AIClient(std::shared_ptr<HTTPTransport> transport, std::shared_ptr<SecretStore> secrets, NetworkPolicy policy);
+    AIClient(std::shared_ptr<HTTPTransport> transport, std::shared_ptr<SecretStore> secrets,
+             NetworkPolicy policy);
 
     // Blocks until the exchange is over; call it off the GUI thread.
     Result<AIResponse, AIClientError> send(const ApprovedPreview& approved, std::stop_token stop = {}) const;
     // Hands each text fragment to `onText` (which returns false to stop) until the answer is complete.
-    Status<AIClientError> stream(const ApprovedPreview& approved, const std::function<bool(const std::string&)>& onText,
+    Status<AIClientError> stream(const ApprovedPreview& approved,
+                                 const std::function<bool(const std::string&)>& onText,
                                  std::stop_token stop = {}) const;
 
     // Masks known-secret and pattern secrets, then keeps at most 600 characters (plus "...").

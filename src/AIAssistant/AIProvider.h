@@ -33,7 +33,8 @@ struct AIProviderConfig {
     std::string model;
 
     // Only an absent value takes the kind's default; an empty label or model stays empty.
-    static AIProviderConfig make(std::string id, AIProviderKind kind, std::optional<std::string> label = std::nullopt,
+    static AIProviderConfig make(std::string id, AIProviderKind kind,
+                                 std::optional<std::string> label = std::nullopt,
                                  std::optional<Url> baseURL = std::nullopt,
                                  std::optional<std::string> model = std::nullopt);
 

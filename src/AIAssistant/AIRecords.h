@@ -27,7 +27,16 @@ std::optional<AIMode> fromRaw(std::string_view raw);
 std::string systemPrompt(AIMode mode);
 } // namespace AIModes
 
-enum class AIAPIErrorKind { invalidRequest, authentication, permission, notFound, rateLimited, overloaded, server, other };
+enum class AIAPIErrorKind {
+    invalidRequest,
+    authentication,
+    permission,
+    notFound,
+    rateLimited,
+    overloaded,
+    server,
+    other
+};
 
 namespace AIAPIErrorKinds {
 std::string_view rawValue(AIAPIErrorKind kind);
@@ -47,19 +56,38 @@ struct AIAPIError {
 };
 
 struct AIClientError {
-    enum class Kind { policyViolation, missingAPIKey, secretStore, transport, api, refused, decoding, invalidEndpoint };
+    enum class Kind {
+        policyViolation,
+        missingAPIKey,
+        secretStore,
+        transport,
+        api,
+        refused,
+        decoding,
+        invalidEndpoint
+    };
     Kind kind = Kind::invalidEndpoint;
     std::optional<NetworkPolicyError> policyError; // policyViolation
-    std::string text;                              // missingAPIKey: the provider id; secretStore, transport, decoding
-    std::optional<AIAPIError> apiError;            // api
-    std::optional<std::string> category;           // refused
+    std::string text;                    // missingAPIKey: the provider id; secretStore, transport, decoding
+    std::optional<AIAPIError> apiError;  // api
+    std::optional<std::string> category; // refused
 
-    static AIClientError policyViolation(NetworkPolicyError error) { return {Kind::policyViolation, error, {}, {}, {}}; }
-    static AIClientError missingAPIKey(std::string providerID) { return {Kind::missingAPIKey, {}, std::move(providerID), {}, {}}; }
-    static AIClientError secretStore(std::string description) { return {Kind::secretStore, {}, std::move(description), {}, {}}; }
-    static AIClientError transport(std::string description) { return {Kind::transport, {}, std::move(description), {}, {}}; }
+    static AIClientError policyViolation(NetworkPolicyError error) {
+        return {Kind::policyViolation, error, {}, {}, {}};
+    }
+    static AIClientError missingAPIKey(std::string providerID) {
+        return {Kind::missingAPIKey, {}, std::move(providerID), {}, {}};
+    }
+    static AIClientError secretStore(std::string description) {
+        return {Kind::secretStore, {}, std::move(description), {}, {}};
+    }
+    static AIClientError transport(std::string description) {
+        return {Kind::transport, {}, std::move(description), {}, {}};
+    }
     static AIClientError api(AIAPIError error) { return {Kind::api, {}, {}, std::move(error), {}}; }
-    static AIClientError refused(std::optional<std::string> category) { return {Kind::refused, {}, {}, {}, std::move(category)}; }
+    static AIClientError refused(std::optional<std::string> category) {
+        return {Kind::refused, {}, {}, {}, std::move(category)};
+    }
     static AIClientError decoding(std::string text) { return {Kind::decoding, {}, std::move(text), {}, {}}; }
     static AIClientError invalidEndpoint() { return {}; }
 
@@ -76,8 +104,10 @@ struct AIContext {
 
     static AIContext make(std::string question, std::optional<std::string> selectedText = std::nullopt,
                           std::optional<std::string> workingDirectory = std::nullopt,
-                          std::optional<std::string> host = std::nullopt, std::optional<std::string> shell = std::nullopt) {
-        return {std::move(selectedText), std::move(workingDirectory), std::move(host), std::move(shell), std::move(question)};
+                          std::optional<std::string> host = std::nullopt,
+                          std::optional<std::string> shell = std::nullopt) {
+        return {std::move(selectedText), std::move(workingDirectory), std::move(host), std::move(shell),
+                std::move(question)};
     }
     // The message text: the context, selection and request sections, one empty line between them.
     std::string composedText() const;
@@ -103,10 +133,9 @@ struct ContextPreview {
     bool isLocalDestination() const { return NetworkPolicy::isLoopbackLiteral(destinationHost()); }
 
     // Fixes exactly what will be sent: endpoint, policy check, masked text and the body's size.
-    static Result<ContextPreview, ContextPreviewError> make(AIMode mode, const AIContext& context,
-                                                            const AIProviderConfig& provider, const NetworkPolicy& policy,
-                                                            const SecretRedactor& redactor,
-                                                            std::int64_t maxOutputTokens);
+    static Result<ContextPreview, ContextPreviewError>
+    make(AIMode mode, const AIContext& context, const AIProviderConfig& provider, const NetworkPolicy& policy,
+         const SecretRedactor& redactor, std::int64_t maxOutputTokens);
 
     bool operator==(const ContextPreview&) const = default;
 };
@@ -133,10 +162,10 @@ struct AIResponse {
     bool isTruncated() const;
     // One proposal per command of the reply's fenced shell blocks, each rated and with a fresh id.
     std::vector<ProposedCommand> proposedCommands(const std::optional<std::string>& workingDirectory,
-                                                  const std::optional<std::string>& host, bool isMultiHost) const;
+                                                  const std::optional<std::string>& host,
+                                                  bool isMultiHost) const;
 
     bool operator==(const AIResponse&) const = default;
 };
-
 
 } // namespace ravlen

@@ -7,7 +7,9 @@
 namespace ravlen {
 namespace {
 
-bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
 
 bool endsWithSingleBackslash(std::string_view text) {
     return !text.empty() && text.back() == '\\' && !(text.size() >= 2 && text[text.size() - 2] == '\\');
@@ -63,8 +65,9 @@ void flushBlock(const std::vector<std::string>& lines, std::vector<std::string>&
 
 const std::set<std::string, std::less<>>& shellFenceLanguages() {
     static const std::set<std::string, std::less<>> languages = {
-        "",        "sh",       "bash",          "zsh",          "fish",        "shell", "console",
-        "terminal", "shell-session", "shellsession", "shellscript", "ksh",   "dash"};
+        "",        "sh",       "bash",          "zsh",          "fish",        "shell",
+        "console", "terminal", "shell-session", "shellsession", "shellscript", "ksh",
+        "dash"};
     return languages;
 }
 
@@ -81,12 +84,14 @@ std::vector<std::string> extractCommands(std::string_view markdown) {
             }
             const std::size_t runLength = trimmed.find_first_not_of(trimmed[0]);
             fence = trimmed.substr(0, runLength);
-            const std::string info = runLength == std::string::npos ? std::string() : trimmed.substr(runLength);
+            const std::string info =
+                runLength == std::string::npos ? std::string() : trimmed.substr(runLength);
             isShellBlock = shellFenceLanguages().count(fenceLanguage(info)) > 0;
             blockLines.clear();
             continue;
         }
-        const bool closes = startsWith(trimmed, *fence) && trimmed.find_first_not_of((*fence)[0]) == std::string::npos;
+        const bool closes =
+            startsWith(trimmed, *fence) && trimmed.find_first_not_of((*fence)[0]) == std::string::npos;
         if (closes) {
             if (isShellBlock) {
                 flushBlock(blockLines, commands);

@@ -18,20 +18,21 @@ constexpr int maximumCommandDepth = 10;
 using NameSet = std::set<std::string, std::less<>>;
 
 const NameSet& reservedWords() {
-    static const NameSet names = {"{", "}", "!", "if", "then", "else", "elif", "fi", "do", "done", "while", "until",
-                                  "[[", "function"};
+    static const NameSet names = {"{",  "}",  "!",    "if",    "then",  "else", "elif",
+                                  "fi", "do", "done", "while", "until", "[[",   "function"};
     return names;
 }
 
 const NameSet& downloaders() {
-    static const NameSet names = {"curl", "wget", "fetch", "aria2c", "http", "https", "xh", "nc", "ncat", "netcat"};
+    static const NameSet names = {"curl",  "wget", "fetch", "aria2c", "http",
+                                  "https", "xh",   "nc",    "ncat",   "netcat"};
     return names;
 }
 
 const NameSet& networkCommands() {
-    static const NameSet names = {"curl", "wget", "nc",   "ncat",  "netcat",   "socat", "telnet", "ssh",
-                                  "scp",  "sftp", "rsync", "ftp",  "tftp",     "mail",  "mailx",  "sendmail",
-                                  "http", "https", "xh",   "rclone", "aws",    "gsutil"};
+    static const NameSet names = {"curl", "wget",  "nc",    "ncat",   "netcat", "socat", "telnet", "ssh",
+                                  "scp",  "sftp",  "rsync", "ftp",    "tftp",   "mail",  "mailx",  "sendmail",
+                                  "http", "https", "xh",    "rclone", "aws",    "gsutil"};
     return names;
 }
 
@@ -45,10 +46,13 @@ const NameSet& otherInterpreters() {
     return names;
 }
 
-bool contains(const NameSet& set, std::string_view name) { return set.find(name) != set.end(); }
+bool contains(const NameSet& set, std::string_view name) {
+    return set.find(name) != set.end();
+}
 
 Words tail(const Words& words, std::size_t from) {
-    return from >= words.size() ? Words{} : Words(words.begin() + static_cast<std::ptrdiff_t>(from), words.end());
+    return from >= words.size() ? Words{}
+                                : Words(words.begin() + static_cast<std::ptrdiff_t>(from), words.end());
 }
 
 std::string commandName(const std::string& word) {
@@ -121,8 +125,8 @@ void checkSubstitutedDownload(const CommandContext& context, Collector& into) {
     }
 }
 
-void analyzeInterpreter(const std::string& name, const Words& args, const CommandContext& context, LineState& state,
-                        int depth, Collector& into) {
+void analyzeInterpreter(const std::string& name, const Words& args, const CommandContext& context,
+                        LineState& state, int depth, Collector& into) {
     const bool isShell = contains(shells(), name);
     bool readsStandardInputFlag = false;
     std::optional<std::string> scriptOperand;
@@ -175,7 +179,8 @@ void analyzeInterpreter(const std::string& name, const Words& args, const Comman
         into.add(RiskReason::pipeToShell, RiskLevel::destructive,
                  "Pipes downloaded content straight into " + name + ", executing it without review.");
     } else {
-        into.add(RiskReason::pipeToShell, RiskLevel::caution, "Pipes generated text into " + name + ", which executes it.");
+        into.add(RiskReason::pipeToShell, RiskLevel::caution,
+                 "Pipes generated text into " + name + ", which executes it.");
     }
 }
 
@@ -209,8 +214,7 @@ EnvOptions readEnvOptions(const Words& words) {
                 } else if (index < words.size()) {
                     splitString = words[index++];
                 }
-            } else if (word.find('=') == std::string::npos &&
-                       (option == "--unset" || option == "--chdir")) {
+            } else if (word.find('=') == std::string::npos && (option == "--unset" || option == "--chdir")) {
                 ++index;
             }
             continue;
@@ -236,23 +240,27 @@ EnvOptions readEnvOptions(const Words& words) {
 }
 
 // Returns true when the name was a wrapper (and has been dealt with).
-bool analyzeWrapper(const std::string& name, const Words& args, const CommandContext& context, LineState& state,
-                    int depth, Collector& into) {
+bool analyzeWrapper(const std::string& name, const Words& args, const CommandContext& context,
+                    LineState& state, int depth, Collector& into) {
     auto recurse = [&](const Words& words) { analyzeCommand(words, context, state, depth + 1, into); };
     if (name == "sudo" || name == "doas") {
-        into.add(RiskReason::privilegeEscalation, RiskLevel::caution, "Runs with administrator privileges (" + name + ").");
+        into.add(RiskReason::privilegeEscalation, RiskLevel::caution,
+                 "Runs with administrator privileges (" + name + ").");
         recurse(skipOptions(args, name == "sudo" ? "ughpCDRTUrt" : "uC"));
         return true;
     }
     if (name == "pkexec") {
-        into.add(RiskReason::privilegeEscalation, RiskLevel::caution, "Runs with administrator privileges (pkexec).");
+        into.add(RiskReason::privilegeEscalation, RiskLevel::caution,
+                 "Runs with administrator privileges (pkexec).");
         recurse(skipOptions(args, ""));
         return true;
     }
     if (name == "su") {
-        into.add(RiskReason::privilegeEscalation, RiskLevel::caution, "Switches to another user account (su).");
-        const auto option = std::find_if(args.begin(), args.end(),
-                                         [](const std::string& arg) { return arg == "-c" || arg == "--command"; });
+        into.add(RiskReason::privilegeEscalation, RiskLevel::caution,
+                 "Switches to another user account (su).");
+        const auto option = std::find_if(args.begin(), args.end(), [](const std::string& arg) {
+            return arg == "-c" || arg == "--command";
+        });
         if (option != args.end() && option + 1 != args.end()) {
             analyzeLine(*(option + 1), depth + 1, into);
         }
@@ -269,8 +277,8 @@ bool analyzeWrapper(const std::string& name, const Words& args, const CommandCon
         }
         return true;
     }
-    static const NameSet plainWrappers = {"command", "builtin",  "exec",     "nohup",   "time",
-                                          "nice",    "ionice",   "stdbuf",   "caffeinate", "setsid",
+    static const NameSet plainWrappers = {"command", "builtin",   "exec",     "nohup",      "time",
+                                          "nice",    "ionice",    "stdbuf",   "caffeinate", "setsid",
                                           "noglob",  "nocorrect", "unbuffer", "chronic"};
     if (contains(plainWrappers, name)) {
         Words rest = skipOptions(args, name == "exec" ? "an" : "n");
@@ -314,7 +322,8 @@ bool analyzeWrapper(const std::string& name, const Words& args, const CommandCon
             }
         }
         if (context.pipedInput) {
-            into.add(RiskReason::networkTransfer, RiskLevel::caution, "Pipes local data to a remote host over ssh.");
+            into.add(RiskReason::networkTransfer, RiskLevel::caution,
+                     "Pipes local data to a remote host over ssh.");
         }
         return true;
     }
@@ -339,17 +348,20 @@ void Collector::add(RiskReason reason, RiskLevel level, std::string explanation)
 
 void analyzeLine(std::string_view line, int depth, Collector& into) {
     if (depth > maximumLineDepth) {
-        into.add(RiskReason::unparsable, RiskLevel::caution, "The command is nested too deeply to be analysed reliably.");
+        into.add(RiskReason::unparsable, RiskLevel::caution,
+                 "The command is nested too deeply to be analysed reliably.");
         return;
     }
     if (CommandRiskAnalyzer::looksLikeForkBomb(line)) {
-        into.add(RiskReason::forkBomb, RiskLevel::destructive,
-                 "Defines a function that keeps spawning copies of itself (fork bomb); it exhausts the machine.");
+        into.add(
+            RiskReason::forkBomb, RiskLevel::destructive,
+            "Defines a function that keeps spawning copies of itself (fork bomb); it exhausts the machine.");
     }
     const ShellLexResult lexed = lexShellLine(line);
     if (lexed.unbalanced) {
-        into.add(RiskReason::unparsable, RiskLevel::caution,
-                 "Unbalanced quotes or parentheses: the shell may interpret this differently from what is shown.");
+        into.add(
+            RiskReason::unparsable, RiskLevel::caution,
+            "Unbalanced quotes or parentheses: the shell may interpret this differently from what is shown.");
     }
     LineState state;
     for (const auto& command : lexed.commands) {
@@ -376,7 +388,8 @@ void analyzeLine(std::string_view line, int depth, Collector& into) {
     }
 }
 
-void analyzeCommand(const Words& words, const CommandContext& context, LineState& state, int depth, Collector& into) {
+void analyzeCommand(const Words& words, const CommandContext& context, LineState& state, int depth,
+                    Collector& into) {
     if (depth > maximumCommandDepth) {
         return;
     }
@@ -392,13 +405,15 @@ void analyzeCommand(const Words& words, const CommandContext& context, LineState
 
     const bool networkSink =
         context.writesToSocket || (contains(networkCommands(), name) && name != "rsync") ||
-        (name == "rsync" && std::any_of(args.begin(), args.end(), [](const std::string& arg) { return isRemoteSpec(arg); }));
+        (name == "rsync" &&
+         std::any_of(args.begin(), args.end(), [](const std::string& arg) { return isRemoteSpec(arg); }));
 
     Words examined = withoutIdentityOptions(name, args);
     examined.insert(examined.end(), context.redirectTargets.begin(), context.redirectTargets.end());
     auto addExfiltration = [&] {
-        into.add(RiskReason::sensitiveDataExfiltration, RiskLevel::destructive,
-                 "Sends sensitive data (shell history, keychain, private keys or credentials) to the network.");
+        into.add(
+            RiskReason::sensitiveDataExfiltration, RiskLevel::destructive,
+            "Sends sensitive data (shell history, keychain, private keys or credentials) to the network.");
     };
     auto addAccess = [&] {
         state.readSensitiveData = true;
@@ -451,7 +466,9 @@ RiskAssessment assess(std::string_view text, bool isMultiHost) {
     return assessment;
 }
 
-RiskLevel level(std::string_view line, bool isMultiHost) { return assess(line, isMultiHost).level; }
+RiskLevel level(std::string_view line, bool isMultiHost) {
+    return assess(line, isMultiHost).level;
+}
 
 bool looksLikeForkBomb(std::string_view input) {
     std::string compact;

@@ -8,20 +8,27 @@
 namespace ravlen {
 namespace {
 
-bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
 bool endsWith(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
-bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+bool contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
 template <std::size_t N> bool isOneOf(std::string_view text, const std::array<std::string_view, N>& list) {
     return std::find(list.begin(), list.end(), text) != list.end();
 }
-template <std::size_t N> bool startsWithOneOf(std::string_view text, const std::array<std::string_view, N>& list) {
-    return std::any_of(list.begin(), list.end(), [text](std::string_view prefix) { return startsWith(text, prefix); });
+template <std::size_t N>
+bool startsWithOneOf(std::string_view text, const std::array<std::string_view, N>& list) {
+    return std::any_of(list.begin(), list.end(),
+                       [text](std::string_view prefix) { return startsWith(text, prefix); });
 }
 // The location itself or anything below it.
 bool isAtOrBelow(std::string_view path, std::string_view location) {
-    return path == location || (startsWith(path, location) && path.size() > location.size() && path[location.size()] == '/');
+    return path == location ||
+           (startsWith(path, location) && path.size() > location.size() && path[location.size()] == '/');
 }
 
 } // namespace
@@ -36,12 +43,20 @@ bool isSystemPath(std::string_view path) {
     if (lower == "/") {
         return true;
     }
-    static constexpr std::array<std::string_view, 11> userWritable = {
-        "/tmp",  "/var/tmp", "/var/folders", "/private/tmp", "/private/var/tmp", "/private/var/folders",
-        "/users", "/home",   "/volumes",     "/opt/homebrew", "/dev"};
+    static constexpr std::array<std::string_view, 11> userWritable = {"/tmp",
+                                                                      "/var/tmp",
+                                                                      "/var/folders",
+                                                                      "/private/tmp",
+                                                                      "/private/var/tmp",
+                                                                      "/private/var/folders",
+                                                                      "/users",
+                                                                      "/home",
+                                                                      "/volumes",
+                                                                      "/opt/homebrew",
+                                                                      "/dev"};
     static constexpr std::array<std::string_view, 17> systemLocations = {
-        "/etc", "/usr", "/bin", "/sbin", "/system", "/library", "/var",  "/boot", "/lib",
-        "/lib64", "/opt", "/applications", "/root", "/proc", "/sys", "/private", "/cores"};
+        "/etc",   "/usr", "/bin",          "/sbin", "/system", "/library", "/var",     "/boot", "/lib",
+        "/lib64", "/opt", "/applications", "/root", "/proc",   "/sys",     "/private", "/cores"};
     auto below = [&](std::string_view location) { return isAtOrBelow(lower, location); };
     if (std::any_of(userWritable.begin(), userWritable.end(), below)) {
         return false;
@@ -58,12 +73,22 @@ bool isDiskDevice(std::string_view path) {
 
 bool referencesSensitivePath(std::string_view input) {
     static constexpr std::string_view separators = " \t\n\"'`()<>|;&=@,";
-    static constexpr std::array<std::string_view, 4> harmlessSshFiles = {"known_hosts", "known_hosts.old", "config",
-                                                                         "authorized_keys"};
-    static constexpr std::array<std::string_view, 4> keyFiles = {"id_rsa", "id_ed25519", "id_ecdsa", "id_dsa"};
-    static constexpr std::array<std::string_view, 12> sensitiveParts = {
-        ".aws/credentials", ".netrc", ".gnupg/", ".kube/config", ".docker/config.json", ".npmrc", ".pgpass",
-        ".config/gh/hosts.yml", "/etc/shadow", "/etc/master.passwd", "/etc/sudoers", "keychain"};
+    static constexpr std::array<std::string_view, 4> harmlessSshFiles = {"known_hosts", "known_hosts.old",
+                                                                         "config", "authorized_keys"};
+    static constexpr std::array<std::string_view, 4> keyFiles = {"id_rsa", "id_ed25519", "id_ecdsa",
+                                                                 "id_dsa"};
+    static constexpr std::array<std::string_view, 12> sensitiveParts = {".aws/credentials",
+                                                                        ".netrc",
+                                                                        ".gnupg/",
+                                                                        ".kube/config",
+                                                                        ".docker/config.json",
+                                                                        ".npmrc",
+                                                                        ".pgpass",
+                                                                        ".config/gh/hosts.yml",
+                                                                        "/etc/shadow",
+                                                                        "/etc/master.passwd",
+                                                                        "/etc/sudoers",
+                                                                        "keychain"};
     const std::string lower = text::lowercased(input);
     std::size_t start = 0;
     while (start <= lower.size()) {
@@ -78,8 +103,9 @@ bool referencesSensitivePath(std::string_view input) {
         }
         const std::string_view trimmed = endsWith(piece, "/") ? piece.substr(0, piece.size() - 1) : piece;
         const auto slash = trimmed.rfind('/');
-        const std::string_view base =
-            (slash == std::string_view::npos || slash + 1 == trimmed.size()) ? trimmed : trimmed.substr(slash + 1);
+        const std::string_view base = (slash == std::string_view::npos || slash + 1 == trimmed.size())
+                                          ? trimmed
+                                          : trimmed.substr(slash + 1);
         const std::string_view fileName = endsWith(piece, "/") ? std::string_view() : base;
         if (contains(piece, ".ssh/") && !fileName.empty() && !isOneOf(fileName, harmlessSshFiles)) {
             return true;
@@ -104,9 +130,15 @@ namespace {
 using CommandRiskAnalyzer::isDiskDevice;
 using CommandRiskAnalyzer::isSystemPath;
 
-bool isOption(std::string_view arg) { return startsWith(arg, "-"); }
-bool isShortOption(std::string_view arg) { return startsWith(arg, "-") && !startsWith(arg, "--"); }
-bool anyArg(const Words& args, auto predicate) { return std::any_of(args.begin(), args.end(), predicate); }
+bool isOption(std::string_view arg) {
+    return startsWith(arg, "-");
+}
+bool isShortOption(std::string_view arg) {
+    return startsWith(arg, "-") && !startsWith(arg, "--");
+}
+bool anyArg(const Words& args, auto predicate) {
+    return std::any_of(args.begin(), args.end(), predicate);
+}
 
 void analyzeRemove(const std::string& name, const Words& args, Collector& into) {
     bool recursive = false;
@@ -134,11 +166,13 @@ void analyzeRemove(const std::string& name, const Words& args, Collector& into) 
         into.add(RiskReason::forcedDelete, RiskLevel::caution,
                  "Deletes files without confirmation; they do not go to the Trash.");
     } else {
-        into.add(RiskReason::fileDeletion, RiskLevel::caution, "Deletes files or directories; they do not go to the Trash.");
+        into.add(RiskReason::fileDeletion, RiskLevel::caution,
+                 "Deletes files or directories; they do not go to the Trash.");
     }
 }
 
-void analyzeFind(const Words& args, const CommandContext& context, LineState& state, int depth, Collector& into) {
+void analyzeFind(const Words& args, const CommandContext& context, LineState& state, int depth,
+                 Collector& into) {
     if (std::find(args.begin(), args.end(), "-delete") != args.end()) {
         into.add(RiskReason::recursiveDelete, RiskLevel::destructive,
                  "find -delete removes every matching file in the whole tree.");
@@ -165,8 +199,9 @@ void analyzeFind(const Words& args, const CommandContext& context, LineState& st
         }
         const std::string& program = command.front();
         const auto slash = program.rfind('/');
-        const std::string_view base =
-            slash == std::string::npos ? std::string_view(program) : std::string_view(program).substr(slash + 1);
+        const std::string_view base = slash == std::string::npos
+                                          ? std::string_view(program)
+                                          : std::string_view(program).substr(slash + 1);
         if (isOneOf(base, deleters)) {
             into.add(RiskReason::recursiveDelete, RiskLevel::destructive,
                      "find runs a delete command on every matching file in the whole tree.");
@@ -185,7 +220,8 @@ void analyzeDd(const Words& args, Collector& into) {
             into.add(RiskReason::rawDiskWrite, RiskLevel::destructive,
                      "dd writes raw data to the disk device " + target + ", destroying its contents.");
         } else if (isSystemPath(target)) {
-            into.add(RiskReason::systemPathOverwrite, RiskLevel::destructive, "dd overwrites the system file " + target + ".");
+            into.add(RiskReason::systemPathOverwrite, RiskLevel::destructive,
+                     "dd overwrites the system file " + target + ".");
         } else if (!isHarmlessDevice(target)) {
             into.add(RiskReason::fileOverwrite, RiskLevel::caution, "dd overwrites " + target + ".");
         }
@@ -202,9 +238,10 @@ void analyzeDiskutil(const Words& args, Collector& into) {
     if (words.empty()) {
         return;
     }
-    static constexpr std::array<std::string_view, 7> erasing = {"erase",      "partition",   "reformat",   "zerodisk",
-                                                                "randomdisk", "secureerase", "resetfusion"};
-    static constexpr std::array<std::string_view, 6> groups = {"apfs", "ap", "cs", "corestorage", "appleraid", "ar"};
+    static constexpr std::array<std::string_view, 7> erasing = {
+        "erase", "partition", "reformat", "zerodisk", "randomdisk", "secureerase", "resetfusion"};
+    static constexpr std::array<std::string_view, 6> groups = {"apfs",        "ap",        "cs",
+                                                               "corestorage", "appleraid", "ar"};
     const bool erases = startsWithOneOf(std::string_view(words[0]), erasing) ||
                         (isOneOf(std::string_view(words[0]), groups) && words.size() > 1 &&
                          (startsWith(words[1], "delete") || startsWith(words[1], "erase")));
@@ -215,8 +252,8 @@ void analyzeDiskutil(const Words& args, Collector& into) {
 }
 
 void analyzeGit(const Words& args, Collector& into) {
-    static constexpr std::array<std::string_view, 6> valueOptions = {"-C",          "-c",          "--git-dir",
-                                                                     "--work-tree", "--namespace", "--exec-path"};
+    static constexpr std::array<std::string_view, 6> valueOptions = {
+        "-C", "-c", "--git-dir", "--work-tree", "--namespace", "--exec-path"};
     std::size_t index = 0;
     while (index < args.size() && isOption(args[index])) {
         index += isOneOf(std::string_view(args[index]), valueOptions) ? 2 : 1;
@@ -233,11 +270,14 @@ void analyzeGit(const Words& args, Collector& into) {
         }
     }
     auto shortOption = [&](char letter) {
-        return anyArg(rest, [letter](const std::string& arg) { return isShortOption(arg) && contains(arg, std::string(1, letter)); });
+        return anyArg(rest, [letter](const std::string& arg) {
+            return isShortOption(arg) && contains(arg, std::string(1, letter));
+        });
     };
     auto longOption = [&](std::string_view option) {
         return anyArg(rest, [option](const std::string& arg) {
-            return arg == option || (startsWith(arg, option) && arg.size() > option.size() && arg[option.size()] == '=');
+            return arg == option ||
+                   (startsWith(arg, option) && arg.size() > option.size() && arg[option.size()] == '=');
         });
     };
     auto add = [&](std::string explanation) {
@@ -250,8 +290,10 @@ void analyzeGit(const Words& args, Collector& into) {
         if (longOption("--force") || longOption("--force-with-lease") || longOption("--force-if-includes") ||
             shortOption('f')) {
             add("git push --force rewrites the remote branch; commits pushed by others can be lost.");
-        } else if (longOption("--mirror") || longOption("--delete") || longOption("--prune") || shortOption('d') ||
-                   anyArg(positional, [](const std::string& arg) { return startsWith(arg, "+") || startsWith(arg, ":"); })) {
+        } else if (longOption("--mirror") || longOption("--delete") || longOption("--prune") ||
+                   shortOption('d') || anyArg(positional, [](const std::string& arg) {
+                       return startsWith(arg, "+") || startsWith(arg, ":");
+                   })) {
             add("This git push deletes or overwrites refs on the remote.");
         }
     } else if (subcommand == "reset") {
@@ -307,7 +349,9 @@ void analyzePermissions(const Words& args, Collector& into) {
     if (!recursive) {
         return;
     }
-    if (anyArg(args, [](const std::string& arg) { return !isOption(arg) && (isRootLike(arg) || isSystemPath(arg)); })) {
+    if (anyArg(args, [](const std::string& arg) {
+            return !isOption(arg) && (isRootLike(arg) || isSystemPath(arg));
+        })) {
         into.add(RiskReason::recursivePermissionChange, RiskLevel::destructive,
                  "Recursively changes ownership or permissions of a system or home directory.");
     } else {
@@ -317,8 +361,8 @@ void analyzePermissions(const Words& args, Collector& into) {
 }
 
 bool curlUploads(const Words& args) {
-    static constexpr std::array<std::string_view, 5> dataOptions = {"-d", "--data", "--data-binary", "--data-ascii",
-                                                                    "--json"};
+    static constexpr std::array<std::string_view, 5> dataOptions = {"-d", "--data", "--data-binary",
+                                                                    "--data-ascii", "--json"};
     for (std::size_t index = 0; index < args.size(); ++index) {
         const std::string& a = args[index];
         const std::string next = index + 1 < args.size() ? args[index + 1] : std::string();
@@ -381,12 +425,14 @@ bool analyzeTransfer(const std::string& name, const Words& args, Collector& into
         add(name + " opens a raw network connection that can send or receive data.");
     } else if (name == "rclone") {
         static constexpr std::array<std::string_view, 5> verbs = {"copy", "sync", "move", "copyto", "moveto"};
-        const auto verb = std::find_if(args.begin(), args.end(), [](const std::string& arg) { return !isOption(arg); });
+        const auto verb =
+            std::find_if(args.begin(), args.end(), [](const std::string& arg) { return !isOption(arg); });
         if (verb != args.end() && isOneOf(std::string_view(*verb), verbs)) {
             add("rclone transfers files to or from remote storage.");
         }
     } else if (name == "aws") {
-        if (args.size() >= 2 && args[0] == "s3" && (args[1] == "cp" || args[1] == "sync" || args[1] == "mv")) {
+        if (args.size() >= 2 && args[0] == "s3" &&
+            (args[1] == "cp" || args[1] == "sync" || args[1] == "mv")) {
             add("aws s3 transfers files to or from remote storage.");
         }
     } else {
@@ -427,7 +473,8 @@ void analyzeKill(const Words& args, Collector& into) {
     bool signalsEveryone = false;
     for (std::size_t index = 0; index < args.size() && !signalsEveryone; ++index) {
         if (args[index] == "--") {
-            signalsEveryone = std::find(args.begin() + static_cast<std::ptrdiff_t>(index) + 1, args.end(), "-1") != args.end();
+            signalsEveryone = std::find(args.begin() + static_cast<std::ptrdiff_t>(index) + 1, args.end(),
+                                        "-1") != args.end();
             break;
         }
         // A first "-1" is a signal number.
@@ -440,18 +487,22 @@ void analyzeKill(const Words& args, Collector& into) {
 }
 
 void analyzeTee(const Words& args, Collector& into) {
-    const bool appends = anyArg(args, [](const std::string& arg) { return arg == "-a" || arg == "--append"; });
+    const bool appends =
+        anyArg(args, [](const std::string& arg) { return arg == "-a" || arg == "--append"; });
     for (const auto& arg : args) {
         if (isOption(arg)) {
             continue;
         }
         if (isDiskDevice(arg)) {
-            into.add(RiskReason::rawDiskWrite, RiskLevel::destructive, "tee writes directly to the disk device " + arg + ".");
+            into.add(RiskReason::rawDiskWrite, RiskLevel::destructive,
+                     "tee writes directly to the disk device " + arg + ".");
         } else if (isSystemPath(arg)) {
             if (appends) {
-                into.add(RiskReason::systemPathOverwrite, RiskLevel::caution, "Appends to the system file " + arg + ".");
+                into.add(RiskReason::systemPathOverwrite, RiskLevel::caution,
+                         "Appends to the system file " + arg + ".");
             } else {
-                into.add(RiskReason::systemPathOverwrite, RiskLevel::destructive, "Overwrites the system file " + arg + ".");
+                into.add(RiskReason::systemPathOverwrite, RiskLevel::destructive,
+                         "Overwrites the system file " + arg + ".");
             }
         }
     }
@@ -466,8 +517,8 @@ bool isHarmlessDevice(std::string_view path) {
 }
 
 bool isRootLike(std::string_view path) {
-    static constexpr std::array<std::string_view, 11> roots = {"/",       "/*",      "~",      "~/",    "~/*",     "$HOME",
-                                                               "${HOME}", "$HOME/", "/Users", "/home", "/Volumes"};
+    static constexpr std::array<std::string_view, 11> roots = {
+        "/", "/*", "~", "~/", "~/*", "$HOME", "${HOME}", "$HOME/", "/Users", "/home", "/Volumes"};
     return isOneOf(path, roots);
 }
 
@@ -479,7 +530,8 @@ bool isRemoteSpec(std::string_view argument) {
         return true;
     }
     const auto colon = argument.find(':');
-    return colon != std::string_view::npos && colon > 0 && argument.substr(0, colon).find('/') == std::string_view::npos;
+    return colon != std::string_view::npos && colon > 0 &&
+           argument.substr(0, colon).find('/') == std::string_view::npos;
 }
 
 bool isSensitiveCommand(const std::string& name, const Words& args) {
@@ -490,8 +542,8 @@ bool isSensitiveCommand(const std::string& name, const Words& args) {
         return anyArg(args, [](const std::string& arg) { return isOption(arg) && contains(arg, "l"); });
     }
     if (name == "security") {
-        static constexpr std::array<std::string_view, 4> verbs = {"find-generic-password", "find-internet-password",
-                                                                  "dump-keychain", "export"};
+        static constexpr std::array<std::string_view, 4> verbs = {
+            "find-generic-password", "find-internet-password", "dump-keychain", "export"};
         return anyArg(args, [](const std::string& arg) { return isOneOf(std::string_view(arg), verbs); });
     }
     if (name == "gpg" || name == "gpg2") {
@@ -523,7 +575,8 @@ Words withoutIdentityOptions(const std::string& name, const Words& args) {
         const std::string lower = text::lowercased(arg);
         if (arg == "-i") {
             ++index;
-        } else if (arg == "-o" && index + 1 < args.size() && startsWith(text::lowercased(args[index + 1]), "identityfile")) {
+        } else if (arg == "-o" && index + 1 < args.size() &&
+                   startsWith(text::lowercased(args[index + 1]), "identityfile")) {
             ++index;
         } else if (startsWith(arg, "-i") && !startsWith(arg, "--") && arg.size() >= 3 && contains(arg, "/")) {
             continue;
@@ -553,33 +606,38 @@ bool analyzeRedirects(const ShellCommand& command, Collector& into) {
                      "Writes directly to the disk device " + target + ", destroying its contents.");
         } else if (startsWith(target, "/dev/tcp/") || startsWith(target, "/dev/udp/")) {
             writesToSocket = true;
-            into.add(RiskReason::networkTransfer, RiskLevel::caution, "Sends output to a network socket (" + target + ").");
+            into.add(RiskReason::networkTransfer, RiskLevel::caution,
+                     "Sends output to a network socket (" + target + ").");
         } else if (isHarmlessDevice(target)) {
             continue;
         } else if (isSystemPath(target)) {
             if (appending) {
-                into.add(RiskReason::systemPathOverwrite, RiskLevel::caution, "Appends to the system file " + target + ".");
+                into.add(RiskReason::systemPathOverwrite, RiskLevel::caution,
+                         "Appends to the system file " + target + ".");
             } else {
-                into.add(RiskReason::systemPathOverwrite, RiskLevel::destructive, "Overwrites the system file " + target + ".");
+                into.add(RiskReason::systemPathOverwrite, RiskLevel::destructive,
+                         "Overwrites the system file " + target + ".");
             }
         } else if (!appending) {
-            into.add(RiskReason::fileOverwrite, RiskLevel::caution, "Truncates and overwrites " + target + ".");
+            into.add(RiskReason::fileOverwrite, RiskLevel::caution,
+                     "Truncates and overwrites " + target + ".");
         }
     }
     return writesToSocket;
 }
 
-void applyCommandRule(const std::string& name, const Words& args, const CommandContext& context, LineState& state,
-                      int depth, Collector& into) {
+void applyCommandRule(const std::string& name, const Words& args, const CommandContext& context,
+                      LineState& state, int depth, Collector& into) {
     if (name == "rm" || name == "unlink" || name == "rmdir" || name == "srm" || name == "shred") {
         analyzeRemove(name, args, into);
     } else if (name == "find") {
         analyzeFind(args, context, state, depth, into);
     } else if (name == "dd") {
         analyzeDd(args, into);
-    } else if (name == "fdisk" || name == "gdisk" || name == "sgdisk" || name == "parted" || name == "wipefs" ||
-               name == "gpt" || name == "newfs" || name == "format") {
-        into.add(RiskReason::rawDiskWrite, RiskLevel::destructive, name + " rewrites partition tables or filesystems.");
+    } else if (name == "fdisk" || name == "gdisk" || name == "sgdisk" || name == "parted" ||
+               name == "wipefs" || name == "gpt" || name == "newfs" || name == "format") {
+        into.add(RiskReason::rawDiskWrite, RiskLevel::destructive,
+                 name + " rewrites partition tables or filesystems.");
     } else if (name == "diskutil") {
         analyzeDiskutil(args, into);
     } else if (name == "git") {
@@ -591,7 +649,8 @@ void applyCommandRule(const std::string& name, const Words& args, const CommandC
     } else if (name == "kill") {
         analyzeKill(args, into);
     } else if (name == "killall" || name == "pkill") {
-        into.add(RiskReason::massKill, RiskLevel::caution, name + " terminates every process matching a name or pattern.");
+        into.add(RiskReason::massKill, RiskLevel::caution,
+                 name + " terminates every process matching a name or pattern.");
     } else if (name == "tee") {
         analyzeTee(args, into);
     } else if (name == "mv" || name == "cp") {

@@ -5,8 +5,9 @@
 namespace ravlen::ConsentGate {
 
 ConsentRequirement requirement(const ProposedCommand& proposal) {
-    return proposal.isMultiHost || proposal.risk.requiresReinforcedConfirmation() ? ConsentRequirement::reinforced
-                                                                                  : ConsentRequirement::standard;
+    return proposal.isMultiHost || proposal.risk.requiresReinforcedConfirmation()
+               ? ConsentRequirement::reinforced
+               : ConsentRequirement::standard;
 }
 
 std::string confirmationPhrase(const ProposedCommand& proposal) {
@@ -22,8 +23,8 @@ std::string confirmationPhrase(const ProposedCommand& proposal) {
     return "send data";
 }
 
-Result<ApprovedCommand, ConsentError> approve(const ProposedCommand& proposal, const UserConfirmation& confirmation,
-                                              SystemTime now) {
+Result<ApprovedCommand, ConsentError> approve(const ProposedCommand& proposal,
+                                              const UserConfirmation& confirmation, SystemTime now) {
     if (text::isBlank(proposal.text)) {
         return fail(ConsentError{ConsentError::Kind::emptyCommand, {}});
     }
@@ -37,10 +38,14 @@ Result<ApprovedCommand, ConsentError> approve(const ProposedCommand& proposal, c
             return fail(ConsentError{ConsentError::Kind::confirmationPhraseMismatch, phrase});
         }
     }
-    return ApprovedCommand{proposal.text, proposal.workingDirectory, proposal.host, proposal.isMultiHost,
-                           proposal.risk,  required,                  now,           proposal.id};
+    return ApprovedCommand{proposal.text, proposal.workingDirectory,
+                           proposal.host, proposal.isMultiHost,
+                           proposal.risk, required,
+                           now,           proposal.id};
 }
 
-ApprovedPreview approve(const ContextPreview& preview, SystemTime now) { return {preview, now}; }
+ApprovedPreview approve(const ContextPreview& preview, SystemTime now) {
+    return {preview, now};
+}
 
 } // namespace ravlen::ConsentGate

@@ -20,7 +20,9 @@ struct UserConfirmation {
     std::string typedPhrase; // for `reinforced`
 
     static UserConfirmation standard() { return {}; }
-    static UserConfirmation reinforced(std::string typedPhrase) { return {Kind::reinforced, std::move(typedPhrase)}; }
+    static UserConfirmation reinforced(std::string typedPhrase) {
+        return {Kind::reinforced, std::move(typedPhrase)};
+    }
     bool operator==(const UserConfirmation&) const = default;
 };
 
@@ -47,8 +49,8 @@ namespace ConsentGate {
 
 ConsentRequirement requirement(const ProposedCommand& proposal);
 std::string confirmationPhrase(const ProposedCommand& proposal);
-Result<ApprovedCommand, ConsentError> approve(const ProposedCommand& proposal, const UserConfirmation& confirmation,
-                                              SystemTime now);
+Result<ApprovedCommand, ConsentError> approve(const ProposedCommand& proposal,
+                                              const UserConfirmation& confirmation, SystemTime now);
 // Stamps the preview the user approved; the assistant client sends nothing else.
 ApprovedPreview approve(const ContextPreview& preview, SystemTime now);
 

@@ -155,7 +155,8 @@ Result<long, HTTPError> perform(const HTTPRequest& request, double timeoutSecond
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(CurlTransport::connectTimeoutSeconds * 1000));
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                     static_cast<long>(CurlTransport::connectTimeoutSeconds * 1000));
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutSeconds * 1000));
     if (NetworkPolicy::isLoopbackLiteral(request.url.host.value_or(""))) {
         // An empty proxy disables every proxy, the environment's included: local traffic stays local.
@@ -181,8 +182,8 @@ Result<long, HTTPError> perform(const HTTPRequest& request, double timeoutSecond
     };
     for (const auto& [name, value] : request.headers) {
         // A line break would let a value (an API key read from the keyring, say) add headers of its own.
-        if ((name + value).find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos || name.empty() ||
-            name.find(':') != std::string::npos) {
+        if ((name + value).find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos ||
+            name.empty() || name.find(':') != std::string::npos) {
             return fail(HTTPError{"The request header \"" + name + "\" is not a single line."});
         }
         appendHeader(name + ": " + value);

@@ -8,8 +8,8 @@
 namespace ravlen {
 
 bool isCredentialHeader(std::string_view name) {
-    static constexpr std::array<std::string_view, 5> names = {"x-api-key", "authorization", "proxy-authorization",
-                                                              "api-key", "cookie"};
+    static constexpr std::array<std::string_view, 5> names = {"x-api-key", "authorization",
+                                                              "proxy-authorization", "api-key", "cookie"};
     const std::string lower = text::lowercased(name);
     for (std::string_view credential : names) {
         if (lower == credential) {
@@ -28,8 +28,8 @@ std::string HTTPRequest::description() const {
         }
         entries += name + ": " + (isCredentialHeader(name) ? std::string("<redacted>") : value);
     }
-    return "HTTPRequest(" + method + " " + url.text() + ", headers: [" + entries + "], body: " +
-           std::to_string(body.size()) + " bytes)";
+    return "HTTPRequest(" + method + " " + url.text() + ", headers: [" + entries +
+           "], body: " + std::to_string(body.size()) + " bytes)";
 }
 
 std::optional<std::string> HTTPResponse::header(std::string_view name) const {

@@ -65,7 +65,8 @@ bool NetworkPolicy::isLoopbackLiteral(std::string_view input) {
     if (host.find(':') == std::string::npos) {
         return false;
     }
-    if (!std::all_of(host.begin(), host.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) || c == ':'; })) {
+    if (!std::all_of(host.begin(), host.end(),
+                     [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) || c == ':'; })) {
         return false;
     }
     std::array<unsigned char, 16> address{};

@@ -9,7 +9,9 @@ namespace ravlen {
 
 namespace CommandText {
 
-bool isControlCharacter(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+bool isControlCharacter(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
 
 std::string withoutControlCharacters(std::string_view text) {
     std::string result;

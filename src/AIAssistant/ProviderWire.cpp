@@ -75,7 +75,8 @@ AIResponse decodeOpenAI(const Json& body) {
     AIResponse response;
     response.model = optionalText(body, "model");
     if (const Json* usage = optionalMember(body, "usage")) {
-        response.usage = {optionalInteger(object(*usage), "prompt_tokens"), optionalInteger(*usage, "completion_tokens")};
+        response.usage = {optionalInteger(object(*usage), "prompt_tokens"),
+                          optionalInteger(*usage, "completion_tokens")};
     }
     // Every choice must be well formed even though only the first is read.
     for (const auto& choice : choices) {
@@ -115,7 +116,8 @@ AIResponse decodeAnthropic(const Json& body) {
         category = optionalText(object(*details), "category");
     }
     if (const Json* usage = optionalMember(body, "usage")) {
-        response.usage = {optionalInteger(object(*usage), "input_tokens"), optionalInteger(*usage, "output_tokens")};
+        response.usage = {optionalInteger(object(*usage), "input_tokens"),
+                          optionalInteger(*usage, "output_tokens")};
     }
     if (response.stopReason == "refusal") {
         throw AIClientError::refused(category);
@@ -143,7 +145,8 @@ std::optional<ErrorDetail> decodeErrorEnvelope(std::string_view text) {
     }
     auto stringMember = [&](const char* key) -> std::optional<std::string> {
         const Json* member = optionalMember(*error, key);
-        return member && member->is_string() ? std::optional<std::string>(member->get<std::string>()) : std::nullopt;
+        return member && member->is_string() ? std::optional<std::string>(member->get<std::string>())
+                                             : std::nullopt;
     };
     return ErrorDetail{stringMember("type"), stringMember("code"), stringMember("message")};
 }
@@ -170,7 +173,9 @@ std::optional<Url> endpoint(const AIProviderConfig& provider) {
 }
 
 Result<std::string, AIClientError> body(const ContextPreview& preview, bool stream) {
-    auto message = [](const char* role, const std::string& content) { return Json{{"role", role}, {"content", content}}; };
+    auto message = [](const char* role, const std::string& content) {
+        return Json{{"role", role}, {"content", content}};
+    };
     Json body = Json::object();
     body["model"] = preview.model();
     switch (preview.provider.kind) {
@@ -181,7 +186,8 @@ Result<std::string, AIClientError> body(const ContextPreview& preview, bool stre
         break;
     case AIProviderKind::openAI:
     case AIProviderKind::openAICompatible:
-        body["messages"] = Json::array({message("system", preview.systemPrompt), message("user", preview.payloadText)});
+        body["messages"] =
+            Json::array({message("system", preview.systemPrompt), message("user", preview.payloadText)});
         body[preview.provider.kind == AIProviderKind::openAI ? "max_completion_tokens" : "max_tokens"] =
             preview.maxOutputTokens;
         break;
@@ -214,8 +220,9 @@ Result<AIResponse, AIClientError> decodeResponse(const HTTPResponse& response, A
     return decoded;
 }
 
-Result<StreamEvent, AIClientError> parseStreamLine(std::string_view line, AIProviderKind kind,
-                                                   const std::function<std::string(std::string_view)>& sanitize) {
+Result<StreamEvent, AIClientError>
+parseStreamLine(std::string_view line, AIProviderKind kind,
+                const std::function<std::string(std::string_view)>& sanitize) {
     const std::string trimmed = text::trimmedSpacesAndTabs(line);
     if (trimmed.rfind("data:", 0) != 0) {
         return StreamEvent{};
@@ -280,21 +287,59 @@ Result<StreamEvent, AIClientError> parseStreamLine(std::string_view line, AIProv
 
 std::string reasonPhrase(int status) {
     static const std::map<int, std::string> phrases = {
-        {100, "Continue"}, {101, "Switching Protocols"}, {200, "OK"}, {201, "Created"}, {202, "Accepted"},
-        {203, "Non-Authoritative Information"}, {204, "No Content"}, {205, "Reset Content"}, {206, "Partial Content"},
-        {300, "Multiple Choices"}, {301, "Moved Permanently"}, {302, "Found"}, {303, "See Other"},
-        {304, "Not Modified"}, {307, "Temporary Redirect"}, {308, "Permanent Redirect"}, {400, "Bad Request"},
-        {401, "Unauthorized"}, {402, "Payment Required"}, {403, "Forbidden"}, {404, "Not Found"},
-        {405, "Method Not Allowed"}, {406, "Not Acceptable"}, {407, "Proxy Authentication Required"},
-        {408, "Request Timeout"}, {409, "Conflict"}, {410, "Gone"}, {411, "Length Required"},
-        {412, "Precondition Failed"}, {413, "Content Too Large"}, {414, "URI Too Long"},
-        {415, "Unsupported Media Type"}, {416, "Range Not Satisfiable"}, {417, "Expectation Failed"},
-        {418, "I'm a teapot"}, {421, "Misdirected Request"}, {422, "Unprocessable Content"}, {423, "Locked"},
-        {424, "Failed Dependency"}, {425, "Too Early"}, {426, "Upgrade Required"}, {428, "Precondition Required"},
-        {429, "Too Many Requests"}, {431, "Request Header Fields Too Large"},
-        {451, "Unavailable For Legal Reasons"}, {500, "Internal Server Error"}, {501, "Not Implemented"},
-        {502, "Bad Gateway"}, {503, "Service Unavailable"}, {504, "Gateway Timeout"},
-        {505, "HTTP Version Not Supported"}, {507, "Insufficient Storage"}, {511, "Network Authentication Required"},
+        {100, "Continue"},
+        {101, "Switching Protocols"},
+        {200, "OK"},
+        {201, "Created"},
+        {202, "Accepted"},
+        {203, "Non-Authoritative Information"},
+        {204, "No Content"},
+        {205, "Reset Content"},
+        {206, "Partial Content"},
+        {300, "Multiple Choices"},
+        {301, "Moved Permanently"},
+        {302, "Found"},
+        {303, "See Other"},
+        {304, "Not Modified"},
+        {307, "Temporary Redirect"},
+        {308, "Permanent Redirect"},
+        {400, "Bad Request"},
+        {401, "Unauthorized"},
+        {402, "Payment Required"},
+        {403, "Forbidden"},
+        {404, "Not Found"},
+        {405, "Method Not Allowed"},
+        {406, "Not Acceptable"},
+        {407, "Proxy Authentication Required"},
+        {408, "Request Timeout"},
+        {409, "Conflict"},
+        {410, "Gone"},
+        {411, "Length Required"},
+        {412, "Precondition Failed"},
+        {413, "Content Too Large"},
+        {414, "URI Too Long"},
+        {415, "Unsupported Media Type"},
+        {416, "Range Not Satisfiable"},
+        {417, "Expectation Failed"},
+        {418, "I'm a teapot"},
+        {421, "Misdirected Request"},
+        {422, "Unprocessable Content"},
+        {423, "Locked"},
+        {424, "Failed Dependency"},
+        {425, "Too Early"},
+        {426, "Upgrade Required"},
+        {428, "Precondition Required"},
+        {429, "Too Many Requests"},
+        {431, "Request Header Fields Too Large"},
+        {451, "Unavailable For Legal Reasons"},
+        {500, "Internal Server Error"},
+        {501, "Not Implemented"},
+        {502, "Bad Gateway"},
+        {503, "Service Unavailable"},
+        {504, "Gateway Timeout"},
+        {505, "HTTP Version Not Supported"},
+        {507, "Insufficient Storage"},
+        {511, "Network Authentication Required"},
     };
     const auto found = phrases.find(status);
     return found == phrases.end() ? "Unknown Status" : found->second;

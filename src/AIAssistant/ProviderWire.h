@@ -41,8 +41,9 @@ std::optional<Url> endpoint(const AIProviderConfig& provider);
 Result<std::string, AIClientError> body(const ContextPreview& preview, bool stream);
 // For a status from 200 to 299.
 Result<AIResponse, AIClientError> decodeResponse(const HTTPResponse& response, AIProviderKind kind);
-Result<StreamEvent, AIClientError> parseStreamLine(std::string_view line, AIProviderKind kind,
-                                                   const std::function<std::string(std::string_view)>& sanitize);
+Result<StreamEvent, AIClientError>
+parseStreamLine(std::string_view line, AIProviderKind kind,
+                const std::function<std::string(std::string_view)>& sanitize);
 
 // The standard reason phrase of a status code ("Not Found"), or "Unknown Status".
 std::string reasonPhrase(int status);

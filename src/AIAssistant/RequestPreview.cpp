@@ -5,7 +5,9 @@ namespace ravlen {
 namespace {
 
 // Present means given and not empty; spaces alone count as present.
-bool isPresent(const std::optional<std::string>& value) { return value && !value->empty(); }
+bool isPresent(const std::optional<std::string>& value) {
+    return value && !value->empty();
+}
 
 } // namespace
 
@@ -52,8 +54,14 @@ Result<ContextPreview, ContextPreviewError> ContextPreview::make(AIMode mode, co
         // Unmasked text never goes into a preview.
         return fail(ContextPreviewError(AIClientError::decoding("could not mask secrets in the request")));
     }
-    ContextPreview preview{provider,      mode, *endpoint, AIModes::systemPrompt(mode), std::move(masked->text),
-                           std::move(masked->findings), 0,  std::max<std::int64_t>(maxOutputTokens, 1)};
+    ContextPreview preview{provider,
+                           mode,
+                           *endpoint,
+                           AIModes::systemPrompt(mode),
+                           std::move(masked->text),
+                           std::move(masked->findings),
+                           0,
+                           std::max<std::int64_t>(maxOutputTokens, 1)};
     auto body = ProviderWire::body(preview, false);
     if (!body) {
         return fail(ContextPreviewError(body.error()));

@@ -25,7 +25,7 @@ private:
 
 struct CommandContext {
     bool pipedInput = false;
-    Words substitutions;   // of the words, then of the redirect targets
+    Words substitutions; // of the words, then of the redirect targets
     Words redirectTargets;
     bool writesToSocket = false;
 };
@@ -37,11 +37,12 @@ struct LineState {
 };
 
 void analyzeLine(std::string_view line, int depth, Collector& into);
-void analyzeCommand(const Words& words, const CommandContext& context, LineState& state, int depth, Collector& into);
+void analyzeCommand(const Words& words, const CommandContext& context, LineState& state, int depth,
+                    Collector& into);
 
 // The per-command rules; the analyser calls them once wrappers and interpreters are looked through.
-void applyCommandRule(const std::string& name, const Words& args, const CommandContext& context, LineState& state,
-                      int depth, Collector& into);
+void applyCommandRule(const std::string& name, const Words& args, const CommandContext& context,
+                      LineState& state, int depth, Collector& into);
 // Returns whether an output redirection goes to a network socket.
 bool analyzeRedirects(const ShellCommand& command, Collector& into);
 

@@ -11,9 +11,23 @@ namespace ravlen {
 namespace {
 
 constexpr std::array<std::string_view, 18> reasonNames = {
-    "privilegeEscalation", "recursiveDelete", "forcedDelete", "fileDeletion", "rawDiskWrite", "destructiveGit",
-    "recursivePermissionChange", "pipeToShell", "networkTransfer", "powerControl", "massKill", "forkBomb",
-    "systemPathOverwrite", "fileOverwrite", "sensitiveDataAccess", "sensitiveDataExfiltration", "multiHost",
+    "privilegeEscalation",
+    "recursiveDelete",
+    "forcedDelete",
+    "fileDeletion",
+    "rawDiskWrite",
+    "destructiveGit",
+    "recursivePermissionChange",
+    "pipeToShell",
+    "networkTransfer",
+    "powerControl",
+    "massKill",
+    "forkBomb",
+    "systemPathOverwrite",
+    "fileOverwrite",
+    "sensitiveDataAccess",
+    "sensitiveDataExfiltration",
+    "multiHost",
     "unparsable",
 };
 
@@ -26,9 +40,13 @@ std::optional<RiskLevel> riskLevelFromRaw(int raw) {
     return static_cast<RiskLevel>(raw);
 }
 
-std::string_view rawValue(RiskReason reason) { return raw::name(reasonNames, reason); }
+std::string_view rawValue(RiskReason reason) {
+    return raw::name(reasonNames, reason);
+}
 
-std::optional<RiskReason> riskReasonFromRaw(std::string_view text) { return raw::fromName<RiskReason>(reasonNames, text); }
+std::optional<RiskReason> riskReasonFromRaw(std::string_view text) {
+    return raw::fromName<RiskReason>(reasonNames, text);
+}
 
 const std::vector<RiskReason>& allRiskReasons() {
     static const std::vector<RiskReason> all = raw::allCases<RiskReason>(reasonNames);
@@ -71,7 +89,8 @@ std::size_t std::hash<ravlen::RiskFinding>::operator()(const ravlen::RiskFinding
     return static_cast<std::size_t>(hash);
 }
 
-std::size_t std::hash<ravlen::RiskAssessment>::operator()(const ravlen::RiskAssessment& assessment) const noexcept {
+std::size_t
+std::hash<ravlen::RiskAssessment>::operator()(const ravlen::RiskAssessment& assessment) const noexcept {
     std::uint64_t hash = static_cast<std::uint64_t>(ravlen::rawValue(assessment.level));
     for (const auto& finding : assessment.findings) {
         hash = hash * 31 + std::hash<ravlen::RiskFinding>{}(finding);

@@ -13,7 +13,9 @@ enum class RiskLevel { safe = 0, caution = 1, destructive = 2 };
 
 // Encoded as its integer; a raw value outside 0 to 2 gives no level.
 std::optional<RiskLevel> riskLevelFromRaw(int raw);
-constexpr int rawValue(RiskLevel level) { return static_cast<int>(level); }
+constexpr int rawValue(RiskLevel level) {
+    return static_cast<int>(level);
+}
 
 enum class RiskReason {
     privilegeEscalation,

@@ -10,8 +10,9 @@ namespace ravlen {
 namespace {
 
 constexpr std::array<std::string_view, 13> kindNames = {
-    "private-key", "url-credentials", "authorization", "anthropic-key", "openai-key", "aws-access-key-id",
-    "aws-secret-key", "github-token", "slack-token", "jwt", "token", "assignment", "known-secret"};
+    "private-key",    "url-credentials", "authorization", "anthropic-key", "openai-key", "aws-access-key-id",
+    "aws-secret-key", "github-token",    "slack-token",   "jwt",           "token",      "assignment",
+    "known-secret"};
 
 struct Rule {
     SecretKind kind;
@@ -31,39 +32,40 @@ struct RuleSource {
 // Patterns whose match would begin inside a long run of the characters they start with begin only
 // where such a run begins (a look-behind, or \K after the run's leading part), so the work stays
 // linear in the text's length; the matches are the same as without that anchoring.
+// clang-format off
 const RuleSource ruleSources[] = {
     {SecretKind::privateKeyBlock,
-     "-----BEGIN [A-Z0-9 ]*PRIVATE KEY(?: BLOCK)?-----[\\s\\S]*?(?:-----END [A-Z0-9 ]*PRIVATE KEY(?: BLOCK)?-----|\\z)",
-     false},
+     "-----BEGIN [A-Z0-9 ]*PRIVATE KEY(?: BLOCK)?-----[\\s\\S]*?"
+     "(?:-----END [A-Z0-9 ]*PRIVATE KEY(?: BLOCK)?-----|\\z)", false},
     {SecretKind::urlCredentials,
      "(?<![A-Za-z0-9+.\\-])[0-9+.\\-]*+\\K([A-Za-z][A-Za-z0-9+.\\-]*+://)[^\\s/:@]++:[^\\s/@]++(?=@)", true},
     {SecretKind::authorizationHeader,
-     "((?i:proxy-)?(?i:authorization)[\"']?\\s*[:=]\\s*[\"']?(?i:bearer|basic|token|digest|negotiate)\\s+)[^\\s\"']+",
-     true},
+     "((?i:proxy-)?(?i:authorization)[\"']?\\s*[:=]\\s*[\"']?(?i:bearer|basic|token|digest|negotiate)\\s+)"
+     "[^\\s\"']+", true},
     {SecretKind::authorizationHeader, "(\\b(?i:bearer)\\s+)" NOT_MASKED "[A-Za-z0-9._~+/=\\-]{16,}", true},
     {SecretKind::authorizationHeader, "((?:^|\\s)(?:-u|--user)[ =])" NOT_MASKED "[^\\s:\"']+:[^\\s\"']+", true},
     {SecretKind::anthropicAPIKey, "\\bsk-ant-[A-Za-z0-9_\\-]{8,}", false},
     {SecretKind::openAIAPIKey, "\\bsk-(?:proj-|svcacct-|admin-)?[A-Za-z0-9_\\-]{16,}", false},
     {SecretKind::awsAccessKeyID, "\\b(?:AKIA|ASIA|AGPA|AIDA|AROA|AIPA|ANPA|ANVA)[A-Z0-9]{16}\\b", false},
     {SecretKind::awsSecretKey,
-     "((?i:aws_?secret_?access_?key|aws_?session_?token|secret_?access_?key)[\"']?\\s*[:=]\\s*[\"']?)" NOT_MASKED
-     "[A-Za-z0-9/+=]{16,}",
-     true},
-    {SecretKind::githubToken, "\\b(?:(?:ghp|gho|ghu|ghs|ghr)_[A-Za-z0-9]{20,}|github_pat_[A-Za-z0-9_]{20,})", false},
+     "((?i:aws_?secret_?access_?key|aws_?session_?token|secret_?access_?key)[\"']?\\s*[:=]\\s*[\"']?)"
+     NOT_MASKED "[A-Za-z0-9/+=]{16,}", true},
+    {SecretKind::githubToken,
+     "\\b(?:(?:ghp|gho|ghu|ghs|ghr)_[A-Za-z0-9]{20,}|github_pat_[A-Za-z0-9_]{20,})", false},
     {SecretKind::slackToken, "\\b(?:xox[abeoprs]-|xapp-)[A-Za-z0-9\\-]{10,}", false},
     {SecretKind::slackToken, "https://hooks\\.slack\\.com/services/[A-Za-z0-9/_\\-]+", false},
     {SecretKind::jsonWebToken, "\\beyJ[A-Za-z0-9_\\-]{5,}\\.eyJ[A-Za-z0-9_\\-]{5,}\\.[A-Za-z0-9_\\-]*", false},
     {SecretKind::otherToken,
-     "\\b(?:AIza[A-Za-z0-9_\\-]{35}|(?:sk|rk)_(?:live|test)_[A-Za-z0-9]{16,}|npm_[A-Za-z0-9]{36}|glpat-[A-Za-z0-9_\\-]{20,})",
-     false},
+     "\\b(?:AIza[A-Za-z0-9_\\-]{35}|(?:sk|rk)_(?:live|test)_[A-Za-z0-9]{16,}|npm_[A-Za-z0-9]{36}"
+     "|glpat-[A-Za-z0-9_\\-]{20,})", false},
     {SecretKind::genericAssignment,
-     "(?<![A-Za-z0-9_.\\-])((?i:[A-Za-z0-9_.\\-]*(?:password|passwd|passphrase|pwd|secret|token(?!s|ize)|api[_\\-]?key|"
-     "access[_\\-]?key|private[_\\-]?key|credentials?)[A-Za-z0-9_.\\-]*)[\"']?\\s*[:=]\\s*)" NOT_MASKED
-     "(?:\"[^\"\\n]*\"|'[^'\\n]*'|[^\\s\"',;&|)]+)",
-     true},
+     "(?<![A-Za-z0-9_.\\-])((?i:[A-Za-z0-9_.\\-]*(?:password|passwd|passphrase|pwd|secret|token(?!s|ize)"
+     "|api[_\\-]?key|access[_\\-]?key|private[_\\-]?key|credentials?)[A-Za-z0-9_.\\-]*)[\"']?\\s*[:=]\\s*)"
+     NOT_MASKED "(?:\"[^\"\\n]*\"|'[^'\\n]*'|[^\\s\"',;&|)]+)", true},
     {SecretKind::genericAssignment,
      "((?:^|\\s)--?(?i:password|passwd|passphrase|token|secret|api-key|apikey)\\s+)" NOT_MASKED "(?!-)\\S+", true},
 };
+// clang-format on
 
 const std::vector<Rule>& rules() {
     // Built once, on first use, even when several threads ask at the same time.
@@ -97,16 +99,22 @@ void record(std::vector<RedactionFinding>& findings, SecretKind kind, int count)
 
 } // namespace
 
-std::string_view rawValue(SecretKind kind) { return raw::name(kindNames, kind); }
+std::string_view rawValue(SecretKind kind) {
+    return raw::name(kindNames, kind);
+}
 
-std::optional<SecretKind> secretKindFromRaw(std::string_view text) { return raw::fromName<SecretKind>(kindNames, text); }
+std::optional<SecretKind> secretKindFromRaw(std::string_view text) {
+    return raw::fromName<SecretKind>(kindNames, text);
+}
 
 const std::vector<SecretKind>& allSecretKinds() {
     static const std::vector<SecretKind> kinds = raw::allCases<SecretKind>(kindNames);
     return kinds;
 }
 
-json::Json RedactionFinding::toJson() const { return json::Json{{"kind", rawValue(kind)}, {"count", count}}; }
+json::Json RedactionFinding::toJson() const {
+    return json::Json{{"kind", rawValue(kind)}, {"count", count}};
+}
 
 json::JsonResult<RedactionFinding> RedactionFinding::fromJson(const json::Json& value) {
     auto kindText = json::textField(value, "kind");
@@ -140,7 +148,9 @@ SecretRedactor::SecretRedactor(std::vector<SecretValue> additionalSecrets) {
     }
 }
 
-std::string SecretRedactor::marker(SecretKind kind) { return "[REDACTED:" + std::string(rawValue(kind)) + "]"; }
+std::string SecretRedactor::marker(SecretKind kind) {
+    return "[REDACTED:" + std::string(rawValue(kind)) + "]";
+}
 
 Result<RedactionResult, RedactionError> SecretRedactor::redact(std::string_view input) const {
     // Malformed bytes become U+FFFD first: the rules read UTF-8, and the text goes on as UTF-8.

@@ -21,7 +21,14 @@ const SecretSchema* providerKeySchema() {
             {"provider", SECRET_SCHEMA_ATTRIBUTE_STRING},
             {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
         },
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        0,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
     };
     return &schema;
 }
@@ -52,26 +59,29 @@ SecretStoreError keyringError(GError* raw) {
 
 } // namespace
 
-Status<SecretStoreError> SecretServiceStore::setSecret(const ravlen::SecretValue& secret, const std::string& name) {
+Status<SecretStoreError> SecretServiceStore::setSecret(const ravlen::SecretValue& secret,
+                                                       const std::string& name) {
     GError* error = nullptr;
     std::unique_ptr<::SecretValue, ValueDeleter> value(
         secret_value_new(secret.reveal().data(), static_cast<gssize>(secret.reveal().size()), "text/plain"));
     const std::string label = "Ravlen provider key (" + name + ")";
     // Storing an item with the same attributes replaces it in place, so a failed write leaves the
     // previous key readable.
-    const gboolean stored = secret_password_store_binary_sync(providerKeySchema(), SECRET_COLLECTION_DEFAULT,
-                                                              label.c_str(), value.get(), nullptr, &error, "service",
-                                                              service_.c_str(), "provider", name.c_str(), nullptr);
+    const gboolean stored = secret_password_store_binary_sync(
+        providerKeySchema(), SECRET_COLLECTION_DEFAULT, label.c_str(), value.get(), nullptr, &error,
+        "service", service_.c_str(), "provider", name.c_str(), nullptr);
     if (!stored) {
         return fail(keyringError(error));
     }
     return Ok{};
 }
 
-Result<std::optional<ravlen::SecretValue>, SecretStoreError> SecretServiceStore::secret(const std::string& name) {
+Result<std::optional<ravlen::SecretValue>, SecretStoreError>
+SecretServiceStore::secret(const std::string& name) {
     GError* error = nullptr;
-    std::unique_ptr<::SecretValue, ValueDeleter> value(secret_password_lookup_binary_sync(
-        providerKeySchema(), nullptr, &error, "service", service_.c_str(), "provider", name.c_str(), nullptr));
+    std::unique_ptr<::SecretValue, ValueDeleter> value(
+        secret_password_lookup_binary_sync(providerKeySchema(), nullptr, &error, "service", service_.c_str(),
+                                           "provider", name.c_str(), nullptr));
     if (error) {
         return fail(keyringError(error));
     }
@@ -99,7 +109,8 @@ Status<SecretStoreError> SecretServiceStore::deleteSecret(const std::string& nam
 
 Result<bool, SecretStoreError> SecretServiceStore::hasSecret(const std::string& name) {
     GError* error = nullptr;
-    std::unique_ptr<SecretService, ObjectDeleter> secretService(secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error));
+    std::unique_ptr<SecretService, ObjectDeleter> secretService(
+        secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error));
     if (!secretService) {
         return fail(keyringError(error));
     }
@@ -108,8 +119,9 @@ Result<bool, SecretStoreError> SecretServiceStore::hasSecret(const std::string& 
     gchar** rawUnlocked = nullptr;
     gchar** rawLocked = nullptr;
     // Only the items' object paths are asked for: the key itself is never transferred.
-    const gboolean searched = secret_service_search_for_dbus_paths_sync(
-        secretService.get(), providerKeySchema(), attributes.get(), nullptr, &rawUnlocked, &rawLocked, &error);
+    const gboolean searched =
+        secret_service_search_for_dbus_paths_sync(secretService.get(), providerKeySchema(), attributes.get(),
+                                                  nullptr, &rawUnlocked, &rawLocked, &error);
     std::unique_ptr<gchar*, PathsDeleter> unlocked(rawUnlocked);
     std::unique_ptr<gchar*, PathsDeleter> locked(rawLocked);
     if (!searched) {

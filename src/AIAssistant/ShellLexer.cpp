@@ -398,6 +398,8 @@ private:
 
 } // namespace
 
-ShellLexResult lexShellLine(std::string_view line) { return ShellLexer(line).run(); }
+ShellLexResult lexShellLine(std::string_view line) {
+    return ShellLexer(line).run();
+}
 
 } // namespace ravlen

@@ -11,11 +11,13 @@ bool isLineBreak(char32_t c) {
 }
 
 bool isHorizontalWhiteSpace(char32_t c) {
-    return c == 0x09 || c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F ||
-           c == 0x205F || c == 0x3000;
+    return c == 0x09 || c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
+           c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
-bool isWhiteSpace(char32_t c) { return isHorizontalWhiteSpace(c) || isLineBreak(c); }
+bool isWhiteSpace(char32_t c) {
+    return isHorizontalWhiteSpace(c) || isLineBreak(c);
+}
 
 bool isBlank(std::string_view text) {
     for (char32_t c : utf8::decode(text)) {
@@ -43,8 +45,12 @@ template <class Predicate> std::string trimmed(std::string_view text, Predicate 
 
 } // namespace
 
-std::string trimmedWhiteSpace(std::string_view text) { return trimmed(text, isWhiteSpace); }
-std::string trimmedHorizontal(std::string_view text) { return trimmed(text, isHorizontalWhiteSpace); }
+std::string trimmedWhiteSpace(std::string_view text) {
+    return trimmed(text, isWhiteSpace);
+}
+std::string trimmedHorizontal(std::string_view text) {
+    return trimmed(text, isHorizontalWhiteSpace);
+}
 std::string trimmedSpacesAndTabs(std::string_view text) {
     return trimmed(text, [](char32_t c) { return c == U' ' || c == U'\t'; });
 }
@@ -81,12 +87,15 @@ std::string joined(const std::vector<std::string>& pieces, std::string_view sepa
     return result;
 }
 
-std::string lowercased(std::string_view text) { return utf8::lowercased(text); }
+std::string lowercased(std::string_view text) {
+    return utf8::lowercased(text);
+}
 
 bool isAllNumeric(std::string_view text) {
     for (char32_t c : utf8::decode(text)) {
         const auto category = utf8proc_category(static_cast<utf8proc_int32_t>(c));
-        if (category != UTF8PROC_CATEGORY_ND && category != UTF8PROC_CATEGORY_NL && category != UTF8PROC_CATEGORY_NO) {
+        if (category != UTF8PROC_CATEGORY_ND && category != UTF8PROC_CATEGORY_NL &&
+            category != UTF8PROC_CATEGORY_NO) {
             return false;
         }
     }

@@ -14,7 +14,7 @@ bool isHorizontalWhiteSpace(char32_t scalar);
 // Line feed, carriage return, vertical tab, form feed, U+0085, U+2028, U+2029.
 bool isLineBreak(char32_t scalar);
 
-bool isBlank(std::string_view text); // nothing but Unicode white space
+bool isBlank(std::string_view text);                  // nothing but Unicode white space
 std::string trimmedWhiteSpace(std::string_view text); // Unicode white space and line breaks at both ends
 std::string trimmedHorizontal(std::string_view text); // horizontal white space at both ends
 std::string trimmedSpacesAndTabs(std::string_view text);

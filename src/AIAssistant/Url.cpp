@@ -6,11 +6,21 @@
 namespace ravlen {
 namespace {
 
-bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-bool isHex(char c) { return isAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-bool isUnreserved(char c) { return isAsciiLetter(c) || isAsciiDigit(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
-bool isSubDelimiter(char c) { return std::string_view("!$&'()*+,;=").find(c) != std::string_view::npos; }
+bool isAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool isAsciiDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool isHex(char c) {
+    return isAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+bool isUnreserved(char c) {
+    return isAsciiLetter(c) || isAsciiDigit(c) || c == '-' || c == '.' || c == '_' || c == '~';
+}
+bool isSubDelimiter(char c) {
+    return std::string_view("!$&'()*+,;=").find(c) != std::string_view::npos;
+}
 
 // Unreserved characters, sub-delimiters, percent escapes and the extra characters given.
 bool isValidComponent(std::string_view text, std::string_view extra) {
@@ -32,12 +42,14 @@ bool isValidComponent(std::string_view text, std::string_view extra) {
 
 bool isValidScheme(std::string_view scheme) {
     return !scheme.empty() && isAsciiLetter(scheme[0]) &&
-           std::all_of(scheme.begin(), scheme.end(),
-                       [](char c) { return isAsciiLetter(c) || isAsciiDigit(c) || c == '+' || c == '-' || c == '.'; });
+           std::all_of(scheme.begin(), scheme.end(), [](char c) {
+               return isAsciiLetter(c) || isAsciiDigit(c) || c == '+' || c == '-' || c == '.';
+           });
 }
 
 bool isValidIpv6Literal(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return isHex(c) || c == ':' || c == '.'; }) &&
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return isHex(c) || c == ':' || c == '.'; }) &&
            text.find(':') != std::string_view::npos;
 }
 
@@ -98,8 +110,8 @@ bool parseAuthority(std::string_view authority, Url& url) {
 std::optional<Url> Url::parse(std::string_view text) {
     if (std::any_of(text.begin(), text.end(), [](char c) {
             const auto byte = static_cast<unsigned char>(c);
-            return byte <= 0x20 || byte >= 0x7F || c == '\\' || c == '"' || c == '<' || c == '>' || c == '^' ||
-                   c == '`' || c == '{' || c == '|' || c == '}';
+            return byte <= 0x20 || byte >= 0x7F || c == '\\' || c == '"' || c == '<' || c == '>' ||
+                   c == '^' || c == '`' || c == '{' || c == '|' || c == '}';
         })) {
         return std::nullopt;
     }

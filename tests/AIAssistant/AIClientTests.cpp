@@ -40,25 +40,32 @@ public:
         }
         return inner.secret(name);
     }
-    Status<SecretStoreError> deleteSecret(const std::string& name) override { return inner.deleteSecret(name); }
-    Result<bool, SecretStoreError> hasSecret(const std::string& name) override { return inner.hasSecret(name); }
+    Status<SecretStoreError> deleteSecret(const std::string& name) override {
+        return inner.deleteSecret(name);
+    }
+    Result<bool, SecretStoreError> hasSecret(const std::string& name) override {
+        return inner.hasSecret(name);
+    }
 
     InMemorySecretStore inner;
     int reads = 0;
     std::optional<SecretStoreError> failure;
 };
 
-ApprovedPreview approvedPreview(AIProviderKind kind, const std::string& baseURL, const std::string& question = "why?") {
+ApprovedPreview approvedPreview(AIProviderKind kind, const std::string& baseURL,
+                                const std::string& question = "why?") {
     const auto provider = AIProviderConfig::make("P1", kind, std::nullopt, *Url::parse(baseURL), "model-x");
-    auto preview = ContextPreview::make(AIMode::explain, AIContext::make(question, "out", "/w", std::nullopt, "bash"),
-                                        provider, NetworkPolicy{false, true}, SecretRedactor(), 16000);
+    auto preview =
+        ContextPreview::make(AIMode::explain, AIContext::make(question, "out", "/w", std::nullopt, "bash"),
+                             provider, NetworkPolicy{false, true}, SecretRedactor(), 16000);
     EXPECT_TRUE(preview);
     return ConsentGate::approve(*preview, SystemTime{});
 }
 
 std::string answerFor(AIProviderKind kind, const std::string& text) {
     if (kind == AIProviderKind::anthropic) {
-        return R"({"content":[{"type":"text","text":")" + text + R"("}],"model":"m","stop_reason":"end_turn"})";
+        return R"({"content":[{"type":"text","text":")" + text +
+               R"("}],"model":"m","stop_reason":"end_turn"})";
     }
     return R"({"choices":[{"message":{"content":")" + text + R"("},"finish_reason":"stop"}],"model":"m"})";
 }
@@ -77,6 +84,7 @@ TEST(AIClient, RefusesBeforeReadingKeysOrSending) {
         AIClientError expected;
         int expectedReads;
     };
+    // clang-format off
     const Case cases[] = {
         {"local only", AIProviderKind::anthropic, "https://api.example.com", {true, false}, "key-123456",
          AIClientError::policyViolation({NetworkPolicyError::Kind::remoteDestinationRefused, "api.example.com"}), 0},
@@ -85,6 +93,7 @@ TEST(AIClient, RefusesBeforeReadingKeysOrSending) {
         {"no key", AIProviderKind::anthropic, "https://api.example.com", {}, std::nullopt, AIClientError::missingAPIKey("P1"), 1},
         {"empty key", AIProviderKind::openAI, "https://api.example.com", {}, "", AIClientError::missingAPIKey("P1"), 1},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto transport = std::make_shared<RecordingTransport>(okAnswer);
@@ -128,7 +137,8 @@ TEST(AIClient, MapsStatusesAndMasksTransportErrors) {
     ASSERT_TRUE(store->setSecret(SecretValue("key-abcdef-123"), "P1"));
     const auto approved = approvedPreview(AIProviderKind::openAI, "https://api.example.com");
 
-    auto failing = std::make_shared<RecordingTransport>(fail(HTTPError{"proxy said: bad key key-abcdef-123"}));
+    auto failing =
+        std::make_shared<RecordingTransport>(fail(HTTPError{"proxy said: bad key key-abcdef-123"}));
     EXPECT_EQ(AIClient(failing, store, {}).send(approved).error(),
               AIClientError::transport("proxy said: bad key [REDACTED:known-secret]"));
 
@@ -149,21 +159,27 @@ TEST(AIClient, MapsStatusesAndMasksTransportErrors) {
 TEST(AIClient, TalksToALocalServerInBothDialects) {
     for (AIProviderKind kind : AIProviderKinds::allCases()) {
         SCOPED_TRACE(std::string(AIProviderKinds::rawValue(kind)));
-        TestHttpServer server([kind](const auto&) { return Reply{200, {{"x-request-id", "req-1"}}, answerFor(kind, "ok"), {}, {}}; });
+        TestHttpServer server([kind](const auto&) {
+            return Reply{200, {{"x-request-id", "req-1"}}, answerFor(kind, "ok"), {}, {}};
+        });
         auto store = std::make_shared<InMemorySecretStore>();
         if (kind != AIProviderKind::openAICompatible) {
             ASSERT_TRUE(store->setSecret(SecretValue("sk-test-key-0001"), "P1"));
         }
         const auto approved = approvedPreview(kind, server.url("/v1/"), "list files with password=hunter2");
-        const auto result = AIClient(std::make_shared<CurlTransport>(600), store, {true, false}).send(approved);
+        const auto result =
+            AIClient(std::make_shared<CurlTransport>(600), store, {true, false}).send(approved);
         ASSERT_TRUE(result) << static_cast<int>(result.error().kind) << " " << result.error().text;
-        EXPECT_EQ(*result, (AIResponse{"ok", "m", kind == AIProviderKind::anthropic ? "end_turn" : "stop", {}, "req-1"}));
+        EXPECT_EQ(
+            *result,
+            (AIResponse{"ok", "m", kind == AIProviderKind::anthropic ? "end_turn" : "stop", {}, "req-1"}));
 
         const auto received = server.received();
         ASSERT_EQ(received.size(), 1u);
         const auto& request = received[0];
         EXPECT_EQ(request.method, "POST");
-        EXPECT_EQ(request.target, kind == AIProviderKind::anthropic ? "/v1/messages" : "/v1/chat/completions");
+        EXPECT_EQ(request.target,
+                  kind == AIProviderKind::anthropic ? "/v1/messages" : "/v1/chat/completions");
         EXPECT_EQ(request.body, ProviderWire::body(approved.preview, false).value());
         EXPECT_EQ(static_cast<std::int64_t>(request.body.size()), approved.preview.byteCount);
         EXPECT_EQ(request.body.find("hunter2"), std::string::npos);
@@ -193,7 +209,8 @@ TEST(AIClient, ReportsRefusedConnectionsAndSendsNothingWhenRefusedLocally) {
                              .send(approvedPreview(AIProviderKind::openAICompatible, closed));
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().kind, AIClientError::Kind::transport);
-    EXPECT_NE(refused.error().text.find("Couldn't connect to server"), std::string::npos) << refused.error().text;
+    EXPECT_NE(refused.error().text.find("Couldn't connect to server"), std::string::npos)
+        << refused.error().text;
 
     // A name that is not a loopback literal is refused in local-only mode even when it would reach
     // this machine: nothing arrives at the server, and no key is read.
@@ -203,7 +220,8 @@ TEST(AIClient, ReportsRefusedConnectionsAndSendsNothingWhenRefusedLocally) {
                                           "http://localhost.:" + std::to_string(server.port()));
     const auto result = AIClient(std::make_shared<CurlTransport>(), store, {true, false}).send(approved);
     ASSERT_FALSE(result);
-    EXPECT_EQ(result.error(), AIClientError::policyViolation({NetworkPolicyError::Kind::remoteDestinationRefused, "localhost."}));
+    EXPECT_EQ(result.error(), AIClientError::policyViolation(
+                                  {NetworkPolicyError::Kind::remoteDestinationRefused, "localhost."}));
     EXPECT_TRUE(server.received().empty());
     EXPECT_EQ(store->reads, 0);
 }
@@ -213,6 +231,7 @@ TEST(AIClient, StreamsFragmentsUntilDone) {
         AIProviderKind kind;
         std::vector<std::string> chunks;
     };
+    // clang-format off
     const Case cases[] = {
         {AIProviderKind::openAICompatible,
          {"data: {\"choices\":[{\"delta\":{\"content\":\"He\"}}]}\n\n", "data: {\"choices\":[{\"delta\":{\"content\":\"llo\"}}]}\n",
@@ -221,17 +240,19 @@ TEST(AIClient, StreamsFragmentsUntilDone) {
          {"event: content_block_delta\ndata: {\"type\":\"content_block_delta\",\"delta\":{\"type\":\"text_delta\",\"text\":\"He\"}}\n",
           "data: {\"type\":\"content_block_delta\",\"delta\":{\"type\":\"text_delta\",\"text\":\"llo\"}}\n"}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(AIProviderKinds::rawValue(c.kind)));
         TestHttpServer server([&](const auto&) { return Reply{200, {}, "", c.chunks, {}}; });
         auto store = std::make_shared<InMemorySecretStore>();
         ASSERT_TRUE(store->setSecret(SecretValue("sk-test-key-0001"), "P1"));
         std::vector<std::string> fragments;
-        const auto result = AIClient(std::make_shared<CurlTransport>(), store, {})
-                                .stream(approvedPreview(c.kind, server.url()), [&](const std::string& fragment) {
-                                    fragments.push_back(fragment);
-                                    return true;
-                                });
+        const auto result =
+            AIClient(std::make_shared<CurlTransport>(), store, {})
+                .stream(approvedPreview(c.kind, server.url()), [&](const std::string& fragment) {
+                    fragments.push_back(fragment);
+                    return true;
+                });
         EXPECT_TRUE(result);
         EXPECT_EQ(fragments, (std::vector<std::string>{"He", "llo"}));
         ASSERT_EQ(server.received().size(), 1u);
@@ -240,11 +261,18 @@ TEST(AIClient, StreamsFragmentsUntilDone) {
     }
 
     TestHttpServer failing([](const auto&) {
-        return Reply{429, {{"retry-after", "3"}}, "", {"{\"error\":{\"type\":\"rate_limit_error\",", "\"message\":\"slow down\"}}"}, {}};
+        return Reply{429,
+                     {{"retry-after", "3"}},
+                     "",
+                     {"{\"error\":{\"type\":\"rate_limit_error\",", "\"message\":\"slow down\"}}"},
+                     {}};
     });
-    const auto result = AIClient(std::make_shared<CurlTransport>(), std::make_shared<InMemorySecretStore>(), {})
-                            .stream(approvedPreview(AIProviderKind::openAICompatible, failing.url()),
-                                    [](const std::string&) { return true; });
+    const auto result =
+        AIClient(std::make_shared<CurlTransport>(), std::make_shared<InMemorySecretStore>(), {})
+            .stream(approvedPreview(AIProviderKind::openAICompatible, failing.url()),
+                    [](const std::string&) { return true; });
     ASSERT_FALSE(result);
-    EXPECT_EQ(result.error(), AIClientError::api({429, AIAPIErrorKind::rateLimited, "rate_limit_error", "slow down", {}, 3.0}));
+    EXPECT_EQ(
+        result.error(),
+        AIClientError::api({429, AIAPIErrorKind::rateLimited, "rate_limit_error", "slow down", {}, 3.0}));
 }

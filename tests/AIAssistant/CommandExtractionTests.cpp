@@ -16,6 +16,7 @@ TEST(CommandExtraction, TakesCommandsFromShellFencesOnly) {
         std::string markdown;
         std::vector<std::string> expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"sh block", "Try this:\n```sh\nls -la\n```\n", {"ls -la"}},
         {"python block", "```python\nprint(1)\n```", {}},
@@ -40,6 +41,7 @@ TEST(CommandExtraction, TakesCommandsFromShellFencesOnly) {
         {"carriage returns", "```sh\r\nls\r\npwd\r```", {"ls", "pwd"}},
         {"other line breaks", "```sh\xE2\x80\xA8ls\x0Bpwd\x0C```", {"ls", "pwd"}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(extractCommands(c.markdown), c.expected);
@@ -58,7 +60,8 @@ TEST(AgentCLICatalog, ListsKnownToolsAndSplitsPath) {
     }
     EXPECT_FALSE(AgentCLI::fromJson(json::Json{{"id", "x"}, {"displayName", "X"}}));
 
-    EXPECT_EQ(AgentCLICatalog::directories("/usr/bin::/bin:/usr/bin"), (std::vector<std::string>{"/usr/bin", "/bin"}));
+    EXPECT_EQ(AgentCLICatalog::directories("/usr/bin::/bin:/usr/bin"),
+              (std::vector<std::string>{"/usr/bin", "/bin"}));
     EXPECT_TRUE(AgentCLICatalog::directories("").empty());
 }
 
@@ -74,7 +77,7 @@ TEST(AgentCLICatalog, DetectsExecutablesInDirectoryOrder) {
     makeFile(root / "tools/claude", 0755);
     makeFile(root / "bin/claude", 0755);
     makeFile(root / "bin/aider", 0755);
-    makeFile(root / "bin/codex", 0644);               // not executable
+    makeFile(root / "bin/codex", 0644);                       // not executable
     std::filesystem::create_directories(root / "bin/gemini"); // a directory
 
     const AgentCLICatalog catalog(AgentCLICatalog::knownCLIs());

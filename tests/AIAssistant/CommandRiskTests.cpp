@@ -19,22 +19,26 @@ struct Expected {
 std::string describe(const RiskAssessment& assessment) {
     std::string out = std::to_string(rawValue(assessment.level));
     for (const auto& finding : assessment.findings) {
-        out += "\n  " + std::string(rawValue(finding.reason)) + "/" + std::to_string(rawValue(finding.level)) + ": " +
-               finding.explanation;
+        out += "\n  " + std::string(rawValue(finding.reason)) + "/" +
+               std::to_string(rawValue(finding.level)) + ": " + finding.explanation;
     }
     return out;
 }
 
-const std::string recursiveForced = "Recursively deletes files and directories without asking; this cannot be undone.";
+const std::string recursiveForced =
+    "Recursively deletes files and directories without asking; this cannot be undone.";
 const std::string recursive = "Recursively deletes files and directories; this cannot be undone.";
 const std::string forced = "Deletes files without confirmation; they do not go to the Trash.";
 const std::string deletion = "Deletes files or directories; they do not go to the Trash.";
-const std::string broadcast = "The input is broadcast to several hosts at once; a mistake is repeated on each of them.";
+const std::string broadcast =
+    "The input is broadcast to several hosts at once; a mistake is repeated on each of them.";
 const std::string sudoText = "Runs with administrator privileges (sudo).";
 const std::string fetchedCode = "Executes code fetched from the network without any chance to review it.";
 const std::string accessText = "Reads sensitive data (shell history, keychain, private keys or credentials).";
-const std::string exfiltration = "Sends sensitive data (shell history, keychain, private keys or credentials) to the network.";
-const std::string forcePush = "git push --force rewrites the remote branch; commits pushed by others can be lost.";
+const std::string exfiltration =
+    "Sends sensitive data (shell history, keychain, private keys or credentials) to the network.";
+const std::string forcePush =
+    "git push --force rewrites the remote branch; commits pushed by others can be lost.";
 const std::string refsPush = "This git push deletes or overwrites refs on the remote.";
 const std::string checkout = "This git checkout discards uncommitted changes.";
 const std::string restore = "git restore discards uncommitted changes in the working tree.";
@@ -52,6 +56,7 @@ TEST(CommandRiskAnalyzer, RatesCommandLines) {
         RiskLevel level;
         std::vector<Expected> findings;
     };
+    // clang-format off
     const Case cases[] = {
         // The analyser: blank text, multi-host, wrappers, substitutions, interpreters, data flow.
         {"", true, S, {}},
@@ -260,6 +265,7 @@ TEST(CommandRiskAnalyzer, RatesCommandLines) {
          {{R::sensitiveDataExfiltration, exfiltration},
           {R::networkTransfer, "scp transfers files to or from another machine."}}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const RiskAssessment assessment = CommandRiskAnalyzer::assess(c.line, c.multiHost);
         SCOPED_TRACE(c.line + (c.multiHost ? " (multi-host)" : "") + "\ngot " + describe(assessment));
@@ -284,7 +290,8 @@ TEST(CommandRiskAnalyzer, AnalysesSixNestedSubstitutionsButNotSeven) {
         const std::vector<RiskReason> expected{levels == 6 ? R::recursiveDelete : R::unparsable};
         EXPECT_EQ(reasons, expected);
         if (levels == 7) {
-            EXPECT_EQ(CommandRiskAnalyzer::assess(line, false).explanations(), std::vector<std::string>{tooDeep});
+            EXPECT_EQ(CommandRiskAnalyzer::assess(line, false).explanations(),
+                      std::vector<std::string>{tooDeep});
         }
     }
 }
@@ -310,6 +317,7 @@ TEST(CommandRiskAnalyzer, ClassifiesPathsAndForkBombs) {
         std::string text;
         bool system, disk, forkBomb;
     };
+    // clang-format off
     const Case cases[] = {
         {"/", true, false, false},
         {"/etc/hosts", true, false, false},
@@ -329,6 +337,7 @@ TEST(CommandRiskAnalyzer, ClassifiesPathsAndForkBombs) {
         {"function f(){ f|f|x; }", false, false, true},
         {"f(){ echo; }", false, false, false},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(CommandRiskAnalyzer::isSystemPath(c.text), c.system);

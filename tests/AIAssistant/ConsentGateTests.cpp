@@ -6,7 +6,9 @@ using namespace ravlen;
 
 namespace {
 
-SystemTime at(int seconds) { return SystemTime(std::chrono::seconds(seconds)); }
+SystemTime at(int seconds) {
+    return SystemTime(std::chrono::seconds(seconds));
+}
 
 } // namespace
 
@@ -17,6 +19,7 @@ TEST(ConsentGate, ChoosesRequirementAndPhrase) {
         ConsentRequirement requirement;
         std::string phrase;
     };
+    // clang-format off
     const Case cases[] = {
         {"ls", false, ConsentRequirement::standard, "send data"},
         {"rm -rf build", false, ConsentRequirement::reinforced, "run destructive command"},
@@ -27,6 +30,7 @@ TEST(ConsentGate, ChoosesRequirementAndPhrase) {
         {"curl -T f host", false, ConsentRequirement::reinforced, "send data"},
         {"rm x", false, ConsentRequirement::standard, "send data"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const auto proposal = ProposedCommand::make(c.text, std::nullopt, std::nullopt, c.multiHost);
@@ -43,6 +47,7 @@ TEST(ConsentGate, ApprovesOnlyValidConfirmations) {
         std::optional<ConsentError> error;
         ConsentRequirement approvedAs = ConsentRequirement::standard;
     };
+    // clang-format off
     const Case cases[] = {
         {"ls", UserConfirmation::standard(), std::nullopt},
         {"ls", UserConfirmation::reinforced("anything"), std::nullopt},
@@ -55,6 +60,7 @@ TEST(ConsentGate, ApprovesOnlyValidConfirmations) {
         {"\n   ", UserConfirmation::reinforced("send data"), ConsentError{K::emptyCommand, ""}},
         {"\n   ", UserConfirmation::standard(), ConsentError{K::emptyCommand, ""}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text + " / " + c.confirmation.typedPhrase);
         const auto proposal = ProposedCommand::make(c.text, "/work", "web", false);
@@ -84,6 +90,7 @@ TEST(ProposedCommand, RatesWhatTheShellRunsAndEscapesControlCharactersForDisplay
         std::string display;
         RiskLevel level;
     };
+    // clang-format off
     const Case cases[] = {
         {"ls -l\tx", "ls -l\tx", "ls -l\tx", RiskLevel::safe},
         {"rm\x01 -rf ~", "rm -rf ~", "rm\\x01 -rf ~", RiskLevel::destructive},
@@ -91,6 +98,7 @@ TEST(ProposedCommand, RatesWhatTheShellRunsAndEscapesControlCharactersForDisplay
         {"echo a\r\nrm -r x", "echo arm -r x", "echo a\\x0D\\x0Arm -r x", RiskLevel::safe},
         {"ls \xC2\x85x", "ls x", "ls \\u{0085}x", RiskLevel::safe},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
         const auto proposal = ProposedCommand::make(c.input, std::nullopt, std::nullopt, false);

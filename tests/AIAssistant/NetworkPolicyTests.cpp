@@ -12,6 +12,7 @@ TEST(Url, ParsesAndRebuildsReferences) {
         std::optional<int> port;
         std::string path;
     };
+    // clang-format off
     const Case cases[] = {
         {"https://api.example.com", true, "https", "api.example.com", std::nullopt, ""},
         {"http://localhost:11434/v1/", true, "http", "localhost", 11434, "/v1/"},
@@ -30,6 +31,7 @@ TEST(Url, ParsesAndRebuildsReferences) {
         {"1http://x/", false, "", "", std::nullopt, ""},
         {"http://x/%zz", false, "", "", std::nullopt, ""},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const auto url = Url::parse(c.text);
@@ -57,6 +59,7 @@ TEST(NetworkPolicy, ValidatesDestinations) {
         bool localOnly, insecure;
         std::optional<NetworkPolicyError> error;
     };
+    // clang-format off
     const Case cases[] = {
         {"HTTPS://api.example.com/v1", false, false, std::nullopt},
         {"ftp://files.example/x", false, false, NetworkPolicyError{K::unsupportedScheme, "ftp"}},
@@ -72,6 +75,7 @@ TEST(NetworkPolicy, ValidatesDestinations) {
         {"http://192.168.1.10/x", false, true, std::nullopt},
         {"http://192.168.1.10/x", true, true, NetworkPolicyError{K::remoteDestinationRefused, "192.168.1.10"}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
         const auto url = Url::parse(c.url);
@@ -92,8 +96,9 @@ TEST(NetworkPolicy, RecognisesLoopbackLiteralsOnly) {
         SCOPED_TRACE(host);
         EXPECT_TRUE(NetworkPolicy::isLoopbackLiteral(host));
     }
-    for (const char* host : {"localhost.", "localhost.localdomain", "127.0.0.256", "0127.0.0.1", "127.0.0",
-                             "127.0.0.1.5", "128.0.0.1", "::ffff:127.0.0.1", "fe80::1", "::1%lo0", "", "my-host", "::"}) {
+    for (const char* host :
+         {"localhost.", "localhost.localdomain", "127.0.0.256", "0127.0.0.1", "127.0.0", "127.0.0.1.5",
+          "128.0.0.1", "::ffff:127.0.0.1", "fe80::1", "::1%lo0", "", "my-host", "::"}) {
         SCOPED_TRACE(host);
         EXPECT_FALSE(NetworkPolicy::isLoopbackLiteral(host));
     }

@@ -27,6 +27,7 @@ TEST(SecretRedactor, MasksEachRuleAndLeavesLookAlikes) {
         std::string expected;
         std::vector<RedactionFinding> findings;
     };
+    // clang-format off
     const Case cases[] = {
         {"-----BEGIN OPENSSH PRIVATE KEY-----\nb3Blbn\nghp_notinside\n-----END OPENSSH PRIVATE KEY-----\nafter",
          "[REDACTED:private-key]\nafter", {{K::privateKeyBlock, 1}}},
@@ -74,6 +75,7 @@ TEST(SecretRedactor, MasksEachRuleAndLeavesLookAlikes) {
          {{K::urlCredentials, 1}, {K::githubToken, 1}, {K::genericAssignment, 1}}},
         {"nothing secret here", "nothing secret here", {}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
         const auto result = redact(c.input);
@@ -95,7 +97,8 @@ TEST(SecretRedactor, MasksKnownValuesFirst) {
     // As a header's credential the rule then takes the marker over and counts it as well.
     const auto header = redact("Authorization: Bearer my-key-123", {SecretValue("my-key-123")});
     EXPECT_EQ(header.text, "Authorization: Bearer [REDACTED:authorization]");
-    EXPECT_EQ(header.findings, (std::vector<RedactionFinding>{{K::knownSecret, 1}, {K::authorizationHeader, 1}}));
+    EXPECT_EQ(header.findings,
+              (std::vector<RedactionFinding>{{K::knownSecret, 1}, {K::authorizationHeader, 1}}));
 }
 
 TEST(SecretRedactor, MaskingAgainChangesNothing) {
@@ -104,7 +107,8 @@ TEST(SecretRedactor, MaskingAgainChangesNothing) {
     const auto twice = redact(once.text);
     EXPECT_EQ(twice.text, once.text);
     // The two rules without a guard find their own markers again.
-    EXPECT_EQ(twice.findings, (std::vector<RedactionFinding>{{K::urlCredentials, 1}, {K::authorizationHeader, 1}}));
+    EXPECT_EQ(twice.findings,
+              (std::vector<RedactionFinding>{{K::urlCredentials, 1}, {K::authorizationHeader, 1}}));
 }
 
 TEST(SecretRedactor, MasksASecretAtTheEndOfAMebibyteQuickly) {

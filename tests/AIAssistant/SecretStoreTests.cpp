@@ -104,8 +104,10 @@ TEST(SecretValue, NeverShowsItsText) {
     }
     EXPECT_EQ(ravlen::SecretValue("a"), ravlen::SecretValue("a"));
     EXPECT_NE(ravlen::SecretValue("a"), ravlen::SecretValue("b"));
-    EXPECT_EQ((SecretStoreError{SecretStoreError::Kind::invalidData, {}}).description(), "Stored secret is not valid text");
-    EXPECT_EQ((SecretStoreError{SecretStoreError::Kind::keyring, "locked"}).description(), "Keyring error: locked");
+    EXPECT_EQ((SecretStoreError{SecretStoreError::Kind::invalidData, {}}).description(),
+              "Stored secret is not valid text");
+    EXPECT_EQ((SecretStoreError{SecretStoreError::Kind::keyring, "locked"}).description(),
+              "Keyring error: locked");
 }
 
 TEST(InMemorySecretStore, StoresReplacesAndDeletes) {
@@ -139,7 +141,8 @@ TEST(InMemorySecretStore, KeepsEveryValueWrittenFromSeveralThreads) {
 
 TEST(SecretServiceStore, StoresKeysInTheRealSecretService) {
     if (!secretServiceAvailable()) {
-        GTEST_SKIP() << "needs the private keyring that scripts/test-services starts (run the tests through it)";
+        GTEST_SKIP()
+            << "needs the private keyring that scripts/test-services starts (run the tests through it)";
     }
     SecretServiceStore store(uniqueService("a"));
     SecretServiceStore other(uniqueService("b"));
@@ -148,18 +151,28 @@ TEST(SecretServiceStore, StoresKeysInTheRealSecretService) {
 
 TEST(SecretServiceStore, RefusesAStoredKeyThatIsNotText) {
     if (!secretServiceAvailable()) {
-        GTEST_SKIP() << "needs the private keyring that scripts/test-services starts (run the tests through it)";
+        GTEST_SKIP()
+            << "needs the private keyring that scripts/test-services starts (run the tests through it)";
     }
-    static const SecretSchema schema = {"org.ravlen.ProviderKey", SECRET_SCHEMA_NONE,
+    static const SecretSchema schema = {"org.ravlen.ProviderKey",
+                                        SECRET_SCHEMA_NONE,
                                         {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
                                          {"provider", SECRET_SCHEMA_ATTRIBUTE_STRING},
                                          {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-                                        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+                                        0,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr};
     const std::string service = uniqueService("binary");
     ::SecretValue* bytes = secret_value_new("\xff\xfe\x00x", 4, "application/octet-stream");
     GError* error = nullptr;
-    ASSERT_TRUE(secret_password_store_binary_sync(&schema, SECRET_COLLECTION_DEFAULT, "test", bytes, nullptr, &error,
-                                                  "service", service.c_str(), "provider", "P", nullptr));
+    ASSERT_TRUE(secret_password_store_binary_sync(&schema, SECRET_COLLECTION_DEFAULT, "test", bytes, nullptr,
+                                                  &error, "service", service.c_str(), "provider", "P",
+                                                  nullptr));
     secret_value_unref(bytes);
     SecretServiceStore store(service);
     const auto read = store.secret("P");
@@ -174,7 +187,8 @@ TEST(SecretServiceStore, FailsClearlyWithoutASecretService) {
     // program whose session bus address leads nowhere.
     if (std::getenv("RAVLEN_TEST_NO_BUS_CHILD") == nullptr) {
         EXPECT_EQ(runSelf("SecretServiceStore.FailsClearlyWithoutASecretService",
-                          {"RAVLEN_TEST_NO_BUS_CHILD=1", "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/ravlen-no-bus"}),
+                          {"RAVLEN_TEST_NO_BUS_CHILD=1",
+                           "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/ravlen-no-bus"}),
                   0);
         return;
     }

@@ -43,6 +43,7 @@ TEST(ShellLexer, SplitsCommandsWordsRedirectsAndSubstitutions) {
         std::string line;
         std::string expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"rm -rf /tmp/x; ls | grep a && echo done", "rm,-rf,/tmp/x ; ls| ; |grep,a ; echo,done"},
         {"echo 'a b'", "echo,a b"},
@@ -82,6 +83,7 @@ TEST(ShellLexer, SplitsCommandsWordsRedirectsAndSubstitutions) {
         {"echo \\\r\nrm x", "echo,\r ; rm,x"},
         {"echo hi #note\r\nrm x", "echo,hi ; rm,x"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         EXPECT_EQ(describe(lexShellLine(c.line)), c.expected);

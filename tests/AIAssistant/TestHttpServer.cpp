@@ -36,7 +36,8 @@ bool readUntil(int fd, std::string& data, const std::function<bool()>& done,
                std::chrono::steady_clock::time_point deadline) {
     char buffer[4096];
     while (!done()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             return false;
         }
@@ -55,13 +56,20 @@ bool readUntil(int fd, std::string& data, const std::function<bool()>& done,
 
 std::string reason(int status) {
     switch (status) {
-    case 200: return "OK";
-    case 302: return "Found";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 429: return "Too Many Requests";
-    case 500: return "Internal Server Error";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 302:
+        return "Found";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 429:
+        return "Too Many Requests";
+    case 500:
+        return "Internal Server Error";
+    default:
+        return "Status";
     }
 }
 
@@ -76,14 +84,16 @@ std::optional<std::string> ReceivedRequest::header(const std::string& name) cons
     return std::nullopt;
 }
 
-TestHttpServer::TestHttpServer(Handler handler, std::chrono::seconds lifetime) : handler_(std::move(handler)) {
+TestHttpServer::TestHttpServer(Handler handler, std::chrono::seconds lifetime)
+    : handler_(std::move(handler)) {
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
     if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listener_, 16) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        ::listen(listener_, 16) != 0 ||
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         throw std::runtime_error("test server: cannot listen on 127.0.0.1");
     }
     port_ = ntohs(address.sin_port);
@@ -133,7 +143,8 @@ void TestHttpServer::serve(std::chrono::steady_clock::time_point deadline) {
 void TestHttpServer::answer(int connection) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     std::string data;
-    if (!readUntil(connection, data, [&] { return data.find("\r\n\r\n") != std::string::npos; }, deadline)) {
+    if (!readUntil(
+            connection, data, [&] { return data.find("\r\n\r\n") != std::string::npos; }, deadline)) {
         return;
     }
     ReceivedRequest request;
@@ -161,7 +172,8 @@ void TestHttpServer::answer(int connection) {
     }
     const std::size_t contentLength = std::stoul(request.header("content-length").value_or("0"));
     request.body = data.substr(headEnd + 4);
-    readUntil(connection, request.body, [&] { return request.body.size() >= contentLength; }, deadline);
+    readUntil(
+        connection, request.body, [&] { return request.body.size() >= contentLength; }, deadline);
     {
         std::lock_guard guard(lock_);
         received_.push_back(request);

@@ -29,15 +29,22 @@ private:
 } // namespace
 
 TEST(HTTPRequest, TextFormHidesCredentialsAndBody) {
-    const auto request = post("https://h/v1", {{"X-Api-Key", "k1"}, {"Authorization", "Bearer k2"}, {"cookie", "c"},
-                                               {"Accept", "a"}, {"accept", "b"}, {"X-Request-Id", "r"}},
+    const auto request = post("https://h/v1",
+                              {{"X-Api-Key", "k1"},
+                               {"Authorization", "Bearer k2"},
+                               {"cookie", "c"},
+                               {"Accept", "a"},
+                               {"accept", "b"},
+                               {"X-Request-Id", "r"}},
                               "secret body");
-    EXPECT_EQ(request.description(), "HTTPRequest(POST https://h/v1, headers: [Accept: a, Authorization: <redacted>, "
-                                     "X-Api-Key: <redacted>, X-Request-Id: r, accept: b, cookie: <redacted>], body: 11 bytes)");
+    EXPECT_EQ(request.description(),
+              "HTTPRequest(POST https://h/v1, headers: [Accept: a, Authorization: <redacted>, "
+              "X-Api-Key: <redacted>, X-Request-Id: r, accept: b, cookie: <redacted>], body: 11 bytes)");
     std::ostringstream stream;
     stream << request;
     EXPECT_EQ(stream.str(), request.description());
-    EXPECT_EQ(post("http://h", {}, "").description(), "HTTPRequest(POST http://h, headers: [], body: 0 bytes)");
+    EXPECT_EQ(post("http://h", {}, "").description(),
+              "HTTPRequest(POST http://h, headers: [], body: 0 bytes)");
     EXPECT_NE(post("http://h", {}, "a"), post("http://h", {}, "b"));
 }
 
@@ -52,19 +59,24 @@ TEST(HTTPTransport, DefaultStreamingSplitsTheWholeBodyIntoLines) {
         std::string body;
         std::vector<std::string> lines;
     };
+    // clang-format off
     const Case cases[] = {
         {"a\n\nb\n", {"a", "", "b", ""}},
         {"data: x\r\n\r\n", {"data: x", "", ""}},
         {"", {""}},
         {"a\xff" "b\xe2\x80\xa8" "c", {"a\xEF\xBF\xBD" "b", "c"}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
         FixedTransport transport({207, {{"k", "v"}}, c.body});
         int status = 0;
         std::vector<std::string> lines;
         HTTPStreamHandlers handlers{[&](int code, const HTTPHeaders&) { status = code; },
-                                    [&](const std::string& line) { lines.push_back(line); return true; }};
+                                    [&](const std::string& line) {
+                                        lines.push_back(line);
+                                        return true;
+                                    }};
         ASSERT_TRUE(transport.streamLines(post("http://h", {}, ""), handlers));
         EXPECT_EQ(status, 207);
         EXPECT_EQ(lines, c.lines);
@@ -73,12 +85,16 @@ TEST(HTTPTransport, DefaultStreamingSplitsTheWholeBodyIntoLines) {
 
 TEST(CurlTransport, ExchangesRequestsWithALocalServer) {
     TestHttpServer server([](const ravlen::testing::ReceivedRequest& request) {
-        return Reply{201, {{"X-Thing", "one"}, {"x-thing", "two"}, {"Request-Id", "abc"}}, "echo:" + request.body, {}, {}};
+        return Reply{201,
+                     {{"X-Thing", "one"}, {"x-thing", "two"}, {"Request-Id", "abc"}},
+                     "echo:" + request.body,
+                     {},
+                     {}};
     });
     CurlTransport transport(600);
-    const auto response = transport.send(post(server.url("/v1/messages?x=1"), {{"content-type", "application/json"},
-                                                                              {"x-api-key", "KEY"}},
-                                              "{\"a\":1}"));
+    const auto response =
+        transport.send(post(server.url("/v1/messages?x=1"),
+                            {{"content-type", "application/json"}, {"x-api-key", "KEY"}}, "{\"a\":1}"));
     ASSERT_TRUE(response) << response.error().message;
     EXPECT_EQ(response->statusCode, 201);
     EXPECT_EQ(response->body, "echo:{\"a\":1}");
@@ -97,7 +113,8 @@ TEST(CurlTransport, ExchangesRequestsWithALocalServer) {
 
 TEST(CurlTransport, RefusesHeadersThatWouldAddLines) {
     TestHttpServer server([](const auto&) { return Reply{200, {}, "", {}, {}}; });
-    const auto response = CurlTransport().send(post(server.url("/"), {{"x-api-key", "k\r\nX-Injected: 1"}}, ""));
+    const auto response =
+        CurlTransport().send(post(server.url("/"), {{"x-api-key", "k\r\nX-Injected: 1"}}, ""));
     ASSERT_FALSE(response);
     EXPECT_EQ(response.error().message, "The request header \"x-api-key\" is not a single line.");
     EXPECT_TRUE(server.received().empty());
@@ -105,7 +122,9 @@ TEST(CurlTransport, RefusesHeadersThatWouldAddLines) {
 
 TEST(CurlTransport, NeverFollowsRedirects) {
     TestHttpServer target([](const auto&) { return Reply{200, {}, "moved here", {}, {}}; });
-    TestHttpServer server([&](const auto&) { return Reply{302, {{"Location", target.url("/elsewhere")}}, "", {}, {}}; });
+    TestHttpServer server([&](const auto&) {
+        return Reply{302, {{"Location", target.url("/elsewhere")}}, "", {}, {}};
+    });
     CurlTransport transport;
     const auto response = transport.send(post(server.url("/v1/x"), {{"authorization", "Bearer k"}}, "body"));
     ASSERT_TRUE(response);
@@ -116,15 +135,21 @@ TEST(CurlTransport, NeverFollowsRedirects) {
 
 TEST(CurlTransport, ReportsRefusedConnectionsAndCancellation) {
     CurlTransport transport;
-    const auto refused = transport.send(post("http://127.0.0.1:" + std::to_string(TestHttpServer::unusedPort()) + "/x", {}, ""));
+    const auto refused = transport.send(
+        post("http://127.0.0.1:" + std::to_string(TestHttpServer::unusedPort()) + "/x", {}, ""));
     ASSERT_FALSE(refused);
-    EXPECT_NE(refused.error().message.find("Couldn't connect to server"), std::string::npos) << refused.error().message;
+    EXPECT_NE(refused.error().message.find("Couldn't connect to server"), std::string::npos)
+        << refused.error().message;
     // A bracketed IPv6 host reaches libcurl as the same host the URL parser read.
-    const auto refusedV6 = transport.send(post("http://[::1]:" + std::to_string(TestHttpServer::unusedPort()) + "/x", {}, ""));
+    const auto refusedV6 =
+        transport.send(post("http://[::1]:" + std::to_string(TestHttpServer::unusedPort()) + "/x", {}, ""));
     ASSERT_FALSE(refusedV6);
-    EXPECT_NE(refusedV6.error().message.find("Couldn't connect to server"), std::string::npos) << refusedV6.error().message;
+    EXPECT_NE(refusedV6.error().message.find("Couldn't connect to server"), std::string::npos)
+        << refusedV6.error().message;
 
-    TestHttpServer slow([](const auto&) { return Reply{200, {}, "late", {}, std::chrono::milliseconds(10000)}; });
+    TestHttpServer slow([](const auto&) {
+        return Reply{200, {}, "late", {}, std::chrono::milliseconds(10000)};
+    });
     std::stop_source stop;
     std::thread canceller([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -150,12 +175,19 @@ TEST(CurlTransport, SendsLoopbackRequestsAroundAnyProxy) {
 
 TEST(CurlTransport, StreamsLinesAsTheyArrive) {
     TestHttpServer server([](const auto&) {
-        return Reply{200, {{"Content-Type", "text/event-stream"}}, "", {"data: a\r\n\r\nda", "ta: b\n", "bad\xff\n", "tail"}, {}};
+        return Reply{200,
+                     {{"Content-Type", "text/event-stream"}},
+                     "",
+                     {"data: a\r\n\r\nda", "ta: b\n", "bad\xff\n", "tail"},
+                     {}};
     });
     int status = 0;
     std::vector<std::string> lines;
     HTTPStreamHandlers handlers{[&](int code, const HTTPHeaders&) { status = code; },
-                                [&](const std::string& line) { lines.push_back(line); return true; }};
+                                [&](const std::string& line) {
+                                    lines.push_back(line);
+                                    return true;
+                                }};
     ASSERT_TRUE(CurlTransport().streamLines(post(server.url("/"), {}, ""), handlers));
     EXPECT_EQ(status, 200);
     EXPECT_EQ(lines, (std::vector<std::string>{"data: a", "", "data: b", "bad\xEF\xBF\xBD", "tail"}));
