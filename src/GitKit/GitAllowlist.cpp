@@ -20,7 +20,8 @@ auto refuse(std::string what) {
 std::string joined(Arguments::const_iterator begin, Arguments::const_iterator end) {
     std::string text;
     for (auto it = begin; it != end; ++it) {
-        if (it != begin) text += ' ';
+        if (it != begin)
+            text += ' ';
         text += *it;
     }
     return text;
@@ -30,27 +31,31 @@ std::string joined(Arguments::const_iterator begin, Arguments::const_iterator en
 // any unambiguous abbreviation of a long option, so a prefix of three or more characters counts
 // as the option itself.
 Status<GitError> screenOptions(const Arguments& arguments) {
-    static constexpr std::array<std::string_view, 5> forbidden{"--output", "--ext-diff", "--textconv", "--no-index",
-                                                               "--show-signature"};
+    static constexpr std::array<std::string_view, 5> forbidden{"--output", "--ext-diff", "--textconv",
+                                                               "--no-index", "--show-signature"};
     for (auto it = arguments.begin() + 1; it != arguments.end() && *it != "--"; ++it) {
         const std::string& option = *it;
-        if (!option.starts_with('-')) continue;
+        if (!option.starts_with('-'))
+            continue;
         const std::string_view name = std::string_view(option).substr(0, option.find('='));
-        if (name == "--text" || name.size() < 3) continue;
+        if (name == "--text" || name.size() < 3)
+            continue;
         for (const auto bad : forbidden) {
-            if (bad.starts_with(name) || name.starts_with(bad)) return refuse(arguments.front() + " " + option);
+            if (bad.starts_with(name) || name.starts_with(bad))
+                return refuse(arguments.front() + " " + option);
         }
     }
     return Ok{};
 }
 
 Status<GitError> checkBranch(const Arguments& arguments) {
-    static constexpr std::array<std::string_view, 6> listing{"--list", "-a", "--all", "-r", "--remotes", "--show-current"};
-    static constexpr std::array<std::string_view, 8> further{"-v", "-vv", "--verbose", "--no-color", "--no-column",
-                                                             "--no-abbrev", "-i", "--ignore-case"};
-    static constexpr std::array<std::string_view, 9> valued{"--format=", "--sort=", "--contains=", "--no-contains=",
-                                                            "--merged=", "--no-merged=", "--points-at=", "--color=",
-                                                            "--abbrev="};
+    static constexpr std::array<std::string_view, 6> listing{"--list", "-a",        "--all",
+                                                             "-r",     "--remotes", "--show-current"};
+    static constexpr std::array<std::string_view, 8> further{
+        "-v", "-vv", "--verbose", "--no-color", "--no-column", "--no-abbrev", "-i", "--ignore-case"};
+    static constexpr std::array<std::string_view, 9> valued{
+        "--format=",    "--sort=",      "--contains=", "--no-contains=", "--merged=",
+        "--no-merged=", "--points-at=", "--color=",    "--abbrev="};
     bool sawListing = false;
     bool sawPattern = false;
     bool afterSeparator = false;
@@ -62,14 +67,16 @@ Status<GitError> checkBranch(const Arguments& arguments) {
             if (contains(listing, element)) {
                 sawListing = true;
             } else if (!contains(further, element) &&
-                       std::none_of(valued.begin(), valued.end(), [&](std::string_view p) { return element.starts_with(p); })) {
+                       std::none_of(valued.begin(), valued.end(),
+                                    [&](std::string_view p) { return element.starts_with(p); })) {
                 return refuse("branch " + element);
             }
         } else {
             sawPattern = true;
         }
     }
-    if (!sawListing) return refuse("branch without a listing option");
+    if (!sawListing)
+        return refuse("branch without a listing option");
     if (sawPattern && !contains(Arguments(arguments.begin() + 1, arguments.end()), "--list")) {
         return refuse("branch pattern without --list");
     }
@@ -77,18 +84,23 @@ Status<GitError> checkBranch(const Arguments& arguments) {
 }
 
 Status<GitError> checkWorktree(const Arguments& arguments) {
-    if (arguments.size() == 1) return refuse("worktree ");
-    if (arguments[1] != "list") return refuse("worktree " + arguments[1]);
+    if (arguments.size() == 1)
+        return refuse("worktree ");
+    if (arguments[1] != "list")
+        return refuse("worktree " + arguments[1]);
     static constexpr std::array<std::string_view, 4> options{"--porcelain", "-v", "--verbose", "-z"};
     for (auto it = arguments.begin() + 2; it != arguments.end(); ++it) {
-        if (!contains(options, *it)) return refuse("worktree list " + *it);
+        if (!contains(options, *it))
+            return refuse("worktree list " + *it);
     }
     return Ok{};
 }
 
 Status<GitError> checkRemote(const Arguments& arguments) {
-    if (arguments.size() == 1) return Ok{};
-    if (arguments.size() == 2 && (arguments[1] == "-v" || arguments[1] == "--verbose")) return Ok{};
+    if (arguments.size() == 1)
+        return Ok{};
+    if (arguments.size() == 2 && (arguments[1] == "-v" || arguments[1] == "--verbose"))
+        return Ok{};
     if (arguments[1] == "get-url") {
         int names = 0;
         bool optionsAllowed = true;
@@ -99,7 +111,8 @@ Status<GitError> checkRemote(const Arguments& arguments) {
                 ++names;
             }
         }
-        if (names == 1 && optionsAllowed) return Ok{};
+        if (names == 1 && optionsAllowed)
+            return Ok{};
     }
     return refuse("remote " + joined(arguments.begin() + 1, arguments.end()));
 }
@@ -107,22 +120,31 @@ Status<GitError> checkRemote(const Arguments& arguments) {
 } // namespace
 
 Status<GitError> GitRunner::validate(const Arguments& arguments) {
-    if (arguments.empty()) return refuse("no subcommand");
+    if (arguments.empty())
+        return refuse("no subcommand");
     for (const auto& element : arguments) {
-        if (element.find('\0') != std::string::npos) return refuse("NUL byte in argument");
+        if (element.find('\0') != std::string::npos)
+            return refuse("NUL byte in argument");
     }
     const std::string& subcommand = arguments.front();
-    if (subcommand.starts_with('-')) return refuse("global option " + subcommand);
-    if (!contains(allowedSubcommands, subcommand)) return refuse(subcommand);
-    if (auto screened = screenOptions(arguments); !screened) return screened;
-    if (subcommand == "branch") return checkBranch(arguments);
-    if (subcommand == "worktree") return checkWorktree(arguments);
-    if (subcommand == "remote") return checkRemote(arguments);
+    if (subcommand.starts_with('-'))
+        return refuse("global option " + subcommand);
+    if (!contains(allowedSubcommands, subcommand))
+        return refuse(subcommand);
+    if (auto screened = screenOptions(arguments); !screened)
+        return screened;
+    if (subcommand == "branch")
+        return checkBranch(arguments);
+    if (subcommand == "worktree")
+        return checkWorktree(arguments);
+    if (subcommand == "remote")
+        return checkRemote(arguments);
     return Ok{};
 }
 
 Result<Arguments, GitError> GitRunner::commandLine(const Arguments& arguments) {
-    if (auto valid = validate(arguments); !valid) return fail(valid.error());
+    if (auto valid = validate(arguments); !valid)
+        return fail(valid.error());
     Arguments line(globalArguments.begin(), globalArguments.end());
     line.push_back(arguments.front());
     if (contains(std::array<std::string_view, 3>{"diff", "log", "show"}, arguments.front())) {

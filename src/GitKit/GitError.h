@@ -20,7 +20,9 @@ struct GitError {
     std::string text;
     std::int32_t exitStatus = 0;
 
-    static GitError commandNotAllowed(std::string what) { return {Kind::commandNotAllowed, std::move(what), 0}; }
+    static GitError commandNotAllowed(std::string what) {
+        return {Kind::commandNotAllowed, std::move(what), 0};
+    }
     static GitError notARepository(std::string path) { return {Kind::notARepository, std::move(path), 0}; }
     static GitError commandFailed(std::int32_t status, std::string standardError) {
         return {Kind::commandFailed, std::move(standardError), status};

@@ -7,8 +7,12 @@ namespace ravlen {
 namespace {
 
 constexpr std::array<std::pair<GitChangeKind, std::string_view>, 7> changeLetters{{
-    {GitChangeKind::modified, "M"}, {GitChangeKind::typeChanged, "T"}, {GitChangeKind::added, "A"},
-    {GitChangeKind::deleted, "D"},  {GitChangeKind::renamed, "R"},     {GitChangeKind::copied, "C"},
+    {GitChangeKind::modified, "M"},
+    {GitChangeKind::typeChanged, "T"},
+    {GitChangeKind::added, "A"},
+    {GitChangeKind::deleted, "D"},
+    {GitChangeKind::renamed, "R"},
+    {GitChangeKind::copied, "C"},
     {GitChangeKind::unmerged, "U"},
 }};
 
@@ -18,36 +22,46 @@ constexpr std::array<std::pair<GitStatusEntry::Kind, std::string_view>, 3> entry
     {GitStatusEntry::Kind::conflicted, "conflicted"},
 }};
 
-std::vector<GitStatusEntry> keep(const std::vector<GitStatusEntry>& entries, bool (*wanted)(const GitStatusEntry&)) {
+std::vector<GitStatusEntry> keep(const std::vector<GitStatusEntry>& entries,
+                                 bool (*wanted)(const GitStatusEntry&)) {
     std::vector<GitStatusEntry> kept;
     std::copy_if(entries.begin(), entries.end(), std::back_inserter(kept), wanted);
     return kept;
 }
 
-json::JsonError error(std::string message) { return {std::move(message)}; }
+json::JsonError error(std::string message) {
+    return {std::move(message)};
+}
 
 json::JsonResult<std::optional<std::string>> optionalText(const json::Json& object, const char* key) {
     const auto found = object.find(key);
-    if (found == object.end() || found->is_null()) return std::optional<std::string>();
+    if (found == object.end() || found->is_null())
+        return std::optional<std::string>();
     auto text = json::toText(*found);
-    if (!text) return fail(text.error());
+    if (!text)
+        return fail(text.error());
     return std::optional<std::string>(*text);
 }
 
 json::JsonResult<std::optional<GitChangeKind>> optionalChange(const json::Json& object, const char* key) {
     auto text = optionalText(object, key);
-    if (!text) return fail(text.error());
-    if (!*text) return std::optional<GitChangeKind>();
+    if (!text)
+        return fail(text.error());
+    if (!*text)
+        return std::optional<GitChangeKind>();
     auto kind = gitChangeKindFromRawText(**text);
-    if (!kind) return fail(error(std::string("\"") + key + "\": unknown change \"" + **text + "\"."));
+    if (!kind)
+        return fail(error(std::string("\"") + key + "\": unknown change \"" + **text + "\"."));
     return std::optional<GitChangeKind>(kind);
 }
 
 json::JsonResult<std::optional<std::int64_t>> optionalInt(const json::Json& object, const char* key) {
     const auto found = object.find(key);
-    if (found == object.end() || found->is_null()) return std::optional<std::int64_t>();
+    if (found == object.end() || found->is_null())
+        return std::optional<std::int64_t>();
     auto number = json::toInt(*found);
-    if (!number) return fail(number.error());
+    if (!number)
+        return fail(number.error());
     return std::optional<std::int64_t>(*number);
 }
 
@@ -55,28 +69,32 @@ json::JsonResult<std::optional<std::int64_t>> optionalInt(const json::Json& obje
 
 std::string_view rawText(GitChangeKind kind) {
     for (const auto& [candidate, letter] : changeLetters) {
-        if (candidate == kind) return letter;
+        if (candidate == kind)
+            return letter;
     }
     return {};
 }
 
 std::optional<GitChangeKind> gitChangeKindFromRawText(std::string_view text) {
     for (const auto& [kind, letter] : changeLetters) {
-        if (letter == text) return kind;
+        if (letter == text)
+            return kind;
     }
     return std::nullopt;
 }
 
 std::string_view rawText(GitStatusEntry::Kind kind) {
     for (const auto& [candidate, text] : entryKinds) {
-        if (candidate == kind) return text;
+        if (candidate == kind)
+            return text;
     }
     return {};
 }
 
 std::optional<GitStatusEntry::Kind> gitStatusEntryKindFromRawText(std::string_view text) {
     for (const auto& [kind, candidate] : entryKinds) {
-        if (candidate == text) return kind;
+        if (candidate == text)
+            return kind;
     }
     return std::nullopt;
 }
@@ -88,33 +106,45 @@ std::vector<GitStatusEntry> GitStatus::unstaged() const {
     return keep(entries, [](const GitStatusEntry& entry) { return entry.isUnstaged(); });
 }
 std::vector<GitStatusEntry> GitStatus::untracked() const {
-    return keep(entries, [](const GitStatusEntry& entry) { return entry.kind == GitStatusEntry::Kind::untracked; });
+    return keep(entries,
+                [](const GitStatusEntry& entry) { return entry.kind == GitStatusEntry::Kind::untracked; });
 }
 std::vector<GitStatusEntry> GitStatus::conflicted() const {
-    return keep(entries, [](const GitStatusEntry& entry) { return entry.kind == GitStatusEntry::Kind::conflicted; });
+    return keep(entries,
+                [](const GitStatusEntry& entry) { return entry.kind == GitStatusEntry::Kind::conflicted; });
 }
 
 json::Json toJson(const GitHead& head) {
-    if (head.kind == GitHead::Kind::branch) return {{"branch", {{"_0", head.branchName}}}};
+    if (head.kind == GitHead::Kind::branch)
+        return {{"branch", {{"_0", head.branchName}}}};
     return {{"detached", json::Json::object()}};
 }
 
 json::Json toJson(const GitStatusEntry& entry) {
     json::Json object = {{"kind", std::string(rawText(entry.kind))}, {"path", entry.path}};
-    if (entry.originalPath) object["originalPath"] = *entry.originalPath;
-    if (entry.index) object["index"] = std::string(rawText(*entry.index));
-    if (entry.worktree) object["worktree"] = std::string(rawText(*entry.worktree));
+    if (entry.originalPath)
+        object["originalPath"] = *entry.originalPath;
+    if (entry.index)
+        object["index"] = std::string(rawText(*entry.index));
+    if (entry.worktree)
+        object["worktree"] = std::string(rawText(*entry.worktree));
     return object;
 }
 
 json::Json toJson(const GitStatus& status) {
     json::Json entries = json::Json::array();
-    for (const auto& entry : status.entries) entries.push_back(toJson(entry));
-    json::Json object = {{"head", toJson(status.head)}, {"entries", entries}, {"isTruncated", status.isTruncated}};
-    if (status.headOID) object["headOID"] = *status.headOID;
-    if (status.upstream) object["upstream"] = *status.upstream;
-    if (status.ahead) object["ahead"] = *status.ahead;
-    if (status.behind) object["behind"] = *status.behind;
+    for (const auto& entry : status.entries)
+        entries.push_back(toJson(entry));
+    json::Json object = {
+        {"head", toJson(status.head)}, {"entries", entries}, {"isTruncated", status.isTruncated}};
+    if (status.headOID)
+        object["headOID"] = *status.headOID;
+    if (status.upstream)
+        object["upstream"] = *status.upstream;
+    if (status.ahead)
+        object["ahead"] = *status.ahead;
+    if (status.behind)
+        object["behind"] = *status.behind;
     return object;
 }
 
@@ -132,10 +162,12 @@ json::Json toJson(const GitDiff& diff) {
 }
 
 json::JsonResult<GitHead> gitHeadFromJson(const json::Json& value) {
-    if (!value.is_object() || value.size() != 1) return fail(error("A head is an object with one case."));
+    if (!value.is_object() || value.size() != 1)
+        return fail(error("A head is an object with one case."));
     if (const auto branch = value.find("branch"); branch != value.end()) {
         auto name = json::textField(*branch, "_0");
-        if (!name) return fail(name.error());
+        if (!name)
+            return fail(name.error());
         return GitHead::branch(*name);
     }
     if (const auto detached = value.find("detached"); detached != value.end() && detached->is_object()) {
@@ -146,26 +178,35 @@ json::JsonResult<GitHead> gitHeadFromJson(const json::Json& value) {
 
 json::JsonResult<GitStatusEntry> gitStatusEntryFromJson(const json::Json& value) {
     auto kindText = json::textField(value, "kind");
-    if (!kindText) return fail(kindText.error());
+    if (!kindText)
+        return fail(kindText.error());
     const auto kind = gitStatusEntryKindFromRawText(*kindText);
-    if (!kind) return fail(error("Unknown entry kind \"" + *kindText + "\"."));
+    if (!kind)
+        return fail(error("Unknown entry kind \"" + *kindText + "\"."));
     auto path = json::textField(value, "path");
-    if (!path) return fail(path.error());
+    if (!path)
+        return fail(path.error());
     auto originalPath = optionalText(value, "originalPath");
-    if (!originalPath) return fail(originalPath.error());
+    if (!originalPath)
+        return fail(originalPath.error());
     auto index = optionalChange(value, "index");
-    if (!index) return fail(index.error());
+    if (!index)
+        return fail(index.error());
     auto worktree = optionalChange(value, "worktree");
-    if (!worktree) return fail(worktree.error());
+    if (!worktree)
+        return fail(worktree.error());
     return GitStatusEntry{*kind, *path, *originalPath, *index, *worktree};
 }
 
 json::JsonResult<GitStatus> gitStatusFromJson(const json::Json& value) {
-    if (!value.is_object() || !value.contains("head")) return fail(error("A status needs its head."));
+    if (!value.is_object() || !value.contains("head"))
+        return fail(error("A status needs its head."));
     auto head = gitHeadFromJson(value.at("head"));
-    if (!head) return fail(head.error());
+    if (!head)
+        return fail(head.error());
     auto truncated = json::boolField(value, "isTruncated");
-    if (!truncated) return fail(truncated.error());
+    if (!truncated)
+        return fail(truncated.error());
     GitStatus status;
     status.head = *head;
     status.isTruncated = *truncated;
@@ -173,19 +214,25 @@ json::JsonResult<GitStatus> gitStatusFromJson(const json::Json& value) {
     auto upstream = optionalText(value, "upstream");
     auto ahead = optionalInt(value, "ahead");
     auto behind = optionalInt(value, "behind");
-    if (!headOID) return fail(headOID.error());
-    if (!upstream) return fail(upstream.error());
-    if (!ahead) return fail(ahead.error());
-    if (!behind) return fail(behind.error());
+    if (!headOID)
+        return fail(headOID.error());
+    if (!upstream)
+        return fail(upstream.error());
+    if (!ahead)
+        return fail(ahead.error());
+    if (!behind)
+        return fail(behind.error());
     status.headOID = *headOID;
     status.upstream = *upstream;
     status.ahead = *ahead;
     status.behind = *behind;
     const auto entries = value.find("entries");
-    if (entries == value.end() || !entries->is_array()) return fail(error("\"entries\": expected an array."));
+    if (entries == value.end() || !entries->is_array())
+        return fail(error("\"entries\": expected an array."));
     for (const auto& element : *entries) {
         auto entry = gitStatusEntryFromJson(element);
-        if (!entry) return fail(entry.error());
+        if (!entry)
+            return fail(entry.error());
         status.entries.push_back(std::move(*entry));
     }
     return status;
@@ -193,26 +240,32 @@ json::JsonResult<GitStatus> gitStatusFromJson(const json::Json& value) {
 
 json::JsonResult<GitCommit> gitCommitFromJson(const json::Json& value) {
     GitCommit commit;
-    for (auto [key, field] : {std::pair{"hash", &commit.hash}, std::pair{"shortHash", &commit.shortHash},
-                              std::pair{"authorName", &commit.authorName}, std::pair{"authorEmail", &commit.authorEmail},
-                              std::pair{"subject", &commit.subject}}) {
+    for (auto [key, field] :
+         {std::pair{"hash", &commit.hash}, std::pair{"shortHash", &commit.shortHash},
+          std::pair{"authorName", &commit.authorName}, std::pair{"authorEmail", &commit.authorEmail},
+          std::pair{"subject", &commit.subject}}) {
         auto text = json::textField(value, key);
-        if (!text) return fail(text.error());
+        if (!text)
+            return fail(text.error());
         *field = *text;
     }
     auto dateText = json::textField(value, "date");
-    if (!dateText) return fail(dateText.error());
+    if (!dateText)
+        return fail(dateText.error());
     const auto date = parseIso8601(*dateText);
-    if (!date) return fail(error("\"date\": not an ISO 8601 date."));
+    if (!date)
+        return fail(error("\"date\": not an ISO 8601 date."));
     commit.date = *date;
     return commit;
 }
 
 json::JsonResult<GitDiff> gitDiffFromJson(const json::Json& value) {
     auto text = json::textField(value, "text");
-    if (!text) return fail(text.error());
+    if (!text)
+        return fail(text.error());
     auto truncated = json::boolField(value, "truncated");
-    if (!truncated) return fail(truncated.error());
+    if (!truncated)
+        return fail(truncated.error());
     return GitDiff{*text, *truncated};
 }
 

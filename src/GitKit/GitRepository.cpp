@@ -18,7 +18,8 @@ std::string_view withoutLeadingLineBreaks(std::string_view text) {
     std::size_t offset = 0;
     while (offset < text.size()) {
         std::size_t next = offset;
-        if (!isLineBreak(utf8::decodeNext(text, next))) break;
+        if (!isLineBreak(utf8::decodeNext(text, next)))
+            break;
         offset = next;
     }
     return text.substr(offset);
@@ -29,9 +30,11 @@ std::string_view withoutLineBreaksAtEnds(std::string_view text) {
     while (!text.empty()) {
         // Walk back to the start of the last scalar.
         std::size_t start = text.size() - 1;
-        while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+        while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
+            --start;
         std::size_t probe = start;
-        if (!isLineBreak(utf8::decodeNext(text, probe))) break;
+        if (!isLineBreak(utf8::decodeNext(text, probe)))
+            break;
         text.remove_suffix(text.size() - start);
     }
     return text;
@@ -41,7 +44,8 @@ std::string_view withoutLineBreaksAtEnds(std::string_view text) {
 std::optional<SystemTime> internetDate(std::string_view text) {
     const bool utc = text.size() == 20 && text.back() == 'Z';
     const bool offset = text.size() == 25 && (text[19] == '+' || text[19] == '-') && text[22] == ':';
-    if ((!utc && !offset) || text[10] != 'T' || text.find('.') != std::string_view::npos) return std::nullopt;
+    if ((!utc && !offset) || text[10] != 'T' || text.find('.') != std::string_view::npos)
+        return std::nullopt;
     return parseIso8601(text);
 }
 
@@ -51,32 +55,40 @@ Result<GitRepository, GitError> GitRepository::discover(const fs::path& location
                                                         std::stop_token stop) {
     std::error_code error;
     const auto kind = fs::status(location, error).type();
-    if (error || kind == fs::file_type::not_found) return fail(GitError::notARepository(location.string()));
+    if (error || kind == fs::file_type::not_found)
+        return fail(GitError::notARepository(location.string()));
     const fs::path directory = kind == fs::file_type::directory ? location : location.parent_path();
     auto output = runner.run({"rev-parse", "--show-toplevel"}, directory, std::nullopt, std::move(stop));
     if (!output) {
-        if (output.error().kind == GitError::Kind::commandFailed) return fail(GitError::notARepository(location.string()));
+        if (output.error().kind == GitError::Kind::commandFailed)
+            return fail(GitError::notARepository(location.string()));
         return fail(output.error());
     }
     const std::string text = output->text();
     const std::string_view top = withoutLineBreaksAtEnds(text);
-    if (!top.starts_with('/')) return fail(GitError::notARepository(location.string()));
+    if (!top.starts_with('/'))
+        return fail(GitError::notARepository(location.string()));
     return GitRepository{fs::path(top), runner};
 }
 
 Result<GitStatus, GitError> GitRepository::status(std::stop_token stop) const {
-    auto output = runner.run({"status", "--porcelain=v2", "-z", "--branch"}, rootURL, std::nullopt, std::move(stop));
-    if (!output) return fail(output.error());
+    auto output =
+        runner.run({"status", "--porcelain=v2", "-z", "--branch"}, rootURL, std::nullopt, std::move(stop));
+    if (!output)
+        return fail(output.error());
     return GitStatus::parse(output->standardOutput, output->truncated);
 }
 
-Result<std::vector<GitCommit>, GitError> GitRepository::recentCommits(std::int64_t limit, std::stop_token stop) const {
-    if (limit <= 0) return std::vector<GitCommit>{};
+Result<std::vector<GitCommit>, GitError> GitRepository::recentCommits(std::int64_t limit,
+                                                                      std::stop_token stop) const {
+    if (limit <= 0)
+        return std::vector<GitCommit>{};
     const std::string count = std::to_string(std::min(limit, largestLogCount));
     auto output = runner.run({"log", "-n", count, logFormat}, rootURL, std::nullopt, std::move(stop));
     if (!output) {
         const auto& error = output.error();
-        if (error.kind == GitError::Kind::commandFailed && error.text.find("does not have any commits yet") != std::string::npos) {
+        if (error.kind == GitError::Kind::commandFailed &&
+            error.text.find("does not have any commits yet") != std::string::npos) {
             return std::vector<GitCommit>{};
         }
         return fail(error);
@@ -87,19 +99,22 @@ Result<std::vector<GitCommit>, GitError> GitRepository::recentCommits(std::int64
     std::vector<GitCommit> commits;
     for (const auto record : records) {
         const auto fields = gittext::split(withoutLeadingLineBreaks(record), '\x1f', 5);
-        if (fields.size() != 6) continue;
+        if (fields.size() != 6)
+            continue;
         const auto date = internetDate(fields[4]);
-        if (!date) continue;
-        commits.push_back({std::string(fields[0]), std::string(fields[1]), std::string(fields[2]), std::string(fields[3]),
-                           *date, std::string(fields[5])});
+        if (!date)
+            continue;
+        commits.push_back({std::string(fields[0]), std::string(fields[1]), std::string(fields[2]),
+                           std::string(fields[3]), *date, std::string(fields[5])});
     }
     return commits;
 }
 
-Result<GitDiff, GitError> GitRepository::diff(bool staged, const std::optional<std::string>& path, std::int64_t maxBytes,
-                                              std::stop_token stop) const {
+Result<GitDiff, GitError> GitRepository::diff(bool staged, const std::optional<std::string>& path,
+                                              std::int64_t maxBytes, std::stop_token stop) const {
     std::vector<std::string> arguments{"diff", "--no-color"};
-    if (staged) arguments.push_back("--cached");
+    if (staged)
+        arguments.push_back("--cached");
     if (path) {
         if (path->empty() || path->find('\0') != std::string::npos) {
             return fail(GitError::invalidArgument("empty or malformed path"));
@@ -108,7 +123,8 @@ Result<GitDiff, GitError> GitRepository::diff(bool staged, const std::optional<s
         arguments.insert(arguments.end(), {"--", ":(literal)" + *path});
     }
     auto output = runner.run(arguments, rootURL, std::max<std::int64_t>(maxBytes, 0), std::move(stop));
-    if (!output) return fail(output.error());
+    if (!output)
+        return fail(output.error());
     return GitDiff{output->text(), output->truncated};
 }
 

@@ -20,12 +20,13 @@ struct GitRepository {
     bool operator==(const GitRepository&) const = default;
 
     // The work tree that holds a file or folder.
-    static Result<GitRepository, GitError> discover(const std::filesystem::path& location, const GitRunner& runner,
-                                                    std::stop_token stop = {});
+    static Result<GitRepository, GitError> discover(const std::filesystem::path& location,
+                                                    const GitRunner& runner, std::stop_token stop = {});
 
     Result<GitStatus, GitError> status(std::stop_token stop = {}) const;
     // Newest first; nothing for a limit below 1 or a repository without commits.
-    Result<std::vector<GitCommit>, GitError> recentCommits(std::int64_t limit, std::stop_token stop = {}) const;
+    Result<std::vector<GitCommit>, GitError> recentCommits(std::int64_t limit,
+                                                           std::stop_token stop = {}) const;
     // The index against the head (staged) or the work tree against the index, of one path taken
     // literally when a path is given, cut at `maxBytes`.
     Result<GitDiff, GitError> diff(bool staged, const std::optional<std::string>& path, std::int64_t maxBytes,

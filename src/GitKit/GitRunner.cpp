@@ -11,20 +11,26 @@ namespace ravlen {
 namespace {
 
 std::string trimmedOfWhiteSpace(const std::string& text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+    const auto blank = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    };
     std::size_t begin = 0;
     std::size_t end = text.size();
-    while (begin < end && blank(text[begin])) ++begin;
-    while (end > begin && blank(text[end - 1])) --end;
+    while (begin < end && blank(text[begin]))
+        ++begin;
+    while (end > begin && blank(text[end - 1]))
+        --end;
     return text.substr(begin, end - begin);
 }
 
 std::map<std::string, std::string> gitEnvironment(const std::filesystem::path& directory) {
     std::map<std::string, std::string> environment;
     for (const auto name : GitRunner::copiedEnvironment) {
-        if (const char* value = std::getenv(std::string(name).c_str())) environment.emplace(name, value);
+        if (const char* value = std::getenv(std::string(name).c_str()))
+            environment.emplace(name, value);
     }
-    for (const auto& [name, value] : GitRunner::environmentOverrides) environment[std::string(name)] = value;
+    for (const auto& [name, value] : GitRunner::environmentOverrides)
+        environment[std::string(name)] = value;
     // Configuration given through the environment ranks above every file of the repository and
     // reaches git's own child processes too; unlike "-c", it also carries driver names that
     // hold "=".
@@ -45,10 +51,12 @@ std::string GitOutput::text() const {
     return utf8::sanitized(standardOutput);
 }
 
-Result<GitOutput, GitError> GitRunner::run(const std::vector<std::string>& arguments, const std::filesystem::path& directory,
+Result<GitOutput, GitError> GitRunner::run(const std::vector<std::string>& arguments,
+                                           const std::filesystem::path& directory,
                                            std::optional<std::int64_t> cap, std::stop_token stop) const {
     auto line = commandLine(arguments);
-    if (!line) return fail(line.error());
+    if (!line)
+        return fail(line.error());
 
     ProcessRequest request;
     request.executable = executable;
@@ -63,9 +71,11 @@ Result<GitOutput, GitError> GitRunner::run(const std::vector<std::string>& argum
         return fail(error.isCancelled() ? GitError::cancelled() : GitError::launchFailed(error.reason));
     }
     std::string standardError = utf8::sanitized(output->standardError);
-    if (output->timedOut) return fail(GitError::timedOut());
+    if (output->timedOut)
+        return fail(GitError::timedOut());
     if (output->outputTruncated || output->exitStatus == 0) {
-        return GitOutput{std::move(output->standardOutput), std::move(standardError), output->outputTruncated};
+        return GitOutput{std::move(output->standardOutput), std::move(standardError),
+                         output->outputTruncated};
     }
     return fail(GitError::commandFailed(output->exitStatus, trimmedOfWhiteSpace(standardError)));
 }

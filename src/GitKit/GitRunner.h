@@ -38,21 +38,27 @@ struct GitRunner {
 
     static constexpr std::array<std::string_view, 8> allowedSubcommands{
         "branch", "diff", "log", "remote", "rev-parse", "show", "status", "worktree"};
-    static constexpr std::array<std::string_view, 12> globalArguments{
-        "--no-optional-locks", "--no-pager",
-        "-c", "core.fsmonitor=false",
-        "-c", "log.showSignature=false",
-        "-c", "gpg.program=/usr/bin/false",
-        "-c", "gpg.ssh.program=/usr/bin/false",
-        "-c", "gpg.x509.program=/usr/bin/false"};
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> environmentOverrides{{
-        {"GIT_TERMINAL_PROMPT", "0"}, {"GIT_OPTIONAL_LOCKS", "0"}, {"GIT_PAGER", "cat"}, {"LC_ALL", "C"}}};
-    static constexpr std::array<std::string_view, 6> copiedEnvironment{"PATH", "HOME", "USER", "LOGNAME", "TMPDIR",
-                                                                       "DEVELOPER_DIR"};
+    static constexpr std::array<std::string_view, 12> globalArguments{"--no-optional-locks",
+                                                                      "--no-pager",
+                                                                      "-c",
+                                                                      "core.fsmonitor=false",
+                                                                      "-c",
+                                                                      "log.showSignature=false",
+                                                                      "-c",
+                                                                      "gpg.program=/usr/bin/false",
+                                                                      "-c",
+                                                                      "gpg.ssh.program=/usr/bin/false",
+                                                                      "-c",
+                                                                      "gpg.x509.program=/usr/bin/false"};
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> environmentOverrides{
+        {{"GIT_TERMINAL_PROMPT", "0"}, {"GIT_OPTIONAL_LOCKS", "0"}, {"GIT_PAGER", "cat"}, {"LC_ALL", "C"}}};
+    static constexpr std::array<std::string_view, 6> copiedEnvironment{"PATH",    "HOME",   "USER",
+                                                                       "LOGNAME", "TMPDIR", "DEVELOPER_DIR"};
 
     // Runs `arguments` (starting with the subcommand) in `directory`. Blocks until git ends:
     // call it off the user-interface thread. A run cut at the cap is a success with `truncated`.
-    Result<GitOutput, GitError> run(const std::vector<std::string>& arguments, const std::filesystem::path& directory,
+    Result<GitOutput, GitError> run(const std::vector<std::string>& arguments,
+                                    const std::filesystem::path& directory,
                                     std::optional<std::int64_t> maxOutputBytes = std::nullopt,
                                     std::stop_token stop = {}) const;
 

@@ -12,21 +12,26 @@ namespace {
 // "+3" or "-1": the count after the sign character git always writes.
 std::optional<std::int64_t> count(std::string_view part) {
     std::string_view digits = part.substr(std::min<std::size_t>(1, part.size()));
-    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+    if (!digits.empty() && digits.front() == '+')
+        digits.remove_prefix(1);
     std::int64_t number = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
+        return std::nullopt;
     return number;
 }
 
 void applyHeader(std::string_view header, GitStatus& status) {
     std::size_t start = header.find_first_not_of(' ');
-    if (start == std::string_view::npos) return;
+    if (start == std::string_view::npos)
+        return;
     const std::size_t end = header.find(' ', start);
-    if (end == std::string_view::npos) return; // no value
+    if (end == std::string_view::npos)
+        return; // no value
     const std::string_view key = header.substr(start, end - start);
     const std::string_view value = header.substr(end + 1);
-    if (value.empty()) return;
+    if (value.empty())
+        return;
     if (key == "branch.oid") {
         status.headOID = value == "(initial)" ? std::nullopt : std::optional<std::string>(value);
     } else if (key == "branch.head") {
@@ -36,7 +41,8 @@ void applyHeader(std::string_view header, GitStatus& status) {
     } else if (key == "branch.ab") {
         std::vector<std::string_view> parts;
         for (auto part : gittext::split(value, ' ', std::string_view::npos)) {
-            if (!part.empty()) parts.push_back(part);
+            if (!part.empty())
+                parts.push_back(part);
         }
         if (parts.size() == 2) {
             status.ahead = count(parts[0]);
@@ -60,29 +66,44 @@ GitStatus GitStatus::parse(std::string_view porcelainV2, bool truncated) {
 
     for (std::size_t at = 0; at < records.size(); ++at) {
         const std::string_view record = records[at];
-        if (record.empty()) continue;
+        if (record.empty())
+            continue;
         if (record.starts_with("# ")) {
             applyHeader(record.substr(2), status);
             continue;
         }
         const char type = record.front();
         if (type == '?') {
-            status.entries.push_back({GitStatusEntry::Kind::untracked, std::string(record.substr(std::min<std::size_t>(2, record.size()))), {}, {}, {}});
+            status.entries.push_back({GitStatusEntry::Kind::untracked,
+                                      std::string(record.substr(std::min<std::size_t>(2, record.size()))),
+                                      {},
+                                      {},
+                                      {}});
             continue;
         }
         std::size_t splits = 0;
-        if (type == '1') splits = 8;
-        else if (type == '2') splits = 9;
-        else if (type == 'u') splits = 10;
-        else continue; // ignored files and anything newer
+        if (type == '1')
+            splits = 8;
+        else if (type == '2')
+            splits = 9;
+        else if (type == 'u')
+            splits = 10;
+        else
+            continue; // ignored files and anything newer
         const auto fields = gittext::split(record, ' ', splits);
-        if (fields.size() != splits + 1) continue;
+        if (fields.size() != splits + 1)
+            continue;
         const std::u32string code = utf8::decode(fields[1]); // the two letters XY
-        if (code.size() != 2) continue;
+        if (code.size() != 2)
+            continue;
         GitStatusEntry entry{type == 'u' ? GitStatusEntry::Kind::conflicted : GitStatusEntry::Kind::changed,
-                             std::string(fields.back()), {}, changeOf(code[0]), changeOf(code[1])};
+                             std::string(fields.back()),
+                             {},
+                             changeOf(code[0]),
+                             changeOf(code[1])};
         if (type == '2') {
-            if (at + 1 >= records.size()) continue; // its original path was cut off
+            if (at + 1 >= records.size())
+                continue; // its original path was cut off
             entry.originalPath = std::string(records[++at]);
         }
         status.entries.push_back(std::move(entry));

@@ -13,7 +13,8 @@ inline std::vector<std::string_view> split(std::string_view text, char separator
     std::vector<std::string_view> parts;
     while (parts.size() < maxSplits) {
         const std::size_t at = text.find(separator);
-        if (at == std::string_view::npos) break;
+        if (at == std::string_view::npos)
+            break;
         parts.push_back(text.substr(0, at));
         text.remove_prefix(at + 1);
     }

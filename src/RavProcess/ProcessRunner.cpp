@@ -59,15 +59,18 @@ void drainInBackground(UniqueFd first, UniqueFd second) {
             std::array<pollfd, 2> entries{};
             nfds_t count = 0;
             for (auto* fd : open) {
-                if (*fd) entries[count++] = {fd->get(), POLLIN, 0};
+                if (*fd)
+                    entries[count++] = {fd->get(), POLLIN, 0};
             }
             if (::poll(entries.data(), count, -1) < 0 && errno != EINTR) {
                 return;
             }
             for (auto* fd : open) {
-                if (!*fd) continue;
+                if (!*fd)
+                    continue;
                 const ssize_t got = ::read(fd->get(), buffer.data(), buffer.size());
-                if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) fd->reset();
+                if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN))
+                    fd->reset();
             }
         }
     }).detach();
@@ -75,8 +78,10 @@ void drainInBackground(UniqueFd first, UniqueFd second) {
 
 class BoundedRun {
 public:
-    BoundedRun(std::int64_t cap, std::chrono::duration<double> limit) : cap_(static_cast<std::size_t>(std::max<std::int64_t>(cap, 0))) {
-        termDeadline_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::max(limit, shortestLimit));
+    BoundedRun(std::int64_t cap, std::chrono::duration<double> limit)
+        : cap_(static_cast<std::size_t>(std::max<std::int64_t>(cap, 0))) {
+        termDeadline_ =
+            Clock::now() + std::chrono::duration_cast<Clock::duration>(std::max(limit, shortestLimit));
     }
 
     // Watches the child until it has been reaped and its output collected (or the drain limit passed).
@@ -101,19 +106,26 @@ public:
             std::array<pollfd, 4> entries{};
             nfds_t count = 0;
             const auto add = [&](int fd) { entries[count++] = {fd, POLLIN, 0}; };
-            if (out) add(out.get());
-            if (err) add(err.get());
-            if (!exited_) add(child.pidfd.get());
-            if (!cancelled_) add(wake);
+            if (out)
+                add(out.get());
+            if (err)
+                add(err.get());
+            if (!exited_)
+                add(child.pidfd.get());
+            if (!cancelled_)
+                add(wake);
             const int waitMs = millisecondsUntil(nextDeadline());
             if (::poll(entries.data(), count, waitMs) < 0) {
-                if (errno == EINTR) continue;
+                if (errno == EINTR)
+                    continue;
                 // Nothing sensible is left to wait on; end the child rather than spin.
                 signal(child, SIGKILL);
             }
 
-            if (out && isReadable(out.get())) readInto(out, buffer, true, child);
-            if (err && isReadable(err.get())) readInto(err, buffer, false, child);
+            if (out && isReadable(out.get()))
+                readInto(out, buffer, true, child);
+            if (err && isReadable(err.get()))
+                readInto(err, buffer, false, child);
             if (!cancelled_ && isReadable(wake)) {
                 cancelled_ = true;
                 signal(child, SIGKILL);
@@ -132,7 +144,8 @@ public:
 private:
     void signal(detail::SpawnedChild& child, int number) {
         // After the reap the pidfd refers to a dead process and the call fails harmlessly.
-        if (!exited_) pidfd_send_signal(child.pidfd.get(), number, nullptr, 0);
+        if (!exited_)
+            pidfd_send_signal(child.pidfd.get(), number, nullptr, 0);
     }
 
     void reap(detail::SpawnedChild& child) {
@@ -144,13 +157,15 @@ private:
         drainDeadline_ = Clock::now() + drainLimit;
     }
 
-    void readInto(UniqueFd& fd, std::array<char, readChunk>& buffer, bool isOutput, detail::SpawnedChild& child) {
+    void readInto(UniqueFd& fd, std::array<char, readChunk>& buffer, bool isOutput,
+                  detail::SpawnedChild& child) {
         const ssize_t got = ::read(fd.get(), buffer.data(), buffer.size());
         if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) {
             fd.reset();
             return;
         }
-        if (got < 0) return;
+        if (got < 0)
+            return;
         std::string& kept = isOutput ? out_ : err_;
         const std::size_t chunk = static_cast<std::size_t>(got);
         const std::size_t remaining = cap_ - kept.size();
@@ -167,12 +182,14 @@ private:
     }
 
     Clock::time_point nextDeadline() const {
-        if (exited_) return drainDeadline_;
+        if (exited_)
+            return drainDeadline_;
         return timedOut_ ? killDeadline_ : termDeadline_;
     }
 
     static int millisecondsUntil(Clock::time_point deadline) {
-        if (deadline == Clock::time_point::max()) return -1;
+        if (deadline == Clock::time_point::max())
+            return -1;
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
         return static_cast<int>(std::clamp<std::int64_t>(left, 0, 60'000));
     }

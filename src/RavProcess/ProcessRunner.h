@@ -19,8 +19,8 @@ namespace ravlen {
 struct ProcessOutput {
     // Exit code after a normal exit, the signal number after a death by signal.
     std::int32_t exitStatus = 0;
-    std::string standardOutput; // at most the cap
-    std::string standardError;  // at most the cap
+    std::string standardOutput;   // at most the cap
+    std::string standardError;    // at most the cap
     bool outputTruncated = false; // standard output went past the cap and the child was killed
     bool timedOut = false;        // the time limit struck while the child was running
 };
@@ -33,21 +33,23 @@ struct ProcessRunError {
     Kind kind = Kind::launchFailed;
     std::string reason;
 
-    static ProcessRunError launchFailed(std::string reason) { return {Kind::launchFailed, std::move(reason)}; }
+    static ProcessRunError launchFailed(std::string reason) {
+        return {Kind::launchFailed, std::move(reason)};
+    }
     static ProcessRunError cancelled() { return {Kind::cancelled, {}}; }
     bool isCancelled() const { return kind == Kind::cancelled; }
     bool operator==(const ProcessRunError&) const = default;
 };
 
 struct ProcessRequest {
-    std::filesystem::path executable; // absolute; never searched in PATH
+    std::filesystem::path executable;   // absolute; never searched in PATH
     std::vector<std::string> arguments; // after the program name
     // When present, the child's entire environment (an empty map gives it none at all);
     // when absent, the child inherits ours.
     std::optional<std::map<std::string, std::string>> environment;
     std::optional<std::filesystem::path> currentDirectory;
     std::chrono::duration<double> timeout{10.0}; // below 10 ms acts as 10 ms
-    std::int64_t maxOutputBytes = 1 << 20;        // per stream; 0 or less keeps nothing
+    std::int64_t maxOutputBytes = 1 << 20;       // per stream; 0 or less keeps nothing
 };
 
 // Blocks the calling thread until the run ends: call it from a worker thread. Requesting a stop

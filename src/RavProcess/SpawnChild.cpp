@@ -45,22 +45,25 @@ std::vector<char*> pointersTo(std::vector<std::string>& texts) {
 
 } // namespace
 
-Result<SpawnedChild, std::string> spawnChild(const std::filesystem::path& executable,
-                                             const std::vector<std::string>& arguments,
-                                             const std::optional<std::map<std::string, std::string>>& environment,
-                                             const std::optional<std::filesystem::path>& currentDirectory,
-                                             int standardOutput, int standardError) {
+Result<SpawnedChild, std::string>
+spawnChild(const std::filesystem::path& executable, const std::vector<std::string>& arguments,
+           const std::optional<std::map<std::string, std::string>>& environment,
+           const std::optional<std::filesystem::path>& currentDirectory, int standardOutput,
+           int standardError) {
     SpawnSetup setup;
     auto* actions = &setup.actions_;
     int status = posix_spawn_file_actions_addopen(actions, 0, "/dev/null", O_RDONLY, 0);
-    if (status == 0) status = posix_spawn_file_actions_adddup2(actions, standardOutput, 1);
-    if (status == 0) status = posix_spawn_file_actions_adddup2(actions, standardError, 2);
+    if (status == 0)
+        status = posix_spawn_file_actions_adddup2(actions, standardOutput, 1);
+    if (status == 0)
+        status = posix_spawn_file_actions_adddup2(actions, standardError, 2);
     if (status == 0 && currentDirectory) {
         status = posix_spawn_file_actions_addchdir_np(actions, currentDirectory->c_str());
     }
     // The application holds pseudo-terminal masters, sockets and pipes that a tool must never
     // keep open; close everything above the standard three whatever its close-on-exec flag.
-    if (status == 0) status = posix_spawn_file_actions_addclosefrom_np(actions, 3);
+    if (status == 0)
+        status = posix_spawn_file_actions_addclosefrom_np(actions, 3);
 
     // A tool must start with default signal dispositions and nothing blocked, whatever the
     // application ignores (SIGPIPE) or blocks in the spawning thread.
@@ -68,9 +71,12 @@ Result<SpawnedChild, std::string> spawnChild(const std::filesystem::path& execut
     sigset_t none;
     sigfillset(&all);
     sigemptyset(&none);
-    if (status == 0) status = posix_spawnattr_setsigdefault(&setup.attributes_, &all);
-    if (status == 0) status = posix_spawnattr_setsigmask(&setup.attributes_, &none);
-    if (status == 0) status = posix_spawnattr_setflags(&setup.attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    if (status == 0)
+        status = posix_spawnattr_setsigdefault(&setup.attributes_, &all);
+    if (status == 0)
+        status = posix_spawnattr_setsigmask(&setup.attributes_, &none);
+    if (status == 0)
+        status = posix_spawnattr_setflags(&setup.attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     if (status != 0) {
         return fail(std::string(std::strerror(status)));
     }

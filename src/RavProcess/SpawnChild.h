@@ -22,10 +22,10 @@ struct SpawnedChild {
 
 // Fails with the system's description of what prevented the start (missing or non-executable
 // program, missing working directory...). On success the child is running and must be reaped.
-Result<SpawnedChild, std::string> spawnChild(const std::filesystem::path& executable,
-                                             const std::vector<std::string>& arguments,
-                                             const std::optional<std::map<std::string, std::string>>& environment,
-                                             const std::optional<std::filesystem::path>& currentDirectory,
-                                             int standardOutput, int standardError);
+Result<SpawnedChild, std::string>
+spawnChild(const std::filesystem::path& executable, const std::vector<std::string>& arguments,
+           const std::optional<std::map<std::string, std::string>>& environment,
+           const std::optional<std::filesystem::path>& currentDirectory, int standardOutput,
+           int standardError);
 
 } // namespace ravlen::detail

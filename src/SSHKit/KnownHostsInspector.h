@@ -34,7 +34,8 @@ public:
 // The bounded process runner with the application's environment and folder, 10 s and 1 MiB per stream.
 class SystemProcessRunner final : public SSHProcessRunning {
 public:
-    Result<SSHProcessResult, ProcessRunError> run(const std::string& executable, const std::vector<std::string>& arguments,
+    Result<SSHProcessResult, ProcessRunError> run(const std::string& executable,
+                                                  const std::vector<std::string>& arguments,
                                                   std::stop_token stop) const override;
 };
 
@@ -52,9 +53,11 @@ struct KnownHostsInspector {
     std::optional<std::string> knownHostsFile;
 
     // Nothing when the host, port or file is refused.
-    std::optional<std::vector<std::string>> arguments(std::string_view host, std::optional<std::int64_t> port) const;
+    std::optional<std::vector<std::string>> arguments(std::string_view host,
+                                                      std::optional<std::int64_t> port) const;
     // Blocks while ssh-keygen runs: call it off the user-interface thread. Never fails.
-    KnownHostStatus status(std::string_view host, std::optional<std::int64_t> port, std::stop_token stop = {}) const;
+    KnownHostStatus status(std::string_view host, std::optional<std::int64_t> port,
+                           std::stop_token stop = {}) const;
 };
 
 } // namespace ravlen

@@ -25,12 +25,16 @@ bool isAsciiDigits(std::string_view text) {
 // The common check: not empty, no leading dash, only ASCII letters, digits and `extra`.
 // Every Unicode scalar is judged, so a non-ASCII letter can never pass as its bytes.
 Checked validate(std::string_view value, Field field, std::string_view extra) {
-    if (value.empty()) return fail(SSHCommandError::emptyValue(field));
-    if (value.front() == '-') return fail(SSHCommandError::leadingDash(field));
+    if (value.empty())
+        return fail(SSHCommandError::emptyValue(field));
+    if (value.front() == '-')
+        return fail(SSHCommandError::leadingDash(field));
     for (std::size_t offset = 0; offset < value.size();) {
         const char32_t scalar = utf8::decodeNext(value, offset);
-        const bool extraCharacter = scalar < 0x80 && extra.find(static_cast<char>(scalar)) != std::string_view::npos;
-        if (!isAsciiAlphanumeric(scalar) && !extraCharacter) return fail(SSHCommandError::invalidCharacters(field));
+        const bool extraCharacter =
+            scalar < 0x80 && extra.find(static_cast<char>(scalar)) != std::string_view::npos;
+        if (!isAsciiAlphanumeric(scalar) && !extraCharacter)
+            return fail(SSHCommandError::invalidCharacters(field));
     }
     return Ok{};
 }
@@ -50,7 +54,8 @@ std::vector<std::string_view> splitKeepingEmpty(std::string_view text, char sepa
     while (true) {
         const std::size_t at = text.find(separator);
         parts.push_back(text.substr(0, at));
-        if (at == std::string_view::npos) return parts;
+        if (at == std::string_view::npos)
+            return parts;
         text.remove_prefix(at + 1);
     }
 }
@@ -58,21 +63,28 @@ std::vector<std::string_view> splitKeepingEmpty(std::string_view text, char sepa
 Checked validateHop(std::string_view hop) {
     std::string_view rest = hop;
     if (const std::size_t at = hop.rfind('@'); at != std::string_view::npos) {
-        if (auto user = validate(hop.substr(0, at), Field::proxyJump, "._-+@"); !user) return user;
+        if (auto user = validate(hop.substr(0, at), Field::proxyJump, "._-+@"); !user)
+            return user;
         rest = hop.substr(at + 1);
     }
     if (rest.starts_with('[')) {
         const std::size_t close = rest.find(']');
-        if (close == std::string_view::npos) return fail(SSHCommandError::invalidCharacters(Field::proxyJump));
-        if (auto host = validate(rest.substr(1, close - 1), Field::proxyJump, "._-:"); !host) return host;
+        if (close == std::string_view::npos)
+            return fail(SSHCommandError::invalidCharacters(Field::proxyJump));
+        if (auto host = validate(rest.substr(1, close - 1), Field::proxyJump, "._-:"); !host)
+            return host;
         const std::string_view after = rest.substr(close + 1);
-        if (after.empty()) return Ok{};
-        if (after.front() != ':') return fail(SSHCommandError::invalidCharacters(Field::proxyJump));
+        if (after.empty())
+            return Ok{};
+        if (after.front() != ':')
+            return fail(SSHCommandError::invalidCharacters(Field::proxyJump));
         return validateJumpPort(after.substr(1));
     }
     const auto parts = splitKeepingEmpty(rest, ':');
-    if (parts.size() > 2) return fail(SSHCommandError::invalidCharacters(Field::proxyJump));
-    if (auto host = validate(parts.front(), Field::proxyJump, "._-"); !host) return host;
+    if (parts.size() > 2)
+        return fail(SSHCommandError::invalidCharacters(Field::proxyJump));
+    if (auto host = validate(parts.front(), Field::proxyJump, "._-"); !host)
+        return host;
     return parts.size() == 2 ? validateJumpPort(parts[1]) : Checked(Ok{});
 }
 
@@ -103,7 +115,8 @@ bool acceptsValue(const OptionRule& rule, std::string_view lowered) {
     if (!rule.values.empty()) {
         return std::find(rule.values.begin(), rule.values.end(), lowered) != rule.values.end();
     }
-    if (lowered.empty() || lowered.size() > 9 || !isAsciiDigits(lowered)) return false;
+    if (lowered.empty() || lowered.size() > 9 || !isAsciiDigits(lowered))
+        return false;
     std::int64_t number = 0;
     std::from_chars(lowered.data(), lowered.data() + lowered.size(), number);
     return number >= rule.minimum && number <= rule.maximum;
@@ -117,23 +130,27 @@ struct Assembly {
 
 Result<SSHCommand, SSHCommandError> assemble(const Assembly& how, const SSHHostProfile& profile,
                                              const std::vector<SSHOption>& extraOptions) {
-    if (auto host = validateHost(profile.host); !host) return fail(host.error());
+    if (auto host = validateHost(profile.host); !host)
+        return fail(host.error());
     SSHCommand command{std::string(how.executable), {}};
     auto& arguments = command.arguments;
     for (const auto& option : extraOptions) {
         auto text = validatedOption(option);
-        if (!text) return fail(text.error());
+        if (!text)
+            return fail(text.error());
         arguments.insert(arguments.end(), {"-o", *text});
     }
     // A configuration profile names an alias; ssh takes its port, user and jump host from the
     // configuration itself.
     if (profile.source == SSHHostProfile::Source::manual) {
         if (profile.port) {
-            if (auto port = validatePort(*profile.port); !port) return fail(port.error());
+            if (auto port = validatePort(*profile.port); !port)
+                return fail(port.error());
             arguments.insert(arguments.end(), {std::string(how.portFlag), std::to_string(*profile.port)});
         }
         if (profile.user) {
-            if (auto user = validateUser(*profile.user); !user) return fail(user.error());
+            if (auto user = validateUser(*profile.user); !user)
+                return fail(user.error());
             if (how.userAsOption) {
                 arguments.insert(arguments.end(), {"-o", "User=" + *profile.user});
             } else {
@@ -141,7 +158,8 @@ Result<SSHCommand, SSHCommandError> assemble(const Assembly& how, const SSHHostP
             }
         }
         if (profile.proxyJump) {
-            if (auto jump = validateProxyJump(*profile.proxyJump); !jump) return fail(jump.error());
+            if (auto jump = validateProxyJump(*profile.proxyJump); !jump)
+                return fail(jump.error());
             arguments.insert(arguments.end(), {"-J", *profile.proxyJump});
         }
     }
@@ -152,8 +170,10 @@ Result<SSHCommand, SSHCommandError> assemble(const Assembly& how, const SSHHostP
 } // namespace
 
 Checked validateHost(std::string_view host) {
-    if (auto common = validate(host, Field::host, "._-:"); !common) return common;
-    if (host.size() > longestHost) return fail(SSHCommandError::invalidCharacters(Field::host));
+    if (auto common = validate(host, Field::host, "._-:"); !common)
+        return common;
+    if (host.size() > longestHost)
+        return fail(SSHCommandError::invalidCharacters(Field::host));
     return Ok{};
 }
 
@@ -162,27 +182,34 @@ Checked validateUser(std::string_view user) {
 }
 
 Checked validatePort(std::int64_t port) {
-    if (port < 1 || port > 65535) return fail(SSHCommandError::portOutOfRange(port));
+    if (port < 1 || port > 65535)
+        return fail(SSHCommandError::portOutOfRange(port));
     return Ok{};
 }
 
 Checked validateProxyJump(std::string_view proxyJump) {
-    if (auto whole = validate(proxyJump, Field::proxyJump, "._-:@+,[]"); !whole) return whole;
-    if (proxyJump == "none") return Ok{};
+    if (auto whole = validate(proxyJump, Field::proxyJump, "._-:@+,[]"); !whole)
+        return whole;
+    if (proxyJump == "none")
+        return Ok{};
     for (const auto hop : splitKeepingEmpty(proxyJump, ',')) {
-        if (auto checked = validateHop(hop); !checked) return checked;
+        if (auto checked = validateHop(hop); !checked)
+            return checked;
     }
     return Ok{};
 }
 
 Result<std::string, SSHCommandError> validatedOption(const SSHOption& option) {
     const std::string loweredKey = utf8::lowercased(option.key);
-    if (std::find(forbiddenOptionKeys.begin(), forbiddenOptionKeys.end(), loweredKey) != forbiddenOptionKeys.end()) {
+    if (std::find(forbiddenOptionKeys.begin(), forbiddenOptionKeys.end(), loweredKey) !=
+        forbiddenOptionKeys.end()) {
         return fail(SSHCommandError::forbiddenOption(option.key));
     }
     const auto& rules = optionRules();
-    const auto rule = std::find_if(rules.begin(), rules.end(), [&](const OptionRule& r) { return r.lowered == loweredKey; });
-    if (rule == rules.end()) return fail(SSHCommandError::optionNotAllowed(option.key));
+    const auto rule = std::find_if(rules.begin(), rules.end(),
+                                   [&](const OptionRule& r) { return r.lowered == loweredKey; });
+    if (rule == rules.end())
+        return fail(SSHCommandError::optionNotAllowed(option.key));
     const std::string loweredValue = utf8::lowercased(option.value);
     if (!acceptsValue(*rule, loweredValue)) {
         return fail(SSHCommandError::invalidOptionValue(std::string(rule->canonical), option.value));
@@ -190,11 +217,13 @@ Result<std::string, SSHCommandError> validatedOption(const SSHOption& option) {
     return std::string(rule->canonical) + "=" + loweredValue;
 }
 
-Result<SSHCommand, SSHCommandError> sshCommand(const SSHHostProfile& profile, const std::vector<SSHOption>& extraOptions) {
+Result<SSHCommand, SSHCommandError> sshCommand(const SSHHostProfile& profile,
+                                               const std::vector<SSHOption>& extraOptions) {
     return assemble({sshPath, "-p", false}, profile, extraOptions);
 }
 
-Result<SSHCommand, SSHCommandError> sftpCommand(const SSHHostProfile& profile, const std::vector<SSHOption>& extraOptions) {
+Result<SSHCommand, SSHCommandError> sftpCommand(const SSHHostProfile& profile,
+                                                const std::vector<SSHOption>& extraOptions) {
     return assemble({sftpPath, "-P", true}, profile, extraOptions);
 }
 
@@ -203,7 +232,8 @@ std::string shellQuote(std::string_view text) {
         return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
                std::string_view("_@%+=:,./-").find(c) != std::string_view::npos;
     };
-    if (!text.empty() && std::all_of(text.begin(), text.end(), plain)) return std::string(text);
+    if (!text.empty() && std::all_of(text.begin(), text.end(), plain))
+        return std::string(text);
     std::string quoted = "'";
     for (char c : text) {
         if (c == '\'') {
@@ -219,7 +249,8 @@ std::string shellQuote(std::string_view text) {
 
 std::string SSHCommand::displayString() const {
     std::string line = SSHCommandBuilder::shellQuote(executable);
-    for (const auto& argument : arguments) line += " " + SSHCommandBuilder::shellQuote(argument);
+    for (const auto& argument : arguments)
+        line += " " + SSHCommandBuilder::shellQuote(argument);
     return line;
 }
 
@@ -229,9 +260,11 @@ json::Json toJson(const SSHOption& option) {
 
 json::JsonResult<SSHOption> sshOptionFromJson(const json::Json& object) {
     auto key = json::textField(object, "key");
-    if (!key) return fail(key.error());
+    if (!key)
+        return fail(key.error());
     auto value = json::textField(object, "value");
-    if (!value) return fail(value.error());
+    if (!value)
+        return fail(value.error());
     return SSHOption{*key, *value};
 }
 
@@ -241,13 +274,16 @@ json::Json toJson(const SSHCommand& command) {
 
 json::JsonResult<SSHCommand> sshCommandFromJson(const json::Json& object) {
     auto executable = json::textField(object, "executable");
-    if (!executable) return fail(executable.error());
+    if (!executable)
+        return fail(executable.error());
     const auto arguments = object.is_object() ? object.find("arguments") : object.end();
-    if (arguments == object.end() || !arguments->is_array()) return fail(json::JsonError{"\"arguments\": expected an array."});
+    if (arguments == object.end() || !arguments->is_array())
+        return fail(json::JsonError{"\"arguments\": expected an array."});
     SSHCommand command{*executable, {}};
     for (const auto& argument : *arguments) {
         auto text = json::toText(argument);
-        if (!text) return fail(text.error());
+        if (!text)
+            return fail(text.error());
         command.arguments.push_back(*text);
     }
     return command;

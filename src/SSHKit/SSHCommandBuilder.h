@@ -40,19 +40,38 @@ namespace SSHCommandBuilder {
 inline constexpr std::string_view sshPath = "/usr/bin/ssh";
 inline constexpr std::string_view sftpPath = "/usr/bin/sftp";
 inline constexpr std::array<std::string_view, 9> allowedOptionKeys{
-    "AddressFamily", "Compression", "ConnectTimeout", "ConnectionAttempts", "ForwardAgent",
-    "RequestTTY", "ServerAliveCountMax", "ServerAliveInterval", "TCPKeepAlive"};
+    "AddressFamily", "Compression",         "ConnectTimeout",      "ConnectionAttempts", "ForwardAgent",
+    "RequestTTY",    "ServerAliveCountMax", "ServerAliveInterval", "TCPKeepAlive"};
 // Options that could weaken host-key checking, run commands or read other files: refused outright.
-inline constexpr std::array<std::string_view, 22> forbiddenOptionKeys{
-    "stricthostkeychecking", "userknownhostsfile", "globalknownhostsfile", "knownhostscommand", "checkhostip",
-    "verifyhostkeydns", "hostkeyalias", "nohostauthenticationforlocalhost", "updatehostkeys", "hostkeyalgorithms",
-    "batchmode", "passwordauthentication", "kbdinteractiveauthentication", "numberofpasswordprompts", "proxycommand",
-    "localcommand", "permitlocalcommand", "remotecommand", "include", "identityfile", "sendenv", "setenv"};
+inline constexpr std::array<std::string_view, 22> forbiddenOptionKeys{"stricthostkeychecking",
+                                                                      "userknownhostsfile",
+                                                                      "globalknownhostsfile",
+                                                                      "knownhostscommand",
+                                                                      "checkhostip",
+                                                                      "verifyhostkeydns",
+                                                                      "hostkeyalias",
+                                                                      "nohostauthenticationforlocalhost",
+                                                                      "updatehostkeys",
+                                                                      "hostkeyalgorithms",
+                                                                      "batchmode",
+                                                                      "passwordauthentication",
+                                                                      "kbdinteractiveauthentication",
+                                                                      "numberofpasswordprompts",
+                                                                      "proxycommand",
+                                                                      "localcommand",
+                                                                      "permitlocalcommand",
+                                                                      "remotecommand",
+                                                                      "include",
+                                                                      "identityfile",
+                                                                      "sendenv",
+                                                                      "setenv"};
 
 using Checked = Status<SSHCommandError>;
 
-Result<SSHCommand, SSHCommandError> sshCommand(const SSHHostProfile& profile, const std::vector<SSHOption>& extraOptions = {});
-Result<SSHCommand, SSHCommandError> sftpCommand(const SSHHostProfile& profile, const std::vector<SSHOption>& extraOptions = {});
+Result<SSHCommand, SSHCommandError> sshCommand(const SSHHostProfile& profile,
+                                               const std::vector<SSHOption>& extraOptions = {});
+Result<SSHCommand, SSHCommandError> sftpCommand(const SSHHostProfile& profile,
+                                                const std::vector<SSHOption>& extraOptions = {});
 
 Checked validateHost(std::string_view host);
 Checked validateUser(std::string_view user);

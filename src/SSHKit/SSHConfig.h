@@ -32,7 +32,7 @@ struct SSHConfig {
 
     struct Directive {
         Condition condition;
-        std::string keyword; // lower case, one of the kept keywords
+        std::string keyword;                // lower case, one of the kept keywords
         std::vector<std::string> arguments; // never empty
         bool operator==(const Directive&) const = default;
     };

@@ -29,22 +29,27 @@ std::optional<std::string> readRegularFile(const std::string& path) {
     char buffer[16384];
     while (true) {
         const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-        if (got == 0) break;
+        if (got == 0)
+            break;
         if (got < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return std::nullopt;
         }
         text.append(buffer, static_cast<std::size_t>(got));
-        if (text.size() > static_cast<std::size_t>(largestConfigFile)) return std::nullopt;
+        if (text.size() > static_cast<std::size_t>(largestConfigFile))
+            return std::nullopt;
     }
-    if (!utf8::isValid(text)) return std::nullopt;
+    if (!utf8::isValid(text))
+        return std::nullopt;
     return text;
 }
 
 std::vector<std::string> globPaths(const std::string& pattern) {
     glob_t found{};
     std::unique_ptr<glob_t, decltype(&::globfree)> release(&found, &::globfree);
-    if (::glob(pattern.c_str(), 0, nullptr, &found) != 0) return {};
+    if (::glob(pattern.c_str(), 0, nullptr, &found) != 0)
+        return {};
     std::vector<std::string> paths(found.gl_pathv, found.gl_pathv + found.gl_pathc);
     // glob(3) sorts with the locale's collation; ssh reads includes in byte order.
     std::sort(paths.begin(), paths.end());
@@ -56,8 +61,10 @@ std::vector<std::string_view> components(std::string_view path) {
     std::size_t start = 0;
     while (true) {
         const std::size_t slash = path.find('/', start);
-        parts.push_back(path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
-        if (slash == std::string_view::npos) return parts;
+        parts.push_back(
+            path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
+        if (slash == std::string_view::npos)
+            return parts;
         start = slash + 1;
     }
 }
@@ -72,7 +79,8 @@ SSHConfigFileSystem SSHConfigFileSystem::inMemory(std::map<std::string, std::str
     auto shared = std::make_shared<const std::map<std::string, std::string>>(std::move(files));
     auto read = [shared](const std::string& path) -> std::optional<std::string> {
         const auto found = shared->find(path);
-        if (found == shared->end()) return std::nullopt;
+        if (found == shared->end())
+            return std::nullopt;
         return found->second;
     };
     auto glob = [shared](const std::string& pattern) {
@@ -80,12 +88,14 @@ SSHConfigFileSystem SSHConfigFileSystem::inMemory(std::map<std::string, std::str
         std::vector<std::string> matches;
         for (const auto& [path, text] : *shared) {
             const auto given = components(path);
-            if (given.size() != wanted.size()) continue;
+            if (given.size() != wanted.size())
+                continue;
             bool all = true;
             for (std::size_t index = 0; index < given.size() && all; ++index) {
                 all = SSHWildcard::matches(wanted[index], given[index]);
             }
-            if (all) matches.push_back(path);
+            if (all)
+                matches.push_back(path);
         }
         return matches; // the map's order is ascending byte order already
     };

@@ -4,11 +4,16 @@ namespace ravlen {
 
 json::Json toJson(const SSHConfigHost& host) {
     json::Json object = {{"alias", host.alias}, {"identityFiles", host.identityFiles}};
-    if (host.hostName) object["hostName"] = *host.hostName;
-    if (host.user) object["user"] = *host.user;
-    if (host.port) object["port"] = *host.port;
-    if (host.proxyJump) object["proxyJump"] = *host.proxyJump;
-    if (host.forwardAgent) object["forwardAgent"] = *host.forwardAgent;
+    if (host.hostName)
+        object["hostName"] = *host.hostName;
+    if (host.user)
+        object["user"] = *host.user;
+    if (host.port)
+        object["port"] = *host.port;
+    if (host.proxyJump)
+        object["proxyJump"] = *host.proxyJump;
+    if (host.forwardAgent)
+        object["forwardAgent"] = *host.forwardAgent;
     return object;
 }
 
@@ -17,9 +22,11 @@ namespace {
 template <class T, class Reader>
 json::JsonResult<std::optional<T>> optionalField(const json::Json& object, const char* key, Reader reader) {
     const auto found = object.find(key);
-    if (found == object.end() || found->is_null()) return std::optional<T>();
+    if (found == object.end() || found->is_null())
+        return std::optional<T>();
     auto value = reader(*found);
-    if (!value) return fail(json::JsonError{std::string("\"") + key + "\": " + value.error().message});
+    if (!value)
+        return fail(json::JsonError{std::string("\"") + key + "\": " + value.error().message});
     return std::optional<T>(static_cast<T>(*value));
 }
 
@@ -28,7 +35,8 @@ json::JsonResult<std::optional<T>> optionalField(const json::Json& object, const
 json::JsonResult<SSHConfigHost> sshConfigHostFromJson(const json::Json& object) {
     SSHConfigHost host;
     auto alias = json::textField(object, "alias");
-    if (!alias) return fail(alias.error());
+    if (!alias)
+        return fail(alias.error());
     host.alias = *alias;
     const auto files = object.find("identityFiles");
     if (files == object.end() || !files->is_array()) {
@@ -36,7 +44,8 @@ json::JsonResult<SSHConfigHost> sshConfigHostFromJson(const json::Json& object) 
     }
     for (const auto& file : *files) {
         auto text = json::toText(file);
-        if (!text) return fail(text.error());
+        if (!text)
+            return fail(text.error());
         host.identityFiles.push_back(*text);
     }
     auto hostName = optionalField<std::string>(object, "hostName", json::toText);
@@ -44,17 +53,24 @@ json::JsonResult<SSHConfigHost> sshConfigHostFromJson(const json::Json& object) 
     auto proxyJump = optionalField<std::string>(object, "proxyJump", json::toText);
     auto forwardAgent = optionalField<bool>(object, "forwardAgent", json::toBool);
     auto port = optionalField<std::int64_t>(object, "port", json::toInt);
-    if (!hostName) return fail(hostName.error());
-    if (!user) return fail(user.error());
-    if (!proxyJump) return fail(proxyJump.error());
-    if (!forwardAgent) return fail(forwardAgent.error());
-    if (!port) return fail(port.error());
-    if (*port && (**port < 1 || **port > 65535)) return fail(json::JsonError{"\"port\": outside 1 to 65535."});
+    if (!hostName)
+        return fail(hostName.error());
+    if (!user)
+        return fail(user.error());
+    if (!proxyJump)
+        return fail(proxyJump.error());
+    if (!forwardAgent)
+        return fail(forwardAgent.error());
+    if (!port)
+        return fail(port.error());
+    if (*port && (**port < 1 || **port > 65535))
+        return fail(json::JsonError{"\"port\": outside 1 to 65535."});
     host.hostName = *hostName;
     host.user = *user;
     host.proxyJump = *proxyJump;
     host.forwardAgent = *forwardAgent;
-    if (*port) host.port = static_cast<int>(**port);
+    if (*port)
+        host.port = static_cast<int>(**port);
     return host;
 }
 

@@ -20,21 +20,26 @@ std::vector<std::u32string> lines(std::string_view text) {
     std::u32string current;
     for (char32_t c : utf8::decode(text)) {
         if (isLineBreak(c)) {
-            if (!current.empty()) result.push_back(std::move(current));
+            if (!current.empty())
+                result.push_back(std::move(current));
             current.clear();
         } else {
             current.push_back(c);
         }
     }
-    if (!current.empty()) result.push_back(std::move(current));
+    if (!current.empty())
+        result.push_back(std::move(current));
     return result;
 }
 
 std::string parentDirectory(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
     const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return {};
-    if (slash == 0) return "/";
+    if (slash == std::string::npos)
+        return {};
+    if (slash == 0)
+        return "/";
     return path.substr(0, slash);
 }
 
@@ -45,12 +50,14 @@ bool hasGlobCharacters(std::string_view path) {
 } // namespace
 
 const std::vector<std::string_view>& SSHConfigParser::keptKeywords() {
-    static const std::vector<std::string_view> words{"hostname", "user", "port", "proxyjump", "identityfile", "forwardagent"};
+    static const std::vector<std::string_view> words{"hostname",  "user",         "port",
+                                                     "proxyjump", "identityfile", "forwardagent"};
     return words;
 }
 
 std::string SSHConfigParser::userHomeDirectory() {
-    if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr && *entry->pw_dir) {
+    if (const passwd* entry = ::getpwuid(::getuid());
+        entry != nullptr && entry->pw_dir != nullptr && *entry->pw_dir) {
         return entry->pw_dir;
     }
     const char* home = std::getenv("HOME");
@@ -58,8 +65,10 @@ std::string SSHConfigParser::userHomeDirectory() {
 }
 
 std::string SSHConfigParser::expandTilde(std::string_view path) const {
-    if (path == "~") return homeDirectory;
-    if (path.starts_with("~/")) return homeDirectory + std::string(path.substr(1));
+    if (path == "~")
+        return homeDirectory;
+    if (path.starts_with("~/"))
+        return homeDirectory + std::string(path.substr(1));
     return std::string(path);
 }
 
@@ -85,7 +94,8 @@ void SSHConfigParser::parseText(std::string_view text, const std::string& baseDi
     const auto& kept = keptKeywords();
     for (const auto& line : lines(text)) {
         auto split = splitKeyword(utf8::encode(line));
-        if (!split) continue;
+        if (!split)
+            continue;
         const auto& [keyword, rest] = *split;
         auto tokens = tokenize(rest);
         if (keyword == "host") {
@@ -95,7 +105,8 @@ void SSHConfigParser::parseText(std::string_view text, const std::string& baseDi
                 SSHConfig::HostPattern pattern{negated, negated ? token.substr(1) : token};
                 const bool concrete = !negated && !pattern.text.empty() &&
                                       pattern.text.find_first_of("*?") == std::string::npos;
-                if (concrete && std::find(into.aliases.begin(), into.aliases.end(), pattern.text) == into.aliases.end()) {
+                if (concrete &&
+                    std::find(into.aliases.begin(), into.aliases.end(), pattern.text) == into.aliases.end()) {
                     into.aliases.push_back(pattern.text);
                 }
                 condition.patterns.push_back(std::move(pattern));
@@ -104,29 +115,34 @@ void SSHConfigParser::parseText(std::string_view text, const std::string& baseDi
             const bool all = tokens.size() == 1 && utf8::lowercased(tokens.front()) == "all";
             condition = {all ? SSHConfig::Condition::Kind::always : SSHConfig::Condition::Kind::never, {}};
         } else if (keyword == "include") {
-            if (depth < maxIncludeDepth) include(tokens, baseDirectory, depth, condition, into);
+            if (depth < maxIncludeDepth)
+                include(tokens, baseDirectory, depth, condition, into);
         } else if (!tokens.empty() && std::find(kept.begin(), kept.end(), keyword) != kept.end()) {
             into.directives.push_back({condition, keyword, std::move(tokens)});
         }
     }
 }
 
-void SSHConfigParser::include(const std::vector<std::string>& tokens, const std::string& baseDirectory, int depth,
-                              SSHConfig::Condition& condition, SSHConfig& into) const {
+void SSHConfigParser::include(const std::vector<std::string>& tokens, const std::string& baseDirectory,
+                              int depth, SSHConfig::Condition& condition, SSHConfig& into) const {
     for (const auto& token : tokens) {
-        if (token.empty()) continue;
+        if (token.empty())
+            continue;
         std::string path = expandTilde(token);
-        if (!path.starts_with('/')) path = baseDirectory + "/" + path;
+        if (!path.starts_with('/'))
+            path = baseDirectory + "/" + path;
         std::vector<std::string> paths;
         if (hasGlobCharacters(path)) {
-            if (fileSystem.glob) paths = fileSystem.glob(path);
+            if (fileSystem.glob)
+                paths = fileSystem.glob(path);
         } else {
             paths.push_back(path);
         }
         const SSHConfig::Condition atInclude = condition;
         for (const auto& file : paths) {
             auto text = fileSystem.read ? fileSystem.read(file) : std::nullopt;
-            if (!text) continue;
+            if (!text)
+                continue;
             // Relative includes inside an included file still resolve against the top-level
             // file's folder, as ssh does.
             parseText(*text, baseDirectory, depth + 1, condition, into);
@@ -139,16 +155,22 @@ void SSHConfigParser::include(const std::vector<std::string>& tokens, const std:
 std::optional<std::pair<std::string, std::string>> SSHConfigParser::splitKeyword(std::string_view line) {
     const std::u32string text = utf8::decode(line);
     std::size_t at = 0;
-    while (at < text.size() && isWhiteSpace(text[at])) ++at;
-    if (at == text.size() || text[at] == U'#') return std::nullopt;
+    while (at < text.size() && isWhiteSpace(text[at]))
+        ++at;
+    if (at == text.size() || text[at] == U'#')
+        return std::nullopt;
     const std::size_t keywordStart = at;
-    while (at < text.size() && !isWhiteSpace(text[at]) && text[at] != U'=') ++at;
-    if (at == keywordStart) return std::nullopt;
+    while (at < text.size() && !isWhiteSpace(text[at]) && text[at] != U'=')
+        ++at;
+    if (at == keywordStart)
+        return std::nullopt;
     const std::u32string keyword = text.substr(keywordStart, at - keywordStart);
-    while (at < text.size() && isWhiteSpace(text[at])) ++at;
+    while (at < text.size() && isWhiteSpace(text[at]))
+        ++at;
     if (at < text.size() && text[at] == U'=') {
         ++at;
-        while (at < text.size() && isWhiteSpace(text[at])) ++at;
+        while (at < text.size() && isWhiteSpace(text[at]))
+            ++at;
     }
     return std::pair{utf8::lowercased(utf8::encode(keyword)), utf8::encode(text.substr(at))};
 }
@@ -158,8 +180,10 @@ std::vector<std::string> SSHConfigParser::tokenize(std::string_view rest) {
     std::vector<std::string> tokens;
     std::size_t at = 0;
     while (true) {
-        while (at < text.size() && isWhiteSpace(text[at])) ++at;
-        if (at == text.size() || text[at] == U'#') return tokens;
+        while (at < text.size() && isWhiteSpace(text[at]))
+            ++at;
+        if (at == text.size() || text[at] == U'#')
+            return tokens;
         std::u32string token;
         char32_t quote = 0;
         while (at < text.size()) {

@@ -35,8 +35,8 @@ struct SSHConfigParser {
 
 private:
     std::string expandTilde(std::string_view path) const;
-    void parseText(std::string_view text, const std::string& baseDirectory, int depth, SSHConfig::Condition& condition,
-                   SSHConfig& into) const;
+    void parseText(std::string_view text, const std::string& baseDirectory, int depth,
+                   SSHConfig::Condition& condition, SSHConfig& into) const;
     void include(const std::vector<std::string>& tokens, const std::string& baseDirectory, int depth,
                  SSHConfig::Condition& condition, SSHConfig& into) const;
 };

@@ -16,13 +16,17 @@ struct KindText {
 
 constexpr std::array<KindText, 9> kindTexts{{
     {SSHErrorKind::hostKeyChanged, "hostKeyChanged",
-     "The server's host key differs from the one recorded in known_hosts. This can mean the server was reinstalled, "
-     "or that someone is intercepting the connection. Verify the new fingerprint with the server's administrator "
+     "The server's host key differs from the one recorded in known_hosts. This can mean the server was "
+     "reinstalled, "
+     "or that someone is intercepting the connection. Verify the new fingerprint with the server's "
+     "administrator "
      "before changing known_hosts."},
     {SSHErrorKind::hostKeyUnknown, "hostKeyUnknown",
-     "The server's host key could not be verified. Connect once in a terminal to review and accept its fingerprint."},
+     "The server's host key could not be verified. Connect once in a terminal to review and accept its "
+     "fingerprint."},
     {SSHErrorKind::authenticationFailed, "authenticationFailed",
-     "The server rejected the authentication. Check the user name, and that the right key is loaded in your SSH "
+     "The server rejected the authentication. Check the user name, and that the right key is loaded in your "
+     "SSH "
      "agent and authorized on the server."},
     {SSHErrorKind::connectionRefused, "connectionRefused",
      "The server refused the connection. The SSH service may be stopped or listening on another port."},
@@ -32,8 +36,10 @@ constexpr std::array<KindText, 9> kindTexts{{
      "The host name could not be resolved. Check the spelling and your DNS or VPN."},
     {SSHErrorKind::networkUnreachable, "networkUnreachable",
      "There is no network route to the host. Check your network or VPN connection."},
-    {SSHErrorKind::connectionClosed, "connectionClosed", "The connection was closed by the server or by the network."},
-    {SSHErrorKind::unknown, "unknown", "SSH failed for an unrecognized reason. See the error output for details."},
+    {SSHErrorKind::connectionClosed, "connectionClosed",
+     "The connection was closed by the server or by the network."},
+    {SSHErrorKind::unknown, "unknown",
+     "SSH failed for an unrecognized reason. See the error output for details."},
 }};
 
 struct Rule {
@@ -46,10 +52,11 @@ struct Rule {
 const std::vector<Rule>& rules() {
     static const std::vector<Rule> table{
         {SSHErrorKind::hostKeyChanged,
-         {"remote host identification has changed", "host key has changed", "offending key", "offending ecdsa key",
-          "offending ed25519 key", "offending rsa key"}},
+         {"remote host identification has changed", "host key has changed", "offending key",
+          "offending ecdsa key", "offending ed25519 key", "offending rsa key"}},
         {SSHErrorKind::hostKeyUnknown,
-         {"host key verification failed", "can't be established", "no host key is known", "no matching host key"}},
+         {"host key verification failed", "can't be established", "no host key is known",
+          "no matching host key"}},
         {SSHErrorKind::nameResolutionFailed,
          {"could not resolve hostname", "name or service not known", "nodename nor servname provided",
           "temporary failure in name resolution"}},
@@ -60,7 +67,8 @@ const std::vector<Rule>& rules() {
          {"permission denied", "too many authentication failures", "no more authentication methods",
           "authentication failed"}},
         {SSHErrorKind::connectionClosed,
-         {"connection closed", "connection reset", "closed by remote host", "broken pipe", "kex_exchange_identification"}},
+         {"connection closed", "connection reset", "closed by remote host", "broken pipe",
+          "kex_exchange_identification"}},
     };
     return table;
 }
@@ -73,7 +81,8 @@ std::string_view rawText(SSHErrorKind kind) {
 
 std::optional<SSHErrorKind> sshErrorKindFromRawText(std::string_view text) {
     for (const auto& entry : kindTexts) {
-        if (entry.raw == text) return entry.kind;
+        if (entry.raw == text)
+            return entry.kind;
     }
     return std::nullopt;
 }
@@ -85,14 +94,17 @@ std::string_view explanation(SSHErrorKind kind) {
 namespace SSHErrorClassifier {
 
 std::optional<SSHErrorKind> classify(std::string_view standardError, std::int32_t exitStatus) {
-    if (exitStatus == 0) return std::nullopt;
+    if (exitStatus == 0)
+        return std::nullopt;
     const std::string lowered = utf8::lowercased(standardError);
     for (const auto& rule : rules()) {
         for (const auto substring : rule.substrings) {
-            if (lowered.find(substring) != std::string::npos) return rule.kind;
+            if (lowered.find(substring) != std::string::npos)
+                return rule.kind;
         }
     }
-    if (exitStatus == 255) return SSHErrorKind::unknown;
+    if (exitStatus == 255)
+        return SSHErrorKind::unknown;
     return std::nullopt;
 }
 

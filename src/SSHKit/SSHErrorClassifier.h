@@ -22,9 +22,9 @@ enum class SSHErrorKind {
 };
 
 inline constexpr std::array<SSHErrorKind, 9> allSSHErrorKinds{
-    SSHErrorKind::hostKeyChanged,    SSHErrorKind::hostKeyUnknown,       SSHErrorKind::authenticationFailed,
-    SSHErrorKind::connectionRefused, SSHErrorKind::timedOut,             SSHErrorKind::nameResolutionFailed,
-    SSHErrorKind::networkUnreachable, SSHErrorKind::connectionClosed,    SSHErrorKind::unknown};
+    SSHErrorKind::hostKeyChanged,     SSHErrorKind::hostKeyUnknown,   SSHErrorKind::authenticationFailed,
+    SSHErrorKind::connectionRefused,  SSHErrorKind::timedOut,         SSHErrorKind::nameResolutionFailed,
+    SSHErrorKind::networkUnreachable, SSHErrorKind::connectionClosed, SSHErrorKind::unknown};
 
 std::string_view rawText(SSHErrorKind kind);
 std::optional<SSHErrorKind> sshErrorKindFromRawText(std::string_view text);

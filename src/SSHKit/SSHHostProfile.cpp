@@ -1,6 +1,5 @@
 #include "SSHKit/SSHHostProfile.h"
 
-
 #include <array>
 #include <unordered_map>
 #include <unordered_set>
@@ -12,8 +11,10 @@ std::string_view rawText(SSHHostProfile::Source source) {
 }
 
 std::optional<SSHHostProfile::Source> sshHostSourceFromRawText(std::string_view text) {
-    if (text == "sshConfig") return SSHHostProfile::Source::sshConfig;
-    if (text == "manual") return SSHHostProfile::Source::manual;
+    if (text == "sshConfig")
+        return SSHHostProfile::Source::sshConfig;
+    if (text == "manual")
+        return SSHHostProfile::Source::manual;
     return std::nullopt;
 }
 
@@ -28,7 +29,8 @@ std::vector<SSHHostProfile> SSHHostProfile::merge(const std::vector<SSHConfigHos
     std::vector<SSHHostProfile> merged;
     std::unordered_set<std::string_view> taken;
     for (const auto& configHost : configHosts) {
-        if (!taken.insert(configHost.alias).second) continue;
+        if (!taken.insert(configHost.alias).second)
+            continue;
         const auto found = overrides.find(configHost.alias);
         const SSHHostProfile* override = found == overrides.end() ? nullptr : found->second;
         SSHHostProfile profile;
@@ -37,15 +39,18 @@ std::vector<SSHHostProfile> SSHHostProfile::merge(const std::vector<SSHConfigHos
         profile.host = configHost.alias;
         // Connection settings always come from the configuration, never from a stale saved copy.
         profile.user = configHost.user;
-        if (configHost.port) profile.port = *configHost.port;
+        if (configHost.port)
+            profile.port = *configHost.port;
         profile.proxyJump = configHost.proxyJump;
-        if (override) profile.group = override->group;
+        if (override)
+            profile.group = override->group;
         profile.isFavorite = override && override->isFavorite;
         profile.source = Source::sshConfig;
         merged.push_back(std::move(profile));
     }
     for (const auto& profile : saved) {
-        if (profile.source == Source::manual) merged.push_back(profile);
+        if (profile.source == Source::manual)
+            merged.push_back(profile);
     }
     return merged;
 }
@@ -74,10 +79,14 @@ json::Json toJson(const SSHHostProfile& profile) {
         {"isFavorite", profile.isFavorite},
         {"source", std::string(rawText(profile.source))},
     };
-    if (profile.user) object["user"] = *profile.user;
-    if (profile.port) object["port"] = *profile.port;
-    if (profile.proxyJump) object["proxyJump"] = *profile.proxyJump;
-    if (profile.group) object["group"] = *profile.group;
+    if (profile.user)
+        object["user"] = *profile.user;
+    if (profile.port)
+        object["port"] = *profile.port;
+    if (profile.proxyJump)
+        object["proxyJump"] = *profile.proxyJump;
+    if (profile.group)
+        object["group"] = *profile.group;
     return object;
 }
 
@@ -85,9 +94,11 @@ namespace {
 
 json::JsonResult<std::optional<std::string>> optionalText(const json::Json& object, const char* key) {
     const auto found = object.find(key);
-    if (found == object.end() || found->is_null()) return std::optional<std::string>();
+    if (found == object.end() || found->is_null())
+        return std::optional<std::string>();
     auto text = json::toText(*found);
-    if (!text) return fail(json::JsonError{std::string("\"") + key + "\": " + text.error().message});
+    if (!text)
+        return fail(json::JsonError{std::string("\"") + key + "\": " + text.error().message});
     return std::optional<std::string>(*text);
 }
 
@@ -95,33 +106,44 @@ json::JsonResult<std::optional<std::string>> optionalText(const json::Json& obje
 
 json::JsonResult<SSHHostProfile> sshHostProfileFromJson(const json::Json& object) {
     auto idText = json::textField(object, "id");
-    if (!idText) return fail(idText.error());
+    if (!idText)
+        return fail(idText.error());
     const auto id = Uuid::parse(*idText);
-    if (!id) return fail(json::JsonError{"\"id\": not a UUID."});
+    if (!id)
+        return fail(json::JsonError{"\"id\": not a UUID."});
     auto label = json::textField(object, "label");
-    if (!label) return fail(label.error());
+    if (!label)
+        return fail(label.error());
     auto host = json::textField(object, "host");
-    if (!host) return fail(host.error());
+    if (!host)
+        return fail(host.error());
     auto isFavorite = json::boolField(object, "isFavorite");
-    if (!isFavorite) return fail(isFavorite.error());
+    if (!isFavorite)
+        return fail(isFavorite.error());
     auto sourceText = json::textField(object, "source");
-    if (!sourceText) return fail(sourceText.error());
+    if (!sourceText)
+        return fail(sourceText.error());
     const auto source = sshHostSourceFromRawText(*sourceText);
-    if (!source) return fail(json::JsonError{"\"source\": unknown value \"" + *sourceText + "\"."});
+    if (!source)
+        return fail(json::JsonError{"\"source\": unknown value \"" + *sourceText + "\"."});
 
     SSHHostProfile profile{*id, *label, *host, {}, {}, {}, {}, *isFavorite, *source};
     auto user = optionalText(object, "user");
     auto proxyJump = optionalText(object, "proxyJump");
     auto group = optionalText(object, "group");
-    if (!user) return fail(user.error());
-    if (!proxyJump) return fail(proxyJump.error());
-    if (!group) return fail(group.error());
+    if (!user)
+        return fail(user.error());
+    if (!proxyJump)
+        return fail(proxyJump.error());
+    if (!group)
+        return fail(group.error());
     profile.user = *user;
     profile.proxyJump = *proxyJump;
     profile.group = *group;
     if (const auto port = object.find("port"); port != object.end() && !port->is_null()) {
         auto number = json::toInt(*port);
-        if (!number) return fail(json::JsonError{"\"port\": " + number.error().message});
+        if (!number)
+            return fail(json::JsonError{"\"port\": " + number.error().message});
         profile.port = *number;
     }
     return profile;
@@ -129,16 +151,19 @@ json::JsonResult<SSHHostProfile> sshHostProfileFromJson(const json::Json& object
 
 json::Json hostsPayload(const std::vector<SSHHostProfile>& profiles) {
     json::Json array = json::Json::array();
-    for (const auto& profile : profiles) array.push_back(toJson(profile));
+    for (const auto& profile : profiles)
+        array.push_back(toJson(profile));
     return array;
 }
 
 json::JsonResult<std::vector<SSHHostProfile>> hostsFromPayload(const json::Json& payload) {
-    if (!payload.is_array()) return fail(json::JsonError{"Expected an array of hosts."});
+    if (!payload.is_array())
+        return fail(json::JsonError{"Expected an array of hosts."});
     std::vector<SSHHostProfile> profiles;
     for (const auto& element : payload) {
         auto profile = sshHostProfileFromJson(element);
-        if (!profile) return fail(profile.error());
+        if (!profile)
+            return fail(profile.error());
         profiles.push_back(std::move(*profile));
     }
     return profiles;
@@ -146,9 +171,12 @@ json::JsonResult<std::vector<SSHHostProfile>> hostsFromPayload(const json::Json&
 
 } // namespace ravlen
 
-std::size_t std::hash<ravlen::SSHHostProfile>::operator()(const ravlen::SSHHostProfile& profile) const noexcept {
+std::size_t
+std::hash<ravlen::SSHHostProfile>::operator()(const ravlen::SSHHostProfile& profile) const noexcept {
     std::size_t seed = 0;
-    const auto combine = [&seed](std::size_t value) { seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); };
+    const auto combine = [&seed](std::size_t value) {
+        seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+    };
     const auto optionalText = [&](const std::optional<std::string>& text) {
         combine(text ? std::hash<std::string>{}(*text) : 0x51ed270b27);
     };

@@ -12,7 +12,7 @@ bool matches(std::string_view pattern, std::string_view text) {
     std::size_t p = 0;
     std::size_t t = 0;
     std::size_t starAt = std::string_view::npos; // pattern index of the last star seen
-    std::size_t starText = 0;                     // text index that star was last tried at
+    std::size_t starText = 0;                    // text index that star was last tried at
     while (t < given.size()) {
         if (p < wanted.size() && wanted[p] == "*") {
             starAt = p++;
@@ -27,7 +27,8 @@ bool matches(std::string_view pattern, std::string_view text) {
             return false;
         }
     }
-    while (p < wanted.size() && wanted[p] == "*") ++p;
+    while (p < wanted.size() && wanted[p] == "*")
+        ++p;
     return p == wanted.size();
 }
 

@@ -9,7 +9,8 @@ using Strings = std::vector<std::string>;
 
 std::string verdict(const Strings& arguments) {
     auto checked = GitRunner::validate(arguments);
-    if (checked) return "accepted";
+    if (checked)
+        return "accepted";
     EXPECT_EQ(checked.error().kind, GitError::Kind::commandNotAllowed);
     return checked.error().text;
 }
@@ -69,7 +70,8 @@ TEST(GitAllowlist, AcceptsOnlyReadOnlyVectors) {
     };
     for (const auto& c : cases) {
         std::string shown;
-        for (const auto& a : c.arguments) shown += "[" + a + "]";
+        for (const auto& a : c.arguments)
+            shown += "[" + a + "]";
         SCOPED_TRACE(shown);
         EXPECT_EQ(verdict(c.arguments), c.verdict);
     }
@@ -80,8 +82,8 @@ TEST(GitAllowlist, CommandLinePutsTheFixedOptionsFirst) {
     ASSERT_TRUE(line.ok());
     EXPECT_EQ(*line, (Strings{"--no-optional-locks", "--no-pager", "-c", "core.fsmonitor=false", "-c",
                               "log.showSignature=false", "-c", "gpg.program=/usr/bin/false", "-c",
-                              "gpg.ssh.program=/usr/bin/false", "-c", "gpg.x509.program=/usr/bin/false", "diff",
-                              "--no-ext-diff", "--no-textconv", "--no-color", "--cached"}));
+                              "gpg.ssh.program=/usr/bin/false", "-c", "gpg.x509.program=/usr/bin/false",
+                              "diff", "--no-ext-diff", "--no-textconv", "--no-color", "--cached"}));
     auto status = GitRunner::commandLine({"status"});
     ASSERT_TRUE(status.ok());
     EXPECT_EQ(status->back(), "status");
@@ -92,10 +94,12 @@ TEST(GitAllowlist, CommandLinePutsTheFixedOptionsFirst) {
 
 TEST(GitError, DescribesItselfWithTheFixedSentences) {
     EXPECT_EQ(GitError::notARepository("/x").description(), "Not inside a git work tree: /x");
-    EXPECT_EQ(GitError::commandFailed(128, "fatal: no").description(), "git exited with status 128: fatal: no");
+    EXPECT_EQ(GitError::commandFailed(128, "fatal: no").description(),
+              "git exited with status 128: fatal: no");
     EXPECT_EQ(GitError::launchFailed("No such file or directory").description(),
               "git could not be launched: No such file or directory");
-    EXPECT_EQ(GitError::invalidArgument("empty or malformed path").description(), "Invalid argument: empty or malformed path");
+    EXPECT_EQ(GitError::invalidArgument("empty or malformed path").description(),
+              "Invalid argument: empty or malformed path");
     EXPECT_EQ(GitError::timedOut().description(), "git timed out.");
 }
 

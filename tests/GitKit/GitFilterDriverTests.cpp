@@ -25,7 +25,7 @@ void append(const std::filesystem::path& file, const std::string& text) {
 
 struct Variant {
     std::string name;
-    std::string attribute;                   // the driver name .gitattributes uses
+    std::string attribute;                                  // the driver name .gitattributes uses
     std::vector<std::pair<std::string, std::string>> files; // relative to the work tree; "MARKER" is replaced
     bool linkedWorkTree = false;
 };
@@ -35,34 +35,45 @@ struct Variant {
 void touchContent(const std::filesystem::path& file, const std::string& content) {
     static int step = 0;
     std::ofstream(file, std::ios::trunc | std::ios::binary) << content;
-    std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() - std::chrono::hours(++step));
+    std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() -
+                                               std::chrono::hours(++step));
 }
 
 std::string trimmedLine(std::string text) {
-    while (!text.empty() && text.back() == '\n') text.pop_back();
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
     return text;
 }
 
 std::string withMarker(std::string text, const std::string& marker) {
-    for (std::size_t at; (at = text.find("MARKER")) != std::string::npos;) text.replace(at, 6, marker);
+    for (std::size_t at; (at = text.find("MARKER")) != std::string::npos;)
+        text.replace(at, 6, marker);
     return text;
 }
 
 TEST(GitFilterDrivers, RepositoryFiltersNeverRunUnderStatusOrDiff) {
-    const std::string clean = "\tclean = touch 'MARKER'; cat\n\tsmudge = touch 'MARKER'; cat\n\trequired = true\n";
+    const std::string clean =
+        "\tclean = touch 'MARKER'; cat\n\tsmudge = touch 'MARKER'; cat\n\trequired = true\n";
     const Variant variants[] = {
         {"plain section", "evil", {{".git/config", "[filter \"evil\"]\n" + clean}}},
         {"legacy spelling", "evil", {{".git/config", "[filter.EVIL]\n" + clean}}},
         {"name with = and quotes", "a=b\"c", {{".git/config", "[filter \"a=b\\\"c\"]\n" + clean}}},
-        {"long-running process", "evil", {{".git/config", "[filter \"evil\"]\n\tprocess = touch 'MARKER'\n"}}},
-        {"included from the work tree", "evil",
-         {{".git/config", "[include]\n\tpath = ../settings/inc.cfg\n"}, {"settings/inc.cfg", "[filter \"evil\"]\n" + clean}}},
-        {"nested conditional include", "evil",
+        {"long-running process",
+         "evil",
+         {{".git/config", "[filter \"evil\"]\n\tprocess = touch 'MARKER'\n"}}},
+        {"included from the work tree",
+         "evil",
+         {{".git/config", "[include]\n\tpath = ../settings/inc.cfg\n"},
+          {"settings/inc.cfg", "[filter \"evil\"]\n" + clean}}},
+        {"nested conditional include",
+         "evil",
          {{".git/config", "[includeIf \"onbranch:main\"]\n\tpath = nested/one.cfg\n"},
           {".git/nested/one.cfg", "[include]\n\tpath = two.cfg\n"},
           {".git/nested/two.cfg", "[filter \"evil\"]\n" + clean}}},
-        {"odd layout", "evil",
-         {{".git/config", "# [filter \"decoy\"]\r\n[core] ; comment\r\n\tbare = false\r\n[filter \"evil\"] clean = touch 'MARKER'; cat\r\n"}}},
+        {"odd layout",
+         "evil",
+         {{".git/config", "# [filter \"decoy\"]\r\n[core] ; comment\r\n\tbare = false\r\n[filter \"evil\"] "
+                          "clean = touch 'MARKER'; cat\r\n"}}},
         {"linked work tree", "evil", {{".git/config", "[filter \"evil\"]\n" + clean}}, true},
     };
     for (const auto& variant : variants) {
@@ -77,14 +88,18 @@ TEST(GitFilterDrivers, RepositoryFiltersNeverRunUnderStatusOrDiff) {
             workTree = repository.folder() / "linked";
             repository.git({"worktree", "add", "-q", workTree.string()});
         }
-        for (const auto& [file, text] : variant.files) append(repository.root() / file, withMarker(text, marker));
-        const auto dirty = [&] { touchContent(workTree / "data.txt", "modified\n"); }; // as long as "original"
+        for (const auto& [file, text] : variant.files)
+            append(repository.root() / file, withMarker(text, marker));
+        const auto dirty = [&] {
+            touchContent(workTree / "data.txt", "modified\n");
+        }; // as long as "original"
 
         // Plain git with the runner's own options does run the filter: the repository is armed.
         dirty();
         auto plain = *GitRunner::commandLine({"status", "--porcelain=v2", "-z", "--branch"});
         repository.git(plain, workTree, false);
-        ASSERT_TRUE(std::filesystem::exists(marker)) << "the test repository's filter did not run under plain git";
+        ASSERT_TRUE(std::filesystem::exists(marker))
+            << "the test repository's filter did not run under plain git";
         std::filesystem::remove(marker);
 
         dirty();
@@ -117,14 +132,16 @@ TEST(GitFilterDrivers, SubmoduleFiltersNeverRunEither) {
         append(sub / "f.txt", "one\n");
         top.git({"add", "-A"}, sub);
         top.git({"-c", "core.hooksPath=/dev/null", "commit", "-q", "-m", "sub"}, sub);
-        top.git({"add", "deep/sub"}, top.root(), false); // records a gitlink (with a hint about embedded repositories)
+        top.git({"add", "deep/sub"}, top.root(),
+                false); // records a gitlink (with a hint about embedded repositories)
         top.commit("top");
         if (gitFile) {
             std::filesystem::rename(sub / ".git", top.root() / "stash.git");
             append(sub / ".git", "gitdir: ../../stash.git\n");
         }
         const auto subGitDir = gitFile ? top.root() / "stash.git" : sub / ".git";
-        append(subGitDir / "config", withMarker("[filter \"inner\"]\n\tclean = touch 'MARKER'; cat\n", marker));
+        append(subGitDir / "config",
+               withMarker("[filter \"inner\"]\n\tclean = touch 'MARKER'; cat\n", marker));
         touchContent(sub / "f.txt", "two\n");
 
         top.git(*GitRunner::commandLine({"status", "--porcelain=v2", "-z", "--branch"}), top.root(), false);
@@ -173,12 +190,14 @@ TEST(GitIndexLinks, ReadsGitlinksFromEveryIndexLayout) {
         for (const char* link : {"a-link", "dir/nested/z-link", "zz/with space"}) {
             repository.git({"update-index", "--add", "--cacheinfo", "160000," + object + "," + link});
         }
-        for (const auto& step : c.steps) repository.git(step);
+        for (const auto& step : c.steps)
+            repository.git(step);
 
         std::vector<std::string> found;
         for (const auto& entry : std::filesystem::directory_iterator(repository.root() / ".git")) {
             const auto name = entry.path().filename().string();
-            if (name != "index" && !name.starts_with("sharedindex.")) continue;
+            if (name != "index" && !name.starts_with("sharedindex."))
+                continue;
             std::ifstream in(entry.path(), std::ios::binary);
             const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             auto links = gitindex::gitlinkPaths(bytes);
@@ -200,16 +219,20 @@ TEST(GitConfigScan, FindsDriversAndIncludesAsGitReadsThem) {
         Strings includes;
     };
     const Case cases[] = {
-        {"[filter \"a\"]\n[Filter \"B\"]\n[FILTER.Legacy]\n[filter]\n[filters \"no\"]\n", {"a", "B", "legacy"}, {}},
+        {"[filter \"a\"]\n[Filter \"B\"]\n[FILTER.Legacy]\n[filter]\n[filters \"no\"]\n",
+         {"a", "B", "legacy"},
+         {}},
         {"[core][filter \"same-line\"] clean = x\n", {"same-line"}, {}},
         {"[filter \"esc\\\"aped\\\\\"]\n", {"esc\"aped\\"}, {}},
         {"[filter \"broken\"\n[filter \"next\"]\n", {"next"}, {}},
         {"[x]\n\tkey = \"unterminated\n[filter \"after\"]\n", {"after"}, {}},
         {"[x]\n\tkey = a \\\n[filter \"continued\"]\n[filter \"real\"]\n", {"real"}, {}},
         {"; [filter \"comment\"]\n  # [filter \"comment2\"]\n", {}, {}},
-        {"[include]\n\tpath = \"with space.cfg\" ; comment\n\tPATH=b.cfg\n[includeIf \"gitdir:/x/\"]\n\tpath = c.cfg\n"
+        {"[include]\n\tpath = \"with space.cfg\" ; comment\n\tPATH=b.cfg\n[includeIf \"gitdir:/x/\"]\n\tpath "
+         "= c.cfg\n"
          "[include \"sub\"]\n\tpath = not-an-include.cfg\n",
-         {}, {"with space.cfg", "b.cfg", "c.cfg"}},
+         {},
+         {"with space.cfg", "b.cfg", "c.cfg"}},
         {"\xEF\xBB\xBF[filter \"after-bom\"]\r\n", {"after-bom"}, {}},
     };
     for (const auto& c : cases) {
@@ -236,8 +259,10 @@ TEST(GitFilterDrivers, FindsDriversOfEveryRepositoryAroundAFolder) {
               (Strings{"deeper", "inner", "looped", "outer", "submodule"}));
     EXPECT_TRUE(RepositoryFilters::definedDrivers(outer.folder() / "elsewhere").empty());
     const auto entries = RepositoryFilters::neutralisingEntries({"x"});
-    const std::vector<std::pair<std::string, std::string>> expected{
-        {"filter.x.clean", ""}, {"filter.x.smudge", ""}, {"filter.x.process", ""}, {"filter.x.required", "false"}};
+    const std::vector<std::pair<std::string, std::string>> expected{{"filter.x.clean", ""},
+                                                                    {"filter.x.smudge", ""},
+                                                                    {"filter.x.process", ""},
+                                                                    {"filter.x.required", "false"}};
     EXPECT_EQ(entries, expected);
 }
 

@@ -17,19 +17,22 @@ const GitRunner realGit{"/usr/bin/git", std::chrono::seconds(20), 4 << 20};
 std::optional<GitStatusEntry> entryFor(const GitStatus& status, const std::string& path) {
     const auto found = std::find_if(status.entries.begin(), status.entries.end(),
                                     [&](const GitStatusEntry& entry) { return entry.path == path; });
-    if (found == status.entries.end()) return std::nullopt;
+    if (found == status.entries.end())
+        return std::nullopt;
     return *found;
 }
 
 std::string trimmed(std::string text) {
-    while (!text.empty() && text.back() == '\n') text.pop_back();
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
     return text;
 }
 
 TEST(GitRepository, DiscoversTheWorkTreeFromAFileOrFolder) {
     test::GitTestRepository repository;
     repository.write("sub/dir/file.txt", "x\n");
-    for (const auto& start : {repository.root(), repository.root() / "sub/dir", repository.root() / "sub/dir/file.txt"}) {
+    for (const auto& start :
+         {repository.root(), repository.root() / "sub/dir", repository.root() / "sub/dir/file.txt"}) {
         SCOPED_TRACE(start.string());
         auto found = GitRepository::discover(start, realGit);
         ASSERT_TRUE(found.ok()) << found.error().description();
@@ -77,9 +80,11 @@ TEST(GitRepository, ReadsARealStatusEndToEnd) {
     EXPECT_EQ(status->behind, 1);
     EXPECT_FALSE(status->isTruncated);
 
-    EXPECT_EQ(entryFor(*status, "new name.txt"), (GitStatusEntry{Kind::changed, "new name.txt", "old name.txt", Change::renamed, {}}));
+    EXPECT_EQ(entryFor(*status, "new name.txt"),
+              (GitStatusEntry{Kind::changed, "new name.txt", "old name.txt", Change::renamed, {}}));
     EXPECT_EQ(entryFor(*status, "a.txt"), (GitStatusEntry{Kind::changed, "a.txt", {}, {}, Change::modified}));
-    EXPECT_EQ(entryFor(*status, "both.txt"), (GitStatusEntry{Kind::changed, "both.txt", {}, Change::added, Change::modified}));
+    EXPECT_EQ(entryFor(*status, "both.txt"),
+              (GitStatusEntry{Kind::changed, "both.txt", {}, Change::added, Change::modified}));
     EXPECT_EQ(entryFor(*status, "conflict.txt"),
               (GitStatusEntry{Kind::conflicted, "conflict.txt", {}, Change::unmerged, Change::unmerged}));
     EXPECT_EQ(entryFor(*status, odd), (GitStatusEntry{Kind::untracked, odd, {}, {}, {}}));
@@ -89,7 +94,8 @@ TEST(GitRepository, ReadsARealStatusEndToEnd) {
     EXPECT_EQ(status->untracked().size(), 1u);
 
     // A small cap cuts the status: what is complete is kept and the cut is reported.
-    auto cut = GitRepository{repository.root(), GitRunner{"/usr/bin/git", std::chrono::seconds(20), 200}}.status();
+    auto cut =
+        GitRepository{repository.root(), GitRunner{"/usr/bin/git", std::chrono::seconds(20), 200}}.status();
     ASSERT_TRUE(cut.ok());
     EXPECT_TRUE(cut->isTruncated);
     EXPECT_FALSE(cut->isClean());
@@ -131,7 +137,8 @@ TEST(GitRepository, ReadsCommitsWithAwkwardSubjects) {
     EXPECT_EQ((*commits)[1].subject, "west of Greenwich");
     EXPECT_EQ((*commits)[2].subject, "unit\x1fseparator inside");
     EXPECT_EQ((*commits)[3].subject, "first");
-    EXPECT_EQ((*commits)[2].date, *parseIso8601("2024-05-02T10:30:00Z")); // the offset form is the same instant
+    EXPECT_EQ((*commits)[2].date,
+              *parseIso8601("2024-05-02T10:30:00Z")); // the offset form is the same instant
     EXPECT_EQ((*commits)[1].date, *parseIso8601("2024-05-03T05:00:00Z"));
     EXPECT_EQ((*commits)[0].authorName, "Ada Tester");
     EXPECT_EQ((*commits)[0].authorEmail, "ada@example.invalid");
@@ -145,9 +152,11 @@ TEST(GitRepository, ReadsCommitsWithAwkwardSubjects) {
 
 TEST(GitRepository, DiffsOnePathLiterallyAndCutsAtTheCap) {
     test::GitTestRepository repository;
-    for (const char* name : {"*[x]", ":odd", "x", "plain.txt"}) repository.write(name, std::string(name) + " before\n");
+    for (const char* name : {"*[x]", ":odd", "x", "plain.txt"})
+        repository.write(name, std::string(name) + " before\n");
     repository.commit("files");
-    for (const char* name : {"*[x]", ":odd", "x", "plain.txt"}) repository.write(name, std::string(name) + " after\n");
+    for (const char* name : {"*[x]", ":odd", "x", "plain.txt"})
+        repository.write(name, std::string(name) + " after\n");
     repository.git({"add", "plain.txt"});
     const GitRepository git{repository.root(), realGit};
 

@@ -15,7 +15,8 @@ using Strings = std::vector<std::string>;
 
 // A stand-in for git that reports how it was started: its arguments, a separator, then its
 // environment, all NUL-terminated.
-constexpr const char* reportingGit = "#!/bin/sh\nprintf '%s\\0' \"$@\"\nprintf -- '--env--\\0'\nexec /usr/bin/env -0\n";
+constexpr const char* reportingGit =
+    "#!/bin/sh\nprintf '%s\\0' \"$@\"\nprintf -- '--env--\\0'\nexec /usr/bin/env -0\n";
 
 struct Report {
     Strings arguments;
@@ -54,8 +55,9 @@ protected:
 };
 
 TEST_F(GitRunnerWithFakeGit, StartsGitWithTheExactVectorAndOnlyTheFixedEnvironment) {
-    const std::map<std::string, std::string> copied{{"PATH", "/usr/bin:/bin"}, {"HOME", "/home/ada"}, {"USER", "ada"},
-                                                    {"LOGNAME", "ada"}, {"TMPDIR", "/tmp/ada"}, {"DEVELOPER_DIR", "/dev/x"}};
+    const std::map<std::string, std::string> copied{{"PATH", "/usr/bin:/bin"}, {"HOME", "/home/ada"},
+                                                    {"USER", "ada"},           {"LOGNAME", "ada"},
+                                                    {"TMPDIR", "/tmp/ada"},    {"DEVELOPER_DIR", "/dev/x"}};
     auto changed = copied;
     changed.insert({{"LC_ALL", "fr_FR.UTF-8"}, {"GIT_DIR", "/elsewhere"}, {"RAVLEN_SECRET_TOKEN", "x"}});
     std::map<std::string, std::optional<std::string>> saved;
@@ -78,7 +80,8 @@ TEST_F(GitRunnerWithFakeGit, StartsGitWithTheExactVectorAndOnlyTheFixedEnvironme
     EXPECT_EQ(report.arguments, *GitRunner::commandLine({"diff", "--no-color", "--cached"}));
 
     auto expected = copied;
-    expected.insert({{"GIT_TERMINAL_PROMPT", "0"}, {"GIT_OPTIONAL_LOCKS", "0"}, {"GIT_PAGER", "cat"}, {"LC_ALL", "C"}});
+    expected.insert(
+        {{"GIT_TERMINAL_PROMPT", "0"}, {"GIT_OPTIONAL_LOCKS", "0"}, {"GIT_PAGER", "cat"}, {"LC_ALL", "C"}});
     auto seen = report.environment;
     seen.erase("PWD"); // the shell of the stand-in adds its own
     EXPECT_EQ(seen, expected);
@@ -108,23 +111,27 @@ TEST_F(GitRunnerWithFakeGit, RefusedVectorsRunNothing) {
 TEST_F(GitRunnerWithFakeGit, QueriesSendTheirFixedVectors) {
     const GitRepository repository{work(), runnerFor(reportingGit)};
     const auto tail = [](const Report& report) {
-        return Strings(report.arguments.begin() + static_cast<long>(GitRunner::globalArguments.size()), report.arguments.end());
+        return Strings(report.arguments.begin() + static_cast<long>(GitRunner::globalArguments.size()),
+                       report.arguments.end());
     };
     auto diff = repository.diff(true, std::string(":odd *[x]"), 1 << 20);
     ASSERT_TRUE(diff.ok());
-    EXPECT_EQ(tail(readReport(diff->text)),
-              (Strings{"diff", "--no-ext-diff", "--no-textconv", "--no-color", "--cached", "--", ":(literal):odd *[x]"}));
+    EXPECT_EQ(tail(readReport(diff->text)), (Strings{"diff", "--no-ext-diff", "--no-textconv", "--no-color",
+                                                     "--cached", "--", ":(literal):odd *[x]"}));
     auto unstaged = repository.diff(false, std::nullopt, 1 << 20);
-    EXPECT_EQ(tail(readReport(unstaged->text)), (Strings{"diff", "--no-ext-diff", "--no-textconv", "--no-color"}));
+    EXPECT_EQ(tail(readReport(unstaged->text)),
+              (Strings{"diff", "--no-ext-diff", "--no-textconv", "--no-color"}));
 }
 
 TEST_F(GitRunnerWithFakeGit, LogCountIsCappedAtTenThousand) {
     const auto record = folder_ / "argv";
-    const GitRepository repository{work(), runnerFor("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record.string() + "'\n")};
+    const GitRepository repository{
+        work(), runnerFor("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record.string() + "'\n")};
     ASSERT_TRUE(repository.recentCommits(50000).ok());
     std::ifstream in(record);
     Strings lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
     ASSERT_GE(lines.size(), 6u);
     EXPECT_EQ(Strings(lines.end() - 6, lines.end()),
               (Strings{"log", "--no-ext-diff", "--no-textconv", "-n", "10000", GitRepository::logFormat}));
@@ -134,22 +141,26 @@ TEST_F(GitRunnerWithFakeGit, ParsesLogRecordsAndSkipsBrokenOnes) {
     // Records as git prints them: fields split by U+001F, each record ended by U+001E and a line break.
     const auto record = [](Strings fields) {
         std::string text;
-        for (std::size_t index = 0; index < fields.size(); ++index) text += (index ? "\x1f" : "") + fields[index];
+        for (std::size_t index = 0; index < fields.size(); ++index)
+            text += (index ? "\x1f" : "") + fields[index];
         return text;
     };
-    const std::string output = record({"h1", "s1", "Ada", "a@x", "2024-05-02T12:30:00+02:00", "trailing blank "}) + "\x1e\n" +
-                               record({"h2", "s2", "Ada", "a@x", "2024-05-01T10:30:00Z", "unit\x1fseparator"}) + "\x1e\n" +
-                               record({"h3", "s3", "Ada", "a@x", "", "empty date"}) + "\x1e\n" +
-                               record({"h4", "s4", "Ada", "a@x", "2024-05-01T10:30:00.5Z", "fractional"}) + "\x1e\n" +
-                               record({"h5", "s5", "too few fields"}) + "\x1e\n" +
-                               record({"h6", "s6", "Ada", "a@x", "2024-05-01T10:30:00Z", "cut at the ca"});
+    const std::string output =
+        record({"h1", "s1", "Ada", "a@x", "2024-05-02T12:30:00+02:00", "trailing blank "}) + "\x1e\n" +
+        record({"h2", "s2", "Ada", "a@x", "2024-05-01T10:30:00Z", "unit\x1fseparator"}) + "\x1e\n" +
+        record({"h3", "s3", "Ada", "a@x", "", "empty date"}) + "\x1e\n" +
+        record({"h4", "s4", "Ada", "a@x", "2024-05-01T10:30:00.5Z", "fractional"}) + "\x1e\n" +
+        record({"h5", "s5", "too few fields"}) + "\x1e\n" +
+        record({"h6", "s6", "Ada", "a@x", "2024-05-01T10:30:00Z", "cut at the ca"});
     const auto data = folder_.write("log-output", output);
     const GitRepository repository{work(), runnerFor("#!/bin/sh\ncat '" + data.string() + "'\n")};
     auto commits = repository.recentCommits(10);
     ASSERT_TRUE(commits.ok()) << commits.error().description();
     ASSERT_EQ(commits->size(), 2u);
-    EXPECT_EQ((*commits)[0], (GitCommit{"h1", "s1", "Ada", "a@x", *parseIso8601("2024-05-02T10:30:00Z"), "trailing blank "}));
-    EXPECT_EQ((*commits)[1].subject, "unit\x1f" "separator");
+    EXPECT_EQ((*commits)[0], (GitCommit{"h1", "s1", "Ada", "a@x", *parseIso8601("2024-05-02T10:30:00Z"),
+                                        "trailing blank "}));
+    EXPECT_EQ((*commits)[1].subject, "unit\x1f"
+                                     "separator");
     EXPECT_EQ((*commits)[1].date, (*commits)[0].date - std::chrono::hours(24));
 }
 
@@ -166,8 +177,8 @@ TEST_F(GitRunnerWithFakeGit, MapsOutcomesToResults) {
         {"failure", "#!/bin/sh\necho out\nprintf '  fatal: bad thing\\n\\n' >&2\nexit 128\n", 10, 1000,
          GitError::commandFailed(128, "fatal: bad thing")},
         {"cut", "#!/bin/sh\nhead -c 5000 /dev/zero\nsleep 5\nexit 3\n", 10, 1000, std::nullopt, true},
-        {"cut and timed out", "#!/bin/sh\ntrap 'head -c 5000 /dev/zero; exit 0' TERM\nsleep 5 &\nwait\n", 0.2, 100,
-         GitError::timedOut()},
+        {"cut and timed out", "#!/bin/sh\ntrap 'head -c 5000 /dev/zero; exit 0' TERM\nsleep 5 &\nwait\n", 0.2,
+         100, GitError::timedOut()},
         {"timed out", "#!/bin/sh\nexec sleep 5\n", 0.2, 100, GitError::timedOut()},
     };
     for (const auto& c : cases) {

@@ -18,7 +18,6 @@ std::string records(std::initializer_list<std::string_view> items) {
     return text;
 }
 
-
 TEST(GitStatusParse, EmptyOutputIsDetachedAndCleanUnlessCut) {
     const auto clean = GitStatus::parse("", false);
     EXPECT_EQ(clean, GitStatus{});
@@ -43,7 +42,11 @@ TEST(GitStatusParse, ReadsTheBranchHeaders) {
         {records({"# branch.ab +3"}), GitHead::detached(), {}, {}, {}},
         {records({"# branch.ab +x -1"}), GitHead::detached(), {}, {}, 1},
         {records({"# branch.ab  +2   -0 "}), GitHead::detached(), {}, 2, 0},
-        {records({"# branch.head a b", "# branch.head feature/x y"}), GitHead::branch("feature/x y"), {}, {}, {}},
+        {records({"# branch.head a b", "# branch.head feature/x y"}),
+         GitHead::branch("feature/x y"),
+         {},
+         {},
+         {}},
         {records({"# branch.head ", "# branch.head"}), GitHead::detached(), {}, {}, {}},
     };
     for (const auto& c : cases) {
@@ -64,8 +67,8 @@ TEST(GitStatusParse, ReadsEntryRecords) {
                  "1 MM N... 100644 100644 100644 0123 4567 both",
                  "1 AD N... 100644 100644 100644 0123 4567 added-deleted",
                  "2 R. N... 100644 100644 100644 0123 4567 R100 new name", "old name",
-                 "u UU N... 100644 100644 100644 100644 0123 4567 89ab conflict",
-                 "? notes.txt", "! ignored.log", "1 .M too few fields", "1 XYZ N... 100644 100644 100644 0123 4567 bad-code",
+                 "u UU N... 100644 100644 100644 100644 0123 4567 89ab conflict", "? notes.txt",
+                 "! ignored.log", "1 .M too few fields", "1 XYZ N... 100644 100644 100644 0123 4567 bad-code",
                  "1 .\u00E9 N... 100644 100644 100644 0123 4567 odd-code", "x unknown record"}),
         false);
     const std::vector<GitStatusEntry> expected{
@@ -82,7 +85,8 @@ TEST(GitStatusParse, ReadsEntryRecords) {
 
     const auto paths = [](const std::vector<GitStatusEntry>& entries) {
         std::vector<std::string> names;
-        for (const auto& entry : entries) names.push_back(entry.path);
+        for (const auto& entry : entries)
+            names.push_back(entry.path);
         return names;
     };
     using Names = std::vector<std::string>;
@@ -100,7 +104,8 @@ TEST(GitStatusParse, CutOutputKeepsOnlyCompleteRecords) {
     };
     const Case cases[] = {
         {records({"? a"}) + "? partial", 1},
-        {records({"? a", "2 R. N... 100644 100644 100644 0123 4567 R100 new"}), 1}, // its old path was cut off
+        {records({"? a", "2 R. N... 100644 100644 100644 0123 4567 R100 new"}),
+         1}, // its old path was cut off
         {records({"? a"}) + "2 R. N... 100644 100644 100644 0123 4567 R100 new", 1},
         {records({"? a", "? b\xff"}), 2},
     };

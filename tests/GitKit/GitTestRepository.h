@@ -23,8 +23,8 @@ public:
     const TempDirectory& folder() const { return folder_; }
 
     // Runs git in `directory` (the work tree by default); a failure fails the test.
-    std::string git(const std::vector<std::string>& arguments, std::optional<std::filesystem::path> directory = {},
-                    bool mustSucceed = true) const {
+    std::string git(const std::vector<std::string>& arguments,
+                    std::optional<std::filesystem::path> directory = {}, bool mustSucceed = true) const {
         ProcessRequest request;
         request.executable = "/usr/bin/git";
         request.arguments = arguments;
@@ -33,21 +33,25 @@ public:
         request.timeout = std::chrono::seconds(30);
         auto output = runProcess(request);
         EXPECT_TRUE(output.ok());
-        if (!output) return {};
+        if (!output)
+            return {};
         if (mustSucceed) {
             std::string shown;
-            for (const auto& argument : arguments) shown += " " + argument;
+            for (const auto& argument : arguments)
+                shown += " " + argument;
             EXPECT_EQ(output->exitStatus, 0) << "git" << shown << ": " << output->standardError;
         }
         return output->standardOutput;
     }
 
-    void write(const std::string& relative, const std::string& contents) const { folder_.write((root_ / relative).lexically_relative(folder_.path()).string(), contents); }
+    void write(const std::string& relative, const std::string& contents) const {
+        folder_.write((root_ / relative).lexically_relative(folder_.path()).string(), contents);
+    }
 
     void commit(const std::string& message, const std::string& date = "2024-05-01T12:30:00+02:00") const {
         git({"add", "-A"});
-        git({"-c", "core.hooksPath=/dev/null", "commit", "-q", "--cleanup=verbatim", "--allow-empty", "-m", message,
-             "--date=" + date});
+        git({"-c", "core.hooksPath=/dev/null", "commit", "-q", "--cleanup=verbatim", "--allow-empty", "-m",
+             message, "--date=" + date});
     }
 
     std::map<std::string, std::string> environment() const {

@@ -16,7 +16,8 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-ProcessRequest shell(std::string script, std::chrono::duration<double> timeout = 10s, std::int64_t cap = 1 << 20) {
+ProcessRequest shell(std::string script, std::chrono::duration<double> timeout = 10s,
+                     std::int64_t cap = 1 << 20) {
     ProcessRequest request;
     request.executable = "/bin/sh";
     request.arguments = {"-c", std::move(script)};
@@ -42,7 +43,8 @@ pid_t waitForPidFile(const std::filesystem::path& file) {
     for (int attempt = 0; attempt < 500; ++attempt) {
         std::ifstream in(file);
         pid_t pid = 0;
-        if (in >> pid && pid > 0) return pid;
+        if (in >> pid && pid > 0)
+            return pid;
         std::this_thread::sleep_for(10ms);
     }
     return 0;
@@ -56,12 +58,14 @@ TEST(ProcessRunner, KeepsOutputUpToTheCapAndKillsTheChildBeyondIt) {
         bool truncated;
     };
     const Case cases[] = {
-        {101, 100, 100, true}, {1, 0, 0, true}, {5, -3, 0, true}, {200000, 150000, 150000, true}, {65537, 65536, 65536, true},
+        {101, 100, 100, true},       {1, 0, 0, true}, {5, -3, 0, true}, {200000, 150000, 150000, true},
+        {65537, 65536, 65536, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "written " << c.written << ", cap " << c.cap);
         // The child keeps writing after the cap, so only the kill can end it quickly.
-        auto request = shell("head -c " + std::to_string(c.written) + " /dev/zero; exec sleep 20", 30s, c.cap);
+        auto request =
+            shell("head -c " + std::to_string(c.written) + " /dev/zero; exec sleep 20", 30s, c.cap);
         const auto start = Clock::now();
         auto result = runProcess(request);
         ASSERT_TRUE(result.ok());
@@ -245,7 +249,10 @@ TEST(ProcessRunner, CancellingDuringARunKillsTheChild) {
     std::stop_source source;
     std::optional<Result<ProcessOutput, ProcessRunError>> result;
     const auto start = Clock::now();
-    std::thread worker([&] { result = runProcess(shell("echo $$ > '" + pidFile.string() + "'; exec sleep 30", 60s), source.get_token()); });
+    std::thread worker([&] {
+        result =
+            runProcess(shell("echo $$ > '" + pidFile.string() + "'; exec sleep 30", 60s), source.get_token());
+    });
     const pid_t child = waitForPidFile(pidFile);
     source.request_stop();
     worker.join();
@@ -270,7 +277,8 @@ TEST(ProcessRunner, LeaksNoDescriptorsIntoTheChildOrOurselves) {
     ASSERT_TRUE(result.ok());
     std::istringstream lines(result->standardOutput);
     std::vector<std::string> childDescriptors;
-    for (std::string line; std::getline(lines, line);) childDescriptors.push_back(line);
+    for (std::string line; std::getline(lines, line);)
+        childDescriptors.push_back(line);
     // 0, 1 and 2, plus the one ls opened to list the folder.
     EXPECT_EQ(childDescriptors, (std::vector<std::string>{"0", "1", "2", "3"}));
 

@@ -1,5 +1,5 @@
-#include "SSHKit/KnownHostsInspector.h"
 #include "RavProcess/TempDirectory.h"
+#include "SSHKit/KnownHostsInspector.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +49,8 @@ TEST(KnownHostsInspector, BuildsTheLookupVectorOrRefusesTheInput) {
         {"web", {}, "", std::nullopt},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.host.substr(0, 20) + " " + std::to_string(c.port.value_or(-1)) + " " + c.file.value_or("(none)"));
+        SCOPED_TRACE(c.host.substr(0, 20) + " " + std::to_string(c.port.value_or(-1)) + " " +
+                     c.file.value_or("(none)"));
         auto runner = std::make_shared<FakeRunner>(SSHProcessResult{0, "web ssh-ed25519 AAAA\n", ""});
         KnownHostsInspector inspector{runner, c.file};
         EXPECT_EQ(inspector.arguments(c.host, c.port), c.arguments);
@@ -66,8 +67,10 @@ TEST(KnownHostsInspector, MapsTheToolsAnswer) {
         KnownHostStatus status;
     };
     const Case cases[] = {
-        {SSHProcessResult{0, "# Host web found: line 1 \nweb ssh-ed25519 AAAA\n", ""}, KnownHostStatus::known},
-        {SSHProcessResult{0, "# Host web found: line 1 \n\n   \n# more\n", ""}, KnownHostStatus::indeterminate},
+        {SSHProcessResult{0, "# Host web found: line 1 \nweb ssh-ed25519 AAAA\n", ""},
+         KnownHostStatus::known},
+        {SSHProcessResult{0, "# Host web found: line 1 \n\n   \n# more\n", ""},
+         KnownHostStatus::indeterminate},
         {SSHProcessResult{1, "web ssh-ed25519 AAAA\n", ""}, KnownHostStatus::unknown},
         {SSHProcessResult{255, "", "Cannot stat /x: No such file or directory\n"}, KnownHostStatus::unknown},
         {SSHProcessResult{255, "", "Permission denied\n"}, KnownHostStatus::indeterminate},

@@ -8,9 +8,10 @@ namespace {
 using Source = SSHHostProfile::Source;
 using Strings = std::vector<std::string>;
 
-SSHHostProfile manual(std::string host, std::optional<std::string> user = {}, std::optional<std::int64_t> port = {},
-                      std::optional<std::string> jump = {}) {
-    return {Uuid::random(), "label", std::move(host), std::move(user), port, std::move(jump), {}, false, Source::manual};
+SSHHostProfile manual(std::string host, std::optional<std::string> user = {},
+                      std::optional<std::int64_t> port = {}, std::optional<std::string> jump = {}) {
+    return {Uuid::random(),  "label", std::move(host), std::move(user), port,
+            std::move(jump), {},      false,           Source::manual};
 }
 
 std::string errorText(const Result<SSHCommand, SSHCommandError>& result) {
@@ -26,7 +27,8 @@ TEST(SSHCommandBuilder, BuildsTheDocumentedVectorsForSshAndSftp) {
     auto sftp = SSHCommandBuilder::sftpCommand(profile);
     ASSERT_TRUE(sftp.ok());
     EXPECT_EQ(sftp->executable, "/usr/bin/sftp");
-    EXPECT_EQ(sftp->arguments, (Strings{"-P", "2222", "-o", "User=deploy", "-J", "jump1", "--", "192.0.2.10"}));
+    EXPECT_EQ(sftp->arguments,
+              (Strings{"-P", "2222", "-o", "User=deploy", "-J", "jump1", "--", "192.0.2.10"}));
     EXPECT_EQ(sftp->displayString(), "/usr/bin/sftp -P 2222 -o User=deploy -J jump1 -- 192.0.2.10");
 
     // A configuration profile is an alias: its stored port, user and jump host are never read.
@@ -36,11 +38,13 @@ TEST(SSHCommandBuilder, BuildsTheDocumentedVectorsForSshAndSftp) {
 }
 
 TEST(SSHCommandBuilder, ExtraOptionsComeFirstInOrderAndTheHostLast) {
-    auto built = SSHCommandBuilder::sshCommand(manual("fe80::1", "u", 22, "none"),
-                                               {{"connecttimeout", "30"}, {"ForwardAgent", "YES"}, {"AddressFamily", "INET6"}});
+    auto built = SSHCommandBuilder::sshCommand(
+        manual("fe80::1", "u", 22, "none"),
+        {{"connecttimeout", "30"}, {"ForwardAgent", "YES"}, {"AddressFamily", "INET6"}});
     ASSERT_TRUE(built.ok());
-    EXPECT_EQ(built->arguments, (Strings{"-o", "ConnectTimeout=30", "-o", "ForwardAgent=yes", "-o", "AddressFamily=inet6",
-                                         "-p", "22", "-l", "u", "-J", "none", "--", "fe80::1"}));
+    EXPECT_EQ(built->arguments,
+              (Strings{"-o", "ConnectTimeout=30", "-o", "ForwardAgent=yes", "-o", "AddressFamily=inet6", "-p",
+                       "22", "-l", "u", "-J", "none", "--", "fe80::1"}));
 }
 
 TEST(SSHCommandBuilder, RefusesProfilesWithTheirSentence) {
@@ -67,12 +71,14 @@ TEST(SSHCommandBuilder, RefusesProfilesWithTheirSentence) {
         {manual("h", {}, {}, "host:22:33"), "The proxyJump value contains characters that are not allowed."},
         {manual("h", {}, {}, "host:"), "The proxyJump value contains characters that are not allowed."},
         {manual("h", {}, {}, "host:0"), "Port 0 is outside 1\u201365535."},
-        {manual("h", {}, {}, "host:1234567890"), "The proxyJump value contains characters that are not allowed."},
+        {manual("h", {}, {}, "host:1234567890"),
+         "The proxyJump value contains characters that are not allowed."},
         {manual("h", {}, {}, "a,-b"), "The proxyJump value must not start with \u201C-\u201D."},
         {manual("h", {}, {}, "a b"), "The proxyJump value contains characters that are not allowed."},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.profile.host + " / " + c.profile.user.value_or("") + " / " + c.profile.proxyJump.value_or(""));
+        SCOPED_TRACE(c.profile.host + " / " + c.profile.user.value_or("") + " / " +
+                     c.profile.proxyJump.value_or(""));
         EXPECT_EQ(errorText(SSHCommandBuilder::sshCommand(c.profile)), c.sentence);
         EXPECT_EQ(errorText(SSHCommandBuilder::sftpCommand(c.profile)), c.sentence);
     }
@@ -80,7 +86,8 @@ TEST(SSHCommandBuilder, RefusesProfilesWithTheirSentence) {
 }
 
 TEST(SSHCommandBuilder, AcceptsJumpHostForms) {
-    for (const char* jump : {"none", "None", "user@[fe80::1]:2200", "a@b@host", "u@h1:22,h2,[::1]", "host.example-1:65535"}) {
+    for (const char* jump :
+         {"none", "None", "user@[fe80::1]:2200", "a@b@host", "u@h1:22,h2,[::1]", "host.example-1:65535"}) {
         SCOPED_TRACE(jump);
         EXPECT_TRUE(SSHCommandBuilder::validateProxyJump(jump).ok());
     }
@@ -101,16 +108,24 @@ TEST(SSHCommandBuilder, ValidatesOptionsAgainstTheTable) {
         {{"Compression", "no"}, "Compression=no"},
         {{"TCPKeepAlive", "YES"}, "TCPKeepAlive=yes"},
         {{"AddressFamily", "INET6"}, "AddressFamily=inet6"},
-        {{"StrictHostKeyChecking", "yes"}, "The SSH option \u201CStrictHostKeyChecking\u201D is never allowed."},
+        {{"StrictHostKeyChecking", "yes"},
+         "The SSH option \u201CStrictHostKeyChecking\u201D is never allowed."},
         {{"PROXYCOMMAND", "sh"}, "The SSH option \u201CPROXYCOMMAND\u201D is never allowed."},
         {{"Port", "22"}, "The SSH option \u201CPort\u201D is not on the allowlist."},
-        {{"ConnectTimeout", "0"}, "\u201C0\u201D is not a valid value for the SSH option \u201CConnectTimeout\u201D."},
-        {{"connecttimeout", "3601"}, "\u201C3601\u201D is not a valid value for the SSH option \u201CConnectTimeout\u201D."},
-        {{"ConnectTimeout", "+5"}, "\u201C+5\u201D is not a valid value for the SSH option \u201CConnectTimeout\u201D."},
-        {{"ConnectTimeout", " 5"}, "\u201C 5\u201D is not a valid value for the SSH option \u201CConnectTimeout\u201D."},
-        {{"ConnectTimeout", ""}, "\u201C\u201D is not a valid value for the SSH option \u201CConnectTimeout\u201D."},
-        {{"ConnectTimeout", "0000000001"}, "\u201C0000000001\u201D is not a valid value for the SSH option \u201CConnectTimeout\u201D."},
-        {{"forwardagent", "ask"}, "\u201Cask\u201D is not a valid value for the SSH option \u201CForwardAgent\u201D."},
+        {{"ConnectTimeout", "0"},
+         "\u201C0\u201D is not a valid value for the SSH option \u201CConnectTimeout\u201D."},
+        {{"connecttimeout", "3601"},
+         "\u201C3601\u201D is not a valid value for the SSH option \u201CConnectTimeout\u201D."},
+        {{"ConnectTimeout", "+5"},
+         "\u201C+5\u201D is not a valid value for the SSH option \u201CConnectTimeout\u201D."},
+        {{"ConnectTimeout", " 5"},
+         "\u201C 5\u201D is not a valid value for the SSH option \u201CConnectTimeout\u201D."},
+        {{"ConnectTimeout", ""},
+         "\u201C\u201D is not a valid value for the SSH option \u201CConnectTimeout\u201D."},
+        {{"ConnectTimeout", "0000000001"},
+         "\u201C0000000001\u201D is not a valid value for the SSH option \u201CConnectTimeout\u201D."},
+        {{"forwardagent", "ask"},
+         "\u201Cask\u201D is not a valid value for the SSH option \u201CForwardAgent\u201D."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.option.key + "=" + c.option.value);
@@ -118,8 +133,9 @@ TEST(SSHCommandBuilder, ValidatesOptionsAgainstTheTable) {
         EXPECT_EQ(result ? *result : result.error().description(), c.expected);
     }
     // The first refused option ends the build.
-    EXPECT_EQ(errorText(SSHCommandBuilder::sshCommand(manual("h"), {{"Compression", "yes"}, {"Include", "x"}})),
-              "The SSH option \u201CInclude\u201D is never allowed.");
+    EXPECT_EQ(
+        errorText(SSHCommandBuilder::sshCommand(manual("h"), {{"Compression", "yes"}, {"Include", "x"}})),
+        "The SSH option \u201CInclude\u201D is never allowed.");
 }
 
 TEST(SSHCommandBuilder, ShellQuotingWrapsAnythingUnusual) {
@@ -128,8 +144,14 @@ TEST(SSHCommandBuilder, ShellQuotingWrapsAnythingUnusual) {
         std::string quoted;
     };
     const Case cases[] = {
-        {"abc", "abc"},           {"", "''"},         {"a b", "'a b'"},         {"it's", "'it'\\''s'"},
-        {"caf\u00E9", "'caf\u00E9'"}, {"-J", "-J"},   {"User=a@b:1,2/3.%+_", "User=a@b:1,2/3.%+_"}, {"$HOME", "'$HOME'"},
+        {"abc", "abc"},
+        {"", "''"},
+        {"a b", "'a b'"},
+        {"it's", "'it'\\''s'"},
+        {"caf\u00E9", "'caf\u00E9'"},
+        {"-J", "-J"},
+        {"User=a@b:1,2/3.%+_", "User=a@b:1,2/3.%+_"},
+        {"$HOME", "'$HOME'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -1,6 +1,6 @@
+#include "RavProcess/TempDirectory.h"
 #include "SSHKit/SSHConfigParser.h"
 #include "SSHKit/SSHWildcard.h"
-#include "RavProcess/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -89,13 +89,18 @@ TEST(SSHConfigParser, ListsConcreteAliasesOnceInOrder) {
 }
 
 TEST(SSHConfigParser, KeepsOnlyTheSixKeywordsAsDirectives) {
-    const auto config = parseText("Port 22 # comment\nHOSTNAME=h1\nhostname h1\nHostName = h1\nCiphers x\nIdentityFile ~/.ssh/id_a\n"
-                                  "IdentityFile ~/.ssh/id_a\nProxyJump j1 j2\n");
+    const auto config = parseText(
+        "Port 22 # comment\nHOSTNAME=h1\nhostname h1\nHostName = h1\nCiphers x\nIdentityFile ~/.ssh/id_a\n"
+        "IdentityFile ~/.ssh/id_a\nProxyJump j1 j2\n");
     const SSHConfig::Condition always;
     const std::vector<SSHConfig::Directive> expected{
-        {always, "port", {"22"}},           {always, "hostname", {"h1"}},     {always, "hostname", {"h1"}},
-        {always, "hostname", {"h1"}},       {always, "identityfile", {"~/.ssh/id_a"}},
-        {always, "identityfile", {"~/.ssh/id_a"}}, {always, "proxyjump", {"j1", "j2"}},
+        {always, "port", {"22"}},
+        {always, "hostname", {"h1"}},
+        {always, "hostname", {"h1"}},
+        {always, "hostname", {"h1"}},
+        {always, "identityfile", {"~/.ssh/id_a"}},
+        {always, "identityfile", {"~/.ssh/id_a"}},
+        {always, "proxyjump", {"j1", "j2"}},
     };
     EXPECT_EQ(config.directives, expected);
     const auto host = config.resolve("any");
@@ -116,7 +121,8 @@ TEST(SSHConfigParser, SplitsKeywordsAndTokens) {
         SCOPED_TRACE(line);
         EXPECT_FALSE(SSHConfigParser::splitKeyword(line).has_value());
     }
-    EXPECT_EQ(SSHConfigParser::tokenize("a \"b c\" 'd\"e' \"unterminated x"), (Strings{"a", "b c", "d\"e", "unterminated x"}));
+    EXPECT_EQ(SSHConfigParser::tokenize("a \"b c\" 'd\"e' \"unterminated x"),
+              (Strings{"a", "b c", "d\"e", "unterminated x"}));
     EXPECT_EQ(SSHConfigParser::tokenize("a\\\\b \"q\\\"q\" ''"), (Strings{"a\\b", "q\"q", ""}));
 }
 
@@ -131,7 +137,7 @@ TEST(SSHConfigParser, IncludesResolveAgainstTheTopLevelFolderAndEndTheirBlocks) 
     const auto config = parser.parseFile("~/.ssh/config");
     EXPECT_EQ(config.aliases, (Strings{"a", "b"}));
     EXPECT_EQ(config.resolve("a").user, "from-a");
-    EXPECT_EQ(config.resolve("b").port, 2200); // conf.d/b.conf's relative Include found ~/.ssh/extra
+    EXPECT_EQ(config.resolve("b").port, 2200);  // conf.d/b.conf's relative Include found ~/.ssh/extra
     EXPECT_EQ(config.resolve("b").user, "top"); // "Host b" ended with its file
     EXPECT_EQ(config.resolve("zzz").user, "top");
 }
@@ -161,10 +167,19 @@ TEST(SSHWildcard, MatchesStarsAndQuestionMarks) {
         bool matches;
     };
     const Case cases[] = {
-        {"*", "", true},     {"*", "anything", true}, {"a*b", "ab", true},   {"a*b", "axxb", true},
-        {"a*b", "axxbc", false}, {"?", "", false},    {"?", "x", true},      {"A", "a", false},
-        {"", "", true},      {"", "a", false},        {"*.example", "web.example", true},
-        {"w?b*", "web01", true}, {"?", "e\u0301", true}, // one user-perceived character
+        {"*", "", true},
+        {"*", "anything", true},
+        {"a*b", "ab", true},
+        {"a*b", "axxb", true},
+        {"a*b", "axxbc", false},
+        {"?", "", false},
+        {"?", "x", true},
+        {"A", "a", false},
+        {"", "", true},
+        {"", "a", false},
+        {"*.example", "web.example", true},
+        {"w?b*", "web01", true},
+        {"?", "e\u0301", true}, // one user-perceived character
         {"a**b", "ab", true},
     };
     for (const auto& c : cases) {
@@ -187,7 +202,8 @@ TEST(SSHConfigFileSystem, LiveReadsIncludesInByteOrderAndOnlyRegularUtf8Files) {
     ASSERT_EQ(::mkfifo((folder / ".ssh/fifo").c_str(), 0600), 0);
     ASSERT_EQ(::symlink("/dev/zero", (folder / ".ssh/device").c_str()), 0);
 
-    const auto config = SSHConfigParser{SSHConfigFileSystem::live(), folder.path().string(), 16}.parseFile("~/.ssh/config");
+    const auto config =
+        SSHConfigParser{SSHConfigFileSystem::live(), folder.path().string(), 16}.parseFile("~/.ssh/config");
     // Byte order puts upper case before "_" before lower case, whatever the locale's collation.
     EXPECT_EQ(config.aliases, (Strings{"B-lower", "underscore", "a", "b-upper"}));
 

@@ -19,7 +19,8 @@ TEST(SSHErrorClassifier, ClassifiesByTheFirstMatchingRowInOrder) {
         {"something odd", 130, std::nullopt},
         {"Permission denied (publickey).", 1, K::authenticationFailed},
         {"HOST KEY VERIFICATION FAILED", 255, K::hostKeyUnknown},
-        {"Offending ECDSA key in ~/.ssh/known_hosts:3\nHost key verification failed.", 255, K::hostKeyChanged},
+        {"Offending ECDSA key in ~/.ssh/known_hosts:3\nHost key verification failed.", 255,
+         K::hostKeyChanged},
         {"@ WARNING: REMOTE HOST IDENTIFICATION HAS CHANGED! @", 255, K::hostKeyChanged},
         {"ssh: connect to host h1 port 22: Operation timed out", 255, K::timedOut},
         {"ssh: connect to host h1 port 22: Connection timed out", 255, K::timedOut},
@@ -46,8 +47,10 @@ TEST(SSHErrorClassifier, KindsHaveRawTextsAndExplanations) {
     }
     EXPECT_EQ(rawText(SSHErrorKind::nameResolutionFailed), "nameResolutionFailed");
     EXPECT_FALSE(sshErrorKindFromRawText("HostKeyChanged").has_value());
-    EXPECT_EQ(explanation(SSHErrorKind::unknown), "SSH failed for an unrecognized reason. See the error output for details.");
-    EXPECT_EQ(explanation(SSHErrorKind::connectionClosed), "The connection was closed by the server or by the network.");
+    EXPECT_EQ(explanation(SSHErrorKind::unknown),
+              "SSH failed for an unrecognized reason. See the error output for details.");
+    EXPECT_EQ(explanation(SSHErrorKind::connectionClosed),
+              "The connection was closed by the server or by the network.");
 }
 
 } // namespace

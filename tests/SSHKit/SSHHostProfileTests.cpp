@@ -7,8 +7,8 @@ namespace {
 
 using Source = SSHHostProfile::Source;
 
-SSHConfigHost configHost(std::string alias, std::optional<std::string> user = {}, std::optional<int> port = {},
-                         std::optional<std::string> jump = {}) {
+SSHConfigHost configHost(std::string alias, std::optional<std::string> user = {},
+                         std::optional<int> port = {}, std::optional<std::string> jump = {}) {
     SSHConfigHost host;
     host.alias = std::move(alias);
     host.hostName = "ignored.example";
@@ -57,9 +57,11 @@ TEST(SSHHostProfile, MergeTakesConnectionSettingsFromTheConfigurationAndAddition
         {manualWeb, first, second, orphan, manualOther});
 
     ASSERT_EQ(merged.size(), 4u);
-    const SSHHostProfile web{first.id, "My web", "web", "alice", 2222, "jump", "prod", true, Source::sshConfig};
+    const SSHHostProfile web{first.id, "My web", "web", "alice",          2222,
+                             "jump",   "prod",   true,  Source::sshConfig};
     EXPECT_EQ(merged[0], web);
-    const SSHHostProfile db{SSHHostProfile::stableID("db"), "db", "db", {}, {}, {}, {}, false, Source::sshConfig};
+    const SSHHostProfile db{
+        SSHHostProfile::stableID("db"), "db", "db", {}, {}, {}, {}, false, Source::sshConfig};
     EXPECT_EQ(merged[1], db);
     EXPECT_EQ(merged[2], manualWeb);
     EXPECT_EQ(merged[3], manualOther);
@@ -96,8 +98,13 @@ TEST(SSHHostProfile, JsonOmitsAbsentFieldsAndRoundTrips) {
 }
 
 TEST(SSHHostProfile, ReadingRequiresTheFiveKeysWithTheirTypes) {
-    const json::Json valid = {{"id", "D54DFA93-7840-E145-32FD-08DDD0A2CF25"}, {"label", "L"}, {"host", "h"},
-                              {"isFavorite", false}, {"source", "sshConfig"}, {"extra", 1}, {"user", nullptr}};
+    const json::Json valid = {{"id", "D54DFA93-7840-E145-32FD-08DDD0A2CF25"},
+                              {"label", "L"},
+                              {"host", "h"},
+                              {"isFavorite", false},
+                              {"source", "sshConfig"},
+                              {"extra", 1},
+                              {"user", nullptr}};
     auto parsed = sshHostProfileFromJson(valid);
     ASSERT_TRUE(parsed.ok());
     EXPECT_FALSE(parsed->user.has_value());
@@ -108,8 +115,11 @@ TEST(SSHHostProfile, ReadingRequiresTheFiveKeysWithTheirTypes) {
         json::Json value; // null removes the key
     };
     const Case broken[] = {
-        {"isFavorite", nullptr}, {"id", nullptr}, {"label", nullptr}, {"host", nullptr}, {"source", nullptr},
-        {"source", "SSHConfig"}, {"isFavorite", 1},   {"id", "not-a-uuid"}, {"port", "22"},  {"user", 5},
+        {"isFavorite", nullptr}, {"id", nullptr},
+        {"label", nullptr},      {"host", nullptr},
+        {"source", nullptr},     {"source", "SSHConfig"},
+        {"isFavorite", 1},       {"id", "not-a-uuid"},
+        {"port", "22"},          {"user", 5},
     };
     for (const auto& c : broken) {
         SCOPED_TRACE(std::string(c.key) + " = " + c.value.dump());

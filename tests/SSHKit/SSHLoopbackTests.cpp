@@ -39,7 +39,8 @@ UniqueFd listenOnLoopback(int& port) {
     auto address = loopback(0);
     socklen_t length = sizeof address;
     if (!fd || ::bind(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(fd.get(), 4) != 0 || ::getsockname(fd.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        ::listen(fd.get(), 4) != 0 ||
+        ::getsockname(fd.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         return {};
     }
     port = ntohs(address.sin_port);
@@ -61,7 +62,8 @@ bool acceptsConnections(int port) {
 class SSHLoopback : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (::geteuid() != 0 || ::access("/usr/sbin/sshd", X_OK) != 0) return;
+        if (::geteuid() != 0 || ::access("/usr/sbin/sshd", X_OK) != 0)
+            return;
         folder_ = new test::TempDirectory;
         port_ = freePort();
         do {
@@ -77,14 +79,17 @@ protected:
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        const char* argv[] = {"/bin/sh", script.c_str(), folder.c_str(), portText.c_str(), jumpPortText.c_str(), nullptr};
-        const int status = posix_spawn(&sshd_, "/bin/sh", &actions, nullptr, const_cast<char**>(argv), environ);
+        const char* argv[] = {"/bin/sh",        script.c_str(),       folder.c_str(),
+                              portText.c_str(), jumpPortText.c_str(), nullptr};
+        const int status =
+            posix_spawn(&sshd_, "/bin/sh", &actions, nullptr, const_cast<char**>(argv), environ);
         posix_spawn_file_actions_destroy(&actions);
         if (status != 0) {
             sshd_ = 0;
             return;
         }
-        for (int attempt = 0; attempt < 200 && !(acceptsConnections(port_) && acceptsConnections(jumpPort_)); ++attempt) {
+        for (int attempt = 0; attempt < 200 && !(acceptsConnections(port_) && acceptsConnections(jumpPort_));
+             ++attempt) {
             std::this_thread::sleep_for(50ms);
         }
     }
@@ -100,8 +105,10 @@ protected:
     }
 
     void SetUp() override {
-        if (::geteuid() != 0) GTEST_SKIP() << "sshd needs root to run";
-        if (::access("/usr/sbin/sshd", X_OK) != 0) GTEST_SKIP() << "sshd is not installed";
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "sshd needs root to run";
+        if (::access("/usr/sbin/sshd", X_OK) != 0)
+            GTEST_SKIP() << "sshd is not installed";
         ASSERT_GT(sshd_, 0) << "sshd did not start";
         ASSERT_TRUE(acceptsConnections(port_)) << "sshd is not listening; see " << (*folder_ / "sshd.log");
     }
@@ -125,7 +132,8 @@ protected:
     }
 
     static SSHHostProfile manual(std::string user, int port, std::optional<std::string> jump = {}) {
-        return {Uuid::random(), "loopback", "127.0.0.1", std::move(user), port, std::move(jump), {}, false, Source::manual};
+        return {Uuid::random(),  "loopback", "127.0.0.1", std::move(user), port,
+                std::move(jump), {},         false,       Source::manual};
     }
 
     static inline test::TempDirectory* folder_ = nullptr;
@@ -135,15 +143,17 @@ protected:
 };
 
 TEST_F(SSHLoopback, RealSshAcceptsTheBuiltVectors) {
-    const std::vector<SSHOption> options{{"ConnectTimeout", "5"}, {"Compression", "YES"}, {"ServerAliveInterval", "0"},
-                                         {"AddressFamily", "inet"}, {"RequestTTY", "no"}, {"TCPKeepAlive", "yes"}};
+    const std::vector<SSHOption> options{{"ConnectTimeout", "5"},      {"Compression", "YES"},
+                                         {"ServerAliveInterval", "0"}, {"AddressFamily", "inet"},
+                                         {"RequestTTY", "no"},         {"TCPKeepAlive", "yes"}};
     struct Case {
         std::string name;
         SSHHostProfile profile;
     };
     const Case cases[] = {
         {"manual", manual("root", port_)},
-        {"configuration alias", {Uuid::random(), "loopback", "loopback", {}, {}, {}, {}, false, Source::sshConfig}},
+        {"configuration alias",
+         {Uuid::random(), "loopback", "loopback", {}, {}, {}, {}, false, Source::sshConfig}},
         {"jump host", manual("root", port_, "root@127.0.0.1:" + std::to_string(jumpPort_))},
     };
     for (const auto& c : cases) {
@@ -182,9 +192,13 @@ TEST_F(SSHLoopback, ClassifierRecognisesRealFailures) {
     const Case cases[] = {
         {"refused", manual("root", freePort()), {}, SSHErrorKind::connectionRefused},
         {"closed", manual("root", closingPort), {}, SSHErrorKind::connectionClosed},
-        {"unknown host key", manual("root", port_), {"-o", "UserKnownHostsFile=" + file("known_hosts_empty")},
+        {"unknown host key",
+         manual("root", port_),
+         {"-o", "UserKnownHostsFile=" + file("known_hosts_empty")},
          SSHErrorKind::hostKeyUnknown},
-        {"changed host key", manual("root", port_), {"-o", "UserKnownHostsFile=" + file("known_hosts_changed")},
+        {"changed host key",
+         manual("root", port_),
+         {"-o", "UserKnownHostsFile=" + file("known_hosts_changed")},
          SSHErrorKind::hostKeyChanged},
         {"authentication", manual("nobody", port_), {}, SSHErrorKind::authenticationFailed},
     };
@@ -194,7 +208,8 @@ TEST_F(SSHLoopback, ClassifierRecognisesRealFailures) {
         ASSERT_TRUE(command.ok());
         const auto output = run(*command, c.overrides, {"true"});
         EXPECT_EQ(output.exitStatus, 255);
-        EXPECT_EQ(SSHErrorClassifier::classify(output.standardError, output.exitStatus), c.kind) << output.standardError;
+        EXPECT_EQ(SSHErrorClassifier::classify(output.standardError, output.exitStatus), c.kind)
+            << output.standardError;
     }
     closer.join();
 }
