@@ -210,22 +210,19 @@ json::JsonResult<GitStatus> gitStatusFromJson(const json::Json& value) {
     GitStatus status;
     status.head = *head;
     status.isTruncated = *truncated;
-    auto headOID = optionalText(value, "headOID");
-    auto upstream = optionalText(value, "upstream");
-    auto ahead = optionalInt(value, "ahead");
-    auto behind = optionalInt(value, "behind");
-    if (!headOID)
-        return fail(headOID.error());
-    if (!upstream)
-        return fail(upstream.error());
-    if (!ahead)
-        return fail(ahead.error());
-    if (!behind)
-        return fail(behind.error());
-    status.headOID = *headOID;
-    status.upstream = *upstream;
-    status.ahead = *ahead;
-    status.behind = *behind;
+    for (auto [key, field] :
+         {std::pair{"headOID", &status.headOID}, std::pair{"upstream", &status.upstream}}) {
+        auto text = optionalText(value, key);
+        if (!text)
+            return fail(text.error());
+        *field = *text;
+    }
+    for (auto [key, field] : {std::pair{"ahead", &status.ahead}, std::pair{"behind", &status.behind}}) {
+        auto number = optionalInt(value, key);
+        if (!number)
+            return fail(number.error());
+        *field = *number;
+    }
     const auto entries = value.find("entries");
     if (entries == value.end() || !entries->is_array())
         return fail(error("\"entries\": expected an array."));

@@ -1,5 +1,7 @@
 #include "SSHKit/SSHConfigHost.h"
 
+#include "SSHKit/OptionalJsonField.h"
+
 namespace ravlen {
 
 json::Json toJson(const SSHConfigHost& host) {
@@ -17,21 +19,6 @@ json::Json toJson(const SSHConfigHost& host) {
     return object;
 }
 
-namespace {
-
-template <class T, class Reader>
-json::JsonResult<std::optional<T>> optionalField(const json::Json& object, const char* key, Reader reader) {
-    const auto found = object.find(key);
-    if (found == object.end() || found->is_null())
-        return std::optional<T>();
-    auto value = reader(*found);
-    if (!value)
-        return fail(json::JsonError{std::string("\"") + key + "\": " + value.error().message});
-    return std::optional<T>(static_cast<T>(*value));
-}
-
-} // namespace
-
 json::JsonResult<SSHConfigHost> sshConfigHostFromJson(const json::Json& object) {
     SSHConfigHost host;
     auto alias = json::textField(object, "alias");
@@ -48,11 +35,11 @@ json::JsonResult<SSHConfigHost> sshConfigHostFromJson(const json::Json& object) 
             return fail(text.error());
         host.identityFiles.push_back(*text);
     }
-    auto hostName = optionalField<std::string>(object, "hostName", json::toText);
-    auto user = optionalField<std::string>(object, "user", json::toText);
-    auto proxyJump = optionalField<std::string>(object, "proxyJump", json::toText);
-    auto forwardAgent = optionalField<bool>(object, "forwardAgent", json::toBool);
-    auto port = optionalField<std::int64_t>(object, "port", json::toInt);
+    auto hostName = json::optionalField<std::string>(object, "hostName", json::toText);
+    auto user = json::optionalField<std::string>(object, "user", json::toText);
+    auto proxyJump = json::optionalField<std::string>(object, "proxyJump", json::toText);
+    auto forwardAgent = json::optionalField<bool>(object, "forwardAgent", json::toBool);
+    auto port = json::optionalField<std::int64_t>(object, "port", json::toInt);
     if (!hostName)
         return fail(hostName.error());
     if (!user)

@@ -1,5 +1,7 @@
 #include "SSHKit/SSHHostProfile.h"
 
+#include "SSHKit/OptionalJsonField.h"
+
 #include <array>
 #include <unordered_map>
 #include <unordered_set>
@@ -90,20 +92,6 @@ json::Json toJson(const SSHHostProfile& profile) {
     return object;
 }
 
-namespace {
-
-json::JsonResult<std::optional<std::string>> optionalText(const json::Json& object, const char* key) {
-    const auto found = object.find(key);
-    if (found == object.end() || found->is_null())
-        return std::optional<std::string>();
-    auto text = json::toText(*found);
-    if (!text)
-        return fail(json::JsonError{std::string("\"") + key + "\": " + text.error().message});
-    return std::optional<std::string>(*text);
-}
-
-} // namespace
-
 json::JsonResult<SSHHostProfile> sshHostProfileFromJson(const json::Json& object) {
     auto idText = json::textField(object, "id");
     if (!idText)
@@ -128,18 +116,13 @@ json::JsonResult<SSHHostProfile> sshHostProfileFromJson(const json::Json& object
         return fail(json::JsonError{"\"source\": unknown value \"" + *sourceText + "\"."});
 
     SSHHostProfile profile{*id, *label, *host, {}, {}, {}, {}, *isFavorite, *source};
-    auto user = optionalText(object, "user");
-    auto proxyJump = optionalText(object, "proxyJump");
-    auto group = optionalText(object, "group");
-    if (!user)
-        return fail(user.error());
-    if (!proxyJump)
-        return fail(proxyJump.error());
-    if (!group)
-        return fail(group.error());
-    profile.user = *user;
-    profile.proxyJump = *proxyJump;
-    profile.group = *group;
+    for (auto [key, field] : {std::pair{"user", &profile.user}, std::pair{"proxyJump", &profile.proxyJump},
+                              std::pair{"group", &profile.group}}) {
+        auto text = json::optionalField<std::string>(object, key, json::toText);
+        if (!text)
+            return fail(text.error());
+        *field = *text;
+    }
     if (const auto port = object.find("port"); port != object.end() && !port->is_null()) {
         auto number = json::toInt(*port);
         if (!number)
