@@ -81,9 +81,15 @@ spawnChild(const std::filesystem::path& executable, const std::vector<std::strin
         return fail(std::string(std::strerror(status)));
     }
 
+    // The child changes folder before it executes: a relative program path would otherwise name
+    // a file inside that folder, which may be a repository someone else wrote.
+    std::error_code ignored;
+    const std::filesystem::path program =
+        executable.is_absolute() ? executable : std::filesystem::absolute(executable, ignored);
+
     std::vector<std::string> argumentTexts;
     argumentTexts.reserve(arguments.size() + 1);
-    argumentTexts.push_back(executable.string());
+    argumentTexts.push_back(program.string());
     argumentTexts.insert(argumentTexts.end(), arguments.begin(), arguments.end());
     auto argv = pointersTo(argumentTexts);
 
@@ -98,7 +104,7 @@ spawnChild(const std::filesystem::path& executable, const std::vector<std::strin
 
     pid_t pid = 0;
     // glibc reports a failed exec (and a failed chdir) through posix_spawn's own result.
-    status = posix_spawn(&pid, executable.c_str(), actions, &setup.attributes_, argv.data(),
+    status = posix_spawn(&pid, program.c_str(), actions, &setup.attributes_, argv.data(),
                          environment ? envp.data() : environ);
     if (status != 0) {
         return fail(std::string(std::strerror(status)));

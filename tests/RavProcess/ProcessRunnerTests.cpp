@@ -207,6 +207,22 @@ TEST(ProcessRunner, RunsInTheGivenWorkingDirectory) {
     EXPECT_EQ(result->standardOutput, folder.path().string() + "\n");
 }
 
+TEST(ProcessRunner, RelativeProgramPathsNeverResolveInTheChildsFolder) {
+    test::TempDirectory ours;
+    test::TempDirectory theirs;
+    ours.write("tool", "#!/bin/sh\necho ours\n", 0755);
+    theirs.write("tool", "#!/bin/sh\necho theirs\n", 0755);
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(ours.path());
+    ProcessRequest request;
+    request.executable = "tool";
+    request.currentDirectory = theirs.path();
+    auto result = runProcess(request);
+    std::filesystem::current_path(previous);
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result->standardOutput, "ours\n");
+}
+
 TEST(ProcessRunner, FailsToLaunchWithTheSystemsReason) {
     test::TempDirectory folder;
     const auto notExecutable = folder.write("plain.txt", "#!/bin/sh\necho no\n", 0644);
