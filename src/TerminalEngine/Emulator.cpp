@@ -164,9 +164,12 @@ void Emulator::printOne(char32_t codepoint, int width) {
         }
     }
     if (modes_.insertMode) grid_->insertCells(cursorRow_, cursorColumn_, width, blankCell());
-    grid_->splitWideAt(cursorRow_, cursorColumn_);
-    if (width == 2) grid_->splitWideAt(cursorRow_, cursorColumn_ + 1);
     Row& row = grid_->row(cursorRow_);
+    constexpr std::uint16_t widthBits = CellFlag::wide | CellFlag::wideTrailer;
+    if (row.cells[std::size_t(cursorColumn_)].flags & widthBits) grid_->splitWideAt(cursorRow_, cursorColumn_);
+    if (width == 2 && (row.cells[std::size_t(cursorColumn_ + 1)].flags & widthBits)) {
+        grid_->splitWideAt(cursorRow_, cursorColumn_ + 1);
+    }
     Cell& cell = row.cells[std::size_t(cursorColumn_)];
     cell.codepoint = codepoint;
     cell.foreground = pen_.foreground;
@@ -202,11 +205,19 @@ void Emulator::combine(char32_t mark) {
     if (column < 0) return;
     Cell& cell = row.cells[std::size_t(column)];
     if (cell.codepoint == 0) return; // nothing to attach to
-    CellExtra extra;
-    if (const CellExtra* existing = extras_.get(cell.extra)) extra = *existing;
-    if (extra.combining.size() >= maxCombiningMarks) return;
-    extra.combining.push_back(mark);
-    cell.extra = internExtra(extra);
+    // Text with combining marks repeats the same few pairs: remember recent ones.
+    CombineCacheEntry& cached = combineCache_[(cell.extra * 31u + mark) % combineCache_.size()];
+    if (cached.mark == mark && cached.from == cell.extra && cached.to != 0) {
+        cell.extra = cached.to;
+    } else {
+        CellExtra extra;
+        if (const CellExtra* existing = extras_.get(cell.extra)) extra = *existing;
+        if (extra.combining.size() >= maxCombiningMarks) return;
+        extra.combining.push_back(mark);
+        const std::uint16_t from = cell.extra;
+        cell.extra = internExtra(extra);
+        cached = {mark, from, cell.extra};
+    }
     row.dirty = true;
     if (selection_) touchRow(cursorRow_);
 }
@@ -242,6 +253,7 @@ void Emulator::collectExtras() {
     live[normal_.saved.pen.extra] = true;
     live[alternate_.saved.pen.extra] = true;
     const std::vector<std::uint16_t> remap = extras_.compact(live);
+    combineCache_.fill({});
     auto apply = [&](std::uint16_t& id) { id = id < remap.size() ? remap[id] : 0; };
     auto remapGrid = [&](Grid& grid) {
         for (int r = 0; r < grid.rows(); ++r)

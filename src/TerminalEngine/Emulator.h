@@ -269,6 +269,13 @@ private:
     SearchState search_;
     std::optional<std::pair<int, int>> lastMouseCell_;
 
+    struct CombineCacheEntry {
+        char32_t mark = 0;
+        std::uint16_t from = 0;
+        std::uint16_t to = 0;
+    };
+    std::array<CombineCacheEntry, 256> combineCache_{}; // (extra, mark) -> extra with the mark added
+
     std::vector<Report> reports_;
     std::size_t queuedReplyBytes_ = 0;
     int queuedBells_ = 0;

@@ -63,6 +63,10 @@ void Parser::parse(const std::uint8_t* p, std::size_t length, Emulator& emulator
             p = parseOsc(p, end, emulator);
             continue;
         }
+        if (state_ == State::csiParam || state_ == State::csiEntry) {
+            p = parseCsiParameters(p, end, emulator);
+            if (p == end || (state_ != State::csiParam && state_ != State::csiEntry)) continue;
+        }
         const std::uint8_t byte = *p++;
         // Anywhere in a sequence: CAN and SUB abort it, ESC starts a new one.
         if (byte == CAN || byte == SUB) {
@@ -311,6 +315,33 @@ const std::uint8_t* Parser::parseUtf8(const std::uint8_t* p, const std::uint8_t*
         }
     }
     flush();
+    return p;
+}
+
+// The common shape of a control sequence, digits and separators up to the final byte, in one tight
+// loop; anything unusual (intermediates, controls, a prefix) goes back to the state machine.
+const std::uint8_t* Parser::parseCsiParameters(const std::uint8_t* p, const std::uint8_t* end, Emulator& emulator) {
+    while (p < end) {
+        const std::uint8_t byte = *p;
+        if (byte >= '0' && byte <= '9') {
+            currentValue_ = currentValue_ * 10 + (byte - '0');
+            if (currentValue_ > Sequence::maxValue) currentValue_ = Sequence::maxValue;
+            currentHasDigits_ = true;
+            state_ = State::csiParam;
+            ++p;
+        } else if (byte == ';' || byte == ':') {
+            collectParameter(byte);
+            state_ = State::csiParam;
+            ++p;
+        } else if (byte >= 0x40 && byte < 0x7F) {
+            collectParameter(';');
+            state_ = State::ground;
+            if (!sequence_.overflow) emulator.dispatchCsi(sequence_, byte);
+            return p + 1;
+        } else {
+            return p; // the state machine takes it from here
+        }
+    }
     return p;
 }
 

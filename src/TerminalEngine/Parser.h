@@ -33,7 +33,15 @@ struct Sequence {
     bool isSubParameter(int index) const { return index < count && (subParameterMask >> index) & 1u; }
     bool isPresent(int index) const { return index < count && (presentMask >> index) & 1u; }
     char intermediate() const { return intermediateCount > 0 ? intermediates[0] : 0; }
-    void reset() { *this = Sequence{}; }
+    // The values need no clearing: only the first `count` are ever read.
+    void reset() {
+        subParameterMask = 0;
+        presentMask = 0;
+        count = 0;
+        prefix = 0;
+        intermediateCount = 0;
+        overflow = false;
+    }
 };
 
 class Parser {
@@ -64,6 +72,7 @@ private:
 
     const std::uint8_t* parseGround(const std::uint8_t* p, const std::uint8_t* end, Emulator& emulator);
     const std::uint8_t* parseUtf8(const std::uint8_t* p, const std::uint8_t* end, Emulator& emulator);
+    const std::uint8_t* parseCsiParameters(const std::uint8_t* p, const std::uint8_t* end, Emulator& emulator);
     const std::uint8_t* parseOsc(const std::uint8_t* p, const std::uint8_t* end, Emulator& emulator);
     void handleControl(std::uint8_t byte, Emulator& emulator);
     void handleC1(std::uint8_t code, Emulator& emulator);

@@ -100,6 +100,18 @@ void RowRenderer::drawText(QPainter& painter, const RowSnapshot& row, int y,
                            const std::vector<CellColors>& colours) {
     const int cellWidth = metrics_.width;
     const double baseline = y + metrics_.baseline;
+    // Into the terminal's own image glyphs are blended from cached masks; any other device gets glyph runs.
+    QImage* image = painter.device() && painter.device()->devType() == QInternal::Image
+                        ? static_cast<QImage*>(painter.device())
+                        : nullptr;
+    if (image && image->format() != QImage::Format_ARGB32_Premultiplied) image = nullptr;
+    QRect clip;
+    if (image) {
+        const qreal ratio = image->devicePixelRatio();
+        if (!sprites_ || sprites_->devicePixelRatio() != ratio) sprites_ = std::make_unique<GlyphSprites>(metrics_, ratio);
+        const int top = static_cast<int>(std::lround(y * ratio));
+        clip = QRect(0, top, image->width(), static_cast<int>(std::lround((y + metrics_.height) * ratio)) - top);
+    }
     std::vector<PendingRun> runs;
     const int columns = static_cast<int>(row.cells.size());
     for (int column = 0; column < columns; ++column) {
@@ -112,6 +124,10 @@ void RowRenderer::drawText(QPainter& painter, const RowSnapshot& row, int y,
             continue;
         }
         const GlyphCache::Glyph glyph = glyphs_->glyph(cell.codepoint, GlyphCache::faceFor(cell.bold(), cell.italic()));
+        if (image) {
+            sprites_->draw(*image, *glyphs_, glyph, cell.width(), column * cellWidth, y, colour, clip);
+            continue;
+        }
         auto run = std::find_if(runs.begin(), runs.end(), [&](const PendingRun& candidate) {
             return candidate.font == glyph.font && candidate.colour == colour;
         });

@@ -1,11 +1,13 @@
 #pragma once
-// Draws view rows with QPainter: backgrounds in runs, text as glyph runs grouped by font and colour,
-// box-drawing and block characters as shapes, then underlines, strike-through and overlines.
+// Draws view rows: backgrounds in runs, text as cached glyph images blended into the terminal image (or glyph
+// runs grouped by font and colour on other paint devices), box-drawing and block characters as shapes, then
+// underlines, strike-through and overlines.
 
 #include "TerminalEngine/Color.h"
 #include "TerminalEngine/view/CellMetrics.h"
 #include "TerminalEngine/view/ColorContrast.h"
 #include "TerminalEngine/view/GlyphCache.h"
+#include "TerminalEngine/view/GlyphSprites.h"
 #include "TerminalEngine/view/RowSnapshot.h"
 
 #include <QColor>
@@ -65,6 +67,7 @@ private:
     QFont font_;
     CellMetrics metrics_;
     std::unique_ptr<GlyphCache> glyphs_;
+    std::unique_ptr<GlyphSprites> sprites_; // for the scale of the image last drawn into
     RenderColors colors_;
     contrast::AdjustmentCache contrast_;
 };

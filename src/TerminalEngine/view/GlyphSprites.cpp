@@ -1,0 +1,109 @@
+#include "TerminalEngine/view/GlyphSprites.h"
+
+#include <QGlyphRun>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ravlen {
+namespace {
+
+// x*a + y*b with a + b = 255, on all four 8-bit channels of premultiplied pixels at once.
+inline quint32 interpolate255(quint32 x, quint32 a, quint32 y, quint32 b) {
+    quint32 t = (x & 0xff00ff) * a + (y & 0xff00ff) * b;
+    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
+    t &= 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * a + ((y >> 8) & 0xff00ff) * b;
+    x = (x + ((x >> 8) & 0xff00ff) + 0x800080);
+    x &= 0xff00ff00;
+    return x | t;
+}
+
+// Source over destination, both premultiplied.
+inline quint32 over(quint32 source, quint32 destination) {
+    const quint32 inverse = 255 - qAlpha(source);
+    quint32 t = (destination & 0xff00ff) * inverse;
+    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    quint32 u = ((destination >> 8) & 0xff00ff) * inverse;
+    u = (u + ((u >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return source + (u | t);
+}
+
+constexpr int maximumSprites = 8192;
+
+} // namespace
+
+GlyphSprites::GlyphSprites(const CellMetrics& metrics, qreal devicePixelRatio)
+    : metrics_(metrics), ratio_(devicePixelRatio), padding_(std::max(2, metrics.width / 2)) {}
+
+const GlyphSprites::Sprite& GlyphSprites::sprite(GlyphCache& glyphs, GlyphCache::Glyph glyph, int cellsWide) {
+    const quint64 key = (quint64(glyph.font) << 40) | (quint64(cellsWide == 2) << 32) | glyph.index;
+    if (const auto found = sprites_.constFind(key); found != sprites_.constEnd()) return *found;
+    // A screen full of ever-new glyphs (a CJK dictionary scrolling by) must not grow this forever.
+    if (sprites_.size() >= maximumSprites) sprites_.clear();
+
+    const int logicalWidth = metrics_.width * cellsWide + 2 * padding_;
+    QImage canvas(QSize(static_cast<int>(std::ceil(logicalWidth * ratio_)),
+                        static_cast<int>(std::ceil(metrics_.height * ratio_))),
+                  QImage::Format_ARGB32_Premultiplied);
+    canvas.setDevicePixelRatio(ratio_);
+    canvas.fill(Qt::transparent);
+    {
+        QPainter painter(&canvas);
+        painter.setPen(Qt::white);
+        QGlyphRun run;
+        run.setRawFont(glyphs.rawFont(glyph.font));
+        run.setGlyphIndexes({glyph.index});
+        run.setPositions({QPointF(padding_, metrics_.baseline)});
+        painter.drawGlyphRun(QPointF(0, 0), run);
+    }
+    Sprite result;
+    // Drawn in white, a plain glyph has equal channels everywhere; anything else is a colour glyph.
+    for (int y = 0; y < canvas.height() && !result.colour; ++y) {
+        const auto* line = reinterpret_cast<const quint32*>(canvas.constScanLine(y));
+        for (int x = 0; x < canvas.width(); ++x) {
+            const quint32 pixel = line[x];
+            if (qAlpha(pixel)) result.empty = false;
+            if (qRed(pixel) != qAlpha(pixel) || qGreen(pixel) != qAlpha(pixel) || qBlue(pixel) != qAlpha(pixel)) {
+                result.colour = true;
+                result.empty = false;
+                break;
+            }
+        }
+    }
+    result.image = result.colour ? canvas : canvas.convertToFormat(QImage::Format_Alpha8);
+    return *sprites_.insert(key, result);
+}
+
+void GlyphSprites::draw(QImage& target, GlyphCache& glyphs, GlyphCache::Glyph glyph, int cellsWide, int x, int y,
+                        QRgb colour, const QRect& clip) {
+    const Sprite& drawn = sprite(glyphs, glyph, cellsWide);
+    if (drawn.empty) return;
+    const int left = static_cast<int>(std::lround((x - padding_) * ratio_));
+    const int top = static_cast<int>(std::lround(y * ratio_));
+    const QRect area = QRect(left, top, drawn.image.width(), drawn.image.height()) & clip & target.rect();
+    if (area.isEmpty()) return;
+    const quint32 source = qPremultiply(colour | 0xFF000000u);
+    for (int row = area.top(); row <= area.bottom(); ++row) {
+        auto* destination = reinterpret_cast<quint32*>(target.scanLine(row)) + area.left();
+        const int spriteRow = row - top;
+        const int spriteColumn = area.left() - left;
+        if (drawn.colour) {
+            const auto* pixels = reinterpret_cast<const quint32*>(drawn.image.constScanLine(spriteRow)) + spriteColumn;
+            for (int column = 0; column < area.width(); ++column) {
+                if (pixels[column]) destination[column] = over(pixels[column], destination[column]);
+            }
+            continue;
+        }
+        const uchar* coverage = drawn.image.constScanLine(spriteRow) + spriteColumn;
+        for (int column = 0; column < area.width(); ++column) {
+            const quint32 alpha = coverage[column];
+            if (alpha == 0) continue;
+            destination[column] =
+                alpha == 255 ? source : interpolate255(source, alpha, destination[column], 255 - alpha);
+        }
+    }
+}
+
+} // namespace ravlen
