@@ -250,6 +250,13 @@ const std::uint8_t* Parser::parseGround(const std::uint8_t* p, const std::uint8_
         }
         ++p;
         if (byte == ESC) {
+            if (p < end && *p == '[') {
+                // Straight into the parameters: control sequences between text are the common case.
+                enterCsi();
+                p = parseCsiParameters(p + 1, end, emulator);
+                if (state_ != State::ground) return p;
+                continue;
+            }
             enterEscape();
             return p;
         }
@@ -295,6 +302,30 @@ const std::uint8_t* Parser::parseUtf8(const std::uint8_t* p, const std::uint8_t*
             continue;
         }
         if (byte < 0x80) break;
+        // Whole sequences inside this chunk decode without the between-calls state.
+        char32_t scalar = 0;
+        if (byte >= 0xC2 && byte <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+            scalar = char32_t(((byte & 0x1F) << 6) | (p[1] & 0x3F));
+            p += 2;
+        } else if (byte >= 0xE0 && byte <= 0xEF && end - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80 &&
+                   !(byte == 0xE0 && p[1] < 0xA0) && !(byte == 0xED && p[1] > 0x9F)) {
+            scalar = char32_t(((byte & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
+            p += 3;
+        } else if (byte >= 0xF0 && byte <= 0xF4 && end - p >= 4 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80 &&
+                   (p[3] & 0xC0) == 0x80 && !(byte == 0xF0 && p[1] < 0x90) && !(byte == 0xF4 && p[1] > 0x8F)) {
+            scalar = char32_t(((byte & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F));
+            p += 4;
+        }
+        if (scalar != 0) {
+            if (scalar < 0xA0) {
+                flush();
+                handleC1(std::uint8_t(scalar), emulator);
+                return p;
+            }
+            batch[count++] = scalar;
+            if (count == batchSize) flush();
+            continue;
+        }
         ++p;
         if (byte >= 0xC2 && byte <= 0xDF) {
             utf8Scalar_ = byte & 0x1F;

@@ -59,20 +59,24 @@ const GlyphSprites::Sprite& GlyphSprites::sprite(GlyphCache& glyphs, GlyphCache:
         painter.drawGlyphRun(QPointF(0, 0), run);
     }
     Sprite result;
-    // Drawn in white, a plain glyph has equal channels everywhere; anything else is a colour glyph.
-    for (int y = 0; y < canvas.height() && !result.colour; ++y) {
+    // Drawn in white, a plain glyph has equal channels everywhere; anything else is a colour glyph. Only the
+    // box around the ink is kept: blending skips the empty margins.
+    QRect ink;
+    for (int y = 0; y < canvas.height(); ++y) {
         const auto* line = reinterpret_cast<const quint32*>(canvas.constScanLine(y));
         for (int x = 0; x < canvas.width(); ++x) {
             const quint32 pixel = line[x];
-            if (qAlpha(pixel)) result.empty = false;
-            if (qRed(pixel) != qAlpha(pixel) || qGreen(pixel) != qAlpha(pixel) || qBlue(pixel) != qAlpha(pixel)) {
+            if (!qAlpha(pixel)) continue;
+            ink |= QRect(x, y, 1, 1);
+            if (qRed(pixel) != qAlpha(pixel) || qGreen(pixel) != qAlpha(pixel) || qBlue(pixel) != qAlpha(pixel))
                 result.colour = true;
-                result.empty = false;
-                break;
-            }
         }
     }
-    result.image = result.colour ? canvas : canvas.convertToFormat(QImage::Format_Alpha8);
+    if (ink.isEmpty()) return *sprites_.insert(key, result);
+    result.empty = false;
+    result.offset = ink.topLeft();
+    const QImage trimmed = canvas.copy(ink);
+    result.image = result.colour ? trimmed : trimmed.convertToFormat(QImage::Format_Alpha8);
     return *sprites_.insert(key, result);
 }
 
@@ -80,23 +84,28 @@ void GlyphSprites::draw(QImage& target, GlyphCache& glyphs, GlyphCache::Glyph gl
                         QRgb colour, const QRect& clip) {
     const Sprite& drawn = sprite(glyphs, glyph, cellsWide);
     if (drawn.empty) return;
-    const int left = static_cast<int>(std::lround((x - padding_) * ratio_));
-    const int top = static_cast<int>(std::lround(y * ratio_));
+    const int left = static_cast<int>(std::lround((x - padding_) * ratio_)) + drawn.offset.x();
+    const int top = static_cast<int>(std::lround(y * ratio_)) + drawn.offset.y();
     const QRect area = QRect(left, top, drawn.image.width(), drawn.image.height()) & clip & target.rect();
     if (area.isEmpty()) return;
     const quint32 source = qPremultiply(colour | 0xFF000000u);
+    // Raw rows: QImage::scanLine would check for sharing on every call.
+    uchar* const targetBits = target.bits();
+    const qsizetype targetStride = target.bytesPerLine();
+    const uchar* const spriteBits = drawn.image.constBits();
+    const qsizetype spriteStride = drawn.image.bytesPerLine();
+    const int spriteColumn = area.left() - left;
     for (int row = area.top(); row <= area.bottom(); ++row) {
-        auto* destination = reinterpret_cast<quint32*>(target.scanLine(row)) + area.left();
-        const int spriteRow = row - top;
-        const int spriteColumn = area.left() - left;
+        auto* destination = reinterpret_cast<quint32*>(targetBits + row * targetStride) + area.left();
+        const uchar* spriteLine = spriteBits + (row - top) * spriteStride;
         if (drawn.colour) {
-            const auto* pixels = reinterpret_cast<const quint32*>(drawn.image.constScanLine(spriteRow)) + spriteColumn;
+            const auto* pixels = reinterpret_cast<const quint32*>(spriteLine) + spriteColumn;
             for (int column = 0; column < area.width(); ++column) {
                 if (pixels[column]) destination[column] = over(pixels[column], destination[column]);
             }
             continue;
         }
-        const uchar* coverage = drawn.image.constScanLine(spriteRow) + spriteColumn;
+        const uchar* coverage = spriteLine + spriteColumn;
         for (int column = 0; column < area.width(); ++column) {
             const quint32 alpha = coverage[column];
             if (alpha == 0) continue;

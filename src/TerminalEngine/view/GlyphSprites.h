@@ -27,9 +27,10 @@ public:
 
 private:
     struct Sprite {
-        QImage image;         // Format_Alpha8 coverage, or premultiplied ARGB for colour glyphs
+        QImage image;   // Format_Alpha8 coverage, or premultiplied ARGB for colour glyphs, trimmed to the ink
+        QPoint offset;  // of the trimmed image from the padded cell box, in device pixels
         bool colour = false;
-        bool empty = true;    // nothing to draw (a blank glyph)
+        bool empty = true; // nothing to draw (a blank glyph)
     };
     const Sprite& sprite(GlyphCache& glyphs, GlyphCache::Glyph glyph, int cellsWide);
 

@@ -76,6 +76,11 @@ RowRenderer::CellColors RowRenderer::colorsOf(const RowSnapshot& row, int column
 }
 
 void RowRenderer::drawRow(QPainter& painter, const RowSnapshot& row, int y) {
+    // Into the terminal's own image pixels are written directly and glyphs blended from cached masks: a dense
+    // screen is thousands of small fills and glyphs, where QPainter's per-call cost dominates.
+    QPaintDevice* device = painter.device();
+    target_ = device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+    if (target_ && target_->format() != QImage::Format_ARGB32_Premultiplied) target_ = nullptr;
     const int cellWidth = metrics_.width;
     const int cellHeight = metrics_.height;
     const int columns = static_cast<int>(row.cells.size());
@@ -83,15 +88,12 @@ void RowRenderer::drawRow(QPainter& painter, const RowSnapshot& row, int y) {
     for (int column = 0; column < columns; ++column) colours[column] = colorsOf(row, column);
 
     // Backgrounds replace what was there (the default one may be translucent), in runs of one colour.
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
     int start = 0;
     for (int column = 1; column <= columns; ++column) {
         if (column < columns && colours[column].background == colours[start].background) continue;
-        painter.fillRect(start * cellWidth, y, (column - start) * cellWidth, cellHeight,
-                         QColor::fromRgba(colours[start].background));
+        fill(painter, QRect(start * cellWidth, y, (column - start) * cellWidth, cellHeight), colours[start].background);
         start = column;
     }
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     drawText(painter, row, y, colours);
     drawDecorations(painter, row, y, colours);
 }
@@ -100,11 +102,7 @@ void RowRenderer::drawText(QPainter& painter, const RowSnapshot& row, int y,
                            const std::vector<CellColors>& colours) {
     const int cellWidth = metrics_.width;
     const double baseline = y + metrics_.baseline;
-    // Into the terminal's own image glyphs are blended from cached masks; any other device gets glyph runs.
-    QImage* image = painter.device() && painter.device()->devType() == QInternal::Image
-                        ? static_cast<QImage*>(painter.device())
-                        : nullptr;
-    if (image && image->format() != QImage::Format_ARGB32_Premultiplied) image = nullptr;
+    QImage* image = target_;
     QRect clip;
     if (image) {
         const qreal ratio = image->devicePixelRatio();
@@ -195,8 +193,8 @@ void RowRenderer::drawDecorations(QPainter& painter, const RowSnapshot& row, int
             drawUnderline(painter, underline, x, y, width, underlineColour);
         }
         if (cell.hidden()) continue;
-        if (cell.strike()) painter.fillRect(x, y + metrics_.strikeOffset, width, thickness, QColor::fromRgba(colour));
-        if (cell.overline()) painter.fillRect(x, y, width, thickness, QColor::fromRgba(colour));
+        if (cell.strike()) fill(painter, QRect(x, y + metrics_.strikeOffset, width, thickness), colour);
+        if (cell.overline()) fill(painter, QRect(x, y, width, thickness), colour);
     }
 }
 
@@ -208,8 +206,8 @@ void RowRenderer::drawUnderline(QPainter& painter, vt::UnderlineStyle style, int
     case vt::UnderlineStyle::doubled: {
         // Two lines with one line's gap, kept inside the cell.
         const int first = std::min(top, y + metrics_.height - 3 * thickness);
-        painter.fillRect(x, first, width, thickness, color);
-        painter.fillRect(x, first + 2 * thickness, width, thickness, color);
+        fill(painter, QRect(x, first, width, thickness), colour);
+        fill(painter, QRect(x, first + 2 * thickness, width, thickness), colour);
         break;
     }
     case vt::UnderlineStyle::curly: {
@@ -230,11 +228,33 @@ void RowRenderer::drawUnderline(QPainter& painter, vt::UnderlineStyle style, int
     }
     case vt::UnderlineStyle::dotted:
         for (int offset = 0; offset < width; offset += 2 * thickness)
-            painter.fillRect(x + offset, top, std::min(thickness, width - offset), thickness, color);
+            fill(painter, QRect(x + offset, top, std::min(thickness, width - offset), thickness), colour);
         break;
-    case vt::UnderlineStyle::dashed: painter.fillRect(x, top, width * 2 / 3, thickness, color); break;
-    default: painter.fillRect(x, top, width, thickness, color); break;
+    case vt::UnderlineStyle::dashed: fill(painter, QRect(x, top, width * 2 / 3, thickness), colour); break;
+    default: fill(painter, QRect(x, top, width, thickness), colour); break;
     }
+}
+
+void RowRenderer::fill(QPainter& painter, const QRect& area, QRgb colour) {
+    if (!target_) {
+        painter.save();
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(area, QColor::fromRgba(colour));
+        painter.restore();
+        return;
+    }
+    const qreal ratio = target_->devicePixelRatio();
+    const int left = static_cast<int>(std::lround(area.left() * ratio));
+    const int top = static_cast<int>(std::lround(area.top() * ratio));
+    const int right = static_cast<int>(std::lround((area.right() + 1) * ratio));
+    const int bottom = static_cast<int>(std::lround((area.bottom() + 1) * ratio));
+    const QRect pixels = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)) & target_->rect();
+    if (pixels.isEmpty()) return;
+    const quint32 value = qPremultiply(colour);
+    uchar* const bits = target_->bits();
+    const qsizetype stride = target_->bytesPerLine();
+    for (int line = pixels.top(); line <= pixels.bottom(); ++line)
+        std::fill_n(reinterpret_cast<quint32*>(bits + line * stride) + pixels.left(), pixels.width(), value);
 }
 
 } // namespace ravlen

@@ -63,11 +63,14 @@ private:
     void drawText(QPainter& painter, const RowSnapshot& row, int y, const std::vector<CellColors>& colours);
     void drawDecorations(QPainter& painter, const RowSnapshot& row, int y, const std::vector<CellColors>& colours);
     void drawUnderline(QPainter& painter, vt::UnderlineStyle style, int x, int y, int width, QRgb colour);
+    // Replaces the pixels of a logical rectangle: written directly into the terminal image, else painted.
+    void fill(QPainter& painter, const QRect& area, QRgb colour);
 
     QFont font_;
     CellMetrics metrics_;
     std::unique_ptr<GlyphCache> glyphs_;
     std::unique_ptr<GlyphSprites> sprites_; // for the scale of the image last drawn into
+    QImage* target_ = nullptr;              // the image drawRow() paints into, when it paints into one
     RenderColors colors_;
     contrast::AdjustmentCache contrast_;
 };
