@@ -202,6 +202,11 @@ EnvOptions readEnvOptions(const Words& words) {
             ++index;
             break;
         }
+        if (word == "-") {
+            // A lone "-" is env's old spelling of -i, not the command.
+            ++index;
+            continue;
+        }
         if (word.size() < 2 || word[0] != '-') {
             break;
         }

@@ -127,6 +127,7 @@ TEST(CommandRiskAnalyzer, RatesCommandLines) {
         {"env -iS'rm -r' x", false, D, {{R::recursiveDelete, recursive}}},
         {"env --split-string='rm -r x'", false, D, {{R::recursiveDelete, recursive}}},
         {"env -C /tmp rm x", false, C, {{R::fileDeletion, deletion}}},
+        {"env - rm -r x", false, D, {{R::recursiveDelete, recursive}}},
         {"exec -a name rm -r x", false, D, {{R::recursiveDelete, recursive}}},
 
         // Deletion.
