@@ -26,6 +26,26 @@ private:
     HTTPResponse response_;
 };
 
+// What a streamed exchange delivered: the status and every line.
+struct StreamedLines {
+    int status = 0;
+    std::vector<std::string> lines;
+};
+
+Result<StreamedLines, HTTPError> streamAll(HTTPTransport& transport, const HTTPRequest& request) {
+    StreamedLines streamed;
+    HTTPStreamHandlers handlers{[&](int code, const HTTPHeaders&) { streamed.status = code; },
+                                [&](const std::string& line) {
+                                    streamed.lines.push_back(line);
+                                    return true;
+                                }};
+    auto result = transport.streamLines(request, handlers);
+    if (!result) {
+        return fail(result.error());
+    }
+    return streamed;
+}
+
 } // namespace
 
 TEST(HTTPRequest, TextFormHidesCredentialsAndBody) {
@@ -70,16 +90,10 @@ TEST(HTTPTransport, DefaultStreamingSplitsTheWholeBodyIntoLines) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
         FixedTransport transport({207, {{"k", "v"}}, c.body});
-        int status = 0;
-        std::vector<std::string> lines;
-        HTTPStreamHandlers handlers{[&](int code, const HTTPHeaders&) { status = code; },
-                                    [&](const std::string& line) {
-                                        lines.push_back(line);
-                                        return true;
-                                    }};
-        ASSERT_TRUE(transport.streamLines(post("http://h", {}, ""), handlers));
-        EXPECT_EQ(status, 207);
-        EXPECT_EQ(lines, c.lines);
+        const auto streamed = streamAll(transport, post("http://h", {}, ""));
+        ASSERT_TRUE(streamed);
+        EXPECT_EQ(streamed->status, 207);
+        EXPECT_EQ(streamed->lines, c.lines);
     }
 }
 
@@ -181,14 +195,10 @@ TEST(CurlTransport, StreamsLinesAsTheyArrive) {
                      {"data: a\r\n\r\nda", "ta: b\n", "bad\xff\n", "tail"},
                      {}};
     });
-    int status = 0;
-    std::vector<std::string> lines;
-    HTTPStreamHandlers handlers{[&](int code, const HTTPHeaders&) { status = code; },
-                                [&](const std::string& line) {
-                                    lines.push_back(line);
-                                    return true;
-                                }};
-    ASSERT_TRUE(CurlTransport().streamLines(post(server.url("/"), {}, ""), handlers));
-    EXPECT_EQ(status, 200);
-    EXPECT_EQ(lines, (std::vector<std::string>{"data: a", "", "data: b", "bad\xEF\xBF\xBD", "tail"}));
+    CurlTransport transport;
+    const auto streamed = streamAll(transport, post(server.url("/"), {}, ""));
+    ASSERT_TRUE(streamed);
+    EXPECT_EQ(streamed->status, 200);
+    EXPECT_EQ(streamed->lines,
+              (std::vector<std::string>{"data: a", "", "data: b", "bad\xEF\xBF\xBD", "tail"}));
 }
