@@ -1,0 +1,194 @@
+#pragma once
+// One pane's live terminal: it owns the pane's terminal view and, once started, the program running on a
+// pseudo-terminal; it answers the view's reports and tells the application core what happened through
+// its callbacks. An observable model object living on the GUI thread: every observed field has its own
+// change signal, emitted only when a write changes the value (the bell count on every bell).
+
+#include "PTYProcess/LaunchRequest.h"
+#include "PTYProcess/PTYExitStatus.h"
+#include "PTYProcess/PTYProcess.h"
+#include "PTYProcess/ProcessSnapshot.h"
+#include "TerminalCore/ActivityCounter.h"
+#include "TerminalCore/RavTerminalView.h"
+#include "TerminalCore/Scheduler.h"
+#include "TerminalCore/SessionStatus.h"
+#include "TerminalEngine/Reports.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QUuid>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ravlen {
+
+struct AppSettings;
+struct TerminalTheme;
+
+class TerminalSession final : public QObject, public vt::TerminalReports {
+    Q_OBJECT
+
+public:
+    using Time = std::chrono::system_clock::time_point;
+    using Environment = std::map<std::string, std::string>;
+
+    // Creates the session and its view; starts nothing.
+    TerminalSession(QUuid id, LaunchRequest request, std::optional<std::string> workingDirectory,
+                    Environment extraEnvironment, int scrollback, std::string appVersion,
+                    Scheduler& scheduler = Scheduler::system(), QObject* parent = nullptr);
+    ~TerminalSession() override;
+
+    // Observed state
+    const QUuid& id() const { return id_; }
+    const LaunchRequest& request() const { return request_; }
+    void setRequest(LaunchRequest request);
+    const SessionStatus& status() const { return status_; }
+    const std::string& reportedTitle() const { return reportedTitle_; }
+    const std::optional<std::string>& workingDirectory() const { return workingDirectory_; }
+    const std::optional<std::string>& reportedRemoteHost() const { return reportedRemoteHost_; }
+    int columns() const { return columns_; }
+    int rows() const { return rows_; }
+    const std::optional<Time>& startedAt() const { return startedAt_; }
+    const std::optional<Time>& endedAt() const { return endedAt_; }
+    bool hasForegroundJob() const { return hasForegroundJob_; }
+    const std::optional<std::string>& foregroundProcessName() const { return foregroundProcessName_; }
+    const std::optional<Time>& foregroundSince() const { return foregroundSince_; }
+    const std::optional<Time>& lastOutputAt() const { return lastOutputAt_; }
+    std::uint64_t totalOutputBytes() const { return totalOutputBytes_; }
+    int bellCount() const { return bellCount_; }
+    bool isFocused() const { return isFocused_; }
+    const std::optional<ProcessSnapshot>& resources() const { return resources_; }
+    double cpuLoad() const { return cpuLoad_; }
+
+    // The pane's terminal view, kept for the session's whole life; containers adopt it and hand it on.
+    RavTerminalView* view() const { return view_; }
+    PTYProcess* process() const { return process_.get(); }
+    std::optional<std::int32_t> pid() const;
+    std::optional<std::string> ttyName() const;
+    const std::optional<std::string>& initialDirectory() const { return initialDirectory_; }
+    // False unless running; then true for a command line or a program, and for a shell while a job
+    // other than the shell owns the terminal.
+    bool isBusy() const;
+
+    // Life
+    void start();
+    void restart();
+    // Hang-up to the process and its group, a kill after 1.5 s if it still runs; the caller does not wait.
+    void terminate();
+    void setFocused(bool focused);
+
+    // Input the application writes on its own: never reported to `userInputTap`.
+    void send(std::string_view bytes);
+    void insertCommand(std::string_view command, bool execute);
+
+    // The active buffer's text, invalid UTF-8 replaced; the selection when it holds text.
+    std::string bufferText() const;
+    std::optional<std::string> selectedText() const;
+
+    // One sample of the process (called once a second by the application core).
+    void refreshProcessState();
+
+    // Appearance
+    void apply(const AppSettings& settings, const TerminalTheme& theme);
+    static QFont font(std::string_view name, double size);
+    static QStringList monospacedFontFamilies();
+
+    // Callbacks, each called only when set, always on the GUI thread.
+    std::function<void(std::string_view bytes)> userInputTap;
+    std::function<void(PTYExitStatus status)> onExit;
+    std::function<void()> onBell;
+    std::function<void(const std::string& link)> onOpenLink;
+    std::function<void(const std::string& text)> onClipboardWrite;
+    std::function<std::optional<std::string>()> clipboardReadProvider;
+    std::function<void()> onFocus;
+    std::function<void()> onTitleChange;
+    std::function<void(const std::string& name, double seconds)> onForegroundJobEnded;
+
+    // The view's reports
+    void sizeChanged(int columns, int rows) override;
+    void titleChanged(std::string_view title) override;
+    void workingDirectoryReported(std::optional<std::string_view> text) override;
+    void send(std::string_view bytes, vt::SendKind kind) override;
+    void openLink(std::string_view uri, std::string_view params) override;
+    void bell() override;
+    void clipboardWrite(std::string_view bytes) override;
+    std::optional<std::string> clipboardRead() override;
+
+signals:
+    void requestChanged();
+    void statusChanged();
+    void reportedTitleChanged();
+    void workingDirectoryChanged();
+    void reportedRemoteHostChanged();
+    void columnsChanged();
+    void rowsChanged();
+    void startedAtChanged();
+    void endedAtChanged();
+    void hasForegroundJobChanged();
+    void foregroundProcessNameChanged();
+    void foregroundSinceChanged();
+    void lastOutputAtChanged();
+    void totalOutputBytesChanged();
+    void bellCountChanged();
+    void isFocusedChanged();
+    void resourcesChanged();
+    void cpuLoadChanged();
+
+private:
+    struct CPUSample {
+        double seconds = 0;
+        Scheduler::SteadyTime at;
+        std::int32_t pid = 0;
+    };
+
+    template <class T, class U> void assign(T& field, U&& value, void (TerminalSession::*changed)()) {
+        if (field == value) return;
+        field = std::forward<U>(value);
+        emit(this->*changed)();
+    }
+
+    void processDidExit(PTYExitStatus status, std::uint64_t processIdentity);
+    void feedLocalText(std::string_view text);
+
+    const QUuid id_;
+    Scheduler* scheduler_;
+    LaunchRequest request_;
+    SessionStatus status_;
+    std::string reportedTitle_;
+    std::optional<std::string> workingDirectory_;
+    std::optional<std::string> reportedRemoteHost_;
+    int columns_ = 80;
+    int rows_ = 24;
+    std::optional<Time> startedAt_;
+    std::optional<Time> endedAt_;
+    bool hasForegroundJob_ = false;
+    std::optional<std::string> foregroundProcessName_;
+    std::optional<Time> foregroundSince_;
+    Scheduler::SteadyTime foregroundSinceSteady_{};
+    std::optional<Time> lastOutputAt_;
+    std::uint64_t totalOutputBytes_ = 0;
+    int bellCount_ = 0;
+    bool isFocused_ = false;
+    std::optional<ProcessSnapshot> resources_;
+    double cpuLoad_ = 0;
+
+    QPointer<RavTerminalView> view_;
+    std::shared_ptr<ActivityCounter> activity_ = std::make_shared<ActivityCounter>();
+    std::optional<std::string> initialDirectory_;
+    Environment extraEnvironment_;
+    bool directoryWasReported_ = false;
+    std::optional<CPUSample> lastCPUSample_;
+    std::string appVersion_;
+    // Declared last: released first, so no output or exit callback runs once the rest is gone.
+    std::shared_ptr<PTYProcess> process_;
+};
+
+} // namespace ravlen

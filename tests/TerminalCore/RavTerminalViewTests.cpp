@@ -1,0 +1,173 @@
+#include "SessionTestSupport.h"
+#include "TerminalCore/UserInputScope.h"
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMimeData>
+
+#include <gtest/gtest.h>
+
+namespace ravlen {
+namespace {
+
+using testing::ShellSession;
+
+// A session that never starts: what its view hands over reaches the tap, and nothing is written.
+struct ViewFixture : ::testing::Test {
+    ShellSession shell;
+    RavTerminalView* view = shell.session.view();
+    std::vector<QString> asked;
+    std::vector<int> depthsWhileTapping;
+
+    void SetUp() override {
+        shell.session.userInputTap = [this](std::string_view bytes) {
+            shell.tapped += bytes;
+            depthsWhileTapping.push_back(UserInputScope::depth());
+        };
+    }
+    void interceptWith(bool answer) {
+        view->pasteInterceptor = [this, answer](const QString& text) {
+            asked.push_back(text);
+            return answer;
+        };
+    }
+};
+
+TEST_F(ViewFixture, PasteAsksTheInterceptorAndSendsOnlyWhatItAllows) {
+    QGuiApplication::clipboard()->setText(QStringLiteral("ls\nrm x"));
+    interceptWith(false);
+    view->paste();
+    EXPECT_EQ(asked, std::vector<QString>{QStringLiteral("ls\nrm x")});
+    EXPECT_EQ(shell.tapped, "");
+
+    interceptWith(true);
+    view->paste();
+    EXPECT_EQ(shell.tapped, "ls\rrm x");
+    EXPECT_EQ(depthsWhileTapping, std::vector<int>{1});
+    EXPECT_EQ(UserInputScope::depth(), 0);
+}
+
+TEST_F(ViewFixture, AnApprovedPasteSkipsTheInterceptorAndAnEmptyClipboardIsNotAsked) {
+    QGuiApplication::clipboard()->setText(QString());
+    interceptWith(false);
+    view->paste();
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(shell.tapped, "");
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("make"));
+    view->paste();
+    ASSERT_EQ(asked.size(), 1u);
+    view->pasteApproved();
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(shell.tapped, "make");
+    EXPECT_EQ(depthsWhileTapping, std::vector<int>{1});
+}
+
+TEST_F(ViewFixture, BracketedPasteModeWrapsThePaste) {
+    view->terminal()->feed(std::string_view("\x1b[?2004h"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("echo a\n"));
+    view->paste();
+    EXPECT_EQ(shell.tapped, "\x1b[200~echo a\r\x1b[201~");
+}
+
+TEST_F(ViewFixture, TypedTextIsUserInput) {
+    view->typeText("echo hi\r");
+    EXPECT_EQ(shell.tapped, "echo hi\r");
+    EXPECT_EQ(depthsWhileTapping, std::vector<int>{1});
+}
+
+void drop(QWidget* view, QMimeData* mime, QPointF at, bool* entered = nullptr, bool* accepted = nullptr) {
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &enter);
+    if (entered) *entered = enter.isAccepted();
+    QDropEvent dropEvent(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &dropEvent);
+    if (accepted) *accepted = dropEvent.isAccepted();
+}
+
+TEST_F(ViewFixture, DroppedFilesAreTypedAsEscapedPathsAndPreferredOverText) {
+    std::vector<QString> texts;
+    view->onTextDrop = [&](const QString& text, QPointF) { texts.push_back(text); };
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/my file.txt")), QUrl::fromLocalFile(QStringLiteral("/tmp/b"))});
+    mime.setText(QStringLiteral("also text"));
+    bool accepted = false;
+    drop(view, &mime, QPointF(10, 10), nullptr, &accepted);
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(shell.tapped, "/tmp/my\\ file.txt /tmp/b ");
+    EXPECT_EQ(depthsWhileTapping, std::vector<int>{1});
+    EXPECT_TRUE(texts.empty());
+}
+
+TEST_F(ViewFixture, DroppedTextGoesToTheHookWithThePointFromTheTopLeft) {
+    view->resize(400, 200);
+    struct Drop {
+        QPointF at;
+        QPointF expected;
+    };
+    std::vector<QPointF> points;
+    std::vector<QString> texts;
+    view->onTextDrop = [&](const QString& text, QPointF point) {
+        texts.push_back(text);
+        points.push_back(point);
+    };
+    const std::vector<Drop> drops{{{0, 199.99}, {0, 1}}, {{399.99, 0}, {1, 0}}, {{100, 50}, {0.25, 0.25}}};
+    for (const Drop& d : drops) {
+        QMimeData mime;
+        mime.setText(QStringLiteral("ravlen-pane:ABC"));
+        drop(view, &mime, d.at);
+    }
+    ASSERT_EQ(points.size(), drops.size());
+    for (std::size_t i = 0; i < drops.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(points[i].x(), drops[i].expected.x(), 0.001);
+        EXPECT_NEAR(points[i].y(), drops[i].expected.y(), 0.001);
+    }
+    EXPECT_EQ(texts.front(), QStringLiteral("ravlen-pane:ABC"));
+    EXPECT_EQ(shell.tapped, ""); // the application decides what a text drop does
+
+    QMimeData nothing;
+    nothing.setData(QStringLiteral("application/octet-stream"), "x");
+    bool entered = true, accepted = true;
+    drop(view, &nothing, QPointF(5, 5), &entered, &accepted);
+    EXPECT_FALSE(entered);
+    EXPECT_FALSE(accepted);
+    EXPECT_EQ(texts.size(), drops.size());
+}
+
+TEST_F(ViewFixture, TheContextMenuComesFromTheProviderElseFromTheView) {
+    int asks = 0;
+    QPointer<QMenu> provided;
+    view->contextMenuProvider = [&]() -> QMenu* {
+        ++asks;
+        if (asks > 1) return nullptr;
+        provided = new QMenu(view);
+        provided->addAction(QStringLiteral("Split Right"));
+        return provided;
+    };
+    QContextMenuEvent first(QContextMenuEvent::Keyboard, QPoint(5, 5), view->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(view, &first);
+    ASSERT_TRUE(provided);
+    EXPECT_TRUE(provided->isVisible());
+    provided->close();
+    ASSERT_TRUE(testing::waitUntil([&] { return provided.isNull(); })); // deleted once closed
+
+    QContextMenuEvent second(QContextMenuEvent::Keyboard, QPoint(5, 5), view->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(view, &second);
+    EXPECT_EQ(asks, 2);
+    QMenu* own = nullptr;
+    for (QMenu* menu : view->findChildren<QMenu*>())
+        if (menu->isVisible()) own = menu;
+    ASSERT_NE(own, nullptr);
+    QStringList titles;
+    for (QAction* action : own->actions()) titles << action->text();
+    EXPECT_TRUE(titles.contains(QStringLiteral("Copy"))) << titles.join(',').toStdString();
+    own->close();
+}
+
+} // namespace
+} // namespace ravlen

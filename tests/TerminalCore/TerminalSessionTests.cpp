@@ -1,0 +1,317 @@
+#include "PTYProcess/ProcessProbe.h"
+#include "SessionTestSupport.h"
+#include "TerminalCore/UserInputScope.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include <thread>
+
+namespace ravlen {
+namespace {
+
+using testing::contains;
+using testing::ShellSession;
+using testing::waitUntil;
+using namespace std::chrono_literals;
+
+TEST(TerminalSession, TypedTextReachesTheProgramAndTheTap) {
+    ShellSession shell;
+    ASSERT_TRUE(shell.startAndWaitForPrompt()) << shell.session.bufferText();
+    shell.session.view()->typeText("echo hi\r");
+    EXPECT_EQ(shell.tapped, "echo hi\r");
+    ASSERT_TRUE(waitUntil([&] { return contains(shell.session.bufferText(), "echo hi\nhi\n"); }))
+        << shell.session.bufferText();
+}
+
+TEST(TerminalSession, InputTheApplicationWritesNeverReachesTheTap) {
+    ShellSession shell;
+    ASSERT_TRUE(shell.startAndWaitForPrompt()) << shell.session.bufferText();
+    UserInputScope::run([&] {
+        shell.session.send("echo sent-$((40+2))\r");
+        shell.session.insertCommand("echo inserted-$((1+1))", true);
+    });
+    EXPECT_EQ(shell.tapped, "");
+    EXPECT_TRUE(shell.waitForText("sent-42")) << shell.session.bufferText();
+    EXPECT_TRUE(shell.waitForText("inserted-2")) << shell.session.bufferText();
+
+    // Without `execute` the command waits at the prompt.
+    shell.session.insertCommand("echo waiting", false);
+    ASSERT_TRUE(shell.waitForText("rv> echo waiting"));
+    std::this_thread::sleep_for(100ms);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(contains(shell.session.bufferText(), "waiting\nwaiting"));
+}
+
+TEST(TerminalSession, KeysTapInsideTheWindowScopeButMouseAndEngineRepliesDoNot) {
+    ShellSession shell; // never started: input still reaches the tap, nothing is written
+    RavTerminalView* view = shell.session.view();
+    view->activateWindow();
+    view->setFocus();
+    QTest::keyClicks(view, "ab");
+    EXPECT_EQ(shell.tapped, "ab");
+
+    // The program asked for mouse reports and a device-attributes answer.
+    view->terminal()->feed(std::string_view("\x1b[?1000h\x1b[?1006h\x1b[c"));
+    UserInputScope::run([&] { view->flushOutput(); });
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(shell.tapped, "ab");
+}
+
+TEST(TerminalSession, ExitWritesTheExitLineAndSetsTheStatus) {
+    struct Case {
+        std::string script;
+        PTYExitStatus status;
+        std::string label;
+        std::string line;
+    };
+    const std::vector<Case> cases{
+        {"exit 0", PTYExitStatus::exited(0), "Exited", "[process exited with code 0]"},
+        {"exit 3", PTYExitStatus::exited(3), "Exited (3)", "[process exited with code 3]"},
+        {"kill -9 $$", PTYExitStatus::signaled(9), "Terminated (signal 9)", "[process terminated by signal 9]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        ShellSession shell(LaunchRequest::program("/bin/sh", {"-c", "echo started; " + c.script}));
+        QSignalSpy statusChanges(&shell.session, &TerminalSession::statusChanged);
+        shell.session.start();
+        ASSERT_TRUE(waitUntil([&] { return shell.exits.size() == 1; }));
+        EXPECT_EQ(shell.exits.front(), c.status);
+        EXPECT_EQ(shell.session.status(), SessionStatus::exited(c.status));
+        EXPECT_EQ(shell.session.status().label(), c.label);
+        EXPECT_EQ(statusChanges.count(), 2); // running, then exited
+        EXPECT_EQ(shell.session.process(), nullptr);
+        EXPECT_TRUE(shell.session.endedAt().has_value());
+        EXPECT_FALSE(shell.session.isBusy());
+        EXPECT_TRUE(shell.waitForText("started\n\n" + c.line)) << shell.session.bufferText();
+    }
+}
+
+TEST(TerminalSession, AFailedSpawnIsReportedInTheStatusAndTheTerminal) {
+    ShellSession shell(LaunchRequest::program("/nonexistent/ravlen-test-program", {}));
+    shell.session.start();
+    ASSERT_EQ(shell.session.status().kind, SessionStatus::Kind::failed);
+    EXPECT_TRUE(contains(shell.session.status().label(), "Failed: ")) << shell.session.status().label();
+    EXPECT_TRUE(contains(shell.session.status().message, "/nonexistent/ravlen-test-program"));
+    EXPECT_EQ(shell.session.process(), nullptr);
+    EXPECT_FALSE(shell.session.isBusy());
+    EXPECT_TRUE(shell.waitForText("Ravlen could not start the session: ")) << shell.session.bufferText();
+    shell.session.send("ignored");
+    shell.session.terminate();
+    EXPECT_TRUE(shell.exits.empty());
+}
+
+TEST(TerminalSession, RestartStartsInTheReportedDirectoryAndIgnoresTheOldExit) {
+    testing::TemporaryDirectory directory;
+    ASSERT_FALSE(directory.path().empty());
+    ShellSession shell;
+    ASSERT_TRUE(shell.startAndWaitForPrompt()) << shell.session.bufferText();
+    shell.session.send("printf '\\033]7;file://localhost" + directory.path() + "\\007'\r");
+    ASSERT_TRUE(waitUntil([&] { return shell.session.workingDirectory() == directory.path(); }))
+        << shell.session.bufferText();
+
+    // The old shell ends and its exit report is on its way to this thread when the restart happens.
+    const std::int32_t oldPid = *shell.session.pid();
+    shell.session.send("exit 5\r");
+    PTYProcess* old = shell.session.process();
+    for (int i = 0; i < 1000 && old->isRunning(); ++i) std::this_thread::sleep_for(5ms);
+    ASSERT_FALSE(old->isRunning());
+    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(shell.session.status().isRunning()); // not yet processed
+
+    shell.session.restart();
+    ASSERT_TRUE(shell.session.status().isRunning());
+    const std::int32_t newPid = *shell.session.pid();
+    EXPECT_NE(newPid, oldPid);
+    EXPECT_EQ(shell.session.initialDirectory(), directory.path());
+    EXPECT_TRUE(shell.waitForText("[new process started \xE2\x80\x94 earlier output above belongs to the previous one]"));
+    ASSERT_TRUE(waitUntil([&] { return ProcessProbe::workingDirectory(newPid) == directory.path(); }));
+
+    // The late report of the old shell touches nothing.
+    shell.session.send("echo alive\r");
+    ASSERT_TRUE(shell.waitForText("alive\n")) << shell.session.bufferText();
+    EXPECT_TRUE(shell.exits.empty());
+    EXPECT_EQ(shell.session.status(), SessionStatus::running(newPid));
+    EXPECT_FALSE(contains(shell.session.bufferText(), "[process exited"));
+}
+
+TEST(TerminalSession, RestartOfAnEndedSessionAndStartWhileRunningChangeWhatTheyShould) {
+    ShellSession shell(LaunchRequest::program("/bin/sh", {"-c", "exit 0"}));
+    shell.session.start();
+    ASSERT_TRUE(waitUntil([&] { return shell.exits.size() == 1; }));
+    shell.session.setRequest(LaunchRequest::program("/bin/sh", {"-c", "sleep 30"}));
+    shell.session.restart();
+    ASSERT_TRUE(shell.session.status().isRunning());
+    const std::int32_t pid = *shell.session.pid();
+    shell.session.start(); // already running: nothing changes
+    EXPECT_EQ(*shell.session.pid(), pid);
+    EXPECT_TRUE(shell.session.isBusy()); // a program counts as busy even when idle
+    shell.session.terminate();
+    ASSERT_TRUE(waitUntil([&] { return shell.exits.size() == 2; }));
+    EXPECT_EQ(shell.exits.back(), PTYExitStatus::signaled(1));
+}
+
+TEST(TerminalSession, ProgramTitleAndDirectoryReportsUpdateTheSession) {
+    ShellSession shell;
+    int titleCallbacks = 0;
+    shell.session.onTitleChange = [&] { ++titleCallbacks; };
+    ASSERT_TRUE(shell.startAndWaitForPrompt()) << shell.session.bufferText();
+    shell.session.send("printf '\\033]0;build\\tlog\\007\\033]7;file://otherhost/home/user\\007'\r");
+    ASSERT_TRUE(waitUntil([&] { return shell.session.reportedRemoteHost() == "otherhost"; }));
+    EXPECT_EQ(shell.session.reportedTitle(), "buildlog");
+    EXPECT_EQ(shell.session.workingDirectory(), "/home/user");
+    EXPECT_EQ(titleCallbacks, 1);
+
+    shell.session.send("printf '\\033]0;buildlog\\007\\033]7;file://LOCALHOST/tmp\\007'\r");
+    ASSERT_TRUE(waitUntil([&] { return shell.session.workingDirectory() == "/tmp"; }));
+    EXPECT_EQ(shell.session.reportedRemoteHost(), std::nullopt);
+    EXPECT_EQ(titleCallbacks, 1); // the same title again
+
+    // A report without a path changes nothing; sampling no longer follows the directory.
+    shell.session.workingDirectoryReported("http://example/x");
+    shell.session.workingDirectoryReported(std::nullopt);
+    shell.session.refreshProcessState();
+    EXPECT_EQ(shell.session.workingDirectory(), "/tmp");
+}
+
+TEST(TerminalSession, EveryBellCountsOnce) {
+    ShellSession shell;
+    QSignalSpy bellChanges(&shell.session, &TerminalSession::bellCountChanged);
+    ASSERT_TRUE(shell.startAndWaitForPrompt()) << shell.session.bufferText();
+    shell.session.send("printf '\\a\\033]0;quiet\\007\\a\\a'\r");
+    ASSERT_TRUE(waitUntil([&] { return shell.session.reportedTitle() == "quiet"; }));
+    ASSERT_TRUE(waitUntil([&] { return shell.session.bellCount() == 3; }));
+    std::this_thread::sleep_for(50ms);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shell.session.bellCount(), 3);
+    EXPECT_EQ(shell.bells, 3);
+    EXPECT_EQ(bellChanges.count(), 3);
+}
+
+TEST(TerminalSession, SamplingSeesAForegroundJobAndReportsItsEndOnce) {
+    ShellSession shell;
+    ASSERT_TRUE(shell.startAndWaitForPrompt()) << shell.session.bufferText();
+    shell.session.refreshProcessState();
+    EXPECT_FALSE(shell.session.hasForegroundJob());
+    EXPECT_EQ(shell.session.foregroundProcessName(), "sh");
+    ASSERT_TRUE(shell.session.resources().has_value());
+    EXPECT_EQ(shell.session.resources()->pid, *shell.session.pid());
+    EXPECT_GT(shell.session.resources()->residentBytes, 0u);
+    EXPECT_GT(shell.session.totalOutputBytes(), 0u);
+    EXPECT_TRUE(shell.session.lastOutputAt().has_value());
+    EXPECT_FALSE(shell.session.isBusy());
+
+    shell.session.view()->typeText("sleep 3\r");
+    ASSERT_TRUE(waitUntil([&] {
+        shell.session.refreshProcessState();
+        return shell.session.hasForegroundJob();
+    }));
+    EXPECT_EQ(shell.session.foregroundSince(), shell.scheduler.now());
+    EXPECT_EQ(shell.session.foregroundProcessName(), "sleep");
+    EXPECT_EQ(shell.session.cpuLoad(), 0.0); // first sample of this group
+    EXPECT_TRUE(shell.session.isBusy());
+
+    shell.scheduler.advance(3s);
+    ASSERT_TRUE(waitUntil([&] {
+        shell.session.refreshProcessState();
+        return !shell.session.hasForegroundJob();
+    }));
+    shell.session.refreshProcessState();
+    ASSERT_EQ(shell.jobsEnded.size(), 1u);
+    EXPECT_EQ(shell.jobsEnded.front().first, "sleep");
+    EXPECT_DOUBLE_EQ(shell.jobsEnded.front().second, 3.0);
+    EXPECT_EQ(shell.session.foregroundSince(), std::nullopt);
+    EXPECT_EQ(shell.session.foregroundProcessName(), "sh");
+}
+
+TEST(TerminalSession, ObservedFieldsNotifyOnlyOnChange) {
+    ShellSession shell;
+    int focusCalls = 0;
+    shell.session.onFocus = [&] { ++focusCalls; };
+    QSignalSpy focusChanges(&shell.session, &TerminalSession::isFocusedChanged);
+    QSignalSpy columnChanges(&shell.session, &TerminalSession::columnsChanged);
+    shell.session.setFocused(true);
+    shell.session.setFocused(true);
+    shell.session.setFocused(false);
+    EXPECT_EQ(focusCalls, 1);
+    EXPECT_EQ(focusChanges.count(), 2);
+
+    shell.session.sizeChanged(100, 30);
+    shell.session.sizeChanged(100, 30);
+    EXPECT_EQ(columnChanges.count(), 1);
+    EXPECT_EQ(shell.session.columns(), 100);
+    EXPECT_EQ(shell.session.rows(), 30);
+
+    QSignalSpy outputChanges(&shell.session, &TerminalSession::totalOutputBytesChanged);
+    shell.session.refreshProcessState(); // not started: only the counters, which stay at zero
+    EXPECT_EQ(outputChanges.count(), 0);
+    EXPECT_EQ(shell.session.resources(), std::nullopt);
+}
+
+TEST(TerminalSession, StartUsesTheViewGridAndResizesFollowIt) {
+    ShellSession shell;
+    shell.session.view()->resize(500, 300);
+    ASSERT_TRUE(shell.startAndWaitForPrompt());
+    const int columns = shell.session.view()->columns();
+    const int rows = shell.session.view()->rows();
+    EXPECT_EQ(shell.session.columns(), columns);
+    auto size = shell.session.process()->windowSize();
+    ASSERT_TRUE(size.has_value());
+    EXPECT_EQ(size->columns, columns);
+    EXPECT_EQ(size->rows, rows);
+
+    shell.session.view()->resize(900, 500);
+    ASSERT_TRUE(waitUntil([&] { return shell.session.columns() != columns; }));
+    ASSERT_TRUE(waitUntil([&] {
+        auto resized = shell.session.process()->windowSize();
+        return resized && resized->columns == shell.session.columns() && resized->rows == shell.session.rows();
+    }));
+}
+
+TEST(TerminalSession, ClipboardAndLinkReportsGoToTheCallbacks) {
+    ShellSession shell;
+    std::vector<std::string> writes, links;
+    shell.session.onClipboardWrite = [&](const std::string& text) { writes.push_back(text); };
+    shell.session.onOpenLink = [&](const std::string& link) { links.push_back(link); };
+    shell.session.clipboardWrite("");
+    shell.session.clipboardWrite("\xFF\xFE");
+    shell.session.clipboardWrite("copied \xC3\xA9");
+    EXPECT_EQ(writes, std::vector<std::string>{"copied \xC3\xA9"});
+    shell.session.openLink("https://example.org/", "id=1");
+    EXPECT_EQ(links, std::vector<std::string>{"https://example.org/"});
+
+    EXPECT_EQ(shell.session.clipboardRead(), std::nullopt);
+    shell.session.clipboardReadProvider = [] { return std::optional<std::string>(); };
+    EXPECT_EQ(shell.session.clipboardRead(), std::nullopt);
+    shell.session.clipboardReadProvider = [] { return std::optional<std::string>("pasteboard"); };
+    EXPECT_EQ(shell.session.clipboardRead(), "pasteboard");
+}
+
+TEST(TerminalSession, AppliesSettingsAndThemeToItsView) {
+    ShellSession shell;
+    AppSettings settings;
+    settings.cursorShape = CursorShape::bar;
+    settings.cursorBlink = false;
+    settings.optionAsMeta = false;
+    settings.mouseReporting = false;
+    settings.bell = BellMode::both;
+    settings.fontSize = 17;
+    TerminalTheme theme;
+    theme.isHighContrast = true;
+    shell.session.apply(settings, theme);
+    RavTerminalView* view = shell.session.view();
+    EXPECT_EQ(view->cursorStyle(), (vt::CursorStyle{vt::CursorShape::bar, false}));
+    EXPECT_FALSE(view->altSendsEscape());
+    EXPECT_FALSE(view->mouseReportingAllowed());
+    EXPECT_EQ(view->bellStyle(), BellStyle::soundAndVisual);
+    EXPECT_DOUBLE_EQ(view->minimumContrastRatio(), 4.5);
+    EXPECT_EQ(view->terminalFont().pixelSize(), 17);
+    EXPECT_FALSE(view->usesGpuRenderer());
+    settings.useMetalRenderer = true; // no GPU renderer: the view keeps drawing as before
+    shell.session.apply(settings, theme);
+    EXPECT_FALSE(view->usesGpuRenderer());
+}
+
+} // namespace
+} // namespace ravlen
