@@ -1,5 +1,7 @@
 #include "Inputs.h"
 
+#include "Support/Utf8.h"
+
 #include <cstdint>
 
 namespace ravlen::vt::bench {
@@ -22,23 +24,6 @@ void appendWord(std::string& out, Random& random) {
     for (int i = 0; i < length; ++i) out += char('a' + random.below(26));
 }
 
-void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
-}
 
 } // namespace
 
@@ -88,20 +73,20 @@ std::string mixedUnicode() {
     while (out.size() < inputSize) {
         switch (random.below(6)) {
         case 0: // CJK, wide
-            appendUtf8(out, char32_t(0x4E00 + random.below(0x5000)));
+            utf8::append(out, char32_t(0x4E00 + random.below(0x5000)));
             column += 2;
             break;
         case 1: // a letter with a combining mark
             out += char('a' + random.below(26));
-            appendUtf8(out, char32_t(0x0300 + random.below(0x30)));
+            utf8::append(out, char32_t(0x0300 + random.below(0x30)));
             column += 1;
             break;
         case 2: // emoji
-            appendUtf8(out, char32_t(0x1F600 + random.below(0x40)));
+            utf8::append(out, char32_t(0x1F600 + random.below(0x40)));
             column += 2;
             break;
         case 3: // Latin-1, Greek, Cyrillic
-            appendUtf8(out, char32_t(0x00C0 + random.below(0x300)));
+            utf8::append(out, char32_t(0x00C0 + random.below(0x300)));
             column += 1;
             break;
         default:

@@ -1,28 +1,13 @@
 #include "TerminalEngine/Emulator.h"
 
+#include "Support/Utf8.h"
+
 #include <algorithm>
 
 namespace ravlen::vt {
 
 namespace {
 
-void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
-}
 
 bool isBlankText(const Cell& cell) { return cell.codepoint == 0 || cell.codepoint == ' '; }
 
@@ -72,10 +57,10 @@ void Emulator::logicalText(int first, int last, LogicalText& out, bool withMap) 
             const Cell& cell = cells[column];
             if (cell.flags & CellFlag::wideTrailer) continue;
             if (withMap) out.cellStarts.emplace_back(std::uint32_t(out.text.size()), BufferPoint{base + index, column});
-            appendUtf8(out.text, cell.codepoint == 0 ? U' ' : cell.codepoint);
+            utf8::append(out.text, cell.codepoint == 0 ? U' ' : cell.codepoint);
             if (cell.extra != 0) {
                 if (const CellExtra* extra = extras_.get(cell.extra)) {
-                    for (char32_t mark : extra->combining) appendUtf8(out.text, mark);
+                    for (char32_t mark : extra->combining) utf8::append(out.text, mark);
                 }
             }
             after = {base + index, column + cell.width()};
@@ -125,9 +110,9 @@ std::string Emulator::textOfRange(const BufferRange& range) const {
         for (int column = std::max(from, 0); column < to; ++column) {
             const Cell& cell = cells[column];
             if (cell.flags & CellFlag::wideTrailer) continue;
-            appendUtf8(text, cell.codepoint == 0 ? U' ' : cell.codepoint);
+            utf8::append(text, cell.codepoint == 0 ? U' ' : cell.codepoint);
             if (const CellExtra* extra = extras_.get(cell.extra)) {
-                for (char32_t mark : extra->combining) appendUtf8(text, mark);
+                for (char32_t mark : extra->combining) utf8::append(text, mark);
             }
         }
         if (index != *endIndex && !wrapped) text += '\n';

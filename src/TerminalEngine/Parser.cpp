@@ -120,17 +120,10 @@ void Parser::parse(const std::uint8_t* p, std::size_t length, Emulator& emulator
             break;
         case State::csiEntry:
         case State::csiParam:
-            if (byte >= '0' && byte <= ';') {
-                collectParameter(byte);
-                state_ = State::csiParam;
-            } else if (byte >= '<' && byte <= '?') {
-                if (state_ == State::csiEntry && sequence_.prefix == 0) {
-                    sequence_.prefix = char(byte);
-                    state_ = State::csiParam;
-                } else {
-                    state_ = State::csiIgnore;
-                }
-            } else if (byte >= 0x40 && byte < 0x7F) {
+            if (parameterByte(byte, State::csiParam, State::csiIgnore)) {
+                break;
+            }
+            if (byte >= 0x40 && byte < 0x7F) {
                 collectParameter(';');
                 state_ = State::ground;
                 if (!sequence_.overflow) emulator.dispatchCsi(sequence_, byte);
@@ -172,40 +165,23 @@ void Parser::parse(const std::uint8_t* p, std::size_t length, Emulator& emulator
             break;
         case State::dcsEntry:
         case State::dcsParam:
-            if (byte >= '0' && byte <= ';') {
-                collectParameter(byte);
-                state_ = State::dcsParam;
-            } else if (byte >= '<' && byte <= '?') {
-                if (state_ == State::dcsEntry && sequence_.prefix == 0) {
-                    sequence_.prefix = char(byte);
-                    state_ = State::dcsParam;
-                } else {
-                    state_ = State::dcsIgnore;
-                }
-            } else if (byte >= 0x20 && byte < 0x30) {
+            if (parameterByte(byte, State::dcsParam, State::dcsIgnore)) {
+                break;
+            }
+            if (byte >= 0x20 && byte < 0x30) {
                 collectParameter(';');
                 collectIntermediate(byte);
                 state_ = State::dcsIntermediate;
             } else if (byte >= 0x40 && byte < 0x7F) {
                 collectParameter(';');
-                dcsFinal_ = byte;
-                // Only DECRQSS is answered; everything else (sixel, tmux passthrough...) is skipped.
-                dcsCollect_ = sequence_.intermediate() == '$' && byte == 'q' && sequence_.prefix == 0;
-                string_.clear();
-                stringOverflow_ = false;
-                state_ = State::dcsPassthrough;
+                startDcsData(byte);
             }
             break;
         case State::dcsIntermediate:
             if (byte >= 0x20 && byte < 0x30) {
                 collectIntermediate(byte);
             } else if (byte >= 0x40 && byte < 0x7F) {
-                dcsFinal_ = byte;
-                dcsCollect_ = sequence_.intermediate() == '$' && byte == 'q' && sequence_.prefix == 0 &&
-                              sequence_.intermediateCount == 1;
-                string_.clear();
-                stringOverflow_ = false;
-                state_ = State::dcsPassthrough;
+                startDcsData(byte);
             } else if (byte >= 0x30 && byte < 0x40) {
                 state_ = State::dcsIgnore;
             }
@@ -374,6 +350,36 @@ const std::uint8_t* Parser::parseCsiParameters(const std::uint8_t* p, const std:
         }
     }
     return p;
+}
+
+// Parameter bytes and a leading private prefix, alike in CSI and DCS; false for any other byte.
+bool Parser::parameterByte(std::uint8_t byte, State parameters, State ignore) {
+    if (byte >= '0' && byte <= ';') {
+        collectParameter(byte);
+        state_ = parameters;
+        return true;
+    }
+    if (byte >= '<' && byte <= '?') {
+        const bool atEntry = state_ == State::csiEntry || state_ == State::dcsEntry;
+        if (atEntry && sequence_.prefix == 0) {
+            sequence_.prefix = char(byte);
+            state_ = parameters;
+        } else {
+            state_ = ignore;
+        }
+        return true;
+    }
+    return false;
+}
+
+void Parser::startDcsData(std::uint8_t final) {
+    dcsFinal_ = final;
+    // Only DECRQSS is answered; everything else (sixel, tmux passthrough...) is skipped unread.
+    dcsCollect_ = sequence_.intermediate() == '$' && sequence_.intermediateCount == 1 && final == 'q' &&
+                  sequence_.prefix == 0;
+    string_.clear();
+    stringOverflow_ = false;
+    state_ = State::dcsPassthrough;
 }
 
 void Parser::handleControl(std::uint8_t byte, Emulator& emulator) {

@@ -75,6 +75,8 @@ private:
     const std::uint8_t* parseCsiParameters(const std::uint8_t* p, const std::uint8_t* end, Emulator& emulator);
     const std::uint8_t* parseOsc(const std::uint8_t* p, const std::uint8_t* end, Emulator& emulator);
     void handleControl(std::uint8_t byte, Emulator& emulator);
+    bool parameterByte(std::uint8_t byte, State parameters, State ignore);
+    void startDcsData(std::uint8_t final);
     void handleC1(std::uint8_t code, Emulator& emulator);
     void enterEscape();
     void enterCsi();

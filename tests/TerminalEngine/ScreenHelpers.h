@@ -1,6 +1,7 @@
 #pragma once
 // Helpers for screen tests: feed bytes, read the screen back as text lines, replies as bytes.
 
+#include "Support/Utf8.h"
 #include "TerminalEngine/Terminal.h"
 
 #include <string>
@@ -10,21 +11,7 @@ namespace ravlen::vt::testing {
 
 inline std::string utf8Of(char32_t cp) {
     std::string out;
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
+    utf8::append(out, cp);
     return out;
 }
 

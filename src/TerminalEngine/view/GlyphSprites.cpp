@@ -84,10 +84,17 @@ void GlyphSprites::draw(QImage& target, GlyphCache& glyphs, GlyphCache::Glyph gl
                         QRgb colour, const QRect& clip) {
     const Sprite& drawn = sprite(glyphs, glyph, cellsWide);
     if (drawn.empty) return;
-    const int left = static_cast<int>(std::lround((x - padding_) * ratio_)) + drawn.offset.x();
-    const int top = static_cast<int>(std::lround(y * ratio_)) + drawn.offset.y();
-    const QRect area = QRect(left, top, drawn.image.width(), drawn.image.height()) & clip & target.rect();
-    if (area.isEmpty()) return;
+    const int cellLeft = ratio_ == 1.0 ? x - padding_ : static_cast<int>(std::lround((x - padding_) * ratio_));
+    const int cellTop = ratio_ == 1.0 ? y : static_cast<int>(std::lround(y * ratio_));
+    const int left = cellLeft + drawn.offset.x();
+    const int top = cellTop + drawn.offset.y();
+    // Clipped by hand: this runs for every glyph of every frame.
+    const int areaLeft = std::max({left, clip.left(), 0});
+    const int areaTop = std::max({top, clip.top(), 0});
+    const int areaRight = std::min({left + drawn.image.width(), clip.right() + 1, target.width()});
+    const int areaBottom = std::min({top + drawn.image.height(), clip.bottom() + 1, target.height()});
+    if (areaLeft >= areaRight || areaTop >= areaBottom) return;
+    const QRect area(QPoint(areaLeft, areaTop), QPoint(areaRight - 1, areaBottom - 1));
     const quint32 source = qPremultiply(colour | 0xFF000000u);
     // Raw rows: QImage::scanLine would check for sharing on every call.
     uchar* const targetBits = target.bits();

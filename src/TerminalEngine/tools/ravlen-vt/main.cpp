@@ -3,6 +3,7 @@
 //   ravlen-vt run [--size COLSxROWS] -- PROGRAM [ARGS...]
 //   ravlen-vt bench [--size COLSxROWS] FILE
 
+#include "Support/Utf8.h"
 #include "TerminalEngine/Terminal.h"
 
 #include <chrono>
@@ -73,23 +74,6 @@ std::optional<Arguments> parseArguments(int argc, char** argv, int first) {
     return arguments;
 }
 
-void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
-}
 
 // The screen, one line per row with trailing blanks trimmed, then the cursor.
 void printScreen(Terminal& terminal) {
@@ -102,9 +86,9 @@ void printScreen(Terminal& terminal) {
         std::string line;
         for (const Cell& cell : cells) {
             if (cell.flags & CellFlag::wideTrailer) continue;
-            appendUtf8(line, cell.codepoint == 0 ? U' ' : cell.codepoint);
+            ravlen::utf8::append(line, cell.codepoint == 0 ? U' ' : cell.codepoint);
             if (const CellExtra* extra = access.extra(cell.extra)) {
-                for (char32_t mark : extra->combining) appendUtf8(line, mark);
+                for (char32_t mark : extra->combining) ravlen::utf8::append(line, mark);
             }
         }
         while (!line.empty() && line.back() == ' ') line.pop_back();
