@@ -3,6 +3,7 @@
 //
 //   ravlen-view-e2e generate KIND FILE [MIB]   write an input (ascii, sgr, unicode, cursor), 32 MiB by default
 //   ravlen-view-e2e run [--size COLSxROWS] FILE
+//   ravlen-view-e2e shot FILE OUT.png [PX]      feed FILE to a 100x30 view (font of PX pixels) and save what it draws
 
 #include "InputGenerator.h"
 #include "TerminalEngine/view/PtyChild.h" // the tests' pseudo-terminal helper (tests/ is on the include path)
@@ -14,6 +15,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -103,12 +105,28 @@ int run(int argc, char** argv) {
     return 0;
 }
 
+int shot(int argc, char** argv) {
+    if (argc < 4) return 2;
+    std::ifstream in(argv[2], std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    QApplication app(argc, argv);
+    QFont font = TerminalView::defaultFont();
+    if (argc > 4) font.setPixelSize(std::stoi(argv[4]));
+    TerminalView view(vt::TerminalOptions{}, font);
+    view.resize(view.sizeForGrid(100, 30));
+    view.show();
+    view.terminal()->feed(bytes);
+    view.flushOutput();
+    return view.grab().save(QString::fromLocal8Bit(argv[3])) ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "generate") return generate(argc, argv);
     if (command == "run") return run(argc, argv);
+    if (command == "shot") return shot(argc, argv);
     std::fprintf(stderr, "usage: %s generate KIND FILE [MIB] | run [--size COLSxROWS] FILE\n", argv[0]);
     return 2;
 }
