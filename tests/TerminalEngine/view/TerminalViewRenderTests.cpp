@@ -106,6 +106,22 @@ TEST_F(TerminalViewRender, SelectionAndSearchMatchAreHighlighted) {
     EXPECT_EQ(describe(colourInCell(*view, image, 0, 9, {0.5, 0.05})), describe(background));
 }
 
+TEST_F(TerminalViewRender, LinksAreUnderlinedWhileThePointerIsOverThem) {
+    feed(*view, "go https://example.com/x");
+    const CellMetrics& metrics = view->cellMetrics();
+    const QPointF underline(0.5, (metrics.underlineOffset + 0.5) / metrics.height);
+    auto underlined = [&](int column) {
+        return describe(colourInCell(*view, grab(*view), 0, column, underline)) == describe(foreground);
+    };
+    EXPECT_FALSE(underlined(5));
+    QTest::mouseMove(view.get(), view->cellRect(0, 8).center());
+    EXPECT_TRUE(underlined(5));
+    EXPECT_TRUE(underlined(12));
+    EXPECT_FALSE(underlined(1)); // "go" is not part of the link
+    QTest::mouseMove(view.get(), view->cellRect(3, 8).center());
+    EXPECT_FALSE(underlined(5));
+}
+
 TEST_F(TerminalViewRender, MinimumContrastLiftsTextThatIsTooFaint) {
     view->setForegroundColor(QColor(30, 40, 50)); // barely different from the background
     feed(*view, "\xe2\x96\x88");                  // full block: the glyph colour fills the cell
