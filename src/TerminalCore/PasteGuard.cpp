@@ -108,6 +108,11 @@ PasteDecision decide(const PasteAssessment& assessment, PasteConfirmation policy
     return PasteDecision::confirm;
 }
 
+PasteRoute route(const PasteAssessment& assessment, PasteConfirmation policy, bool canAskUser) {
+    if (decide(assessment, policy) == PasteDecision::allow) return PasteRoute::sendNow;
+    return canAskUser ? PasteRoute::askUser : PasteRoute::refuse;
+}
+
 std::string sanitize(std::string_view text, bool stripTrailingNewline) {
     std::string normalised = normalisedLineBreaks(text);
     eraseAll(normalised, bracketEnd);

@@ -26,6 +26,13 @@ struct PasteAssessment {
 
 enum class PasteDecision { allow, confirm };
 
+// What the application does with a paste or a text drop.
+enum class PasteRoute {
+    sendNow, // nothing to confirm
+    askUser, // held for the confirmation sheet
+    refuse,  // must be confirmed, but nothing can ask the user: never sent unconfirmed
+};
+
 namespace PasteGuard {
 
 inline constexpr std::string_view bracketStart = "\x1b[200~";
@@ -35,6 +42,9 @@ PasteAssessment assess(std::string_view text);
 
 // A suspicious text is confirmed under every policy, `never` included.
 PasteDecision decide(const PasteAssessment& assessment, PasteConfirmation policy);
+
+// `canAskUser`: a window holds the pane and can show the confirmation.
+PasteRoute route(const PasteAssessment& assessment, PasteConfirmation policy, bool canAskUser);
 
 // Line breaks become line feeds, bracketed-paste markers and control characters other than tab and
 // line feed are removed; with `stripTrailingNewline`, so are all final line feeds.

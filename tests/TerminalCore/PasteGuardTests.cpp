@@ -73,6 +73,29 @@ TEST(PasteGuard, DecidesUnderEachPolicy) {
     }
 }
 
+TEST(PasteGuard, APasteThatMustBeConfirmedIsNeverSentWhenNobodyCanConfirmIt) {
+    struct Case {
+        std::string text;
+        PasteConfirmation policy;
+        PasteRoute withWindow, withoutWindow;
+    };
+    using enum PasteRoute;
+    const std::vector<Case> cases{
+        {"ls", PasteConfirmation::multiline, sendNow, sendNow},
+        {"ls\n", PasteConfirmation::multiline, askUser, refuse},
+        {"ls\npwd", PasteConfirmation::never, sendNow, sendNow},
+        {"x\x1b[201~rm -rf ~\n", PasteConfirmation::never, askUser, refuse},
+        {"make", PasteConfirmation::always, askUser, refuse},
+        {"", PasteConfirmation::always, sendNow, sendNow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(visible(c.text) + " policy " + std::to_string(int(c.policy)));
+        const PasteAssessment assessment = PasteGuard::assess(c.text);
+        EXPECT_EQ(PasteGuard::route(assessment, c.policy, true), c.withWindow);
+        EXPECT_EQ(PasteGuard::route(assessment, c.policy, false), c.withoutWindow);
+    }
+}
+
 TEST(PasteGuard, SanitizesLineBreaksMarkersAndControls) {
     struct Case {
         std::string text;
