@@ -2,7 +2,8 @@
 // program's exit has been processed and the last frame drawn. EndToEnd.sh runs it under Xvfb.
 //
 //   ravlen-view-e2e generate KIND FILE [MIB]   write an input (ascii, sgr, unicode, cursor), 32 MiB by default
-//   ravlen-view-e2e run [--size COLSxROWS] FILE
+//   ravlen-view-e2e run [--size COLSxROWS] [--discard] FILE   --discard: read the output and drop it (the
+//                                                    pseudo-terminal's own speed, for scale)
 //   ravlen-view-e2e shot FILE OUT.png [PX]      feed FILE to a 100x30 view (font of PX pixels) and save what it draws
 
 #include "InputGenerator.h"
@@ -55,9 +56,12 @@ int run(int argc, char** argv) {
     int columns = 120;
     int rows = 40;
     std::string file;
+    bool discard = false;
     for (int index = 2; index < argc; ++index) {
         const std::string argument = argv[index];
-        if (argument == "--size" && index + 1 < argc) {
+        if (argument == "--discard") {
+            discard = true;
+        } else if (argument == "--size" && index + 1 < argc) {
             if (std::sscanf(argv[++index], "%dx%d", &columns, &rows) != 2) return 2;
         } else {
             file = argument;
@@ -82,7 +86,7 @@ int run(int argc, char** argv) {
     timer.start();
     const int framesBefore = view.framesPainted();
     auto child = testing::PtyChild::start({"/bin/cat", file}, {"TERM=xterm-256color"}, view.columns(), view.rows(),
-                                          view.terminal());
+                                          discard ? nullptr : view.terminal());
     if (!child) {
         std::fprintf(stderr, "cannot start cat on a pseudo-terminal\n");
         return 1;

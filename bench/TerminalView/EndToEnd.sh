@@ -19,3 +19,6 @@ for kind in ascii sgr unicode cursor; do
   result=$(xvfb-run -a -s "-screen 0 1920x1080x24" "$program" run "$inputs/$kind")
   printf '%-8s %s\n' "$kind" "$(echo "$result" | tr '\n' ' ')"
 done
+# For scale: the pseudo-terminal alone, its output read and dropped.
+result=$(xvfb-run -a -s "-screen 0 1920x1080x24" "$program" run --discard "$inputs/ascii")
+printf '%-8s %s\n' "pty-only" "$(echo "$result" | tr '\n' ' ')"

@@ -80,7 +80,7 @@ void PtyChild::readLoop() {
                 outputEnded_ = true; // EIO: the child side closed
                 return;
             }
-            terminal_->feed(std::string_view(buffer, static_cast<std::size_t>(count)));
+            if (terminal_) terminal_->feed(std::string_view(buffer, static_cast<std::size_t>(count)));
             bytesRead_ += static_cast<std::uint64_t>(count);
         }
     }
