@@ -136,8 +136,65 @@ void Emulator::printAscii(const char* text, std::size_t length) {
 }
 
 void Emulator::printCodepoints(const char32_t* text, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-        const char32_t codepoint = text[i];
+    std::size_t i = 0;
+    while (i < count) {
+        // Characters that fit on the current row, in plain modes, are written in one loop with the
+        // row and pen at hand; everything else (combining marks, wrapping, insert mode, character
+        // sets, overwriting half a wide character) takes the general path one character at a time.
+        const std::size_t start = i;
+        if (!modes_.insertMode && !charsetActive_ && singleShift_ < 0 && !pendingWrap_) {
+            Row& row = grid_->row(cursorRow_);
+            Cell* cells = row.cells.data();
+            int column = cursorColumn_;
+            Cell proto;
+            proto.foreground = pen_.foreground;
+            proto.background = pen_.background;
+            proto.flags = pen_.flags;
+            proto.extra = pen_.extra;
+            constexpr std::uint16_t widthBits = CellFlag::wide | CellFlag::wideTrailer;
+            while (i < count) {
+                const char32_t codepoint = text[i];
+                const int width = charWidth(codepoint);
+                if (width == 0 || column + width > columns_ || (cells[column].flags & widthBits) ||
+                    (width == 2 && (cells[column + 1].flags & widthBits))) {
+                    break;
+                }
+                proto.codepoint = codepoint;
+                if (width == 1) {
+                    proto.flags = pen_.flags;
+                    cells[column] = proto;
+                } else {
+                    proto.flags = std::uint16_t(pen_.flags | CellFlag::wide);
+                    cells[column] = proto;
+                    proto.codepoint = 0;
+                    proto.flags = std::uint16_t(pen_.flags | CellFlag::wideTrailer);
+                    cells[column + 1] = proto;
+                }
+                column += width;
+                lastPrinted_ = codepoint;
+                ++i;
+            }
+            if (i > start) {
+                row.markUsed(column);
+                row.dirty = true;
+                if (selection_) touchRow(cursorRow_);
+                if (column >= columns_) {
+                    cursorColumn_ = columns_ - 1;
+                    pendingWrap_ = modes_.autoWrap;
+                } else {
+                    cursorColumn_ = column;
+                }
+                continue;
+            }
+        }
+        char32_t codepoint = text[i++];
+        if (codepoint < 0x80) {
+            // ASCII that came along with other text still goes through the character sets.
+            if (charsetActive_ || singleShift_ >= 0) codepoint = mapCharset(codepoint);
+            singleShift_ = -1;
+            printOne(codepoint, 1);
+            continue;
+        }
         const int width = charWidth(codepoint);
         if (width == 0) {
             combine(codepoint);

@@ -277,7 +277,16 @@ const std::uint8_t* Parser::parseUtf8(const std::uint8_t* p, const std::uint8_t*
             if (count == batchSize) flush();
             continue;
         }
-        if (byte < 0x80) break;
+        if (byte < 0x80) {
+            // Printable ASCII between non-ASCII characters joins the batch; a longer run of it goes
+            // to the ASCII fast path.
+            if (byte < 0x20 || byte == 0x7F || count == 0) break;
+            const std::size_t run = printableRun(p, std::min(end, p + 16));
+            if (run == 16 || count + run > batchSize) break;
+            for (std::size_t i = 0; i < run; ++i) batch[count++] = p[i];
+            p += run;
+            continue;
+        }
         // Whole sequences inside this chunk decode without the between-calls state.
         char32_t scalar = 0;
         if (byte >= 0xC2 && byte <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {

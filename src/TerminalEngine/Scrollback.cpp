@@ -3,6 +3,9 @@
 #include "TerminalEngine/CharWidth.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ravlen::vt {
 
@@ -95,23 +98,63 @@ CompactLine CompactLine::encode(const Row& row, CompactLine* spare) {
         std::memcpy(&firstColours, reinterpret_cast<const char*>(&first) + 4, 8);
         std::memcpy(&firstFlags, reinterpret_cast<const char*>(&first) + 12, 4);
         std::size_t j = i;
-        for (; j < count; ++j) {
+#if defined(__SSE2__)
+        const __m128i firstCell = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&first));
+        const __m128i asciiLimit = _mm_set1_epi32(0x7F);
+#endif
+        // The fast loop runs while plain ASCII cells follow each other; after it gives up, it waits
+        // for a few plain cells in a row before trying again.
+        int plainStreak = 4;
+        while (j < count) {
+#if defined(__SSE2__)
+            // Four cells at a time while they are plain ASCII in the run's attributes.
+            while (plainStreak >= 4 && j + 4 <= count) {
+                const __m128i c0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + j));
+                const __m128i c1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + j + 1));
+                const __m128i c2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + j + 2));
+                const __m128i c3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + j + 3));
+                const __m128i same = _mm_and_si128(
+                    _mm_and_si128(_mm_cmpeq_epi32(c0, firstCell), _mm_cmpeq_epi32(c1, firstCell)),
+                    _mm_and_si128(_mm_cmpeq_epi32(c2, firstCell), _mm_cmpeq_epi32(c3, firstCell)));
+                const __m128i codepoints = _mm_unpacklo_epi64(_mm_unpacklo_epi32(c0, c1), _mm_unpacklo_epi32(c2, c3));
+                if ((_mm_movemask_epi8(same) & 0xFFF0) != 0xFFF0 ||
+                    _mm_movemask_epi8(_mm_cmpgt_epi32(codepoints, asciiLimit)) != 0) {
+                    plainStreak = 0;
+                    break;
+                }
+                const __m128i words = _mm_packs_epi32(codepoints, codepoints);
+                const std::uint32_t bytes = std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+                std::memcpy(out, &bytes, 4);
+                out += 4;
+                j += 4;
+            }
+            if (j >= count) break;
+#endif
             const Cell& cell = cells[j];
             std::uint64_t colours;
             std::uint32_t flags;
             std::memcpy(&colours, reinterpret_cast<const char*>(&cell) + 4, 8);
             std::memcpy(&flags, reinterpret_cast<const char*>(&cell) + 12, 4);
-            if (colours != firstColours || flags != firstFlags) {
-                // A trailer always belongs to the run of the wide character before it.
-                if (cell.flags & CellFlag::wideTrailer) continue;
-                if (attributeKey(cell) != key || cell.foreground.bits() != foreground) break;
-            }
             const char32_t cp = cell.codepoint;
+            if (colours != firstColours || flags != firstFlags) {
+                plainStreak = 0;
+                // A trailer always belongs to the run of the wide character before it.
+                if (cell.flags & CellFlag::wideTrailer) {
+                    ++j;
+                    continue;
+                }
+                if (attributeKey(cell) != key || cell.foreground.bits() != foreground) break;
+            } else if (cp < 0x80) {
+                ++plainStreak;
+            } else {
+                plainStreak = 0;
+            }
             if (cp < 0x80) {
                 *out++ = std::uint8_t(cp);
             } else {
                 out = appendUtf8(out, cp);
             }
+            ++j;
         }
         runs.push_back(Run{std::uint16_t(j - i), std::uint16_t(first.flags & ~widthBits), first.extra, 0, foreground,
                            first.background.bits()});
