@@ -5,6 +5,7 @@
 
 #include <QScrollBar>
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -158,6 +159,47 @@ TEST(ColorContrast, AdjustmentReachesTheRatioOrTheBestExtreme) {
         const double best = std::max(RGBColor::white.contrastRatio(behind), RGBColor::black.contrastRatio(behind));
         EXPECT_GE(text.contrastRatio(behind), std::min(c.ratio, best) - 1e-9);
         if (c.ratio <= 1.0) EXPECT_EQ(result, c.foreground);
+    }
+}
+
+TEST(RowRenderer, DrawsInDevicePixelsOnScaledImages) {
+    testing::application();
+    for (const qreal ratio : {1.0, 2.0}) {
+        SCOPED_TRACE("scale " + std::to_string(ratio));
+        RowRenderer renderer(TerminalView::defaultFont());
+        RenderColors colours;
+        colours.palette.background = {0, 0, 0};
+        colours.palette.foreground = {255, 255, 255};
+        renderer.setColors(colours);
+        RowSnapshot row;
+        row.cells.resize(3);
+        row.cells[0].codepoint = U'W';
+        row.cells[1].codepoint = U'W';
+        row.cells[1].background = vt::Color::rgb(0, 0, 255);
+        const CellMetrics& metrics = renderer.metrics();
+        QImage image(QSize(3 * metrics.width, metrics.height) * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::red);
+        {
+            QPainter painter(&image);
+            renderer.drawRow(painter, row, 0);
+        }
+        // Every device pixel is covered by a background, and each W left ink inside its own cell.
+        auto inkIn = [&](int column) {
+            int ink = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = int(column * metrics.width * ratio); x < int((column + 1) * metrics.width * ratio); ++x) {
+                    const QColor pixel = image.pixelColor(x, y);
+                    EXPECT_NE(pixel, QColor(Qt::red)) << x << "," << y;
+                    if (pixel.green() > 128) ++ink;
+                }
+            }
+            return ink;
+        };
+        EXPECT_GT(inkIn(0), 10 * ratio * ratio);
+        EXPECT_GT(inkIn(1), 10 * ratio * ratio);
+        EXPECT_EQ(inkIn(2), 0);
+        EXPECT_EQ(image.pixelColor(int((1.5 * metrics.width) * ratio), 1), QColor(0, 0, 255));
     }
 }
 
