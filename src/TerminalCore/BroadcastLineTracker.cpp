@@ -20,11 +20,14 @@ void LineTracker::handlePlain(unsigned char byte, Event& event) {
         return;
     case 0x08: // backspace
     case 0x7F: // delete
-        if (!buffer_.empty()) buffer_.pop_back();
+        if (!buffer_.empty())
+            buffer_.pop_back();
         return;
     case 0x17: // control-W: the word before the cursor, the space before it stays
-        while (!buffer_.empty() && buffer_.back() == ' ') buffer_.pop_back();
-        while (!buffer_.empty() && buffer_.back() != ' ') buffer_.pop_back();
+        while (!buffer_.empty() && buffer_.back() == ' ')
+            buffer_.pop_back();
+        while (!buffer_.empty() && buffer_.back() != ' ')
+            buffer_.pop_back();
         return;
     case '\n':
     case '\r':
@@ -36,7 +39,8 @@ void LineTracker::handlePlain(unsigned char byte, Event& event) {
         sequenceLength_ = 0;
         return;
     default:
-        if (byte >= 0x20) buffer_ += static_cast<char>(byte);
+        if (byte >= 0x20)
+            buffer_ += static_cast<char>(byte);
         return;
     }
 }
@@ -46,7 +50,9 @@ LineTracker::Event LineTracker::consume(std::string_view bytes) {
     for (char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
         switch (escape_) {
-        case Escape::none: handlePlain(byte, event); break;
+        case Escape::none:
+            handlePlain(byte, event);
+            break;
         case Escape::escape:
             if (byte == '[') {
                 escape_ = Escape::csi;
@@ -73,7 +79,8 @@ LineTracker::Event LineTracker::consume(std::string_view bytes) {
             break;
         case Escape::ss3:
             escape_ = Escape::none;
-            if (byte < 0x20 || byte >= 0x7F) handlePlain(byte, event);
+            if (byte < 0x20 || byte >= 0x7F)
+                handlePlain(byte, event);
             break;
         }
     }
@@ -86,6 +93,8 @@ void LineTracker::reset() {
     sequenceLength_ = 0;
 }
 
-std::string LineTracker::pending() const { return utf8::sanitized(buffer_); }
+std::string LineTracker::pending() const {
+    return utf8::sanitized(buffer_);
+}
 
 } // namespace ravlen::BroadcastGuard

@@ -4,7 +4,8 @@
 
 namespace ravlen {
 
-ManualScheduler::ManualScheduler(WallTime start) : start_(start), steadyStart_(SteadyTime{} + std::chrono::hours(1)) {}
+ManualScheduler::ManualScheduler(WallTime start)
+    : start_(start), steadyStart_(SteadyTime{} + std::chrono::hours(1)) {}
 
 Scheduler::WallTime ManualScheduler::now() const {
     std::lock_guard lock(mutex_);
@@ -44,7 +45,8 @@ void ManualScheduler::advance(Duration by) {
             elapsed_ = std::max(elapsed_, next.due);
         }
         // A task runs outside the lock: it may read the clock or schedule the next step.
-        if (next.hadContext && !next.context) continue;
+        if (next.hadContext && !next.context)
+            continue;
         next.run();
     }
 }

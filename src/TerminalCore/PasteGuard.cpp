@@ -14,7 +14,8 @@ std::string normalisedLineBreaks(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\r') {
             out += '\n';
-            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            if (i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
         } else {
             out += text[i];
         }
@@ -33,7 +34,8 @@ bool isRemovedControl(char32_t scalar) {
 
 // Letters, marks and numbers join a word, as do underscores; everything else separates words.
 bool isWordScalar(char32_t scalar) {
-    if (scalar == '_') return true;
+    if (scalar == '_')
+        return true;
     switch (utf8proc_category(static_cast<utf8proc_int32_t>(scalar))) {
     case UTF8PROC_CATEGORY_LU:
     case UTF8PROC_CATEGORY_LL:
@@ -45,8 +47,10 @@ bool isWordScalar(char32_t scalar) {
     case UTF8PROC_CATEGORY_ME:
     case UTF8PROC_CATEGORY_ND:
     case UTF8PROC_CATEGORY_NL:
-    case UTF8PROC_CATEGORY_NO: return true;
-    default: return false;
+    case UTF8PROC_CATEGORY_NO:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -57,7 +61,8 @@ bool hasWordSudo(const std::u32string& scalars) {
             word += scalars[i];
             continue;
         }
-        if (word == U"sudo") return true;
+        if (word == U"sudo")
+            return true;
         word.clear();
     }
     return false;
@@ -78,7 +83,8 @@ PasteAssessment assess(std::string_view text) {
         std::string_view(normalised).substr(0, normalised.size() - (result.endsWithNewline ? 1 : 0));
     if (!body.empty()) {
         result.lineCount = 1;
-        for (char c : body) result.lineCount += c == '\n' ? 1 : 0;
+        for (char c : body)
+            result.lineCount += c == '\n' ? 1 : 0;
     }
     result.byteCount = static_cast<std::int64_t>(text.size());
     result.isMultiline = result.lineCount > 1;
@@ -90,26 +96,31 @@ PasteAssessment assess(std::string_view text) {
         }
     }
     result.containsBracketEscape =
-        text.find(bracketEnd) != std::string_view::npos || text.find("\xC2\x9B" "201~") != std::string_view::npos;
+        text.find(bracketEnd) != std::string_view::npos || text.find("\xC2\x9B"
+                                                                     "201~") != std::string_view::npos;
     result.mentionsSudo = hasWordSudo(utf8::decode(normalised));
     return result;
 }
 
 PasteDecision decide(const PasteAssessment& assessment, PasteConfirmation policy) {
-    if (assessment.isSuspicious()) return PasteDecision::confirm;
+    if (assessment.isSuspicious())
+        return PasteDecision::confirm;
     switch (policy) {
-    case PasteConfirmation::never: return PasteDecision::allow;
+    case PasteConfirmation::never:
+        return PasteDecision::allow;
     case PasteConfirmation::multiline:
         return assessment.isMultiline || (assessment.lineCount > 0 && assessment.endsWithNewline)
                    ? PasteDecision::confirm
                    : PasteDecision::allow;
-    case PasteConfirmation::always: return assessment.byteCount > 0 ? PasteDecision::confirm : PasteDecision::allow;
+    case PasteConfirmation::always:
+        return assessment.byteCount > 0 ? PasteDecision::confirm : PasteDecision::allow;
     }
     return PasteDecision::confirm;
 }
 
 PasteRoute route(const PasteAssessment& assessment, PasteConfirmation policy, bool canAskUser) {
-    if (decide(assessment, policy) == PasteDecision::allow) return PasteRoute::sendNow;
+    if (decide(assessment, policy) == PasteDecision::allow)
+        return PasteRoute::sendNow;
     return canAskUser ? PasteRoute::askUser : PasteRoute::refuse;
 }
 
@@ -120,10 +131,12 @@ std::string sanitize(std::string_view text, bool stripTrailingNewline) {
     std::string out;
     out.reserve(normalised.size());
     for (char32_t scalar : utf8::decode(normalised)) {
-        if (!isRemovedControl(scalar)) utf8::append(out, scalar);
+        if (!isRemovedControl(scalar))
+            utf8::append(out, scalar);
     }
     if (stripTrailingNewline) {
-        while (!out.empty() && out.back() == '\n') out.pop_back();
+        while (!out.empty() && out.back() == '\n')
+            out.pop_back();
     }
     return out;
 }

@@ -16,7 +16,8 @@ void RavTerminalView::paste(QClipboard::Mode mode) {
     const QString text = QGuiApplication::clipboard()->text(mode);
     if (pasteInterceptor && !text.isEmpty()) {
         lastInterceptedSource_ = mode;
-        if (!pasteInterceptor(text)) return;
+        if (!pasteInterceptor(text))
+            return;
     }
     // The text that was vetted is the text sent, even if the clipboard changes meanwhile.
     UserInputScope::Open scope;
@@ -48,15 +49,18 @@ void RavTerminalView::apply(const TerminalAppearance& appearance) {
     setBellStyle(appearance.bell);
     setScrollbackLines(appearance.scrollbackLines);
     // A switch that fails leaves the view with the renderer it has.
-    if (usesGpuRenderer() != appearance.useGpuRenderer) setUsesGpuRenderer(appearance.useGpuRenderer);
+    if (usesGpuRenderer() != appearance.useGpuRenderer)
+        setUsesGpuRenderer(appearance.useGpuRenderer);
 }
 
 void RavTerminalView::filesDropped(const QList<QUrl>& files) {
-    if (onFileDrop) onFileDrop(files);
+    if (onFileDrop)
+        onFileDrop(files);
 }
 
 void RavTerminalView::textDropped(const QString& text, QPointF point) {
-    if (onTextDrop) onTextDrop(text, point);
+    if (onTextDrop)
+        onTextDrop(text, point);
 }
 
 QMenu* RavTerminalView::createContextMenu(QPoint position) {

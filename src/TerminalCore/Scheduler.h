@@ -20,8 +20,8 @@ public:
     virtual ~Scheduler() = default;
 
     // Both are safe to call from any thread.
-    virtual WallTime now() const = 0;          // for times that are shown or stored
-    virtual SteadyTime steadyNow() const = 0;  // for measuring intervals
+    virtual WallTime now() const = 0;         // for times that are shown or stored
+    virtual SteadyTime steadyNow() const = 0; // for measuring intervals
 
     // Runs `task` once on the GUI thread after `delay`, unless `context` is gone by then.
     virtual void schedule(Duration delay, QObject* context, std::function<void()> task) = 0;

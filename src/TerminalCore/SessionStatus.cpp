@@ -4,24 +4,32 @@ namespace ravlen {
 
 std::string SessionStatus::label() const {
     switch (kind) {
-    case Kind::notStarted: return "Not started";
-    case Kind::running: return "Running";
+    case Kind::notStarted:
+        return "Not started";
+    case Kind::running:
+        return "Running";
     case Kind::exited:
         if (exitStatus.kind == PTYExitStatus::Kind::signaled)
             return "Terminated (signal " + std::to_string(exitStatus.value) + ")";
         return exitStatus.value == 0 ? "Exited" : "Exited (" + std::to_string(exitStatus.value) + ")";
-    case Kind::failed: return "Failed: " + message;
+    case Kind::failed:
+        return "Failed: " + message;
     }
     return {};
 }
 
 bool SessionStatus::operator==(const SessionStatus& other) const {
-    if (kind != other.kind) return false;
+    if (kind != other.kind)
+        return false;
     switch (kind) {
-    case Kind::notStarted: return true;
-    case Kind::running: return pid == other.pid;
-    case Kind::exited: return exitStatus == other.exitStatus;
-    case Kind::failed: return message == other.message;
+    case Kind::notStarted:
+        return true;
+    case Kind::running:
+        return pid == other.pid;
+    case Kind::exited:
+        return exitStatus == other.exitStatus;
+    case Kind::failed:
+        return message == other.message;
     }
     return false;
 }

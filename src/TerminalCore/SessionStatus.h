@@ -13,9 +13,9 @@ struct SessionStatus {
     enum class Kind { notStarted, running, exited, failed };
 
     Kind kind = Kind::notStarted;
-    std::int32_t pid = 0;      // running
-    PTYExitStatus exitStatus;  // exited
-    std::string message;       // failed
+    std::int32_t pid = 0;     // running
+    PTYExitStatus exitStatus; // exited
+    std::string message;      // failed
 
     static SessionStatus notStarted() { return {}; }
     static SessionStatus running(std::int32_t pid) { return {Kind::running, pid, {}, {}}; }

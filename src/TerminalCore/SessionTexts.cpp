@@ -14,7 +14,8 @@ constexpr std::string_view lineBreak = "\r\n";
 std::string withoutControls(std::string_view text) {
     std::string out;
     for (char32_t scalar : utf8::decode(text)) {
-        if (scalar >= 0x20 && !(scalar >= 0x7F && scalar <= 0x9F)) utf8::append(out, scalar);
+        if (scalar >= 0x20 && !(scalar >= 0x7F && scalar <= 0x9F))
+            utf8::append(out, scalar);
     }
     return out;
 }
@@ -35,7 +36,9 @@ std::string startFailure(std::string_view errorDescription) {
     return out;
 }
 
-std::string exitLine(const PTYExitStatus& status) { return dimLine(exitReport(status)); }
+std::string exitLine(const PTYExitStatus& status) {
+    return dimLine(exitReport(status));
+}
 
 std::string restartSeparator() {
     return dimLine("new process started \u2014 earlier output above belongs to the previous one");

@@ -30,7 +30,8 @@ LaunchPlanner::Environment processEnvironment() {
     for (char** entry = environ; entry && *entry; ++entry) {
         const std::string_view text(*entry);
         const std::size_t equals = text.find('=');
-        if (equals == std::string_view::npos || equals == 0) continue;
+        if (equals == std::string_view::npos || equals == 0)
+            continue;
         environment.emplace(std::string(text.substr(0, equals)), std::string(text.substr(equals + 1)));
     }
     return environment;
@@ -41,63 +42,68 @@ LaunchPlanner::Environment processEnvironment() {
 TerminalSession::TerminalSession(QUuid id, LaunchRequest request, std::optional<std::string> workingDirectory,
                                  Environment extraEnvironment, int scrollback, std::string appVersion,
                                  Scheduler& scheduler, QObject* parent)
-    : QObject(parent),
-      id_(id),
-      scheduler_(&scheduler),
-      request_(std::move(request)),
-      workingDirectory_(workingDirectory),
-      initialDirectory_(std::move(workingDirectory)),
-      extraEnvironment_(std::move(extraEnvironment)),
-      appVersion_(std::move(appVersion)) {
+    : QObject(parent), id_(id), scheduler_(&scheduler), request_(std::move(request)),
+      workingDirectory_(workingDirectory), initialDirectory_(std::move(workingDirectory)),
+      extraEnvironment_(std::move(extraEnvironment)), appVersion_(std::move(appVersion)) {
     vt::TerminalOptions options;
     options.scrollbackLines = std::clamp(scrollback, 0, vt::maxScrollbackLines);
     view_ = new RavTerminalView(options);
     view_->resize(initialViewWidth, initialViewHeight);
     view_->setReportReceiver(this);
     view_->onFileDrop = [self = QPointer<TerminalSession>(this)](const QList<QUrl>& files) {
-        if (!self || !self->view_) return;
+        if (!self || !self->view_)
+            return;
         std::vector<std::string> paths;
-        for (const QUrl& file : files) paths.push_back(file.toLocalFile().toStdString());
+        for (const QUrl& file : files)
+            paths.push_back(file.toLocalFile().toStdString());
         self->view_->typeText(ShellEscaping::escapePaths(paths));
     };
 }
 
 TerminalSession::~TerminalSession() {
-    if (view_) view_->setReportReceiver(nullptr);
+    if (view_)
+        view_->setReportReceiver(nullptr);
     process_.reset(); // no callback of the process runs after this
     delete view_.data();
 }
 
-void TerminalSession::setRequest(LaunchRequest request) { assign(request_, std::move(request), &TerminalSession::requestChanged); }
+void TerminalSession::setRequest(LaunchRequest request) {
+    assign(request_, std::move(request), &TerminalSession::requestChanged);
+}
 
 std::optional<std::int32_t> TerminalSession::pid() const {
-    if (status_.isRunning()) return status_.pid;
+    if (status_.isRunning())
+        return status_.pid;
     return std::nullopt;
 }
 
 std::optional<std::string> TerminalSession::ttyName() const {
-    if (!process_) return std::nullopt;
+    if (!process_)
+        return std::nullopt;
     return process_->ttyName();
 }
 
 bool TerminalSession::isBusy() const {
-    if (!status_.isRunning() || !process_) return false;
-    if (std::holds_alternative<LaunchRequest::Shell>(request_.kind)) return process_->hasForegroundJob();
+    if (!status_.isRunning() || !process_)
+        return false;
+    if (std::holds_alternative<LaunchRequest::Shell>(request_.kind))
+        return process_->hasForegroundJob();
     return true;
 }
 
 void TerminalSession::start() {
-    if (process_ || status_.isRunning()) return;
+    if (process_ || status_.isRunning())
+        return;
     if (view_) {
         assign(columns_, view_->columns(), &TerminalSession::columnsChanged);
         assign(rows_, view_->rows(), &TerminalSession::rowsChanged);
     }
-    const PTYLaunchConfiguration configuration =
-        LaunchPlanner::plan(request_, initialDirectory_, columns_, rows_, appVersion_, processEnvironment(),
-                            extraEnvironment_);
+    const PTYLaunchConfiguration configuration = LaunchPlanner::plan(
+        request_, initialDirectory_, columns_, rows_, appVersion_, processEnvironment(), extraEnvironment_);
 
     // Output goes straight from the I/O thread into the engine; the GUI thread only sees it drawn.
-    auto output = [terminal = view_->terminal(), activity = activity_, scheduler = scheduler_](std::string_view bytes) {
+    auto output = [terminal = view_->terminal(), activity = activity_,
+                   scheduler = scheduler_](std::string_view bytes) {
         terminal->feed(bytes);
         activity->record(bytes.size(), scheduler->now());
     };
@@ -107,7 +113,8 @@ void TerminalSession::start() {
         QMetaObject::invokeMethod(
             this,
             [this, id, status, identity] {
-                if (id == id_) processDidExit(status, identity);
+                if (id == id_)
+                    processDidExit(status, identity);
             },
             Qt::QueuedConnection);
     };
@@ -125,72 +132,93 @@ void TerminalSession::start() {
 }
 
 void TerminalSession::processDidExit(PTYExitStatus status, std::uint64_t processIdentity) {
-    if (!status_.isRunning() || !process_ || process_->identity() != processIdentity) return;
+    if (!status_.isRunning() || !process_ || process_->identity() != processIdentity)
+        return;
     assign(status_, SessionStatus::exited(status), &TerminalSession::statusChanged);
     assign(endedAt_, std::optional<Time>(scheduler_->now()), &TerminalSession::endedAtChanged);
     assign(hasForegroundJob_, false, &TerminalSession::hasForegroundJobChanged);
-    assign(foregroundProcessName_, std::optional<std::string>(), &TerminalSession::foregroundProcessNameChanged);
+    assign(foregroundProcessName_, std::optional<std::string>(),
+           &TerminalSession::foregroundProcessNameChanged);
     assign(resources_, std::optional<ProcessSnapshot>(), &TerminalSession::resourcesChanged);
     assign(cpuLoad_, 0.0, &TerminalSession::cpuLoadChanged);
     process_.reset();
     feedLocalText(SessionTexts::exitLine(status));
-    if (onExit) onExit(status);
+    if (onExit)
+        onExit(status);
 }
 
 void TerminalSession::restart() {
-    if (process_ && process_->isRunning()) process_->terminate(restartGraceSeconds);
+    if (process_ && process_->isRunning())
+        process_->terminate(restartGraceSeconds);
     process_.reset(); // its exit is never reported
     if (status_.isRunning())
-        assign(status_, SessionStatus::exited(PTYExitStatus::signaled(hangUpSignal)), &TerminalSession::statusChanged);
-    if (workingDirectory_) initialDirectory_ = workingDirectory_;
+        assign(status_, SessionStatus::exited(PTYExitStatus::signaled(hangUpSignal)),
+               &TerminalSession::statusChanged);
+    if (workingDirectory_)
+        initialDirectory_ = workingDirectory_;
     directoryWasReported_ = false;
     feedLocalText(SessionTexts::restartSeparator());
     start();
 }
 
 void TerminalSession::terminate() {
-    if (process_) process_->terminate(terminateGraceSeconds);
+    if (process_)
+        process_->terminate(terminateGraceSeconds);
 }
 
 void TerminalSession::setFocused(bool focused) {
-    if (focused == isFocused_) return;
+    if (focused == isFocused_)
+        return;
     assign(isFocused_, focused, &TerminalSession::isFocusedChanged);
-    if (focused && onFocus) onFocus();
+    if (focused && onFocus)
+        onFocus();
 }
 
 void TerminalSession::send(std::string_view bytes) {
-    if (process_) process_->write(bytes);
+    if (process_)
+        process_->write(bytes);
 }
 
 void TerminalSession::insertCommand(std::string_view command, bool execute) {
-    if (!process_) return;
+    if (!process_)
+        return;
     std::string bytes(command);
-    if (execute) bytes += '\r';
+    if (execute)
+        bytes += '\r';
     process_->write(bytes);
 }
 
 std::string TerminalSession::bufferText() const {
-    if (!view_) return {};
+    if (!view_)
+        return {};
     return utf8::sanitized(view_->bufferText());
 }
 
 std::optional<std::string> TerminalSession::selectedText() const {
-    if (!view_) return std::nullopt;
+    if (!view_)
+        return std::nullopt;
     std::optional<std::string> text = view_->selectedText();
-    if (!text || text->empty()) return std::nullopt;
+    if (!text || text->empty())
+        return std::nullopt;
     return text;
 }
 
 void TerminalSession::feedLocalText(std::string_view text) {
-    if (view_) view_->terminal()->feed(text);
+    if (view_)
+        view_->terminal()->feed(text);
 }
 
 void TerminalSession::apply(const AppSettings& settings, const TerminalTheme& theme) {
-    if (view_) view_->apply(SessionAppearance::make(settings, theme));
+    if (view_)
+        view_->apply(SessionAppearance::make(settings, theme));
 }
 
-QFont TerminalSession::font(std::string_view name, double size) { return SessionAppearance::font(name, size); }
+QFont TerminalSession::font(std::string_view name, double size) {
+    return SessionAppearance::font(name, size);
+}
 
-QStringList TerminalSession::monospacedFontFamilies() { return SessionAppearance::monospacedFontFamilies(); }
+QStringList TerminalSession::monospacedFontFamilies() {
+    return SessionAppearance::monospacedFontFamilies();
+}
 
 } // namespace ravlen

@@ -150,7 +150,8 @@ private:
     };
 
     template <class T, class U> void assign(T& field, U&& value, void (TerminalSession::*changed)()) {
-        if (field == value) return;
+        if (field == value)
+            return;
         field = std::forward<U>(value);
         emit(this->*changed)();
     }

@@ -11,7 +11,8 @@ namespace ravlen {
 void TerminalSession::sizeChanged(int columns, int rows) {
     assign(columns_, columns, &TerminalSession::columnsChanged);
     assign(rows_, rows, &TerminalSession::rowsChanged);
-    if (!process_) return;
+    if (!process_)
+        return;
     const int width = view_ ? view_->width() : 0;
     const int height = view_ ? view_->height() : 0;
     process_->resize(ReportRules::clampedCount(columns), ReportRules::clampedCount(rows),
@@ -20,15 +21,19 @@ void TerminalSession::sizeChanged(int columns, int rows) {
 
 void TerminalSession::titleChanged(std::string_view title) {
     std::string filtered = ReportRules::filteredTitle(title);
-    if (filtered == reportedTitle_) return;
+    if (filtered == reportedTitle_)
+        return;
     assign(reportedTitle_, std::move(filtered), &TerminalSession::reportedTitleChanged);
-    if (onTitleChange) onTitleChange();
+    if (onTitleChange)
+        onTitleChange();
 }
 
 void TerminalSession::workingDirectoryReported(std::optional<std::string_view> text) {
-    if (!text) return;
+    if (!text)
+        return;
     std::optional<std::string> path = WorkingDirectoryReport::path(*text);
-    if (!path) return;
+    if (!path)
+        return;
     directoryWasReported_ = true;
     assign(workingDirectory_, std::move(path), &TerminalSession::workingDirectoryChanged);
     assign(reportedRemoteHost_, WorkingDirectoryReport::remoteHost(*text, ReportRules::localHostNames()),
@@ -36,29 +41,36 @@ void TerminalSession::workingDirectoryReported(std::optional<std::string_view> t
 }
 
 void TerminalSession::send(std::string_view bytes, vt::SendKind kind) {
-    if (process_) process_->write(bytes);
+    if (process_)
+        process_->write(bytes);
     // Only what the user typed or pasted feeds the tap; the engine's answers to the program and mouse or
     // focus reports are written but never count as user input, even while a key press is being handled.
-    if (vt::isUserInput(kind) && UserInputScope::isActive() && userInputTap) userInputTap(bytes);
+    if (vt::isUserInput(kind) && UserInputScope::isActive() && userInputTap)
+        userInputTap(bytes);
 }
 
 void TerminalSession::openLink(std::string_view uri, std::string_view) {
-    if (onOpenLink) onOpenLink(std::string(uri));
+    if (onOpenLink)
+        onOpenLink(std::string(uri));
 }
 
 void TerminalSession::bell() {
     ++bellCount_;
     emit bellCountChanged();
-    if (onBell) onBell();
+    if (onBell)
+        onBell();
 }
 
 void TerminalSession::clipboardWrite(std::string_view bytes) {
-    if (bytes.empty() || !utf8::isValid(bytes)) return;
-    if (onClipboardWrite) onClipboardWrite(std::string(bytes));
+    if (bytes.empty() || !utf8::isValid(bytes))
+        return;
+    if (onClipboardWrite)
+        onClipboardWrite(std::string(bytes));
 }
 
 std::optional<std::string> TerminalSession::clipboardRead() {
-    if (!clipboardReadProvider) return std::nullopt;
+    if (!clipboardReadProvider)
+        return std::nullopt;
     return clipboardReadProvider();
 }
 

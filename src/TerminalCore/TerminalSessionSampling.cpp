@@ -19,7 +19,8 @@ void TerminalSession::refreshProcessState() {
     const ActivityCounter::Reading reading = activity_->read();
     assign(totalOutputBytes_, reading.bytes, &TerminalSession::totalOutputBytesChanged);
     assign(lastOutputAt_, reading.last, &TerminalSession::lastOutputAtChanged);
-    if (!process_ || !status_.isRunning()) return;
+    if (!process_ || !status_.isRunning())
+        return;
 
     const std::int32_t pid = process_->pid();
     const std::optional<pid_t> group = process_->foregroundProcessGroup();
@@ -48,21 +49,25 @@ void TerminalSession::refreshProcessState() {
     }
 
     std::vector<pid_t> members = jobRuns ? ProcessProbe::members(sampledGroup) : std::vector<pid_t>{pid};
-    if (members.empty()) members.push_back(sampledGroup);
+    if (members.empty())
+        members.push_back(sampledGroup);
 
     ProcessSnapshot summed;
     summed.pid = sampledGroup;
     summed.name = name.value_or(unknownName);
     for (pid_t member : members) {
         const std::optional<ProcessSnapshot> snapshot = ProcessProbe::snapshot(member);
-        if (!snapshot) continue;
+        if (!snapshot)
+            continue;
         summed.residentBytes += snapshot->residentBytes;
         summed.cpuSeconds += snapshot->cpuSeconds;
-        if (member == sampledGroup) summed.startDate = snapshot->startDate;
+        if (member == sampledGroup)
+            summed.startDate = snapshot->startDate;
     }
 
     double load = 0;
-    if (lastCPUSample_ && lastCPUSample_->pid == sampledGroup && steadyNow - lastCPUSample_->at > minimumLoadInterval) {
+    if (lastCPUSample_ && lastCPUSample_->pid == sampledGroup &&
+        steadyNow - lastCPUSample_->at > minimumLoadInterval) {
         const double elapsed = std::chrono::duration<double>(steadyNow - lastCPUSample_->at).count();
         load = std::max(0.0, (summed.cpuSeconds - lastCPUSample_->seconds) / elapsed);
     }

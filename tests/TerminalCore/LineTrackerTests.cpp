@@ -1,5 +1,7 @@
 #include "TerminalCore/BroadcastLineTracker.h"
 
+#include "VisibleBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,14 +10,7 @@
 namespace ravlen::BroadcastGuard {
 namespace {
 
-std::string visible(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (c < 0x20 || c == 0x7F) out += "\\x" + std::to_string(c);
-        else out += static_cast<char>(c);
-    }
-    return out;
-}
+using testing::visible;
 
 TEST(LineTracker, TracksEditingAndReportsEveryCompletedLine) {
     struct Case {
@@ -42,17 +37,22 @@ TEST(LineTracker, TracksEditingAndReportsEveryCompletedLine) {
         {{"\x1b[200~echo a\r", "echo b\x1b[201~"}, {}, "echo b"},
         {{"ls\x1b", "[1;5", "D -a"}, {}, "ls -a"},
         {{"ls\x1b", "O", "B\r"}, {"ls"}, ""},
-        {{"x\x1b" "bword"}, {}, "xword"},  // Alt+b moves by a word in the shell; the key is not text
-        {{"rm\x1b[12\r"}, {"rm"}, ""},      // a line break ends an unfinished sequence and still counts
+        {{"x\x1b"
+          "bword"},
+         {},
+         "xword"},                     // Alt+b moves by a word in the shell; the key is not text
+        {{"rm\x1b[12\r"}, {"rm"}, ""}, // a line break ends an unfinished sequence and still counts
         {{"\x1b[" + std::string(40, '1') + "x"}, {}, "11111111x"},
     };
     for (const Case& c : cases) {
         std::string trace;
-        for (const std::string& chunk : c.chunks) trace += "[" + visible(chunk) + "]";
+        for (const std::string& chunk : c.chunks)
+            trace += "[" + visible(chunk) + "]";
         SCOPED_TRACE(trace);
         LineTracker tracker;
         LineTracker::Event last;
-        for (const std::string& chunk : c.chunks) last = tracker.consume(chunk);
+        for (const std::string& chunk : c.chunks)
+            last = tracker.consume(chunk);
         EXPECT_EQ(last.lines, c.lines);
         EXPECT_EQ(last.isPassthrough(), c.lines.empty());
         EXPECT_EQ(tracker.pending(), c.pending);

@@ -17,7 +17,8 @@ TEST(ManualScheduler, RunsDueTasksInOrderAtTheirOwnTime) {
     const Scheduler::WallTime start = scheduler.now();
     std::string log;
     auto context = std::make_unique<QObject>();
-    scheduler.schedule(2s, nullptr, [&] { log += "b@" + std::to_string((scheduler.now() - start) / 1s) + " "; });
+    scheduler.schedule(2s, nullptr,
+                       [&] { log += "b@" + std::to_string((scheduler.now() - start) / 1s) + " "; });
     scheduler.schedule(1s, nullptr, [&] {
         log += "a@" + std::to_string((scheduler.now() - start) / 1s) + " ";
         scheduler.schedule(500ms, nullptr, [&] { log += "a2 "; });

@@ -1,5 +1,7 @@
 #include "TerminalCore/PasteGuard.h"
 
+#include "VisibleBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,14 +10,7 @@
 namespace ravlen {
 namespace {
 
-std::string visible(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (c < 0x20 || c == 0x7F) out += "\\x" + std::to_string(c);
-        else out += static_cast<char>(c);
-    }
-    return out;
-}
+using testing::visible;
 
 TEST(PasteGuard, AssessesLinesBytesAndFlags) {
     struct Case {
@@ -30,7 +25,9 @@ TEST(PasteGuard, AssessesLinesBytesAndFlags) {
         {"a\rb\rc", {3, 5, true, false, false, false, false}},
         {"a\r\n\r\nb\r\n", {3, 8, true, false, false, true, false}},
         {"echo \x1b[201~ rm", {1, 14, false, true, true, false, false}},
-        {"echo \xC2\x9B" "201~", {1, 11, false, true, true, false, false}},
+        {"echo \xC2\x9B"
+         "201~",
+         {1, 11, false, true, true, false, false}},
         {"ring\x07", {1, 5, false, true, false, false, false}},
         {"next\xC2\x85line", {1, 10, false, true, false, false, false}},
         {"a\tb\r\nc", {2, 6, true, false, false, false, false}},
@@ -106,7 +103,9 @@ TEST(PasteGuard, SanitizesLineBreaksMarkersAndControls) {
         {"\x1b[200~echo a\r\n\x07\tb\x1b[201~\r", false, "echo a\n\tb\n"},
         {"ls\n\n\n", true, "ls"},
         {"ls\r\n\r\n", false, "ls\n\n"},
-        {"a\xC2\x9B" "201~b\x7F", false, "a201~b"},
+        {"a\xC2\x9B"
+         "201~b\x7F",
+         false, "a201~b"},
         {"\x1b[20\x1b[201~1~rm", false, "[201~rm"}, // a marker rebuilt by the removal loses its ESC
         {"caf\xC3\xA9\v", false, "caf\xC3\xA9"},
     };

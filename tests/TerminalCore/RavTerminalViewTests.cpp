@@ -83,17 +83,20 @@ TEST_F(ViewFixture, TypedTextIsUserInput) {
 void drop(QWidget* view, QMimeData* mime, QPointF at, bool* entered = nullptr, bool* accepted = nullptr) {
     QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(view, &enter);
-    if (entered) *entered = enter.isAccepted();
+    if (entered)
+        *entered = enter.isAccepted();
     QDropEvent dropEvent(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(view, &dropEvent);
-    if (accepted) *accepted = dropEvent.isAccepted();
+    if (accepted)
+        *accepted = dropEvent.isAccepted();
 }
 
 TEST_F(ViewFixture, DroppedFilesAreTypedAsEscapedPathsAndPreferredOverText) {
     std::vector<QString> texts;
     view->onTextDrop = [&](const QString& text, QPointF) { texts.push_back(text); };
     QMimeData mime;
-    mime.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/my file.txt")), QUrl::fromLocalFile(QStringLiteral("/tmp/b"))});
+    mime.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/my file.txt")),
+                  QUrl::fromLocalFile(QStringLiteral("/tmp/b"))});
     mime.setText(QStringLiteral("also text"));
     bool accepted = false;
     drop(view, &mime, QPointF(10, 10), nullptr, &accepted);
@@ -144,7 +147,8 @@ TEST_F(ViewFixture, TheContextMenuComesFromTheProviderElseFromTheView) {
     QPointer<QMenu> provided;
     view->contextMenuProvider = [&]() -> QMenu* {
         ++asks;
-        if (asks > 1) return nullptr;
+        if (asks > 1)
+            return nullptr;
         provided = new QMenu(view);
         provided->addAction(QStringLiteral("Split Right"));
         return provided;
@@ -161,10 +165,12 @@ TEST_F(ViewFixture, TheContextMenuComesFromTheProviderElseFromTheView) {
     EXPECT_EQ(asks, 2);
     QMenu* own = nullptr;
     for (QMenu* menu : view->findChildren<QMenu*>())
-        if (menu->isVisible()) own = menu;
+        if (menu->isVisible())
+            own = menu;
     ASSERT_NE(own, nullptr);
     QStringList titles;
-    for (QAction* action : own->actions()) titles << action->text();
+    for (QAction* action : own->actions())
+        titles << action->text();
     EXPECT_TRUE(titles.contains(QStringLiteral("Copy"))) << titles.join(',').toStdString();
     own->close();
 }

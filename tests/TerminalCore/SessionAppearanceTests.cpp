@@ -15,7 +15,8 @@ TerminalTheme sampleTheme() {
     theme.foreground = {1, 2, 3};
     theme.cursor = {10, 20, 30};
     theme.selection = {40, 50, 60};
-    for (std::size_t i = 0; i < theme.ansi.size(); ++i) theme.ansi[i] = {std::uint8_t(i), std::uint8_t(i * 16), 255};
+    for (std::size_t i = 0; i < theme.ansi.size(); ++i)
+        theme.ansi[i] = {std::uint8_t(i), std::uint8_t(i * 16), 255};
     return theme;
 }
 
@@ -97,7 +98,8 @@ TEST(SessionAppearance, ResolvesFontNames) {
     }
 
     const QStringList families = QFontDatabase::families();
-    if (!families.contains(QStringLiteral("DejaVu Sans Mono"))) GTEST_SKIP() << "DejaVu Sans Mono is not installed";
+    if (!families.contains(QStringLiteral("DejaVu Sans Mono")))
+        GTEST_SKIP() << "DejaVu Sans Mono is not installed";
     const QFont family = SessionAppearance::font("DejaVu Sans Mono", 12);
     EXPECT_EQ(QFontInfo(family).family(), QStringLiteral("DejaVu Sans Mono"));
     EXPECT_EQ(family.pixelSize(), 12);

@@ -22,7 +22,8 @@ inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10
     QElapsedTimer timer;
     timer.start();
     while (!condition()) {
-        if (timer.elapsed() > timeoutMs) return false;
+        if (timer.elapsed() > timeoutMs)
+            return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QTest::qSleep(5);
     }
@@ -38,11 +39,13 @@ class TemporaryDirectory {
 public:
     TemporaryDirectory() {
         std::string pattern = (std::filesystem::temp_directory_path() / "ravlen-session-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = std::filesystem::canonical(pattern).string();
+        if (mkdtemp(pattern.data()))
+            path_ = std::filesystem::canonical(pattern).string();
     }
     ~TemporaryDirectory() {
         std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+        if (!path_.empty())
+            std::filesystem::remove_all(path_, ignored);
     }
     const std::string& path() const { return path_; }
 
@@ -67,7 +70,8 @@ struct ShellSession {
 
     bool startAndWaitForPrompt() {
         session.start();
-        return session.status().isRunning() && waitUntil([&] { return contains(session.bufferText(), "rv>"); });
+        return session.status().isRunning() &&
+               waitUntil([&] { return contains(session.bufferText(), "rv>"); });
     }
 
     bool waitForText(const std::string& needle, int timeoutMs = 10000) {

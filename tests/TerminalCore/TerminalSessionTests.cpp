@@ -69,7 +69,8 @@ TEST(TerminalSession, ExitWritesTheExitLineAndSetsTheStatus) {
     const std::vector<Case> cases{
         {"exit 0", PTYExitStatus::exited(0), "Exited", "[process exited with code 0]"},
         {"exit 3", PTYExitStatus::exited(3), "Exited (3)", "[process exited with code 3]"},
-        {"kill -9 $$", PTYExitStatus::signaled(9), "Terminated (signal 9)", "[process terminated by signal 9]"},
+        {"kill -9 $$", PTYExitStatus::signaled(9), "Terminated (signal 9)",
+         "[process terminated by signal 9]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -115,7 +116,8 @@ TEST(TerminalSession, RestartStartsInTheReportedDirectoryAndIgnoresTheOldExit) {
     const std::int32_t oldPid = *shell.session.pid();
     shell.session.send("exit 5\r");
     PTYProcess* old = shell.session.process();
-    for (int i = 0; i < 1000 && old->isRunning(); ++i) std::this_thread::sleep_for(5ms);
+    for (int i = 0; i < 1000 && old->isRunning(); ++i)
+        std::this_thread::sleep_for(5ms);
     ASSERT_FALSE(old->isRunning());
     std::this_thread::sleep_for(50ms);
     ASSERT_TRUE(shell.session.status().isRunning()); // not yet processed
@@ -125,7 +127,8 @@ TEST(TerminalSession, RestartStartsInTheReportedDirectoryAndIgnoresTheOldExit) {
     const std::int32_t newPid = *shell.session.pid();
     EXPECT_NE(newPid, oldPid);
     EXPECT_EQ(shell.session.initialDirectory(), directory.path());
-    EXPECT_TRUE(shell.waitForText("[new process started \xE2\x80\x94 earlier output above belongs to the previous one]"));
+    EXPECT_TRUE(shell.waitForText(
+        "[new process started \xE2\x80\x94 earlier output above belongs to the previous one]"));
     ASSERT_TRUE(waitUntil([&] { return ProcessProbe::workingDirectory(newPid) == directory.path(); }));
 
     // The late report of the old shell touches nothing.
@@ -265,7 +268,8 @@ TEST(TerminalSession, StartUsesTheViewGridAndResizesFollowIt) {
     ASSERT_TRUE(waitUntil([&] { return shell.session.columns() != columns; }));
     ASSERT_TRUE(waitUntil([&] {
         auto resized = shell.session.process()->windowSize();
-        return resized && resized->columns == shell.session.columns() && resized->rows == shell.session.rows();
+        return resized && resized->columns == shell.session.columns() &&
+               resized->rows == shell.session.rows();
     }));
 }
 

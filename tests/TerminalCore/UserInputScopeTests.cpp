@@ -19,7 +19,8 @@ TEST(UserInputScope, RunNestsAndRestoresTheDepthAlsoWhenTheBodyThrows) {
         return UserInputScope::run([] { return UserInputScope::depth(); });
     });
     EXPECT_EQ(inner, before + 2);
-    EXPECT_THROW(UserInputScope::run([]() -> int { throw std::runtime_error("body failed"); }), std::runtime_error);
+    EXPECT_THROW(UserInputScope::run([]() -> int { throw std::runtime_error("body failed"); }),
+                 std::runtime_error);
     EXPECT_EQ(UserInputScope::depth(), before);
     EXPECT_FALSE(UserInputScope::isActive());
 }
