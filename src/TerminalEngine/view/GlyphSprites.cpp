@@ -113,11 +113,10 @@ void GlyphSprites::draw(QImage& target, GlyphCache& glyphs, GlyphCache::Glyph gl
             continue;
         }
         const uchar* coverage = spriteLine + spriteColumn;
+        // No branches on the coverage: antialiased edges make them unpredictable, and the blend is cheap.
         for (int column = 0; column < area.width(); ++column) {
             const quint32 alpha = coverage[column];
-            if (alpha == 0) continue;
-            destination[column] =
-                alpha == 255 ? source : interpolate255(source, alpha, destination[column], 255 - alpha);
+            destination[column] = interpolate255(source, alpha, destination[column], 255 - alpha);
         }
     }
 }
