@@ -102,8 +102,9 @@ void BM_FullScreenFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_FullScreenFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Output streaming from another thread as fast as the engine takes it, while the GUI thread paints: frames
-// per second, and what the feeding costs when a view is drawing beside it.
+// Output streaming from another thread as fast as the engine takes it, in chunks of the benchmark's argument
+// (4 KiB is what a read from a pseudo-terminal gives), while the GUI thread paints: frames per second, and
+// what the feeding costs when a view is drawing beside it.
 void BM_RepaintRateWhileStreaming(benchmark::State& state) {
     auto view = makeView();
     view->show();
@@ -116,7 +117,7 @@ void BM_RepaintRateWhileStreaming(benchmark::State& state) {
         QElapsedTimer timer;
         timer.start();
         std::thread feeder([&] {
-            constexpr std::size_t chunk = 64 * 1024;
+            const auto chunk = static_cast<std::size_t>(state.range(0));
             for (std::size_t offset = 0; offset < input.size(); offset += chunk)
                 view->terminal()->feed(std::string_view(input).substr(offset, chunk));
             done = true;
@@ -130,7 +131,7 @@ void BM_RepaintRateWhileStreaming(benchmark::State& state) {
     }
     state.counters["frames/s"] = frames / seconds;
 }
-BENCHMARK(BM_RepaintRateWhileStreaming)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_RepaintRateWhileStreaming)->Arg(4096)->Arg(65536)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 } // namespace
 
