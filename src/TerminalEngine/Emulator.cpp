@@ -64,7 +64,26 @@ namespace {
 inline void storeAscii(Cell* out, const Cell& proto, const char* text, std::size_t count) {
 #if defined(__SSE2__)
     const __m128i base = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&proto));
-    for (std::size_t i = 0; i < count; ++i) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i firstLane = _mm_cvtsi32_si128(-1);
+    std::size_t i = 0;
+    // Eight characters at a time: widen them to 32-bit lanes, then place each in its cell.
+    for (; i + 8 <= count; i += 8) {
+        const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + i));
+        const __m128i words = _mm_unpacklo_epi8(bytes, zero);
+        const __m128i low = _mm_unpacklo_epi16(words, zero);
+        const __m128i high = _mm_unpackhi_epi16(words, zero);
+        __m128i* cells = reinterpret_cast<__m128i*>(out + i);
+        _mm_storeu_si128(cells + 0, _mm_or_si128(base, _mm_and_si128(low, firstLane)));
+        _mm_storeu_si128(cells + 1, _mm_or_si128(base, _mm_and_si128(_mm_shuffle_epi32(low, 1), firstLane)));
+        _mm_storeu_si128(cells + 2, _mm_or_si128(base, _mm_and_si128(_mm_shuffle_epi32(low, 2), firstLane)));
+        _mm_storeu_si128(cells + 3, _mm_or_si128(base, _mm_and_si128(_mm_shuffle_epi32(low, 3), firstLane)));
+        _mm_storeu_si128(cells + 4, _mm_or_si128(base, _mm_and_si128(high, firstLane)));
+        _mm_storeu_si128(cells + 5, _mm_or_si128(base, _mm_and_si128(_mm_shuffle_epi32(high, 1), firstLane)));
+        _mm_storeu_si128(cells + 6, _mm_or_si128(base, _mm_and_si128(_mm_shuffle_epi32(high, 2), firstLane)));
+        _mm_storeu_si128(cells + 7, _mm_or_si128(base, _mm_and_si128(_mm_shuffle_epi32(high, 3), firstLane)));
+    }
+    for (; i < count; ++i) {
         const __m128i cell = _mm_or_si128(base, _mm_cvtsi32_si128(std::uint8_t(text[i])));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), cell);
     }
@@ -119,6 +138,16 @@ void Emulator::printAscii(const char* text, std::size_t length) {
             grid_->splitWideAt(cursorRow_, int(after));
         }
         if ((cells[after - 1].flags & CellFlag::wide)) grid_->splitWideAt(cursorRow_, int(after - 1));
+        if (row.plain) {
+            // Still plain if the row so far has this pen, or is empty up to here and the pen adds no
+            // attributes to the blanks in between.
+            const bool empty = row.used == 0;
+            if (empty && (column == 0 || proto == Cell{})) {
+                row.plainPen = proto;
+            } else if (!(row.plainPen == proto) || column > row.used) {
+                row.plain = false;
+            }
+        }
         storeAscii(cells + column, proto, text, count);
         row.markUsed(int(after));
         row.dirty = true;
@@ -176,6 +205,7 @@ void Emulator::printCodepoints(const char32_t* text, std::size_t count) {
             }
             if (i > start) {
                 row.markUsed(column);
+                row.plain = false;
                 row.dirty = true;
                 if (selection_) touchRow(cursorRow_);
                 if (column >= columns_) {
@@ -215,6 +245,7 @@ void Emulator::printOne(char32_t codepoint, int width) {
             padding.flags = CellFlag::wrapPadding;
             grid_->cell(cursorRow_, cursorColumn_) = padding;
             grid_->row(cursorRow_).markUsed(cursorColumn_ + 1);
+            grid_->row(cursorRow_).plain = false;
             wrapToNextLine();
         } else {
             cursorColumn_ = columns_ - 2;
@@ -242,6 +273,7 @@ void Emulator::printOne(char32_t codepoint, int width) {
         trailer.flags = std::uint16_t(pen_.flags | CellFlag::wideTrailer);
     }
     row.markUsed(cursorColumn_ + width);
+    row.plain = false;
     row.dirty = true;
     if (selection_) touchRow(cursorRow_);
     lastPrinted_ = codepoint;
@@ -275,6 +307,7 @@ void Emulator::combine(char32_t mark) {
         cell.extra = internExtra(extra);
         cached = {mark, from, cell.extra};
     }
+    row.plain = false;
     row.dirty = true;
     if (selection_) touchRow(cursorRow_);
 }
@@ -313,8 +346,10 @@ void Emulator::collectExtras() {
     combineCache_.fill({});
     auto apply = [&](std::uint16_t& id) { id = id < remap.size() ? remap[id] : 0; };
     auto remapGrid = [&](Grid& grid) {
-        for (int r = 0; r < grid.rows(); ++r)
+        for (int r = 0; r < grid.rows(); ++r) {
             for (Cell& cell : grid.row(r).cells) apply(cell.extra);
+            grid.row(r).plain = false;
+        }
         grid.markAllDirty();
     };
     remapGrid(normal_.grid);

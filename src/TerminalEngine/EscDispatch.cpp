@@ -31,6 +31,7 @@ void Emulator::dispatchEscape(const Sequence& seq, std::uint8_t final) {
             for (Cell& cell : line.cells) cell = Cell{U'E', {}, {}, 0, 0};
             line.wrapped = false;
             line.used = Row::allUsed;
+            line.plain = false;
             line.dirty = true;
             touchRow(row);
         }

@@ -9,6 +9,7 @@ Grid::Grid(int columns, int rows) : columns_(columns), rows_(std::size_t(rows)) 
     for (Row& row : rows_) {
         row.cells.assign(std::size_t(columns), Cell{});
         row.used = 0;
+        row.plain = true;
     }
 }
 
@@ -21,6 +22,7 @@ void Grid::clearCells(int rowIndex, int from, int to, const Cell& blank) {
     Row& target = row(rowIndex);
     std::fill(target.cells.begin() + from, target.cells.begin() + to, blank);
     if (!(blank == Cell{})) target.markUsed(to);
+    target.plain = false;
     target.dirty = true;
 }
 
@@ -30,9 +32,12 @@ void Grid::clearRow(int rowIndex, const Cell& blank) {
         // An all-zero cell: clearing is a memset of the part that was written.
         std::memset(static_cast<void*>(target.cells.data()), 0, target.usedCells() * sizeof(Cell));
         target.used = 0;
+        target.plain = true;
+        target.plainPen = Cell{};
     } else {
         std::fill(target.cells.begin(), target.cells.end(), blank);
         target.used = Row::allUsed;
+        target.plain = false;
     }
     target.wrapped = false;
     target.dirty = true;
@@ -42,6 +47,7 @@ void Grid::splitWideAt(int rowIndex, int column) {
     if (column < 0 || column >= columns_) return;
     auto& cells = row(rowIndex).cells;
     Cell& here = cells[std::size_t(column)];
+    if (here.flags & (CellFlag::wide | CellFlag::wideTrailer)) row(rowIndex).plain = false;
     if (here.flags & CellFlag::wideTrailer) {
         if (column > 0) {
             Cell& lead = cells[std::size_t(column - 1)];
@@ -73,6 +79,7 @@ void Grid::insertCells(int rowIndex, int column, int count, const Cell& blank) {
     std::move_backward(cells.begin() + column, cells.end() - count, cells.end());
     std::fill(cells.begin() + column, cells.begin() + column + count, blank);
     row(rowIndex).used = Row::allUsed;
+    row(rowIndex).plain = false;
     row(rowIndex).dirty = true;
 }
 
@@ -85,6 +92,7 @@ void Grid::deleteCells(int rowIndex, int column, int count, const Cell& blank) {
     std::move(cells.begin() + column + count, cells.end(), cells.begin() + column);
     std::fill(cells.end() - count, cells.end(), blank);
     if (!(blank == Cell{})) row(rowIndex).used = Row::allUsed;
+    row(rowIndex).plain = false;
     row(rowIndex).dirty = true;
 }
 

@@ -24,6 +24,11 @@ struct Row {
     std::uint16_t used = allUsed;
     bool wrapped = false; // the line continues on the next row (soft wrap)
     bool dirty = true;
+    // Every cell before `used` is a narrow ASCII character (or an empty cell) with the attributes of
+    // `plainPen`: the shape of most output, which the scrollback then stores without looking at each
+    // cell's attributes. False whenever a write could break that.
+    bool plain = false;
+    Cell plainPen;
 
     std::size_t usedCells() const { return std::min<std::size_t>(used, cells.size()); }
     void markUsed(int end) {

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ravlen::vt {
 
@@ -17,22 +20,28 @@ constexpr std::uint8_t BEL = 0x07;
 constexpr std::uint64_t ones = 0x0101010101010101ull;
 constexpr std::uint64_t highs = 0x8080808080808080ull;
 
-// Length of the run of printable ASCII (0x20..0x7E) at p, eight bytes at a time.
+// Length of the run of printable ASCII (0x20..0x7E) at p, sixteen bytes at a time.
 inline std::size_t printableRun(const std::uint8_t* p, const std::uint8_t* end) {
     const std::uint8_t* start = p;
+#if defined(__SSE2__)
+    // Signed compares: bytes from 0x80 up are negative, so "below 0x20" catches them too.
+    const __m128i low = _mm_set1_epi8(0x20);
+    const __m128i high = _mm_set1_epi8(0x7E);
+    while (end - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int stop = _mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(bytes, low), _mm_cmpgt_epi8(bytes, high)));
+        if (stop != 0) return std::size_t(p - start) + std::size_t(__builtin_ctz(unsigned(stop)));
+        p += 16;
+    }
+#else
     while (end - p >= 8) {
         std::uint64_t word;
         std::memcpy(&word, p, 8);
-        // A byte below 0x20 or above 0x7E (including every byte with the high bit) stops the run.
-        // Carries can only add false alarms, which the byte loop below settles.
-        const std::uint64_t below = (word - ones * 0x20) & ~word;
-        const std::uint64_t above = (word + ones) | word;
-        const std::uint64_t stop = (below | above) & highs;
-        if (stop) {
-            break;
-        }
+        // A byte below 0x20 or above 0x7E stops the run; carries only add false alarms.
+        if ((((word - ones * 0x20) & ~word) | ((word + ones) | word)) & highs) break;
         p += 8;
     }
+#endif
     while (p < end && *p >= 0x20 && *p < 0x7F) ++p;
     return std::size_t(p - start);
 }

@@ -73,16 +73,80 @@ char32_t nextScalar(const std::uint8_t*& p) {
 } // namespace
 
 // Every line that scrolls off the screen passes here, so this is on the hot path of plain output.
+namespace {
+
+// The characters of `count` plain cells (all below 0x80) as bytes.
+std::uint8_t* gatherAscii(const Cell* cells, std::size_t count, std::uint8_t* out) {
+    std::size_t j = 0;
+#if defined(__SSE2__)
+    for (; j + 4 <= count; j += 4) {
+        const __m128i c0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + j));
+        const __m128i c1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + j + 1));
+        const __m128i c2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + j + 2));
+        const __m128i c3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + j + 3));
+        const __m128i codepoints = _mm_unpacklo_epi64(_mm_unpacklo_epi32(c0, c1), _mm_unpacklo_epi32(c2, c3));
+        const __m128i words = _mm_packs_epi32(codepoints, codepoints);
+        const std::uint32_t bytes = std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+        std::memcpy(out, &bytes, 4);
+        out += 4;
+    }
+#endif
+    for (; j < count; ++j) *out++ = std::uint8_t(cells[j].codepoint);
+    return out;
+}
+
+CompactLine finish(const Row& row, std::size_t count, const std::vector<Run>& runs, const std::uint8_t* text,
+                   std::size_t textBytes, CompactLine* spare) {
+    CompactLine line;
+    line.runCount = std::uint16_t(runs.size());
+    line.textBytes = std::uint32_t(textBytes);
+    line.cellCount = std::uint16_t(count);
+    line.wrapped = row.wrapped;
+    const std::size_t bytes = runs.size() * sizeof(Run) + textBytes;
+    if (bytes > 0) {
+        if (spare && spare->capacity >= bytes && spare->capacity <= bytes + 256) {
+            line.data = std::move(spare->data);
+            line.capacity = spare->capacity;
+        } else {
+            // Rounded up so the buffer fits the similar lines that will reuse it.
+            line.capacity = std::uint32_t((bytes + 31) & ~std::size_t(31));
+            line.data = std::make_unique_for_overwrite<std::uint8_t[]>(line.capacity);
+        }
+        std::memcpy(line.data.get(), runs.data(), runs.size() * sizeof(Run));
+        std::memcpy(line.data.get() + runs.size() * sizeof(Run), text, textBytes);
+    }
+    return line;
+}
+
+} // namespace
+
 CompactLine CompactLine::encode(const Row& row, CompactLine* spare) {
+    // Scratch buffers reused across lines.
+    thread_local std::vector<Run> runs;
+    thread_local std::vector<std::uint8_t> text;
+    runs.clear();
+
+    if (row.plain && (!row.wrapped || row.usedCells() == row.cells.size())) {
+        // One run of ASCII: no attribute comparisons needed.
+        const Cell* cells = row.cells.data();
+        std::size_t count = row.usedCells();
+        if (!row.wrapped && row.plainPen == Cell{}) {
+            while (count > 0 && (cells[count - 1].codepoint == 0 || cells[count - 1].codepoint == ' ')) --count;
+        }
+        if (text.size() < count) text.resize(count);
+        if (count > 0) {
+            const Cell& pen = row.plainPen;
+            runs.push_back(Run{std::uint16_t(count), pen.flags, pen.extra, 0, pen.foreground.bits(), pen.background.bits()});
+        }
+        const std::size_t textBytes = std::size_t(gatherAscii(cells, count, text.data()) - text.data());
+        return finish(row, count, runs, text.data(), textBytes, spare);
+    }
+
     const Cell* cells = row.cells.data();
     std::size_t count = row.wrapped ? row.cells.size() : row.usedCells();
     if (!row.wrapped) {
         while (count > 0 && isDefaultBlank(cells[count - 1])) --count;
     }
-    // Scratch buffers reused across lines.
-    thread_local std::vector<Run> runs;
-    thread_local std::vector<std::uint8_t> text;
-    runs.clear();
     if (text.size() < count * 4) text.resize(count * 4);
     std::uint8_t* out = text.data();
 
@@ -161,26 +225,7 @@ CompactLine CompactLine::encode(const Row& row, CompactLine* spare) {
         i = j;
     }
 
-    CompactLine line;
-    const std::size_t textBytes = std::size_t(out - text.data());
-    line.runCount = std::uint16_t(runs.size());
-    line.textBytes = std::uint32_t(textBytes);
-    line.cellCount = std::uint16_t(count);
-    line.wrapped = row.wrapped;
-    const std::size_t bytes = runs.size() * sizeof(Run) + textBytes;
-    if (bytes > 0) {
-        if (spare && spare->capacity >= bytes && spare->capacity <= bytes + 256) {
-            line.data = std::move(spare->data);
-            line.capacity = spare->capacity;
-        } else {
-            // Rounded up so the buffer fits the similar lines that will reuse it.
-            line.capacity = std::uint32_t((bytes + 31) & ~std::size_t(31));
-            line.data = std::make_unique_for_overwrite<std::uint8_t[]>(line.capacity);
-        }
-        std::memcpy(line.data.get(), runs.data(), runs.size() * sizeof(Run));
-        std::memcpy(line.data.get() + runs.size() * sizeof(Run), text.data(), textBytes);
-    }
-    return line;
+    return finish(row, count, runs, text.data(), std::size_t(out - text.data()), spare);
 }
 
 void CompactLine::decode(std::vector<Cell>& out, int columns) const {

@@ -1,0 +1,111 @@
+// Generated mixed output checks the fast paths against the general ones: feeding in any chunks
+// gives the same screen, and every row survives the trip into the scrollback.
+
+#include "ScreenHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace ravlen::vt {
+namespace {
+
+using namespace testing;
+
+struct Random {
+    std::uint64_t state;
+    std::uint32_t next() {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return std::uint32_t(state >> 16);
+    }
+    int below(int bound) { return int(next() % std::uint32_t(bound)); }
+};
+
+std::string mixedOutput(std::uint64_t seed, int pieces, bool screenSwitches) {
+    Random random{seed};
+    std::string out;
+    for (int i = 0; i < pieces; ++i) {
+        switch (random.below(16)) {
+        case 0: out += "\x1b[3" + std::to_string(random.below(8)) + "m"; break;
+        case 1: out += "\x1b[48;2;" + std::to_string(random.below(256)) + ";1;2m"; break;
+        case 2: out += "\x1b[0m"; break;
+        case 3: out += "\xe4\xb8\xad"; break;                  // wide
+        case 4: out += "e\xcc\x81"; break;                     // combining
+        case 5: out += "\xf0\x9f\x98\x80"; break;              // emoji
+        case 6: out += "\r\n"; break;
+        case 7: out += "\x1b[" + std::to_string(1 + random.below(6)) + ";" + std::to_string(1 + random.below(14)) + "H"; break;
+        case 8: out += "\x1b[K"; break;
+        case 9: out += "\x1b[" + std::to_string(random.below(3)) + "@"; break;
+        case 10: out += "\x1b[2P"; break;
+        case 11: out += screenSwitches ? "\x1b[?1049h" : "\x1b[1X"; break;
+        case 12: out += screenSwitches ? "\x1b[?1049l" : "\t"; break;
+        case 13: out += "\x1b(0qx\x1b(B"; break;
+        default: {
+            const int length = 1 + random.below(20);
+            for (int c = 0; c < length; ++c) out += char(0x20 + random.below(95));
+            break;
+        }
+        }
+    }
+    return out;
+}
+
+std::vector<std::vector<Cell>> screenCells(Terminal& terminal) {
+    auto access = terminal.lock();
+    std::vector<std::vector<Cell>> rows(std::size_t(access.rows()));
+    for (int row = 0; row < access.rows(); ++row) access.copyRow(row, rows[std::size_t(row)]);
+    return rows;
+}
+
+TEST(TerminalRandomized, ChunkingNeverChangesTheResult) {
+    for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(seed);
+        const std::string input = mixedOutput(seed, 400, true);
+        Terminal whole(sized(14, 6, 50));
+        whole.feed(input);
+        Terminal pieces(sized(14, 6, 50));
+        Random random{seed * 7919};
+        for (std::size_t offset = 0; offset < input.size();) {
+            const std::size_t length = std::min<std::size_t>(1 + random.below(17), input.size() - offset);
+            pieces.feed(std::string_view(input).substr(offset, length));
+            offset += length;
+        }
+        EXPECT_EQ(screenCells(whole), screenCells(pieces));
+        EXPECT_EQ(whole.bufferText(), pieces.bufferText());
+        EXPECT_EQ(cursorText(whole), cursorText(pieces));
+    }
+}
+
+// The scrollback leaves out trailing default blanks; a space and an empty cell are the same there.
+std::vector<Cell> normalized(std::vector<Cell> cells) {
+    for (Cell& cell : cells) {
+        if (cell.codepoint == ' ' && cell.flags == 0 && cell.extra == 0 && cell.foreground.isDefault() &&
+            cell.background.isDefault()) {
+            cell.codepoint = 0;
+        }
+    }
+    return cells;
+}
+
+TEST(TerminalRandomized, RowsSurviveTheScrollback) {
+    for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(seed);
+        Terminal terminal(sized(14, 6, 50));
+        terminal.feed(mixedOutput(seed, 300, false));
+        const auto before = screenCells(terminal);
+        terminal.feed("\x1b[6;1H\n\n\n\n\n\n"); // push every row into the scrollback
+        auto access = terminal.lock();
+        access.setDisplayOffset(6);
+        std::vector<Cell> after;
+        for (int row = 0; row < 6; ++row) {
+            SCOPED_TRACE(row);
+            access.copyRow(row, after);
+            EXPECT_EQ(normalized(after), normalized(before[std::size_t(row)]));
+        }
+    }
+}
+
+} // namespace
+} // namespace ravlen::vt
