@@ -251,6 +251,21 @@ TEST_F(TerminalViewRender, CursorShapesFollowTheSettingAndTheProgram) {
     }
 }
 
+TEST_F(TerminalViewRender, ABlinkingCursorBlinksAndTypingShowsItAgain) {
+    focus();
+    view->setCursorStyle({vt::CursorShape::block, true});
+    auto cursorShown = [&] { return describe(colourInCell(*view, grab(*view), 0, 0)) == describe(cursor); };
+    EXPECT_TRUE(cursorShown());
+    ASSERT_TRUE(testing::waitUntil([&] { return !cursorShown(); }, 3000));
+    QTest::keyClick(view.get(), Qt::Key_A);
+    EXPECT_TRUE(cursorShown());
+    // A steady cursor stays.
+    view->setCursorStyle({vt::CursorShape::block, false});
+    feed(*view, "");
+    QTest::qWait(600); // longer than one blink
+    EXPECT_TRUE(cursorShown());
+}
+
 TEST_F(TerminalViewRender, CursorIsHollowWithoutFocusAndHiddenWhenTheProgramHidesIt) {
     view->setCursorStyle({vt::CursorShape::block, false});
     view->clearFocus();
