@@ -132,12 +132,15 @@ void Emulator::printAscii(const char* text, std::size_t length) {
         if (modes_.insertMode) grid_->insertCells(cursorRow_, column, int(count), blankCell());
         Row& row = grid_->row(cursorRow_);
         Cell* cells = row.cells.data();
-        if (cells[column].flags & CellFlag::wideTrailer) grid_->splitWideAt(cursorRow_, column);
         const std::size_t after = std::size_t(column) + count;
-        if (after < std::size_t(columns_) && (cells[after].flags & CellFlag::wideTrailer)) {
-            grid_->splitWideAt(cursorRow_, int(after));
+        if (!row.plain) {
+            // Only a row that may hold wide characters needs its edges checked.
+            if (cells[column].flags & CellFlag::wideTrailer) grid_->splitWideAt(cursorRow_, column);
+            if (after < std::size_t(columns_) && (cells[after].flags & CellFlag::wideTrailer)) {
+                grid_->splitWideAt(cursorRow_, int(after));
+            }
+            if ((cells[after - 1].flags & CellFlag::wide)) grid_->splitWideAt(cursorRow_, int(after - 1));
         }
-        if ((cells[after - 1].flags & CellFlag::wide)) grid_->splitWideAt(cursorRow_, int(after - 1));
         if (row.plain) {
             // Still plain if the row so far has this pen, or is empty up to here and the pen adds no
             // attributes to the blanks in between.

@@ -346,27 +346,41 @@ const std::uint8_t* Parser::parseUtf8(const std::uint8_t* p, const std::uint8_t*
 // The common shape of a control sequence, digits and separators up to the final byte, in one tight
 // loop; anything unusual (intermediates, controls, a prefix) goes back to the state machine.
 const std::uint8_t* Parser::parseCsiParameters(const std::uint8_t* p, const std::uint8_t* end, Emulator& emulator) {
+    // The value being read stays in registers; the members are written back at the exits.
+    std::uint32_t value = currentValue_;
+    bool digits = currentHasDigits_;
+    const std::uint8_t* const start = p;
     while (p < end) {
         const std::uint8_t byte = *p;
-        if (byte >= '0' && byte <= '9') {
-            currentValue_ = currentValue_ * 10 + (byte - '0');
-            if (currentValue_ > Sequence::maxValue) currentValue_ = Sequence::maxValue;
-            currentHasDigits_ = true;
-            state_ = State::csiParam;
+        const unsigned digit = unsigned(byte) - '0';
+        if (digit < 10) {
+            value = value * 10 + digit;
+            if (value > Sequence::maxValue) value = Sequence::maxValue;
+            digits = true;
             ++p;
-        } else if (byte == ';' || byte == ':') {
+            continue;
+        }
+        currentValue_ = value;
+        currentHasDigits_ = digits;
+        if (byte == ';' || byte == ':') {
             collectParameter(byte);
-            state_ = State::csiParam;
+            value = 0;
+            digits = false;
             ++p;
-        } else if (byte >= 0x40 && byte < 0x7F) {
+            continue;
+        }
+        if (byte >= 0x40 && byte < 0x7F) {
             collectParameter(';');
             state_ = State::ground;
             if (!sequence_.overflow) emulator.dispatchCsi(sequence_, byte);
             return p + 1;
-        } else {
-            return p; // the state machine takes it from here
         }
+        if (p != start) state_ = State::csiParam;
+        return p; // the state machine takes it from here
     }
+    currentValue_ = value;
+    currentHasDigits_ = digits;
+    if (p != start) state_ = State::csiParam;
     return p;
 }
 
