@@ -115,12 +115,13 @@ TEST_F(TerminalViewRender, LinksAreUnderlinedWhileThePointerIsOverThem) {
         return describe(colourInCell(*view, grab(*view), 0, column, underline)) == describe(foreground);
     };
     EXPECT_FALSE(underlined(5));
+    // On a real display the pointer move arrives as an event later: wait for it.
     QTest::mouseMove(view.get(), view->cellRect(0, 8).center());
-    EXPECT_TRUE(underlined(5));
+    EXPECT_TRUE(testing::waitUntil([&] { return underlined(5); }, 2000));
     EXPECT_TRUE(underlined(12));
     EXPECT_FALSE(underlined(1)); // "go" is not part of the link
     QTest::mouseMove(view.get(), view->cellRect(3, 8).center());
-    EXPECT_FALSE(underlined(5));
+    EXPECT_TRUE(testing::waitUntil([&] { return !underlined(5); }, 2000));
 }
 
 TEST_F(TerminalViewRender, MinimumContrastLiftsTextThatIsTooFaint) {
@@ -336,7 +337,9 @@ TEST_F(TerminalViewRender, OutputIsDrawnAtMostOncePerFrameHoweverFastItArrives) 
         view->terminal()->feed("chunk " + std::to_string(chunk) + "\r\n");
         QCoreApplication::processEvents();
     }
-    ASSERT_TRUE(testing::waitUntil([&] { return testing::screenLines(*view)[4] == "chunk 299"; }));
+    // The last frame comes when its timer fires.
+    ASSERT_TRUE(testing::waitUntil([&] { return view->framesPainted() > before && !view->terminal()->lock().anyDirty(); }));
+    EXPECT_EQ(testing::screenLines(*view)[4], "chunk 299");
     const int frames = view->framesPainted() - before;
     // One frame per display refresh (no faster than every 4 ms, whatever the screen says), plus the last one.
     EXPECT_LE(frames, elapsed.elapsed() / 4 + 2) << frames << " frames in " << elapsed.elapsed() << " ms";
