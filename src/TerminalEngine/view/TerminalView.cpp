@@ -410,6 +410,8 @@ void TerminalView::renderFrame() {
             alternateScreen_ = modes.alternateScreen;
             hoveredLink_.reset();
         }
+        // Output may have moved or replaced the link under the pointer.
+        if (pointerInside_ && access.anyDirty()) updateHoveredLink(lastMousePosition_, access);
         syncScrollBar(access);
 
         const int rows = std::min(access.rows(), rows_);

@@ -144,6 +144,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -203,6 +204,7 @@ private:
     bool alternateScreen_ = false;
     std::optional<vt::Link> hoveredLink_;
     QPoint lastMousePosition_;
+    bool pointerInside_ = false;
     QString preedit_; // input-method composition shown at the cursor
     bool syncingScrollBar_ = false;
     int wheelRemainder_ = 0;

@@ -291,6 +291,7 @@ void TerminalView::mouseDoubleClickEvent(QMouseEvent* event) {
 void TerminalView::mouseMoveEvent(QMouseEvent* event) {
     const QPoint position = event->position().toPoint();
     lastMousePosition_ = position;
+    pointerInside_ = true;
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     if (!selecting_ && (mouseReportPressed_ || !(modifiers & Qt::ShiftModifier))) {
         vt::MouseButton held = vt::MouseButton::none;
@@ -364,6 +365,16 @@ void TerminalView::updateHoveredLink(QPoint position, vt::TerminalAccess& access
     hoveredLink_ = std::move(link);
     setCursor(hoveredLink_ ? Qt::PointingHandCursor : Qt::IBeamCursor);
     scheduleFrame();
+}
+
+void TerminalView::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    pointerInside_ = false;
+    if (hoveredLink_) {
+        hoveredLink_.reset();
+        setCursor(Qt::IBeamCursor);
+        scheduleFrame();
+    }
 }
 
 void TerminalView::wheelEvent(QWheelEvent* event) {

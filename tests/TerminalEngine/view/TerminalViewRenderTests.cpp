@@ -120,6 +120,11 @@ TEST_F(TerminalViewRender, LinksAreUnderlinedWhileThePointerIsOverThem) {
     EXPECT_TRUE(testing::waitUntil([&] { return underlined(5); }, 2000));
     EXPECT_TRUE(underlined(12));
     EXPECT_FALSE(underlined(1)); // "go" is not part of the link
+    // Output that replaces the link takes its underline away, though the pointer stays.
+    feed(*view, "\x1b[2J\x1b[Hplain words, no link here");
+    EXPECT_FALSE(underlined(5));
+    feed(*view, "\x1b[Hgo https://example.com/y");
+    EXPECT_TRUE(underlined(5));
     QTest::mouseMove(view.get(), view->cellRect(3, 8).center());
     EXPECT_TRUE(testing::waitUntil([&] { return !underlined(5); }, 2000));
 }
