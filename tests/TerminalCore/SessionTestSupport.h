@@ -74,6 +74,15 @@ struct ShellSession {
                waitUntil([&] { return contains(session.bufferText(), "rv>"); });
     }
 
+    // Prompts shown so far: the shell prints one only once a job has ended and it owns the terminal again.
+    int promptCount() const {
+        const std::string text = session.bufferText();
+        int count = 0;
+        for (std::size_t at = text.find("rv>"); at != std::string::npos; at = text.find("rv>", at + 1))
+            ++count;
+        return count;
+    }
+
     bool waitForText(const std::string& needle, int timeoutMs = 10000) {
         return waitUntil([&] { return contains(session.bufferText(), needle); }, timeoutMs);
     }

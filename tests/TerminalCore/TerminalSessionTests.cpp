@@ -210,22 +210,65 @@ TEST(TerminalSession, SamplingSeesAForegroundJobAndReportsItsEndOnce) {
         shell.session.refreshProcessState();
         return shell.session.hasForegroundJob();
     }));
+    // The job's process may still be the shell's fork, not yet sleep, when the first sample sees it.
+    ASSERT_TRUE(waitUntil([&] {
+        shell.session.refreshProcessState();
+        return shell.session.foregroundProcessName() == "sleep";
+    }));
     EXPECT_EQ(shell.session.foregroundSince(), shell.scheduler.now());
-    EXPECT_EQ(shell.session.foregroundProcessName(), "sleep");
     EXPECT_EQ(shell.session.cpuLoad(), 0.0); // first sample of this group
     EXPECT_TRUE(shell.session.isBusy());
 
+    // Sampling while the job ends could catch it after it was reaped but before the shell took the
+    // terminal back, when its name can no longer be read; the next prompt marks the end for certain.
+    const int prompts = shell.promptCount();
     shell.scheduler.advance(3s);
-    ASSERT_TRUE(waitUntil([&] {
-        shell.session.refreshProcessState();
-        return !shell.session.hasForegroundJob();
-    }));
+    ASSERT_TRUE(waitUntil([&] { return shell.promptCount() > prompts; }));
+    shell.session.refreshProcessState();
+    EXPECT_FALSE(shell.session.hasForegroundJob());
     shell.session.refreshProcessState();
     ASSERT_EQ(shell.jobsEnded.size(), 1u);
     EXPECT_EQ(shell.jobsEnded.front().first, "sleep");
     EXPECT_DOUBLE_EQ(shell.jobsEnded.front().second, 3.0);
     EXPECT_EQ(shell.session.foregroundSince(), std::nullopt);
     EXPECT_EQ(shell.session.foregroundProcessName(), "sh");
+}
+
+TEST(TerminalSession, SamplingMeasuresTheLoadOfTheForegroundGroup) {
+    ShellSession shell;
+    ASSERT_TRUE(shell.startAndWaitForPrompt()) << shell.session.bufferText();
+    shell.session.view()->typeText("sh -c 'while :; do :; done'\r");
+    ASSERT_TRUE(waitUntil([&] {
+        shell.session.refreshProcessState();
+        return shell.session.hasForegroundJob();
+    }));
+    const std::int32_t group = shell.session.resources()->pid;
+    EXPECT_NE(group, *shell.session.pid());
+
+    // Samples 0.1 s apart give no load; the later one becomes the reference.
+    shell.scheduler.advance(100ms);
+    shell.session.refreshProcessState();
+    EXPECT_EQ(shell.session.cpuLoad(), 0.0);
+
+    const double before = shell.session.resources()->cpuSeconds;
+    ASSERT_TRUE(waitUntil([&] {
+        const std::optional<ProcessSnapshot> busy = ProcessProbe::snapshot(group);
+        return busy && busy->cpuSeconds > before + 0.05;
+    }));
+    shell.scheduler.advance(1s);
+    shell.session.refreshProcessState();
+    EXPECT_GT(shell.session.cpuLoad(), 0.0);
+    EXPECT_EQ(shell.session.resources()->pid, group);
+    EXPECT_GT(shell.session.resources()->cpuSeconds, before);
+    EXPECT_TRUE(shell.session.resources()->startDate.has_value());
+
+    const int prompts = shell.promptCount();
+    shell.session.view()->typeText("\x03");
+    ASSERT_TRUE(waitUntil([&] { return shell.promptCount() > prompts; }));
+    shell.session.refreshProcessState();
+    EXPECT_FALSE(shell.session.hasForegroundJob());
+    ASSERT_EQ(shell.jobsEnded.size(), 1u);
+    EXPECT_EQ(shell.jobsEnded.front().first, "sh");
 }
 
 TEST(TerminalSession, ObservedFieldsNotifyOnlyOnChange) {
