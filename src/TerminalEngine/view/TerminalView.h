@@ -14,7 +14,6 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QFont>
-#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
@@ -129,8 +128,9 @@ protected:
     // Text dropped on the view (no files offered); `point` is the drop position as fractions 0 to 1 of the
     // view's width and height from its left and top edges.
     virtual void textDropped(const QString& text, QPointF point);
-    // The context menu for a click at `position`; the base offers Copy, Paste and Select All. The caller
-    // shows and then deletes the menu; null shows none.
+    // The context menu for a click at `position`, shown as a popup; null shows none. The base offers Copy,
+    // Paste and Select All in a menu that deletes itself when closed; a menu that should go too needs
+    // Qt::WA_DeleteOnClose.
     virtual QMenu* createContextMenu(QPoint position);
 
     bool event(QEvent* event) override;
