@@ -3,6 +3,9 @@
 
 #include "TerminalCore/Scheduler.h"
 
+#include <QObject>
+#include <QPointer>
+
 #include <cstdint>
 #include <mutex>
 #include <vector>

@@ -2,8 +2,6 @@
 // The clock and the delayed steps of the application (sampling, autosave, badges, launch actions), behind
 // one small interface so tests drive a manual clock instead of sleeping.
 
-#include <QPointer>
-
 #include <chrono>
 #include <functional>
 
