@@ -7,12 +7,12 @@
 namespace ravlen::vt::detail {
 
 namespace {
-const std::array<std::int8_t, 0x10000>& table() {
+const std::array<std::int8_t, 0x20000>& table() {
     // A function-local static is built once even when several terminals print their first
     // character at the same time on different threads.
-    static const std::array<std::int8_t, 0x10000> widths = [] {
-        std::array<std::int8_t, 0x10000> result{};
-        for (char32_t codepoint = 0; codepoint < 0x10000; ++codepoint) {
+    static const std::array<std::int8_t, 0x20000> widths = [] {
+        std::array<std::int8_t, 0x20000> result{};
+        for (char32_t codepoint = 0; codepoint < 0x20000; ++codepoint) {
             const bool surrogate = codepoint >= 0xD800 && codepoint <= 0xDFFF;
             result[codepoint] = surrogate ? 1 : std::int8_t(utf8::columnWidth(codepoint));
         }

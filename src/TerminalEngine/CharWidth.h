@@ -1,6 +1,7 @@
 #pragma once
-// Column widths on the print path: a table for the Basic Multilingual Plane built once per process
-// from the project's Unicode data, so printing never calls into utf8proc for common text.
+// Column widths on the print path: a table for the Basic Multilingual Plane and the one above it
+// (where the emoji are) built once per process from the project's Unicode data, so printing never
+// calls into utf8proc for common text.
 
 #include <cstdint>
 
@@ -14,7 +15,7 @@ int astralWidth(char32_t codepoint);
 
 // 0 for combining marks, joiners and controls; 2 for wide and emoji; 1 otherwise.
 inline int charWidth(char32_t codepoint) {
-    if (codepoint < 0x10000) {
+    if (codepoint < 0x20000) {
         const std::int8_t* table = detail::bmpWidthTable;
         if (!table) table = detail::buildBmpWidthTable();
         return table[codepoint];

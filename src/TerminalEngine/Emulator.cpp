@@ -184,28 +184,36 @@ void Emulator::printCodepoints(const char32_t* text, std::size_t count) {
             proto.flags = pen_.flags;
             proto.extra = pen_.extra;
             constexpr std::uint16_t widthBits = CellFlag::wide | CellFlag::wideTrailer;
+            // Locals, not members: the cell stores below could otherwise alias them and force reloads.
+            const int columns = columns_;
+            const int used = row.used;
+            const std::uint16_t penFlags = pen_.flags;
+            const Cell narrow = proto;
+            Cell wideLead = proto;
+            wideLead.flags = std::uint16_t(penFlags | CellFlag::wide);
+            Cell wideTrailer = proto;
+            wideTrailer.flags = std::uint16_t(penFlags | CellFlag::wideTrailer);
             while (i < count) {
                 const char32_t codepoint = text[i];
                 const int width = charWidth(codepoint);
-                if (width == 0 || column + width > columns_ || (cells[column].flags & widthBits) ||
-                    (width == 2 && (cells[column + 1].flags & widthBits))) {
+                if (width == 0 || column + width > columns) break;
+                // Beyond `used` every cell is blank: no half of a wide character to look after.
+                if (column < used && ((cells[column].flags & widthBits) ||
+                                      (width == 2 && (cells[column + 1].flags & widthBits)))) {
                     break;
                 }
-                proto.codepoint = codepoint;
                 if (width == 1) {
-                    proto.flags = pen_.flags;
-                    cells[column] = proto;
+                    cells[column] = narrow;
+                    cells[column].codepoint = codepoint;
                 } else {
-                    proto.flags = std::uint16_t(pen_.flags | CellFlag::wide);
-                    cells[column] = proto;
-                    proto.codepoint = 0;
-                    proto.flags = std::uint16_t(pen_.flags | CellFlag::wideTrailer);
-                    cells[column + 1] = proto;
+                    cells[column] = wideLead;
+                    cells[column].codepoint = codepoint;
+                    cells[column + 1] = wideTrailer;
                 }
                 column += width;
-                lastPrinted_ = codepoint;
                 ++i;
             }
+            if (i > start) lastPrinted_ = text[i - 1];
             if (i > start) {
                 row.markUsed(column);
                 row.plain = false;

@@ -47,12 +47,6 @@ std::uint8_t* appendUtf8(std::uint8_t* out, char32_t cp) {
     return out;
 }
 
-// Background, flags without the width bits, and extra: the attributes a run shares besides the
-// foreground.
-inline std::uint64_t attributeKey(const Cell& cell) {
-    return std::uint64_t(cell.background.bits()) | (std::uint64_t(cell.flags & ~widthBits) << 32) |
-           (std::uint64_t(cell.extra) << 48);
-}
 
 // The text was written by appendUtf8, so it is well formed.
 char32_t nextScalar(const std::uint8_t*& p) {
@@ -153,7 +147,6 @@ CompactLine CompactLine::encode(const Row& row, CompactLine* spare) {
     std::size_t i = 0;
     while (i < count) {
         const Cell& first = cells[i];
-        const std::uint64_t key = attributeKey(first);
         const std::uint32_t foreground = first.foreground.bits();
         // Most cells repeat the first cell's sixteen bytes but for the character: compare the
         // twelve attribute bytes as they are, and look closer only when they differ.
@@ -195,6 +188,12 @@ CompactLine CompactLine::encode(const Row& row, CompactLine* spare) {
             if (j >= count) break;
 #endif
             const Cell& cell = cells[j];
+            // A trailer always belongs to the run of the wide character before it.
+            if (cell.flags & CellFlag::wideTrailer) {
+                plainStreak = 0;
+                ++j;
+                continue;
+            }
             std::uint64_t colours;
             std::uint32_t flags;
             std::memcpy(&colours, reinterpret_cast<const char*>(&cell) + 4, 8);
@@ -202,12 +201,10 @@ CompactLine CompactLine::encode(const Row& row, CompactLine* spare) {
             const char32_t cp = cell.codepoint;
             if (colours != firstColours || flags != firstFlags) {
                 plainStreak = 0;
-                // A trailer always belongs to the run of the wide character before it.
-                if (cell.flags & CellFlag::wideTrailer) {
-                    ++j;
-                    continue;
+                // Equal but for the width bits (a wide character among narrow ones) is the same run.
+                if (colours != firstColours || (flags & ~std::uint32_t(widthBits)) != (firstFlags & ~std::uint32_t(widthBits))) {
+                    break;
                 }
-                if (attributeKey(cell) != key || cell.foreground.bits() != foreground) break;
             } else if (cp < 0x80) {
                 ++plainStreak;
             } else {

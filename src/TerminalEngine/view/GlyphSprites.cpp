@@ -42,7 +42,29 @@ const GlyphSprites::Sprite& GlyphSprites::sprite(GlyphCache& glyphs, GlyphCache:
     if (const auto found = sprites_.constFind(key); found != sprites_.constEnd()) return *found;
     // A screen full of ever-new glyphs (a CJK dictionary scrolling by) must not grow this forever.
     if (sprites_.size() >= maximumSprites) sprites_.clear();
+    const Sprite made = rasterise(cellsWide, [&](QPainter& painter) {
+        QGlyphRun run;
+        run.setRawFont(glyphs.rawFont(glyph.font));
+        run.setGlyphIndexes({glyph.index});
+        run.setPositions({QPointF(padding_, metrics_.baseline)});
+        painter.drawGlyphRun(QPointF(0, 0), run);
+    });
+    return *sprites_.insert(key, made);
+}
 
+const GlyphSprites::Sprite& GlyphSprites::clusterSprite(const QFont& font, GlyphCache::Face face,
+                                                        const QString& cluster, int cellsWide) {
+    const QString key = QString::number(face * 2 + (cellsWide == 2)) + QLatin1Char(':') + cluster;
+    if (const auto found = clusters_.constFind(key); found != clusters_.constEnd()) return *found;
+    if (clusters_.size() >= maximumSprites) clusters_.clear();
+    const Sprite made = rasterise(cellsWide, [&](QPainter& painter) {
+        painter.setFont(font);
+        painter.drawText(QPointF(padding_, metrics_.baseline), cluster);
+    });
+    return *clusters_.insert(key, made);
+}
+
+GlyphSprites::Sprite GlyphSprites::rasterise(int cellsWide, const std::function<void(QPainter&)>& drawInWhite) const {
     const int logicalWidth = metrics_.width * cellsWide + 2 * padding_;
     QImage canvas(QSize(static_cast<int>(std::ceil(logicalWidth * ratio_)),
                         static_cast<int>(std::ceil(metrics_.height * ratio_))),
@@ -52,11 +74,7 @@ const GlyphSprites::Sprite& GlyphSprites::sprite(GlyphCache& glyphs, GlyphCache:
     {
         QPainter painter(&canvas);
         painter.setPen(Qt::white);
-        QGlyphRun run;
-        run.setRawFont(glyphs.rawFont(glyph.font));
-        run.setGlyphIndexes({glyph.index});
-        run.setPositions({QPointF(padding_, metrics_.baseline)});
-        painter.drawGlyphRun(QPointF(0, 0), run);
+        drawInWhite(painter);
     }
     Sprite result;
     // Drawn in white, a plain glyph has equal channels everywhere; anything else is a colour glyph. Only the
@@ -72,17 +90,25 @@ const GlyphSprites::Sprite& GlyphSprites::sprite(GlyphCache& glyphs, GlyphCache:
                 result.colour = true;
         }
     }
-    if (ink.isEmpty()) return *sprites_.insert(key, result);
+    if (ink.isEmpty()) return result;
     result.empty = false;
     result.offset = ink.topLeft();
     const QImage trimmed = canvas.copy(ink);
     result.image = result.colour ? trimmed : trimmed.convertToFormat(QImage::Format_Alpha8);
-    return *sprites_.insert(key, result);
+    return result;
 }
 
 void GlyphSprites::draw(QImage& target, GlyphCache& glyphs, GlyphCache::Glyph glyph, int cellsWide, int x, int y,
                         QRgb colour, const QRect& clip) {
-    const Sprite& drawn = sprite(glyphs, glyph, cellsWide);
+    blend(target, sprite(glyphs, glyph, cellsWide), x, y, colour, clip);
+}
+
+void GlyphSprites::drawCluster(QImage& target, GlyphCache& glyphs, GlyphCache::Face face, const QString& cluster,
+                               int cellsWide, int x, int y, QRgb colour, const QRect& clip) {
+    blend(target, clusterSprite(glyphs.font(face), face, cluster, cellsWide), x, y, colour, clip);
+}
+
+void GlyphSprites::blend(QImage& target, const Sprite& drawn, int x, int y, QRgb colour, const QRect& clip) const {
     if (drawn.empty) return;
     const int cellLeft = ratio_ == 1.0 ? x - padding_ : static_cast<int>(std::lround((x - padding_) * ratio_));
     const int cellTop = ratio_ == 1.0 ? y : static_cast<int>(std::lround(y * ratio_));

@@ -8,8 +8,12 @@
 #include "TerminalEngine/view/CellMetrics.h"
 #include "TerminalEngine/view/GlyphCache.h"
 
+#include <QFont>
 #include <QHash>
 #include <QImage>
+#include <QString>
+
+#include <functional>
 
 namespace ravlen {
 
@@ -24,6 +28,9 @@ public:
     // (emoji) keep their own colours.
     void draw(QImage& target, GlyphCache& glyphs, GlyphCache::Glyph glyph, int cellsWide, int x, int y, QRgb colour,
               const QRect& clip);
+    // The same for a character with combining marks, laid out by Qt once and then reused.
+    void drawCluster(QImage& target, GlyphCache& glyphs, GlyphCache::Face face, const QString& cluster,
+                     int cellsWide, int x, int y, QRgb colour, const QRect& clip);
 
 private:
     struct Sprite {
@@ -33,11 +40,15 @@ private:
         bool empty = true; // nothing to draw (a blank glyph)
     };
     const Sprite& sprite(GlyphCache& glyphs, GlyphCache::Glyph glyph, int cellsWide);
+    const Sprite& clusterSprite(const QFont& font, GlyphCache::Face face, const QString& cluster, int cellsWide);
+    Sprite rasterise(int cellsWide, const std::function<void(QPainter&)>& drawInWhite) const;
+    void blend(QImage& target, const Sprite& sprite, int x, int y, QRgb colour, const QRect& clip) const;
 
     CellMetrics metrics_;
     qreal ratio_;
     int padding_;             // logical pixels each side of the cell a glyph may overhang into (italics)
     QHash<quint64, Sprite> sprites_;
+    QHash<QString, Sprite> clusters_;
 };
 
 } // namespace ravlen

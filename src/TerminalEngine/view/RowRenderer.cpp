@@ -21,6 +21,12 @@ QRgb mixed(QRgb from, QRgb to, double amount) {
     return qRgb(channel(qRed(from), qRed(to)), channel(qGreen(from), qGreen(to)), channel(qBlue(from), qBlue(to)));
 }
 
+QString clusterText(char32_t base, const std::u32string& marks) {
+    std::u32string cluster(1, base);
+    cluster += marks;
+    return QString::fromUcs4(cluster.data(), static_cast<qsizetype>(cluster.size()));
+}
+
 bool inSpan(const std::optional<vt::ColumnSpan>& span, int column) {
     return span && column >= span->begin && column < span->end;
 }
@@ -117,11 +123,17 @@ void RowRenderer::drawText(QPainter& painter, const RowSnapshot& row, int y,
         if (cell.codepoint == 0 || cell.codepoint == U' ' || cell.width() == 0 || cell.hidden()) continue;
         const QRgb colour = colours[column].foreground;
         const vt::CellExtra* extra = cell.extra ? row.extraAt(column) : nullptr;
+        const GlyphCache::Face face = GlyphCache::faceFor(cell.bold(), cell.italic());
+        if (image && extra && !extra->combining.empty() && !boxdrawing::handles(cell.codepoint)) {
+            sprites_->drawCluster(*image, *glyphs_, face, clusterText(cell.codepoint, extra->combining), cell.width(),
+                                  column * cellWidth, y, colour, clip);
+            continue;
+        }
         if ((extra && !extra->combining.empty()) || boxdrawing::handles(cell.codepoint)) {
             drawCellText(painter, row, column, y, colour);
             continue;
         }
-        const GlyphCache::Glyph glyph = glyphs_->glyph(cell.codepoint, GlyphCache::faceFor(cell.bold(), cell.italic()));
+        const GlyphCache::Glyph glyph = glyphs_->glyph(cell.codepoint, face);
         if (image) {
             sprites_->draw(*image, *glyphs_, glyph, cell.width(), column * cellWidth, y, colour, clip);
             continue;
@@ -157,11 +169,8 @@ void RowRenderer::drawCellText(QPainter& painter, const RowSnapshot& row, int co
     painter.setPen(QColor::fromRgba(colour));
     if (extra && !extra->combining.empty()) {
         // Marks need shaping to sit on their base character: let Qt lay out this one cluster.
-        std::u32string cluster(1, cell.codepoint);
-        cluster += extra->combining;
         painter.setFont(glyphs_->font(face));
-        painter.drawText(QPointF(x, y + metrics_.baseline),
-                         QString::fromUcs4(cluster.data(), static_cast<qsizetype>(cluster.size())));
+        painter.drawText(QPointF(x, y + metrics_.baseline), clusterText(cell.codepoint, extra->combining));
         return;
     }
     const GlyphCache::Glyph glyph = glyphs_->glyph(cell.codepoint, face);
