@@ -34,13 +34,7 @@ json::JsonError error(std::string message) {
 }
 
 json::JsonResult<std::optional<std::string>> optionalText(const json::Json& object, const char* key) {
-    const auto found = object.find(key);
-    if (found == object.end() || found->is_null())
-        return std::optional<std::string>();
-    auto text = json::toText(*found);
-    if (!text)
-        return fail(text.error());
-    return std::optional<std::string>(*text);
+    return json::optionalField<std::string>(object, key, json::toText);
 }
 
 json::JsonResult<std::optional<GitChangeKind>> optionalChange(const json::Json& object, const char* key) {
@@ -56,13 +50,7 @@ json::JsonResult<std::optional<GitChangeKind>> optionalChange(const json::Json& 
 }
 
 json::JsonResult<std::optional<std::int64_t>> optionalInt(const json::Json& object, const char* key) {
-    const auto found = object.find(key);
-    if (found == object.end() || found->is_null())
-        return std::optional<std::int64_t>();
-    auto number = json::toInt(*found);
-    if (!number)
-        return fail(number.error());
-    return std::optional<std::int64_t>(*number);
+    return json::optionalField<std::int64_t>(object, key, json::toInt);
 }
 
 } // namespace

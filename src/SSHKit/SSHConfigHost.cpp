@@ -1,6 +1,6 @@
 #include "SSHKit/SSHConfigHost.h"
 
-#include "SSHKit/OptionalJsonField.h"
+#include "Support/Json.h"
 
 namespace ravlen {
 

@@ -1,6 +1,6 @@
 #include "SSHKit/SSHHostProfile.h"
 
-#include "SSHKit/OptionalJsonField.h"
+#include "Support/Json.h"
 
 #include <array>
 #include <unordered_map>

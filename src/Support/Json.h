@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,21 @@ JsonResult<bool> boolField(const Json& object, std::string_view key);
 JsonResult<std::string> textField(const Json& object, std::string_view key);
 
 bool has(const Json& object, std::string_view key);
+
+// A field that may be missing or null: absent then, an error only when present with the wrong type.
+// `reader` is one of the readers above (toText, toBool, toInt ...).
+template <class T, class Reader>
+JsonResult<std::optional<T>> optionalField(const Json& object, std::string_view key, Reader reader) {
+    const auto found = object.find(key);
+    if (found == object.end() || found->is_null()) {
+        return std::optional<T>();
+    }
+    auto value = reader(*found);
+    if (!value) {
+        return fail(JsonError{"\"" + std::string(key) + "\": " + value.error().message});
+    }
+    return std::optional<T>(static_cast<T>(*value));
+}
 
 // Parses text; syntax errors become a JsonError.
 JsonResult<Json> parse(std::string_view text);
