@@ -90,6 +90,26 @@ TEST_F(TerminalViewRender, BlockAndLineCharactersFillTheirCells) {
     EXPECT_EQ(describe(colourInCell(*view, image, 0, 2, {0.5, 0.9})), describe(foreground));
 }
 
+TEST_F(TerminalViewRender, CombiningMarksAreDrawnOnTheirBaseCharacter) {
+    QFont large = view->terminalFont();
+    large.setPixelSize(30);
+    view->setTerminalFont(large);
+    feed(*view, "e e\xcc\x81"); // e, then e with a combining acute accent
+    const QImage image = grab(*view);
+    auto inkInTopHalf = [&](int column) {
+        const QRect cell = view->cellRect(0, column);
+        int ink = 0;
+        for (int y = cell.top(); y < cell.top() + view->cellMetrics().baseline / 2; ++y) {
+            for (int x = cell.left(); x <= cell.right(); ++x) {
+                if (image.pixelColor(x, y) != background) ++ink;
+            }
+        }
+        return ink;
+    };
+    EXPECT_GT(inkInTopHalf(2), inkInTopHalf(0) + 10);
+    EXPECT_EQ(testing::screenLines(*view)[0], "e e\xcc\x81");
+}
+
 TEST_F(TerminalViewRender, SelectionAndSearchMatchAreHighlighted) {
     feed(*view, "find the needle here");
     view->selectAll();

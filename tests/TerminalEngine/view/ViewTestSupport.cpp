@@ -71,6 +71,9 @@ std::vector<std::string> screenLines(TerminalView& view) {
         for (const vt::Cell& cell : cells) {
             if (cell.width() == 0) continue;
             utf8::append(line, cell.codepoint == 0 ? U' ' : cell.codepoint);
+            if (const vt::CellExtra* extra = cell.extra ? access.extra(cell.extra) : nullptr) {
+                for (const char32_t mark : extra->combining) utf8::append(line, mark);
+            }
         }
         while (!line.empty() && line.back() == ' ') line.pop_back();
         lines.push_back(line);

@@ -58,7 +58,7 @@ QImage grab(TerminalView& view);
 // The colour at the centre of the given cell's top-left quarter (away from glyph strokes of a space).
 QColor colourInCell(TerminalView& view, const QImage& image, int row, int column, QPointF fraction = {0.5, 0.5});
 
-// The screen rows as the engine holds them (trailing blanks trimmed).
+// The screen rows as the engine holds them, with combining marks (trailing blanks trimmed).
 std::vector<std::string> screenLines(TerminalView& view);
 
 std::string escaped(std::string_view bytes);
