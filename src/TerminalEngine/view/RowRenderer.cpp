@@ -188,7 +188,8 @@ void RowRenderer::drawDecorations(QPainter& painter, const RowSnapshot& row, int
     const int columns = static_cast<int>(row.cells.size());
     for (int column = 0; column < columns; ++column) {
         const vt::Cell& cell = row.cells[column];
-        if (cell.width() == 0) continue;
+        // Concealed text keeps only its background: its lines would give it away.
+        if (cell.width() == 0 || cell.hidden()) continue;
         const int x = column * cellWidth;
         const int width = cellWidth * cell.width();
         const QRgb colour = colours[column].foreground;
@@ -201,7 +202,6 @@ void RowRenderer::drawDecorations(QPainter& painter, const RowSnapshot& row, int
                 underlineColour = toQRgb(colors_.palette.resolve(extra->underlineColor, colors_.palette.foreground));
             drawUnderline(painter, underline, x, y, width, underlineColour);
         }
-        if (cell.hidden()) continue;
         if (cell.strike()) fill(painter, QRect(x, y + metrics_.strikeOffset, width, thickness), colour);
         if (cell.overline()) fill(painter, QRect(x, y, width, thickness), colour);
     }
