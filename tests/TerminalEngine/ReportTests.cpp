@@ -1,6 +1,7 @@
 // Reports delivered to the session: titles, directories, bells, clipboard, and the wake signal.
 
 #include "ScreenHelpers.h"
+#include "TerminalEngine/Base64.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,19 @@ TEST(TerminalReports, ClipboardReadIsAnsweredOnDelivery) {
     Recorder withoutText;
     terminal.deliverReports(withoutText);
     EXPECT_EQ(withoutText.events, (std::vector<std::string>{"clipboard read"}));
+}
+
+TEST(TerminalReports, ClipboardWritesUpToOneMebibyte) {
+    const std::string largest(std::size_t(1) << 20, 'x');
+    const std::string tooLarge = largest + "yyy";
+    Terminal terminal(sized(10, 4));
+    terminal.feed("\x1b]52;c;" + base64::encode(largest) + "\x07");
+    terminal.feed("\x1b]52;c;" + base64::encode(tooLarge) + "\x07");
+    std::vector<std::size_t> sizes;
+    for (Report& item : terminal.takeReports()) {
+        if (auto* write = std::get_if<report::ClipboardWrite>(&item)) sizes.push_back(write->bytes.size());
+    }
+    EXPECT_EQ(sizes, std::vector<std::size_t>{largest.size()});
 }
 
 TEST(TerminalReports, WakesOnceUntilReportsAreCollected) {
