@@ -14,11 +14,10 @@ inputs=$(mktemp -d)
 trap 'rm -rf "$inputs"' EXIT
 for kind in ascii sgr unicode cursor; do
   "$program" generate "$kind" "$inputs/$kind" 32
-  # Once to warm the page cache and the font caches, then the measured run.
+  # Once to warm the page cache and the font caches, then the measured run; then, for scale, the same output
+  # through the pseudo-terminal alone, read and dropped.
   xvfb-run -a -s "-screen 0 1920x1080x24" "$program" run "$inputs/$kind" >/dev/null
-  result=$(xvfb-run -a -s "-screen 0 1920x1080x24" "$program" run "$inputs/$kind")
-  printf '%-8s %s\n' "$kind" "$(echo "$result" | tr '\n' ' ')"
+  view=$(xvfb-run -a -s "-screen 0 1920x1080x24" "$program" run "$inputs/$kind" | tr '\n' ' ')
+  alone=$(xvfb-run -a -s "-screen 0 1920x1080x24" "$program" run --discard "$inputs/$kind" | head -1)
+  printf '%-8s %s| pty alone: %s\n' "$kind" "$view" "$alone"
 done
-# For scale: the pseudo-terminal alone, its output read and dropped.
-result=$(xvfb-run -a -s "-screen 0 1920x1080x24" "$program" run --discard "$inputs/ascii")
-printf '%-8s %s\n' "pty-only" "$(echo "$result" | tr '\n' ' ')"
