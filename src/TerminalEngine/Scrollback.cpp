@@ -89,8 +89,14 @@ std::uint8_t* gatherAscii(const Cell* cells, std::size_t count, std::uint8_t* ou
     return out;
 }
 
+std::unique_ptr<std::uint8_t[]> acquire(LineBufferPool* pool, std::size_t bytes, std::uint32_t& capacity) {
+    if (pool) return pool->take(bytes, capacity);
+    capacity = std::uint32_t((bytes + 31) & ~std::size_t(31));
+    return std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+}
+
 CompactLine finish(const Row& row, std::size_t count, const std::vector<Run>& runs, const std::uint8_t* text,
-                   std::size_t textBytes, CompactLine* spare) {
+                   std::size_t textBytes, LineBufferPool* pool) {
     CompactLine line;
     line.runCount = std::uint16_t(runs.size());
     line.textBytes = std::uint32_t(textBytes);
@@ -98,14 +104,7 @@ CompactLine finish(const Row& row, std::size_t count, const std::vector<Run>& ru
     line.wrapped = row.wrapped;
     const std::size_t bytes = runs.size() * sizeof(Run) + textBytes;
     if (bytes > 0) {
-        if (spare && spare->capacity >= bytes && spare->capacity <= bytes + 256) {
-            line.data = std::move(spare->data);
-            line.capacity = spare->capacity;
-        } else {
-            // Rounded up so the buffer fits the similar lines that will reuse it.
-            line.capacity = std::uint32_t((bytes + 31) & ~std::size_t(31));
-            line.data = std::make_unique_for_overwrite<std::uint8_t[]>(line.capacity);
-        }
+        line.data = acquire(pool, bytes, line.capacity);
         std::memcpy(line.data.get(), runs.data(), runs.size() * sizeof(Run));
         std::memcpy(line.data.get() + runs.size() * sizeof(Run), text, textBytes);
     }
@@ -114,28 +113,32 @@ CompactLine finish(const Row& row, std::size_t count, const std::vector<Run>& ru
 
 } // namespace
 
-CompactLine CompactLine::encode(const Row& row, CompactLine* spare) {
-    // Scratch buffers reused across lines.
-    thread_local std::vector<Run> runs;
-    thread_local std::vector<std::uint8_t> text;
-    runs.clear();
-
+CompactLine CompactLine::encode(const Row& row, LineBufferPool* pool) {
     if (row.plain && (!row.wrapped || row.usedCells() == row.cells.size())) {
-        // One run of ASCII: no attribute comparisons needed.
+        // One run of ASCII, written straight into the line's buffer.
         const Cell* cells = row.cells.data();
         std::size_t count = row.usedCells();
         if (!row.wrapped && row.plainPen == Cell{}) {
             while (count > 0 && (cells[count - 1].codepoint == 0 || cells[count - 1].codepoint == ' ')) --count;
         }
-        if (text.size() < count) text.resize(count);
-        if (count > 0) {
-            const Cell& pen = row.plainPen;
-            runs.push_back(Run{std::uint16_t(count), pen.flags, pen.extra, 0, pen.foreground.bits(), pen.background.bits()});
-        }
-        const std::size_t textBytes = std::size_t(gatherAscii(cells, count, text.data()) - text.data());
-        return finish(row, count, runs, text.data(), textBytes, spare);
+        CompactLine line;
+        line.cellCount = std::uint16_t(count);
+        line.wrapped = row.wrapped;
+        if (count == 0) return line;
+        line.runCount = 1;
+        line.textBytes = std::uint32_t(count);
+        line.data = acquire(pool, sizeof(Run) + count, line.capacity);
+        const Cell& pen = row.plainPen;
+        const Run run{std::uint16_t(count), pen.flags, pen.extra, 0, pen.foreground.bits(), pen.background.bits()};
+        std::memcpy(line.data.get(), &run, sizeof(Run));
+        gatherAscii(cells, count, line.data.get() + sizeof(Run));
+        return line;
     }
 
+    // Scratch buffers reused across lines.
+    thread_local std::vector<Run> runs;
+    thread_local std::vector<std::uint8_t> text;
+    runs.clear();
     const Cell* cells = row.cells.data();
     std::size_t count = row.wrapped ? row.cells.size() : row.usedCells();
     if (!row.wrapped) {
@@ -222,7 +225,7 @@ CompactLine CompactLine::encode(const Row& row, CompactLine* spare) {
         i = j;
     }
 
-    return finish(row, count, runs, text.data(), std::size_t(out - text.data()), spare);
+    return finish(row, count, runs, text.data(), std::size_t(out - text.data()), pool);
 }
 
 void CompactLine::decode(std::vector<Cell>& out, int columns) const {
@@ -269,14 +272,43 @@ void Scrollback::push(const Row& row) {
         return;
     }
     if (int(lines_.size()) >= limit_) {
-        // Full: the oldest line goes, and its buffer carries the new one.
-        CompactLine oldest = std::move(lines_.front());
+        // Full: the oldest line goes, and its buffer waits for the new ones.
+        CompactLine& oldest = lines_.front();
+        pool_.give(std::move(oldest.data), oldest.capacity);
         lines_.pop_front();
         ++dropped_;
-        lines_.push_back(CompactLine::encode(row, &oldest));
-        return;
     }
-    lines_.push_back(CompactLine::encode(row));
+    lines_.push_back(CompactLine::encode(row, &pool_));
+}
+
+std::unique_ptr<std::uint8_t[]> LineBufferPool::take(std::size_t bytes, std::uint32_t& capacity) {
+    for (int slot = 0; slot < count_; ++slot) {
+        const std::uint32_t size = capacities_[std::size_t(slot)];
+        if (size >= bytes && size <= bytes + 256) {
+            capacity = size;
+            std::unique_ptr<std::uint8_t[]> buffer = std::move(buffers_[std::size_t(slot)]);
+            --count_;
+            buffers_[std::size_t(slot)] = std::move(buffers_[std::size_t(count_)]);
+            capacities_[std::size_t(slot)] = capacities_[std::size_t(count_)];
+            return buffer;
+        }
+    }
+    // Rounded up so the buffer fits the similar lines that may reuse it.
+    capacity = std::uint32_t((bytes + 31) & ~std::size_t(31));
+    return std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+}
+
+void LineBufferPool::give(std::unique_ptr<std::uint8_t[]> buffer, std::uint32_t capacity) {
+    if (!buffer) return;
+    int slot = count_;
+    if (count_ < slots) {
+        ++count_;
+    } else {
+        slot = next_;
+        next_ = (next_ + 1) % slots;
+    }
+    buffers_[std::size_t(slot)] = std::move(buffer);
+    capacities_[std::size_t(slot)] = capacity;
 }
 
 void Scrollback::push(CompactLine line) {

@@ -5,6 +5,7 @@
 
 #include "TerminalEngine/Grid.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -13,6 +14,22 @@
 #include <vector>
 
 namespace ravlen::vt {
+
+// Buffers of lines that left the scrollback, kept for the next lines of about their size: a full
+// scrollback then takes in a line per line feed without going to the allocator.
+class LineBufferPool {
+public:
+    // A buffer of at least `bytes`; `capacity` tells its real size.
+    std::unique_ptr<std::uint8_t[]> take(std::size_t bytes, std::uint32_t& capacity);
+    void give(std::unique_ptr<std::uint8_t[]> buffer, std::uint32_t capacity);
+
+private:
+    static constexpr int slots = 16;
+    std::array<std::unique_ptr<std::uint8_t[]>, slots> buffers_;
+    std::array<std::uint32_t, slots> capacities_{};
+    int count_ = 0;
+    int next_ = 0; // the slot a full pool gives up next
+};
 
 struct CompactLine {
     std::unique_ptr<std::uint8_t[]> data; // runCount runs of 16 bytes, then textBytes of UTF-8
@@ -24,8 +41,8 @@ struct CompactLine {
 
     // Encodes the first `columns` cells of a row; trailing default blanks of an unwrapped line are
     // left out.
-    // `spare` is a dropped line whose buffer may be reused.
-    static CompactLine encode(const Row& row, CompactLine* spare = nullptr);
+    // Buffers come from `pool` when one is given.
+    static CompactLine encode(const Row& row, LineBufferPool* pool = nullptr);
     // Exactly `columns` cells; cells past the stored ones are blank.
     void decode(std::vector<Cell>& out, int columns) const;
     std::size_t memoryBytes() const;
@@ -69,6 +86,7 @@ public:
 private:
     void dropOverflow();
     std::deque<CompactLine> lines_;
+    LineBufferPool pool_;
     int limit_;
     std::int64_t dropped_ = 0;
 };
