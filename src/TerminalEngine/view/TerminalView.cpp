@@ -345,6 +345,9 @@ void TerminalView::onScrollBarMoved(int value) {
 // Frames ----------------------------------------------------------------------------------------------------
 
 void TerminalView::onWake() {
+    // With a frame already on its way, the reports wait for it: until they are delivered the engine does not
+    // wake the view again, so streaming output costs one wake-up per frame instead of one per read.
+    if (frameTimer_.isActive()) return;
     terminal_->deliverReports(*forwarder_);
     scheduleFrame();
 }
@@ -363,12 +366,12 @@ void TerminalView::markAllRowsForRepaint() {
 }
 
 void TerminalView::flushOutput() {
-    terminal_->deliverReports(*forwarder_);
     frameTimer_.stop();
     renderFrame();
 }
 
 void TerminalView::renderFrame() {
+    terminal_->deliverReports(*forwarder_);
     // A hidden view (a background tab) draws nothing; it catches up in full when shown.
     if (!isVisible()) {
         fullRepaint_ = true;
