@@ -360,6 +360,16 @@ const std::uint8_t* Parser::parseCsiParameters(const std::uint8_t* p, const std:
             ++p;
             continue;
         }
+        if (byte == ';' && sequence_.count < Sequence::maxParameters) {
+            // The common separator, stored in place.
+            const auto index = std::size_t(sequence_.count++);
+            sequence_.values[index] = std::uint16_t(value);
+            sequence_.presentMask |= std::uint32_t(digits) << index;
+            value = 0;
+            digits = false;
+            ++p;
+            continue;
+        }
         currentValue_ = value;
         currentHasDigits_ = digits;
         if (byte == ';' || byte == ':') {
