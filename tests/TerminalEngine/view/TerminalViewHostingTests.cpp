@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <memory>
 
 namespace ravlen {
@@ -47,6 +49,30 @@ TEST(TerminalViewHosting, MovingToAnotherContainerKeepsScrollbackAndReportsTheSi
     EXPECT_NE(view->bufferText().find("after the move"), std::string::npos);
     view->setParent(nullptr);
     delete view;
+}
+
+TEST(TerminalViewHosting, OutputStillArrivingWhenTheViewGoesAwayIsHarmless) {
+    testing::application();
+    auto view = std::make_unique<TerminalView>();
+    view->show();
+    std::shared_ptr<vt::Terminal> terminal = view->terminal();
+    std::atomic<bool> stop{false};
+    std::atomic<int> chunks{0};
+    std::thread feeder([&] {
+        while (!stop) {
+            terminal->feed("output from a program that is still running\r\n\a");
+            ++chunks;
+        }
+    });
+    ASSERT_TRUE(testing::waitUntil([&] { return chunks > 100; }));
+    view.reset();
+    const int atDeletion = chunks;
+    // The engine lives on with its feeder; wake-ups for the deleted view go nowhere.
+    ASSERT_TRUE(testing::waitUntil([&] { return chunks > atDeletion + 100; }));
+    QCoreApplication::processEvents();
+    stop = true;
+    feeder.join();
+    EXPECT_NE(terminal->bufferText().find("still running"), std::string::npos);
 }
 
 // The finished pieces together: bash on a real pseudo-terminal, typed into through key events, read back from
