@@ -14,25 +14,26 @@ function(ravlen_module name)
   endif()
 endfunction()
 
-# ravlen_test(MODULE NAME SOURCES ... DEPS ... [GUI])
+# ravlen_test(MODULE NAME SOURCES ... DEPS ... [GUI] [TIMEOUT seconds])
 # One test executable; every GoogleTest case becomes a CTest test labelled with the module,
 # so `ctest -L Module` runs one module's tests. GUI tests run on the offscreen platform.
 function(ravlen_test module name)
-  cmake_parse_arguments(ARG "GUI" "TIMEOUT" "SOURCES;DEPS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_compile_options(${name} PRIVATE ${RAVLEN_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  set(env "QT_QPA_PLATFORM=offscreen" "RAVLEN_BUILD_DIR=${PROJECT_BINARY_DIR}" "RAVLEN_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-          ${ARG_ENV})
+  target_compile_definitions(${name} PRIVATE RAVLEN_BUILD_DIR="${PROJECT_BINARY_DIR}"
+                                             RAVLEN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   if(ARG_GUI)
-    # Qt keeps process-lifetime caches (fonts, platform plugin) that LeakSanitizer would report.
-    list(APPEND env "ASAN_OPTIONS=detect_leaks=0")
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common/GuiSanitizerOptions.cpp)
   endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
+  # gtest_discover_tests passes each list element as its own word, so the ENVIRONMENT property can
+  # carry only one variable: the rest is compiled in above.
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${module} TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env}")
+    PROPERTIES LABELS ${module} TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
