@@ -26,7 +26,7 @@ fs::path homeFolder() {
 } // namespace
 
 StoreLocations StoreLocations::standard() {
-    // The base directory specification says a relative XDG_DATA_HOME is invalid and must be ignored.
+    // XDG base-directory rules: a relative XDG_DATA_HOME is invalid and must be ignored.
     if (const char* dataHome = std::getenv("XDG_DATA_HOME"); dataHome != nullptr && dataHome[0] == '/') {
         return StoreLocations(fs::path(dataHome) / "Ravlen");
     }

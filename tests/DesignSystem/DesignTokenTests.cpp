@@ -1,6 +1,6 @@
 #include "DesignSystem/ChromeDensity.h"
 #include "DesignSystem/DesignTokens.h"
-#include "DesignSystem/MotionSpec.h"
+#include "DesignSystem/MotionTokens.h"
 
 #include <gtest/gtest.h>
 
