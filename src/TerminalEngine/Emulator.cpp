@@ -3,6 +3,7 @@
 #include "TerminalEngine/CharWidth.h"
 
 #include <algorithm>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -63,25 +64,36 @@ namespace {
 // output, so it stores whole 16-byte cells.
 inline void storeAscii(Cell* out, const Cell& proto, const char* text, std::size_t count) {
 #if defined(__SSE2__)
+    // A cell is four 32-bit lanes: character, foreground, background, flags and extra. The characters,
+    // widened to lanes, are interleaved with the foreground, then paired with the other two lanes.
     const __m128i base = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&proto));
+    const __m128i foreground = _mm_shuffle_epi32(base, _MM_SHUFFLE(1, 1, 1, 1));
+    const __m128i rest = _mm_shuffle_epi32(base, _MM_SHUFFLE(3, 2, 3, 2));
     const __m128i zero = _mm_setzero_si128();
-    const __m128i firstLane = _mm_cvtsi32_si128(-1);
+    auto storeFour = [&](Cell* cells, __m128i characters) {
+        const __m128i low = _mm_unpacklo_epi32(characters, foreground);
+        const __m128i high = _mm_unpackhi_epi32(characters, foreground);
+        __m128i* target = reinterpret_cast<__m128i*>(cells);
+        _mm_storeu_si128(target + 0, _mm_unpacklo_epi64(low, rest));
+        _mm_storeu_si128(target + 1, _mm_unpackhi_epi64(low, rest));
+        _mm_storeu_si128(target + 2, _mm_unpacklo_epi64(high, rest));
+        _mm_storeu_si128(target + 3, _mm_unpackhi_epi64(high, rest));
+    };
     std::size_t i = 0;
-    // Eight characters at a time: widen them to 32-bit lanes, then place each in its cell.
-    for (; i + 8 <= count; i += 8) {
-        const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + i));
-        const __m128i words = _mm_unpacklo_epi8(bytes, zero);
-        const __m128i low = _mm_unpacklo_epi16(words, zero);
-        const __m128i high = _mm_unpackhi_epi16(words, zero);
-        __m128i* cells = reinterpret_cast<__m128i*>(out + i);
-        _mm_storeu_si128(cells + 0, _mm_or_si128(base, _mm_and_si128(low, firstLane)));
-        _mm_storeu_si128(cells + 1, _mm_or_si128(base, _mm_and_si128(_mm_shuffle_epi32(low, 1), firstLane)));
-        _mm_storeu_si128(cells + 2, _mm_or_si128(base, _mm_and_si128(_mm_shuffle_epi32(low, 2), firstLane)));
-        _mm_storeu_si128(cells + 3, _mm_or_si128(base, _mm_and_si128(_mm_shuffle_epi32(low, 3), firstLane)));
-        _mm_storeu_si128(cells + 4, _mm_or_si128(base, _mm_and_si128(high, firstLane)));
-        _mm_storeu_si128(cells + 5, _mm_or_si128(base, _mm_and_si128(_mm_shuffle_epi32(high, 1), firstLane)));
-        _mm_storeu_si128(cells + 6, _mm_or_si128(base, _mm_and_si128(_mm_shuffle_epi32(high, 2), firstLane)));
-        _mm_storeu_si128(cells + 7, _mm_or_si128(base, _mm_and_si128(_mm_shuffle_epi32(high, 3), firstLane)));
+    for (; i + 16 <= count; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        const __m128i low = _mm_unpacklo_epi8(bytes, zero);
+        const __m128i high = _mm_unpackhi_epi8(bytes, zero);
+        storeFour(out + i, _mm_unpacklo_epi16(low, zero));
+        storeFour(out + i + 4, _mm_unpackhi_epi16(low, zero));
+        storeFour(out + i + 8, _mm_unpacklo_epi16(high, zero));
+        storeFour(out + i + 12, _mm_unpackhi_epi16(high, zero));
+    }
+    if (i + 8 <= count) {
+        const __m128i words = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + i)), zero);
+        storeFour(out + i, _mm_unpacklo_epi16(words, zero));
+        storeFour(out + i + 4, _mm_unpackhi_epi16(words, zero));
+        i += 8;
     }
     for (; i < count; ++i) {
         const __m128i cell = _mm_or_si128(base, _mm_cvtsi32_si128(std::uint8_t(text[i])));
@@ -96,7 +108,66 @@ inline void storeAscii(Cell* out, const Cell& proto, const char* text, std::size
 }
 } // namespace
 
+Cell Emulator::penCell() const {
+    Cell cell;
+    cell.foreground = pen_.foreground;
+    cell.background = pen_.background;
+    cell.flags = pen_.flags;
+    cell.extra = pen_.extra;
+    return cell;
+}
+
+// Writes `count` characters at the cursor's column of the cursor's row, all of which fit: the row's
+// bookkeeping (plain text, wide characters at the edges, used extent) and the cells themselves.
+void Emulator::storeAsciiInRow(const char* text, std::size_t count, const Cell& proto) {
+    Row& row = grid_->row(cursorRow_);
+    Cell* cells = row.cells.data();
+    const std::size_t column = std::size_t(cursorColumn_);
+    const std::size_t after = column + count;
+    if (row.plain && after <= row.text.size()) {
+        // Still plain if the row so far has this pen, or is empty up to here and the pen adds no
+        // attributes to the blanks in between.
+        const std::size_t used = row.used;
+        if (used == 0 && (column == 0 || proto == Cell{})) {
+            row.plainPen = proto;
+            if (column > 0) std::memset(row.text.data(), 0, column);
+            std::memcpy(row.text.data() + column, text, count);
+        } else if (row.plainPen == proto && column <= used) {
+            std::memcpy(row.text.data() + column, text, count);
+        } else {
+            row.plain = false;
+        }
+    } else {
+        row.plain = false;
+        // Only a row that may hold wide characters needs its edges checked.
+        if (cells[column].flags & CellFlag::wideTrailer) grid_->splitWideAt(cursorRow_, int(column));
+        if (after < std::size_t(columns_) && (cells[after].flags & CellFlag::wideTrailer)) {
+            grid_->splitWideAt(cursorRow_, int(after));
+        }
+        if (cells[after - 1].flags & CellFlag::wide) grid_->splitWideAt(cursorRow_, int(after - 1));
+    }
+    storeAscii(cells + column, proto, text, count);
+    row.markUsed(int(after));
+    row.dirty = true;
+    if (selection_) touchRow(cursorRow_);
+}
+
 void Emulator::printAscii(const char* text, std::size_t length) {
+    if (length == 0) return;
+    lastPrinted_ = char32_t(std::uint8_t(text[length - 1]));
+    // The common case: plain modes and text that ends before the right margin.
+    if (!charsetActive_ && singleShift_ < 0 && !pendingWrap_ && !modes_.insertMode &&
+        length < std::size_t(columns_ - cursorColumn_)) {
+        storeAsciiInRow(text, length, penCell());
+        cursorColumn_ += int(length);
+        return;
+    }
+    printAsciiWrapping(text, length);
+}
+
+// Everything else: character sets, insert mode, and text that reaches the margin (wrapping, or
+// overwriting the last column without auto-wrap).
+void Emulator::printAsciiWrapping(const char* text, std::size_t length) {
     if (charsetActive_ || singleShift_ >= 0) {
         for (std::size_t i = 0; i < length; ++i) {
             const char32_t mapped = mapCharset(char32_t(std::uint8_t(text[i])));
@@ -105,13 +176,7 @@ void Emulator::printAscii(const char* text, std::size_t length) {
         }
         return;
     }
-    if (length == 0) return;
-    lastPrinted_ = char32_t(std::uint8_t(text[length - 1]));
-    Cell proto; // codepoint 0: storeAscii ors the character in
-    proto.foreground = pen_.foreground;
-    proto.background = pen_.background;
-    proto.flags = pen_.flags;
-    proto.extra = pen_.extra;
+    const Cell proto = penCell();
     while (length > 0) {
         if (pendingWrap_) wrapToNextLine();
         const int column = cursorColumn_;
@@ -130,33 +195,10 @@ void Emulator::printAscii(const char* text, std::size_t length) {
             }
         }
         if (modes_.insertMode) grid_->insertCells(cursorRow_, column, int(count), blankCell());
-        Row& row = grid_->row(cursorRow_);
-        Cell* cells = row.cells.data();
-        const std::size_t after = std::size_t(column) + count;
-        if (!row.plain) {
-            // Only a row that may hold wide characters needs its edges checked.
-            if (cells[column].flags & CellFlag::wideTrailer) grid_->splitWideAt(cursorRow_, column);
-            if (after < std::size_t(columns_) && (cells[after].flags & CellFlag::wideTrailer)) {
-                grid_->splitWideAt(cursorRow_, int(after));
-            }
-            if ((cells[after - 1].flags & CellFlag::wide)) grid_->splitWideAt(cursorRow_, int(after - 1));
-        }
-        if (row.plain) {
-            // Still plain if the row so far has this pen, or is empty up to here and the pen adds no
-            // attributes to the blanks in between.
-            const bool empty = row.used == 0;
-            if (empty && (column == 0 || proto == Cell{})) {
-                row.plainPen = proto;
-            } else if (!(row.plainPen == proto) || column > row.used) {
-                row.plain = false;
-            }
-        }
-        storeAscii(cells + column, proto, text, count);
-        row.markUsed(int(after));
-        row.dirty = true;
-        if (selection_) touchRow(cursorRow_);
+        storeAsciiInRow(text, count, proto);
         text += count;
         length -= count;
+        const std::size_t after = std::size_t(column) + count;
         if (after >= std::size_t(columns_)) {
             cursorColumn_ = columns_ - 1;
             pendingWrap_ = modes_.autoWrap;

@@ -174,6 +174,9 @@ public:
 private:
     // Emulator.cpp
     Cell blankCell() const;
+    Cell penCell() const; // the pen's attributes in a cell with no character
+    void storeAsciiInRow(const char* text, std::size_t count, const Cell& proto);
+    void printAsciiWrapping(const char* text, std::size_t length);
     void printOne(char32_t codepoint, int width);
     void combine(char32_t mark);
     void wrapToNextLine();

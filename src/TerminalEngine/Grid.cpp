@@ -8,6 +8,7 @@ namespace ravlen::vt {
 Grid::Grid(int columns, int rows) : columns_(columns), rows_(std::size_t(rows)) {
     for (Row& row : rows_) {
         row.cells.assign(std::size_t(columns), Cell{});
+        row.text.assign(std::size_t(columns), 0);
         row.used = 0;
         row.plain = true;
     }
@@ -16,12 +17,19 @@ Grid::Grid(int columns, int rows) : columns_(columns), rows_(std::size_t(rows)) 
 void Grid::clearCells(int rowIndex, int from, int to, const Cell& blank) {
     from = std::clamp(from, 0, columns_);
     to = std::clamp(to, 0, columns_);
+    Row& target = row(rowIndex);
+    const bool defaultBlank = blank == Cell{};
+    // Cells from `used` on are default blanks already (erasing to the end of a short line is common).
+    if (defaultBlank) to = std::min(to, int(target.usedCells()));
     if (from >= to) return;
     splitWideAt(rowIndex, from);
     splitWideAt(rowIndex, to - 1);
-    Row& target = row(rowIndex);
-    std::fill(target.cells.begin() + from, target.cells.begin() + to, blank);
-    if (!(blank == Cell{})) target.markUsed(to);
+    if (defaultBlank) {
+        std::memset(static_cast<void*>(target.cells.data() + from), 0, std::size_t(to - from) * sizeof(Cell));
+    } else {
+        std::fill(target.cells.begin() + from, target.cells.begin() + to, blank);
+        target.markUsed(to);
+    }
     target.plain = false;
     target.dirty = true;
 }
@@ -34,6 +42,7 @@ void Grid::clearRow(int rowIndex, const Cell& blank) {
         target.used = 0;
         target.plain = true;
         target.plainPen = Cell{};
+        if (target.text.size() != target.cells.size()) target.text.assign(target.cells.size(), 0);
     } else {
         std::fill(target.cells.begin(), target.cells.end(), blank);
         target.used = Row::allUsed;

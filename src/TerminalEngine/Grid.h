@@ -29,6 +29,10 @@ struct Row {
     // cell's attributes. False whenever a write could break that.
     bool plain = false;
     Cell plainPen;
+    // While `plain`: the characters of cells [0, used) as bytes (0 for an empty cell), written along
+    // with the cells, so the scrollback copies a plain line's text instead of gathering it from cells.
+    // Sized to the row's cells whenever the row is cleared to plain.
+    std::vector<char> text;
 
     std::size_t usedCells() const { return std::min<std::size_t>(used, cells.size()); }
     void markUsed(int end) {

@@ -23,6 +23,7 @@ void fitRow(Row& row, int columns) {
     row.cells.resize(std::size_t(columns), Cell{});
     Cell& last = row.cells.back();
     if (last.flags & CellFlag::wide) last = Cell{.background = last.background};
+    row.plain = false; // its text no longer matches the width
     row.dirty = true;
 }
 

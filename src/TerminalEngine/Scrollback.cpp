@@ -69,24 +69,44 @@ char32_t nextScalar(const std::uint8_t*& p) {
 // Every line that scrolls off the screen passes here, so this is on the hot path of plain output.
 namespace {
 
-// The characters of `count` plain cells (all below 0x80) as bytes.
-std::uint8_t* gatherAscii(const Cell* cells, std::size_t count, std::uint8_t* out) {
-    std::size_t j = 0;
+// Appends one character's text: an empty cell is a 0 byte, a wide character's trailer nothing.
+inline std::uint8_t* appendCellText(const Cell& cell, std::uint8_t* out) {
+    const char32_t cp = cell.codepoint;
+    if (cp - 1 < 0x7F) {
+        *out++ = std::uint8_t(cp);
+    } else if (cp >= 0x80) {
+        out = appendUtf8(out, cp);
+    } else if (!(cell.flags & CellFlag::wideTrailer)) {
+        *out++ = 0;
+    }
+    return out;
+}
+
+// Appends the text of the run of cells from `start` with `start`'s attributes (its width bits aside)
+// and returns where the run ends. A trailer always belongs to the run of the wide character before
+// it, whatever its extra says.
+std::size_t appendRun(const Cell* cells, std::size_t start, std::size_t count, std::uint8_t*& out) {
+    std::size_t j = start;
 #if defined(__SSE2__)
-    for (; j + 4 <= count; j += 4) {
-        const __m128i c0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + j));
-        const __m128i c1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + j + 1));
-        const __m128i c2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + j + 2));
-        const __m128i c3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + j + 3));
-        const __m128i codepoints = _mm_unpacklo_epi64(_mm_unpacklo_epi32(c0, c1), _mm_unpacklo_epi32(c2, c3));
-        const __m128i words = _mm_packs_epi32(codepoints, codepoints);
-        const std::uint32_t bytes = std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
-        std::memcpy(out, &bytes, 4);
-        out += 4;
+    // The attribute lanes of a cell: all but the character and the width bits.
+    const __m128i mask = _mm_set_epi32(int(0xFFFF'0000u | std::uint16_t(~widthBits)), -1, -1, 0);
+    const __m128i key = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + start)), mask);
+    for (; j < count; ++j) {
+        const __m128i cell = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + j)), mask);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(cell, key)) != 0xFFFF && !(cells[j].flags & CellFlag::wideTrailer)) break;
+        out = appendCellText(cells[j], out);
+    }
+#else
+    const Cell& first = cells[start];
+    for (; j < count; ++j) {
+        const Cell& cell = cells[j];
+        const bool same = cell.foreground == first.foreground && cell.background == first.background &&
+                          cell.extra == first.extra && ((cell.flags ^ first.flags) & ~widthBits) == 0;
+        if (!same && !(cell.flags & CellFlag::wideTrailer)) break;
+        out = appendCellText(cell, out);
     }
 #endif
-    for (; j < count; ++j) *out++ = std::uint8_t(cells[j].codepoint);
-    return out;
+    return j;
 }
 
 std::unique_ptr<std::uint8_t[]> acquire(LineBufferPool* pool, std::size_t bytes, std::uint32_t& capacity) {
@@ -115,11 +135,11 @@ CompactLine finish(const Row& row, std::size_t count, const std::vector<Run>& ru
 
 CompactLine CompactLine::encode(const Row& row, LineBufferPool* pool) {
     if (row.plain && (!row.wrapped || row.usedCells() == row.cells.size())) {
-        // One run of ASCII, written straight into the line's buffer.
-        const Cell* cells = row.cells.data();
+        // One run of ASCII, copied from the row's text straight into the line's buffer.
+        const char* characters = row.text.data();
         std::size_t count = row.usedCells();
         if (!row.wrapped && row.plainPen == Cell{}) {
-            while (count > 0 && (cells[count - 1].codepoint == 0 || cells[count - 1].codepoint == ' ')) --count;
+            while (count > 0 && (characters[count - 1] == 0 || characters[count - 1] == ' ')) --count;
         }
         CompactLine line;
         line.cellCount = std::uint16_t(count);
@@ -131,7 +151,7 @@ CompactLine CompactLine::encode(const Row& row, LineBufferPool* pool) {
         const Cell& pen = row.plainPen;
         const Run run{std::uint16_t(count), pen.flags, pen.extra, 0, pen.foreground.bits(), pen.background.bits()};
         std::memcpy(line.data.get(), &run, sizeof(Run));
-        gatherAscii(cells, count, line.data.get() + sizeof(Run));
+        std::memcpy(line.data.get() + sizeof(Run), characters, count);
         return line;
     }
 
@@ -150,78 +170,9 @@ CompactLine CompactLine::encode(const Row& row, LineBufferPool* pool) {
     std::size_t i = 0;
     while (i < count) {
         const Cell& first = cells[i];
-        const std::uint32_t foreground = first.foreground.bits();
-        // Most cells repeat the first cell's sixteen bytes but for the character: compare the
-        // twelve attribute bytes as they are, and look closer only when they differ.
-        std::uint64_t firstColours;
-        std::uint32_t firstFlags;
-        std::memcpy(&firstColours, reinterpret_cast<const char*>(&first) + 4, 8);
-        std::memcpy(&firstFlags, reinterpret_cast<const char*>(&first) + 12, 4);
-        std::size_t j = i;
-#if defined(__SSE2__)
-        const __m128i firstCell = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&first));
-        const __m128i asciiLimit = _mm_set1_epi32(0x7F);
-#endif
-        // The fast loop runs while plain ASCII cells follow each other; after it gives up, it waits
-        // for a few plain cells in a row before trying again.
-        int plainStreak = 4;
-        while (j < count) {
-#if defined(__SSE2__)
-            // Four cells at a time while they are plain ASCII in the run's attributes.
-            while (plainStreak >= 4 && j + 4 <= count) {
-                const __m128i c0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + j));
-                const __m128i c1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + j + 1));
-                const __m128i c2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + j + 2));
-                const __m128i c3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + j + 3));
-                const __m128i same = _mm_and_si128(
-                    _mm_and_si128(_mm_cmpeq_epi32(c0, firstCell), _mm_cmpeq_epi32(c1, firstCell)),
-                    _mm_and_si128(_mm_cmpeq_epi32(c2, firstCell), _mm_cmpeq_epi32(c3, firstCell)));
-                const __m128i codepoints = _mm_unpacklo_epi64(_mm_unpacklo_epi32(c0, c1), _mm_unpacklo_epi32(c2, c3));
-                if ((_mm_movemask_epi8(same) & 0xFFF0) != 0xFFF0 ||
-                    _mm_movemask_epi8(_mm_cmpgt_epi32(codepoints, asciiLimit)) != 0) {
-                    plainStreak = 0;
-                    break;
-                }
-                const __m128i words = _mm_packs_epi32(codepoints, codepoints);
-                const std::uint32_t bytes = std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
-                std::memcpy(out, &bytes, 4);
-                out += 4;
-                j += 4;
-            }
-            if (j >= count) break;
-#endif
-            const Cell& cell = cells[j];
-            // A trailer always belongs to the run of the wide character before it.
-            if (cell.flags & CellFlag::wideTrailer) {
-                plainStreak = 0;
-                ++j;
-                continue;
-            }
-            std::uint64_t colours;
-            std::uint32_t flags;
-            std::memcpy(&colours, reinterpret_cast<const char*>(&cell) + 4, 8);
-            std::memcpy(&flags, reinterpret_cast<const char*>(&cell) + 12, 4);
-            const char32_t cp = cell.codepoint;
-            if (colours != firstColours || flags != firstFlags) {
-                plainStreak = 0;
-                // Equal but for the width bits (a wide character among narrow ones) is the same run.
-                if (colours != firstColours || (flags & ~std::uint32_t(widthBits)) != (firstFlags & ~std::uint32_t(widthBits))) {
-                    break;
-                }
-            } else if (cp < 0x80) {
-                ++plainStreak;
-            } else {
-                plainStreak = 0;
-            }
-            if (cp < 0x80) {
-                *out++ = std::uint8_t(cp);
-            } else {
-                out = appendUtf8(out, cp);
-            }
-            ++j;
-        }
-        runs.push_back(Run{std::uint16_t(j - i), std::uint16_t(first.flags & ~widthBits), first.extra, 0, foreground,
-                           first.background.bits()});
+        const std::size_t j = appendRun(cells, i, count, out);
+        runs.push_back(Run{std::uint16_t(j - i), std::uint16_t(first.flags & ~widthBits), first.extra, 0,
+                           first.foreground.bits(), first.background.bits()});
         i = j;
     }
 

@@ -52,6 +52,27 @@ std::string mixedOutput(std::uint64_t seed, int pieces, bool screenSwitches) {
     return out;
 }
 
+// Text in the default pen with cursor moves and erases: rows stay plain, the shape the scrollback
+// stores from the rows' own text.
+std::string plainOutput(std::uint64_t seed, int pieces) {
+    Random random{seed};
+    std::string out;
+    for (int i = 0; i < pieces; ++i) {
+        switch (random.below(8)) {
+        case 0: out += "\r\n"; break;
+        case 1: out += "\x1b[" + std::to_string(1 + random.below(6)) + ";" + std::to_string(1 + random.below(14)) + "H"; break;
+        case 2: out += "\x1b[" + std::to_string(random.below(3)) + "K"; break;
+        case 3: out += "\x1b[2J"; break;
+        default: {
+            const int length = 1 + random.below(20);
+            for (int c = 0; c < length; ++c) out += char(0x20 + random.below(95));
+            break;
+        }
+        }
+    }
+    return out;
+}
+
 std::vector<std::vector<Cell>> screenCells(Terminal& terminal) {
     auto access = terminal.lock();
     std::vector<std::vector<Cell>> rows(std::size_t(access.rows()));
@@ -93,7 +114,7 @@ TEST(TerminalRandomized, RowsSurviveTheScrollback) {
     for (std::uint64_t seed = 1; seed <= 40; ++seed) {
         SCOPED_TRACE(seed);
         Terminal terminal(sized(14, 6, 50));
-        terminal.feed(mixedOutput(seed, 300, false));
+        terminal.feed(seed % 2 == 0 ? mixedOutput(seed, 300, false) : plainOutput(seed, 300));
         const auto before = screenCells(terminal);
         terminal.feed("\x1b[6;1H\n\n\n\n\n\n"); // push every row into the scrollback
         auto access = terminal.lock();
