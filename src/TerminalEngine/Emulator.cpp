@@ -209,66 +209,85 @@ void Emulator::printAsciiWrapping(const char* text, std::size_t length) {
     }
 }
 
+// Writes characters at the cursor while they have a width and fit on the row, in plain modes; stops
+// where the general path is needed (a combining mark, the margin, half of a wide character already
+// on the row). Returns how many were written.
+std::size_t Emulator::printFitting(const char32_t* text, std::size_t count) {
+    Row& row = grid_->row(cursorRow_);
+    Cell* cells = row.cells.data();
+    // Locals, not members: the cell stores below could otherwise alias them and force reloads.
+    const std::size_t columns = std::size_t(columns_);
+    const std::size_t used = row.used;
+    const std::int8_t* widths = widthTable();
+    constexpr std::uint16_t widthBits = CellFlag::wide | CellFlag::wideTrailer;
+    std::size_t column = std::size_t(cursorColumn_);
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const Cell pen = penCell();
+    const __m128i narrow = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&pen));
+    const __m128i lead = _mm_or_si128(narrow, _mm_set_epi32(CellFlag::wide, 0, 0, 0));
+    const __m128i trailer = _mm_or_si128(narrow, _mm_set_epi32(CellFlag::wideTrailer, 0, 0, 0));
+#else
+    const Cell narrow = penCell();
+    Cell lead = narrow;
+    lead.flags = std::uint16_t(lead.flags | CellFlag::wide);
+    Cell trailer = narrow;
+    trailer.flags = std::uint16_t(trailer.flags | CellFlag::wideTrailer);
+#endif
+    for (; i < count; ++i) {
+        const char32_t codepoint = text[i];
+        const int width = charWidth(codepoint, widths);
+        if (width == 0 || column + std::size_t(width) > columns) break;
+        // Beyond `used` every cell is blank: no half of a wide character to look after.
+        if (column < used && ((cells[column].flags & widthBits) ||
+                              (width == 2 && (cells[column + 1].flags & widthBits)))) {
+            break;
+        }
+#if defined(__SSE2__)
+        const __m128i character = _mm_cvtsi32_si128(int(codepoint));
+        __m128i* target = reinterpret_cast<__m128i*>(cells + column);
+        if (width == 1) {
+            _mm_storeu_si128(target, _mm_or_si128(narrow, character));
+        } else {
+            _mm_storeu_si128(target, _mm_or_si128(lead, character));
+            _mm_storeu_si128(target + 1, trailer);
+        }
+#else
+        if (width == 1) {
+            cells[column] = narrow;
+        } else {
+            cells[column] = lead;
+            cells[column + 1] = trailer;
+        }
+        cells[column].codepoint = codepoint;
+#endif
+        column += std::size_t(width);
+    }
+    if (i == 0) return 0;
+    lastPrinted_ = text[i - 1];
+    row.markUsed(int(column));
+    row.plain = false;
+    row.dirty = true;
+    if (selection_) touchRow(cursorRow_);
+    if (column >= columns) {
+        cursorColumn_ = columns_ - 1;
+        pendingWrap_ = modes_.autoWrap;
+    } else {
+        cursorColumn_ = int(column);
+    }
+    return i;
+}
+
 void Emulator::printCodepoints(const char32_t* text, std::size_t count) {
     std::size_t i = 0;
     while (i < count) {
         // Characters that fit on the current row, in plain modes, are written in one loop with the
         // row and pen at hand; everything else (combining marks, wrapping, insert mode, character
         // sets, overwriting half a wide character) takes the general path one character at a time.
-        const std::size_t start = i;
         if (!modes_.insertMode && !charsetActive_ && singleShift_ < 0 && !pendingWrap_) {
-            Row& row = grid_->row(cursorRow_);
-            Cell* cells = row.cells.data();
-            int column = cursorColumn_;
-            Cell proto;
-            proto.foreground = pen_.foreground;
-            proto.background = pen_.background;
-            proto.flags = pen_.flags;
-            proto.extra = pen_.extra;
-            constexpr std::uint16_t widthBits = CellFlag::wide | CellFlag::wideTrailer;
-            // Locals, not members: the cell stores below could otherwise alias them and force reloads.
-            const int columns = columns_;
-            const int used = row.used;
-            const std::uint16_t penFlags = pen_.flags;
-            const Cell narrow = proto;
-            Cell wideLead = proto;
-            wideLead.flags = std::uint16_t(penFlags | CellFlag::wide);
-            Cell wideTrailer = proto;
-            wideTrailer.flags = std::uint16_t(penFlags | CellFlag::wideTrailer);
-            while (i < count) {
-                const char32_t codepoint = text[i];
-                const int width = charWidth(codepoint);
-                if (width == 0 || column + width > columns) break;
-                // Beyond `used` every cell is blank: no half of a wide character to look after.
-                if (column < used && ((cells[column].flags & widthBits) ||
-                                      (width == 2 && (cells[column + 1].flags & widthBits)))) {
-                    break;
-                }
-                if (width == 1) {
-                    cells[column] = narrow;
-                    cells[column].codepoint = codepoint;
-                } else {
-                    cells[column] = wideLead;
-                    cells[column].codepoint = codepoint;
-                    cells[column + 1] = wideTrailer;
-                }
-                column += width;
-                ++i;
-            }
-            if (i > start) lastPrinted_ = text[i - 1];
-            if (i > start) {
-                row.markUsed(column);
-                row.plain = false;
-                row.dirty = true;
-                if (selection_) touchRow(cursorRow_);
-                if (column >= columns_) {
-                    cursorColumn_ = columns_ - 1;
-                    pendingWrap_ = modes_.autoWrap;
-                } else {
-                    cursorColumn_ = column;
-                }
-                continue;
-            }
+            const std::size_t written = printFitting(text + i, count - i);
+            i += written;
+            if (written > 0) continue;
         }
         char32_t codepoint = text[i++];
         if (codepoint < 0x80) {

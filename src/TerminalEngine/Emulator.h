@@ -177,6 +177,7 @@ private:
     Cell penCell() const; // the pen's attributes in a cell with no character
     void storeAsciiInRow(const char* text, std::size_t count, const Cell& proto);
     void printAsciiWrapping(const char* text, std::size_t length);
+    std::size_t printFitting(const char32_t* text, std::size_t count);
     void printOne(char32_t codepoint, int width);
     void combine(char32_t mark);
     void wrapToNextLine();

@@ -254,7 +254,7 @@ const std::uint8_t* Parser::parseGround(const std::uint8_t* p, const std::uint8_
 // (U+0080..U+009F) or at the end of the input, keeping a partial sequence for the next call.
 const std::uint8_t* Parser::parseUtf8(const std::uint8_t* p, const std::uint8_t* end, Emulator& emulator) {
     constexpr std::size_t batchSize = 256;
-    char32_t batch[batchSize];
+    char32_t batch[batchSize + 16];
     std::size_t count = 0;
     auto flush = [&] {
         if (count > 0) emulator.printCodepoints(batch, count);
@@ -292,6 +292,23 @@ const std::uint8_t* Parser::parseUtf8(const std::uint8_t* p, const std::uint8_t*
             if (byte < 0x20 || byte == 0x7F || count == 0) break;
             const std::size_t run = printableRun(p, std::min(end, p + 16));
             if (run == 16 || count + run > batchSize) break;
+#if defined(__SSE2__)
+            if (end - p >= 16) {
+                // Widen all sixteen bytes (the batch has room past its end); only `run` of them count.
+                const __m128i zero = _mm_setzero_si128();
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                const __m128i low = _mm_unpacklo_epi8(bytes, zero);
+                const __m128i high = _mm_unpackhi_epi8(bytes, zero);
+                __m128i* target = reinterpret_cast<__m128i*>(batch + count);
+                _mm_storeu_si128(target + 0, _mm_unpacklo_epi16(low, zero));
+                _mm_storeu_si128(target + 1, _mm_unpackhi_epi16(low, zero));
+                _mm_storeu_si128(target + 2, _mm_unpacklo_epi16(high, zero));
+                _mm_storeu_si128(target + 3, _mm_unpackhi_epi16(high, zero));
+                count += run;
+                p += run;
+                continue;
+            }
+#endif
             for (std::size_t i = 0; i < run; ++i) batch[count++] = p[i];
             p += run;
             continue;
