@@ -438,6 +438,15 @@ void Emulator::collectExtras() {
 // ---- controls ----
 
 void Emulator::executeControl(std::uint8_t byte) {
+    // Line ends first, as plain branches: they alternate on every line of output.
+    if (byte == 0x0D) {
+        carriageReturn();
+        return;
+    }
+    if (byte == 0x0A) {
+        lineFeed();
+        return;
+    }
     switch (byte) {
     case 0x07: bell(); break;
     case 0x08: backspace(); break;

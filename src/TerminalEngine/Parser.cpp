@@ -397,7 +397,16 @@ const std::uint8_t* Parser::parseCsiParameters(const std::uint8_t* p, const std:
             continue;
         }
         if (byte >= 0x40 && byte < 0x7F) {
-            collectParameter(';');
+            if (sequence_.count < Sequence::maxParameters) {
+                // The last parameter, stored in place like the others.
+                const auto index = std::size_t(sequence_.count++);
+                sequence_.values[index] = std::uint16_t(value);
+                sequence_.presentMask |= std::uint32_t(digits) << index;
+                currentValue_ = 0;
+                currentHasDigits_ = false;
+            } else {
+                collectParameter(';');
+            }
             state_ = State::ground;
             if (!sequence_.overflow) emulator.dispatchCsi(sequence_, byte);
             return p + 1;
