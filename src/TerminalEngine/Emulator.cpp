@@ -222,6 +222,7 @@ std::size_t Emulator::printFitting(const char32_t* text, std::size_t count) {
     constexpr std::uint16_t widthBits = CellFlag::wide | CellFlag::wideTrailer;
     std::size_t column = std::size_t(cursorColumn_);
     std::size_t i = 0;
+    char32_t lastBase = lastPrinted_;
 #if defined(__SSE2__)
     const Cell pen = penCell();
     const __m128i narrow = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&pen));
@@ -237,12 +238,25 @@ std::size_t Emulator::printFitting(const char32_t* text, std::size_t count) {
     for (; i < count; ++i) {
         const char32_t codepoint = text[i];
         const int width = charWidth(codepoint, widths);
+        if (width == 0 && column < columns) {
+            // A combining mark joins the character before it, here rather than on the general path.
+            const std::uint16_t penExtra = pen_.extra;
+            cursorColumn_ = int(column);
+            combine(codepoint);
+            // Making room in the extra table renumbers the pen's entry: the cells above are stale.
+            if (pen_.extra != penExtra) {
+                ++i;
+                break;
+            }
+            continue;
+        }
         if (width == 0 || column + std::size_t(width) > columns) break;
         // Beyond `used` every cell is blank: no half of a wide character to look after.
         if (column < used && ((cells[column].flags & widthBits) ||
                               (width == 2 && (cells[column + 1].flags & widthBits)))) {
             break;
         }
+        lastBase = codepoint;
 #if defined(__SSE2__)
         const __m128i character = _mm_cvtsi32_si128(int(codepoint));
         __m128i* target = reinterpret_cast<__m128i*>(cells + column);
@@ -264,7 +278,7 @@ std::size_t Emulator::printFitting(const char32_t* text, std::size_t count) {
         column += std::size_t(width);
     }
     if (i == 0) return 0;
-    lastPrinted_ = text[i - 1];
+    lastPrinted_ = lastBase;
     row.markUsed(int(column));
     row.plain = false;
     row.dirty = true;

@@ -139,5 +139,39 @@ TEST(TerminalScrollback, ExtrasSurviveTableCompaction) {
     EXPECT_EQ(access.hyperlink(extra->hyperlinkId)->uri, "https://h/69999");
 }
 
+TEST(TerminalScrollback, CombiningMarksKeepTheirCellsWhileTheTableIsCompacted) {
+    // Characters with distinct combining marks fill the extra table; the next new mark compacts it
+    // while it is being added, which renumbers the linked pen: the character after the mark must
+    // still carry the link, not the pen's old id.
+    Terminal terminal(sized(20, 3, 0));
+    auto marked = [](int i) {
+        std::string line = "e";
+        for (int mark : {i % 100, i / 100 % 100, i / 10'000}) utf8::append(line, char32_t(0x300 + mark));
+        return line + "\r\n";
+    };
+    std::string input = "a\xcc\x80\r\n\r\n\r\n\r\n\x1b]8;;https://h/link\x1b\\"; // the first entry scrolls away
+    int line = 0;
+    for (; line < 55'000; ++line) input += marked(line);
+    terminal.feed(input);
+    for (;; ++line) {
+        if (terminal.lock().emulator().extras().size() >= ExtraTable::capacity) break;
+        terminal.feed(marked(line));
+    }
+    terminal.feed("e\xe2\x83\x90x"); // U+20D0, never used before
+    auto access = terminal.lock();
+    std::vector<Cell> cells;
+    access.copyRow(access.cursor().row, cells);
+    const CellExtra* mark = access.extra(cells[0].extra);
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->combining, std::u32string(U"\u20D0"));
+    ASSERT_NE(access.hyperlink(mark->hyperlinkId), nullptr);
+    EXPECT_EQ(access.hyperlink(mark->hyperlinkId)->uri, "https://h/link");
+    EXPECT_EQ(cells[1].codepoint, U'x');
+    const CellExtra* linked = access.extra(cells[1].extra);
+    ASSERT_NE(linked, nullptr);
+    EXPECT_TRUE(linked->combining.empty());
+    EXPECT_EQ(linked->hyperlinkId, mark->hyperlinkId);
+}
+
 } // namespace
 } // namespace ravlen::vt
