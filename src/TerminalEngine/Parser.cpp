@@ -314,18 +314,28 @@ const std::uint8_t* Parser::parseUtf8(const std::uint8_t* p, const std::uint8_t*
             continue;
         }
         // Whole sequences inside this chunk decode without the between-calls state.
+        // Overlong forms, surrogates and scalars past U+10FFFF are told by the decoded value.
         char32_t scalar = 0;
-        if (byte >= 0xC2 && byte <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
-            scalar = char32_t(((byte & 0x1F) << 6) | (p[1] & 0x3F));
-            p += 2;
-        } else if (byte >= 0xE0 && byte <= 0xEF && end - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80 &&
-                   !(byte == 0xE0 && p[1] < 0xA0) && !(byte == 0xED && p[1] > 0x9F)) {
-            scalar = char32_t(((byte & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
-            p += 3;
-        } else if (byte >= 0xF0 && byte <= 0xF4 && end - p >= 4 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80 &&
-                   (p[3] & 0xC0) == 0x80 && !(byte == 0xF0 && p[1] < 0x90) && !(byte == 0xF4 && p[1] > 0x8F)) {
-            scalar = char32_t(((byte & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F));
-            p += 4;
+        if (byte < 0xE0) {
+            if (byte >= 0xC2 && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+                scalar = char32_t(((byte & 0x1F) << 6) | (p[1] & 0x3F));
+                p += 2;
+            }
+        } else if (byte < 0xF0) {
+            if (end - p >= 3 && ((p[1] | p[2] << 8) & 0xC0C0) == 0x8080) {
+                const char32_t value = char32_t(((byte & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
+                if (value >= 0x800 && (value & 0xF800) != 0xD800) {
+                    scalar = value;
+                    p += 3;
+                }
+            }
+        } else if (end - p >= 4 && ((p[1] | p[2] << 8 | p[3] << 16) & 0xC0C0C0) == 0x808080) {
+            const char32_t value =
+                char32_t(((byte & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F));
+            if (byte <= 0xF4 && value >= 0x10000 && value <= 0x10FFFF) {
+                scalar = value;
+                p += 4;
+            }
         }
         if (scalar != 0) {
             if (scalar < 0xA0) {
@@ -371,10 +381,17 @@ const std::uint8_t* Parser::parseCsiParameters(const std::uint8_t* p, const std:
         const std::uint8_t byte = *p;
         const unsigned digit = unsigned(byte) - '0';
         if (digit < 10) {
-            value = value * 10 + digit;
+            // Parameters are mostly one to three digits: a second one is taken in the same step.
+            const unsigned second = end - p >= 2 ? unsigned(p[1]) - '0' : 10;
+            if (second < 10) {
+                value = value * 100 + digit * 10 + second;
+                p += 2;
+            } else {
+                value = value * 10 + digit;
+                ++p;
+            }
             if (value > Sequence::maxValue) value = Sequence::maxValue;
             digits = true;
-            ++p;
             continue;
         }
         if (byte == ';' && sequence_.count < Sequence::maxParameters) {

@@ -49,6 +49,19 @@ TEST(TerminalScreen, PrintsTextAndHandlesLineControls) {
     });
 }
 
+TEST(TerminalScreen, DecodesUtf8AtTheEdgesOfEachLength) {
+    const std::string r = "\xef\xbf\xbd"; // U+FFFD
+    runCases({
+        {"the first and last scalars of each length", "\xc2\xa0|\xdf\xbf|\xe0\xa0\x80|\xed\x9f\xbf|\xee\x80\x80|\xf0\x90\x80\x80|\xf4\x8f\xbf\xbf",
+         "\xc2\xa0|\xdf\xbf|\xe0\xa0\x80|\xed\x9f\xbf|\xee\x80\x80|\xf0\x90\x80\x80|\xf4\x8f\xbf\xbf", "1,14", 20},
+        {"overlong two-byte forms", "\xc0\x80\xc1\xbf", r + r + r + r, "1,5"},
+        {"an overlong three-byte form", "\xe0\x9f\xbf", r + r + r, "1,4"},
+        {"a surrogate", "\xed\xa0\x80", r + r + r, "1,4"},
+        {"an overlong four-byte form", "\xf0\x8f\xbf\xbf", r + r + r + r, "1,5"},
+        {"past U+10FFFF", "\xf4\x90\x80\x80\xf5\x80", r + r + r + r + r + r, "1,7"},
+    });
+}
+
 TEST(TerminalScreen, WrapsWithThePendingWrapRule) {
     runCases({
         {"a full row leaves the cursor on the last column", "0123456789", "0123456789", "1,10"},
