@@ -23,6 +23,12 @@ struct Random {
     int below(int bound) { return int(next() % std::uint32_t(bound)); }
 };
 
+// 1 to 20 printable ASCII characters.
+void appendText(std::string& out, Random& random) {
+    const int length = 1 + random.below(20);
+    for (int c = 0; c < length; ++c) out += char(0x20 + random.below(95));
+}
+
 std::string mixedOutput(std::uint64_t seed, int pieces, bool screenSwitches) {
     Random random{seed};
     std::string out;
@@ -42,11 +48,7 @@ std::string mixedOutput(std::uint64_t seed, int pieces, bool screenSwitches) {
         case 11: out += screenSwitches ? "\x1b[?1049h" : "\x1b[1X"; break;
         case 12: out += screenSwitches ? "\x1b[?1049l" : "\t"; break;
         case 13: out += "\x1b(0qx\x1b(B"; break;
-        default: {
-            const int length = 1 + random.below(20);
-            for (int c = 0; c < length; ++c) out += char(0x20 + random.below(95));
-            break;
-        }
+        default: appendText(out, random); break;
         }
     }
     return out;
@@ -63,11 +65,7 @@ std::string plainOutput(std::uint64_t seed, int pieces) {
         case 1: out += "\x1b[" + std::to_string(1 + random.below(6)) + ";" + std::to_string(1 + random.below(14)) + "H"; break;
         case 2: out += "\x1b[" + std::to_string(random.below(3)) + "K"; break;
         case 3: out += "\x1b[2J"; break;
-        default: {
-            const int length = 1 + random.below(20);
-            for (int c = 0; c < length; ++c) out += char(0x20 + random.below(95));
-            break;
-        }
+        default: appendText(out, random); break;
         }
     }
     return out;
