@@ -125,14 +125,25 @@ void Emulator::storeAsciiInRow(const char* text, std::size_t count, const Cell& 
     const std::size_t column = std::size_t(cursorColumn_);
     const std::size_t after = column + count;
     if (row.plain && after <= row.text.size()) {
-        // Still plain if the row so far has this pen, or is empty up to here and the pen adds no
-        // attributes to the blanks in between.
+        // Still plain when the text starts an empty row (whose blanks before it the pen leaves
+        // default), continues it, or overwrites a row written in this pen alone.
         const std::size_t used = row.used;
         if (used == 0 && (column == 0 || proto == Cell{})) {
             row.plainPen = proto;
+            row.runs.clear();
+            row.runs.push_back(AttributeRun::of(proto, after));
             if (column > 0) std::memset(row.text.data(), 0, column);
             std::memcpy(row.text.data() + column, text, count);
-        } else if (row.plainPen == proto && column <= used) {
+        } else if (column == used) {
+            if (row.plainPen == proto) {
+                row.runs.back().cells = std::uint16_t(row.runs.back().cells + count);
+            } else {
+                row.plainPen = proto;
+                row.runs.push_back(AttributeRun::of(proto, count));
+            }
+            std::memcpy(row.text.data() + column, text, count);
+        } else if (row.runs.size() == 1 && row.plainPen == proto && column < used) {
+            row.runs.back().cells = std::uint16_t(std::max(used, after));
             std::memcpy(row.text.data() + column, text, count);
         } else {
             row.plain = false;

@@ -42,6 +42,7 @@ void Grid::clearRow(int rowIndex, const Cell& blank) {
         target.used = 0;
         target.plain = true;
         target.plainPen = Cell{};
+        target.runs.clear();
         if (target.text.size() != target.cells.size()) target.text.assign(target.cells.size(), 0);
     } else {
         std::fill(target.cells.begin(), target.cells.end(), blank);

@@ -15,6 +15,21 @@ namespace CellFlag {
 constexpr std::uint16_t wrapPadding = 1u << 13;
 }
 
+// Cells that share their attributes: how plain rows and the scrollback's lines describe them.
+struct AttributeRun {
+    std::uint16_t cells;
+    std::uint16_t flags;
+    std::uint16_t extra;
+    std::uint16_t reserved;
+    std::uint32_t foreground;
+    std::uint32_t background;
+
+    static AttributeRun of(const Cell& pen, std::size_t cells) {
+        return {std::uint16_t(cells), pen.flags, pen.extra, 0, pen.foreground.bits(), pen.background.bits()};
+    }
+};
+static_assert(sizeof(AttributeRun) == 16);
+
 struct Row {
     static constexpr std::uint16_t allUsed = 0xFFFF;
 
@@ -24,15 +39,17 @@ struct Row {
     std::uint16_t used = allUsed;
     bool wrapped = false; // the line continues on the next row (soft wrap)
     bool dirty = true;
-    // Every cell before `used` is a narrow ASCII character (or an empty cell) with the attributes of
-    // `plainPen`: the shape of most output, which the scrollback then stores without looking at each
-    // cell's attributes. False whenever a write could break that.
+    // Every cell before `used` is a narrow ASCII character (or an empty cell), and `text` and `runs`
+    // say which: the shape of most output, which the scrollback then stores without reading the
+    // cells back. False whenever a write could break that.
     bool plain = false;
-    Cell plainPen;
     // While `plain`: the characters of cells [0, used) as bytes (0 for an empty cell), written along
-    // with the cells, so the scrollback copies a plain line's text instead of gathering it from cells.
-    // Sized to the row's cells whenever the row is cleared to plain.
+    // with the cells. Sized to the row's cells whenever the row is cleared to plain.
     std::vector<char> text;
+    // While `plain`: the attributes of cells [0, used), neighbours always differing; `plainPen` is
+    // the last run's pen.
+    std::vector<AttributeRun> runs;
+    Cell plainPen;
 
     std::size_t usedCells() const { return std::min<std::size_t>(used, cells.size()); }
     void markUsed(int end) {

@@ -11,15 +11,7 @@ namespace ravlen::vt {
 
 namespace {
 
-struct Run {
-    std::uint16_t cells;
-    std::uint16_t flags;
-    std::uint16_t extra;
-    std::uint16_t reserved;
-    std::uint32_t foreground;
-    std::uint32_t background;
-};
-static_assert(sizeof(Run) == 16);
+using Run = AttributeRun;
 
 constexpr std::uint16_t widthBits = CellFlag::wide | CellFlag::wideTrailer;
 
@@ -134,24 +126,30 @@ CompactLine finish(const Row& row, std::size_t count, const std::vector<Run>& ru
 } // namespace
 
 CompactLine CompactLine::encode(const Row& row, LineBufferPool* pool) {
-    if (row.plain && (!row.wrapped || row.usedCells() == row.cells.size())) {
-        // One run of ASCII, copied from the row's text straight into the line's buffer.
+    if (row.plain && !row.runs.empty() && (!row.wrapped || row.usedCells() == row.cells.size())) {
+        // The row's own runs and text, copied straight into the line's buffer.
         const char* characters = row.text.data();
         std::size_t count = row.usedCells();
+        std::size_t runCount = row.runs.size();
+        Run last = row.runs.back();
         if (!row.wrapped && row.plainPen == Cell{}) {
-            while (count > 0 && (characters[count - 1] == 0 || characters[count - 1] == ' ')) --count;
+            // Trailing blanks in the default pen are not stored; the run before has another pen.
+            const std::size_t lastStart = count - last.cells;
+            while (count > lastStart && (characters[count - 1] == 0 || characters[count - 1] == ' ')) --count;
+            last.cells = std::uint16_t(count - lastStart);
         }
         CompactLine line;
         line.cellCount = std::uint16_t(count);
         line.wrapped = row.wrapped;
         if (count == 0) return line;
-        line.runCount = 1;
+        if (last.cells == 0) --runCount;
+        line.runCount = std::uint16_t(runCount);
         line.textBytes = std::uint32_t(count);
-        line.data = acquire(pool, sizeof(Run) + count, line.capacity);
-        const Cell& pen = row.plainPen;
-        const Run run{std::uint16_t(count), pen.flags, pen.extra, 0, pen.foreground.bits(), pen.background.bits()};
-        std::memcpy(line.data.get(), &run, sizeof(Run));
-        std::memcpy(line.data.get() + sizeof(Run), characters, count);
+        line.data = acquire(pool, runCount * sizeof(Run) + count, line.capacity);
+        std::uint8_t* out = line.data.get();
+        if (row.runs.size() > 1) std::memcpy(out, row.runs.data(), (row.runs.size() - 1) * sizeof(Run));
+        if (last.cells > 0) std::memcpy(out + (runCount - 1) * sizeof(Run), &last, sizeof(Run));
+        std::memcpy(out + runCount * sizeof(Run), characters, count);
         return line;
     }
 

@@ -54,17 +54,19 @@ std::string mixedOutput(std::uint64_t seed, int pieces, bool screenSwitches) {
     return out;
 }
 
-// Text in the default pen with cursor moves and erases: rows stay plain, the shape the scrollback
-// stores from the rows' own text.
+// ASCII text, colours, cursor moves and erases: many rows stay plain, the shape the scrollback
+// stores from the rows' own text and runs.
 std::string plainOutput(std::uint64_t seed, int pieces) {
     Random random{seed};
     std::string out;
     for (int i = 0; i < pieces; ++i) {
-        switch (random.below(8)) {
+        switch (random.below(10)) {
         case 0: out += "\r\n"; break;
         case 1: out += "\x1b[" + std::to_string(1 + random.below(6)) + ";" + std::to_string(1 + random.below(14)) + "H"; break;
         case 2: out += "\x1b[" + std::to_string(random.below(3)) + "K"; break;
         case 3: out += "\x1b[2J"; break;
+        case 4: out += "\x1b[3" + std::to_string(random.below(8)) + "m"; break;
+        case 5: out += "\x1b[m"; break;
         default: appendText(out, random); break;
         }
     }
