@@ -1,6 +1,7 @@
 #include "TerminalEngine/Emulator.h"
 
 #include "TerminalEngine/CharWidth.h"
+#include "TerminalEngine/Utf8Bytes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -117,6 +118,73 @@ Cell Emulator::penCell() const {
     return cell;
 }
 
+namespace {
+// Adds `cells` cells in `pen` to the end of a plain row's runs.
+void addRunCells(Row& row, const Cell& pen, std::size_t cells) {
+    if (cells == 0) return;
+    if (!row.runs.empty() && row.plainPen == pen) {
+        row.runs.back().cells = std::uint16_t(row.runs.back().cells + cells);
+    } else {
+        row.runs.push_back(AttributeRun::of(pen, cells));
+        row.plainPen = pen;
+    }
+}
+
+// The last `cells` cells of a plain row's runs now have `character`'s attributes (a combining mark
+// changed its extra).
+void splitLastRun(Row& row, const Cell& character, std::size_t cells) {
+    AttributeRun& last = row.runs.back();
+    last.cells = std::uint16_t(last.cells - cells);
+    if (last.cells == 0) {
+        row.runs.pop_back();
+        row.plainPen = Cell{.flags = 0xFFFF}; // a pen no write uses: the next cells start a run
+        if (!row.runs.empty()) {
+            const AttributeRun& before = row.runs.back();
+            row.plainPen = Cell{.foreground = Color::fromBits(before.foreground),
+                                .background = Color::fromBits(before.background),
+                                .flags = before.flags,
+                                .extra = before.extra};
+        }
+    }
+    Cell pen = character;
+    pen.codepoint = 0;
+    pen.flags = std::uint16_t(pen.flags & CellFlag::styleMask);
+    addRunCells(row, pen, cells);
+}
+// Updates a plain row's text and runs for ASCII written at `column` in `pen`; false when the row
+// cannot stay plain. It stays plain when the text starts an empty row (whose blanks before it the
+// pen leaves default), continues it, or overwrites a row of ASCII written in this pen alone: none of
+// these meets a wide character.
+bool keepsPlain(Row& row, const char* text, std::size_t column, std::size_t count, const Cell& pen) {
+    const std::size_t used = row.used;
+    const std::size_t after = column + count;
+    if (row.textBytes + count > row.text.size()) return false;
+    if (used == 0 && (column == 0 || pen == Cell{})) {
+        row.plainPen = pen;
+        row.runs.clear();
+        row.runs.push_back(AttributeRun::of(pen, after));
+        if (column > 0) std::memset(row.text.data(), 0, column);
+        std::memcpy(row.text.data() + column, text, count);
+        row.textBytes = std::uint32_t(after);
+        return true;
+    }
+    if (column == used) {
+        addRunCells(row, pen, count);
+        std::memcpy(row.text.data() + row.textBytes, text, count);
+        row.textBytes += std::uint32_t(count);
+        return true;
+    }
+    // Only ASCII has as many bytes as cells.
+    if (row.runs.size() == 1 && row.plainPen == pen && column < used && row.textBytes == used) {
+        row.runs.back().cells = std::uint16_t(std::max(used, after));
+        std::memcpy(row.text.data() + column, text, count);
+        row.textBytes = std::uint32_t(std::max(used, after));
+        return true;
+    }
+    return false;
+}
+} // namespace
+
 // Writes `count` characters at the cursor's column of the cursor's row, all of which fit: the row's
 // bookkeeping (plain text, wide characters at the edges, used extent) and the cells themselves.
 void Emulator::storeAsciiInRow(const char* text, std::size_t count, const Cell& proto) {
@@ -124,31 +192,7 @@ void Emulator::storeAsciiInRow(const char* text, std::size_t count, const Cell& 
     Cell* cells = row.cells.data();
     const std::size_t column = std::size_t(cursorColumn_);
     const std::size_t after = column + count;
-    if (row.plain && after <= row.text.size()) {
-        // Still plain when the text starts an empty row (whose blanks before it the pen leaves
-        // default), continues it, or overwrites a row written in this pen alone.
-        const std::size_t used = row.used;
-        if (used == 0 && (column == 0 || proto == Cell{})) {
-            row.plainPen = proto;
-            row.runs.clear();
-            row.runs.push_back(AttributeRun::of(proto, after));
-            if (column > 0) std::memset(row.text.data(), 0, column);
-            std::memcpy(row.text.data() + column, text, count);
-        } else if (column == used) {
-            if (row.plainPen == proto) {
-                row.runs.back().cells = std::uint16_t(row.runs.back().cells + count);
-            } else {
-                row.plainPen = proto;
-                row.runs.push_back(AttributeRun::of(proto, count));
-            }
-            std::memcpy(row.text.data() + column, text, count);
-        } else if (row.runs.size() == 1 && row.plainPen == proto && column < used) {
-            row.runs.back().cells = std::uint16_t(std::max(used, after));
-            std::memcpy(row.text.data() + column, text, count);
-        } else {
-            row.plain = false;
-        }
-    } else {
+    if (!(row.plain && keepsPlain(row, text, column, count, proto))) {
         row.plain = false;
         // Only a row that may hold wide characters needs its edges checked.
         if (cells[column].flags & CellFlag::wideTrailer) grid_->splitWideAt(cursorRow_, int(column));
@@ -234,13 +278,21 @@ std::size_t Emulator::printFitting(const char32_t* text, std::size_t count) {
     std::size_t column = std::size_t(cursorColumn_);
     std::size_t i = 0;
     char32_t lastBase = lastPrinted_;
-#if defined(__SSE2__)
     const Cell pen = penCell();
+    // Characters appended to a plain row keep its text and runs (four bytes a cell at the most).
+    bool mirror = row.plain && column == used && row.textBytes + 4 * (columns - column) <= row.text.size();
+    auto* out = reinterpret_cast<std::uint8_t*>(row.text.data()) + row.textBytes;
+    std::size_t runStart = column; // the cells from here on are in `pen`, not yet in the runs
+    auto flushRun = [&] {
+        addRunCells(row, pen, column - runStart);
+        runStart = column;
+    };
+#if defined(__SSE2__)
     const __m128i narrow = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&pen));
     const __m128i lead = _mm_or_si128(narrow, _mm_set_epi32(CellFlag::wide, 0, 0, 0));
     const __m128i trailer = _mm_or_si128(narrow, _mm_set_epi32(CellFlag::wideTrailer, 0, 0, 0));
 #else
-    const Cell narrow = penCell();
+    const Cell narrow = pen;
     Cell lead = narrow;
     lead.flags = std::uint16_t(lead.flags | CellFlag::wide);
     Cell trailer = narrow;
@@ -251,13 +303,25 @@ std::size_t Emulator::printFitting(const char32_t* text, std::size_t count) {
         const int width = charWidth(codepoint, widths);
         if (width == 0 && column < columns) {
             // A combining mark joins the character before it, here rather than on the general path.
-            const std::uint16_t penExtra = pen_.extra;
+            std::size_t joined = column > 0 ? column - 1 : 0;
+            if (joined > 0 && (cells[joined].flags & CellFlag::wideTrailer)) --joined;
+            const std::uint16_t extraBefore = cells[joined].extra;
+            const std::uint64_t compactions = extraCompactions_;
             cursorColumn_ = int(column);
             combine(codepoint);
-            // Making room in the extra table renumbers the pen's entry: the cells above are stale.
-            if (pen_.extra != penExtra) {
+            // Making room in the extra table renumbers entries: the pen above and the runs are stale.
+            if (extraCompactions_ != compactions) {
+                mirror = false;
                 ++i;
                 break;
+            }
+            if (mirror) {
+                if (column > 0 && cells[joined].extra != extraBefore) {
+                    // The joined character's cells leave the pen's run for one of their own.
+                    flushRun();
+                    splitLastRun(row, cells[joined], column - joined);
+                }
+                row.plain = true; // combine cannot know the row's text still holds
             }
             continue;
         }
@@ -268,6 +332,7 @@ std::size_t Emulator::printFitting(const char32_t* text, std::size_t count) {
             break;
         }
         lastBase = codepoint;
+        if (mirror) out = appendUtf8(out, codepoint);
 #if defined(__SSE2__)
         const __m128i character = _mm_cvtsi32_si128(int(codepoint));
         __m128i* target = reinterpret_cast<__m128i*>(cells + column);
@@ -291,7 +356,12 @@ std::size_t Emulator::printFitting(const char32_t* text, std::size_t count) {
     if (i == 0) return 0;
     lastPrinted_ = lastBase;
     row.markUsed(int(column));
-    row.plain = false;
+    if (mirror) {
+        flushRun();
+        row.textBytes = std::uint32_t(out - reinterpret_cast<std::uint8_t*>(row.text.data()));
+    } else {
+        row.plain = false;
+    }
     row.dirty = true;
     if (selection_) touchRow(cursorRow_);
     if (column >= columns) {
@@ -428,6 +498,7 @@ void Emulator::updatePenExtra() {
 // The extra table is full: keep the entries still used on either screen, in the scrollback or in a
 // pen, and renumber them.
 void Emulator::collectExtras() {
+    ++extraCompactions_;
     std::vector<bool> live(ExtraTable::capacity + 2, false);
     auto markGrid = [&](Grid& grid) {
         for (int r = 0; r < grid.rows(); ++r)

@@ -8,7 +8,7 @@ namespace ravlen::vt {
 Grid::Grid(int columns, int rows) : columns_(columns), rows_(std::size_t(rows)) {
     for (Row& row : rows_) {
         row.cells.assign(std::size_t(columns), Cell{});
-        row.text.assign(std::size_t(columns), 0);
+        row.text.assign(4 * std::size_t(columns), 0);
         row.used = 0;
         row.plain = true;
     }
@@ -43,7 +43,8 @@ void Grid::clearRow(int rowIndex, const Cell& blank) {
         target.plain = true;
         target.plainPen = Cell{};
         target.runs.clear();
-        if (target.text.size() != target.cells.size()) target.text.assign(target.cells.size(), 0);
+        target.textBytes = 0;
+        if (target.text.size() != 4 * target.cells.size()) target.text.assign(4 * target.cells.size(), 0);
     } else {
         std::fill(target.cells.begin(), target.cells.end(), blank);
         target.used = Row::allUsed;

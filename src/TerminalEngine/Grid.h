@@ -39,13 +39,15 @@ struct Row {
     std::uint16_t used = allUsed;
     bool wrapped = false; // the line continues on the next row (soft wrap)
     bool dirty = true;
-    // Every cell before `used` is a narrow ASCII character (or an empty cell), and `text` and `runs`
-    // say which: the shape of most output, which the scrollback then stores without reading the
-    // cells back. False whenever a write could break that.
+    // The cells before `used` are what `text` and `runs` say: the shape of output appended to a row,
+    // which the scrollback then stores without reading the cells back. False whenever a write could
+    // break that.
     bool plain = false;
-    // While `plain`: the characters of cells [0, used) as bytes (0 for an empty cell), written along
-    // with the cells. Sized to the row's cells whenever the row is cleared to plain.
+    // While `plain`: the characters of cells [0, used) as UTF-8 (0 for an empty cell, nothing for a
+    // wide character's trailer), written along with the cells; `textBytes` of it are used. Four bytes
+    // a cell, sized whenever the row is cleared to plain.
     std::vector<char> text;
+    std::uint32_t textBytes = 0;
     // While `plain`: the attributes of cells [0, used), neighbours always differing; `plainPen` is
     // the last run's pen.
     std::vector<AttributeRun> runs;

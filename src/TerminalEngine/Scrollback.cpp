@@ -1,6 +1,7 @@
 #include "TerminalEngine/Scrollback.h"
 
 #include "TerminalEngine/CharWidth.h"
+#include "TerminalEngine/Utf8Bytes.h"
 
 #include <cstring>
 #if defined(__SSE2__)
@@ -19,26 +20,6 @@ bool isDefaultBlank(const Cell& cell) {
     return (cell.codepoint == 0 || cell.codepoint == ' ') && cell.flags == 0 && cell.extra == 0 &&
            cell.foreground.isDefault() && cell.background.isDefault();
 }
-
-std::uint8_t* appendUtf8(std::uint8_t* out, char32_t cp) {
-    if (cp < 0x80) {
-        *out++ = std::uint8_t(cp);
-    } else if (cp < 0x800) {
-        *out++ = std::uint8_t(0xC0 | (cp >> 6));
-        *out++ = std::uint8_t(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        *out++ = std::uint8_t(0xE0 | (cp >> 12));
-        *out++ = std::uint8_t(0x80 | ((cp >> 6) & 0x3F));
-        *out++ = std::uint8_t(0x80 | (cp & 0x3F));
-    } else {
-        *out++ = std::uint8_t(0xF0 | (cp >> 18));
-        *out++ = std::uint8_t(0x80 | ((cp >> 12) & 0x3F));
-        *out++ = std::uint8_t(0x80 | ((cp >> 6) & 0x3F));
-        *out++ = std::uint8_t(0x80 | (cp & 0x3F));
-    }
-    return out;
-}
-
 
 // The text was written by appendUtf8, so it is well formed.
 char32_t nextScalar(const std::uint8_t*& p) {
@@ -130,12 +111,17 @@ CompactLine CompactLine::encode(const Row& row, LineBufferPool* pool) {
         // The row's own runs and text, copied straight into the line's buffer.
         const char* characters = row.text.data();
         std::size_t count = row.usedCells();
+        std::size_t bytes = row.textBytes;
         std::size_t runCount = row.runs.size();
         Run last = row.runs.back();
         if (!row.wrapped && row.plainPen == Cell{}) {
-            // Trailing blanks in the default pen are not stored; the run before has another pen.
+            // Trailing blanks in the default pen are not stored (a blank is one byte, one cell); the
+            // run before has another pen.
             const std::size_t lastStart = count - last.cells;
-            while (count > lastStart && (characters[count - 1] == 0 || characters[count - 1] == ' ')) --count;
+            while (count > lastStart && (characters[bytes - 1] == 0 || characters[bytes - 1] == ' ')) {
+                --count;
+                --bytes;
+            }
             last.cells = std::uint16_t(count - lastStart);
         }
         CompactLine line;
@@ -144,12 +130,12 @@ CompactLine CompactLine::encode(const Row& row, LineBufferPool* pool) {
         if (count == 0) return line;
         if (last.cells == 0) --runCount;
         line.runCount = std::uint16_t(runCount);
-        line.textBytes = std::uint32_t(count);
-        line.data = acquire(pool, runCount * sizeof(Run) + count, line.capacity);
+        line.textBytes = std::uint32_t(bytes);
+        line.data = acquire(pool, runCount * sizeof(Run) + bytes, line.capacity);
         std::uint8_t* out = line.data.get();
         if (row.runs.size() > 1) std::memcpy(out, row.runs.data(), (row.runs.size() - 1) * sizeof(Run));
         if (last.cells > 0) std::memcpy(out + (runCount - 1) * sizeof(Run), &last, sizeof(Run));
-        std::memcpy(out + runCount * sizeof(Run), characters, count);
+        std::memcpy(out + runCount * sizeof(Run), characters, bytes);
         return line;
     }
 

@@ -48,6 +48,7 @@ std::string mixedOutput(std::uint64_t seed, int pieces, bool screenSwitches) {
         case 11: out += screenSwitches ? "\x1b[?1049h" : "\x1b[1X"; break;
         case 12: out += screenSwitches ? "\x1b[?1049l" : "\t"; break;
         case 13: out += "\x1b(0qx\x1b(B"; break;
+        case 14: out += "\xcc\x82"; break;                     // a mark on whatever came before
         default: appendText(out, random); break;
         }
     }
@@ -100,7 +101,12 @@ TEST(TerminalRandomized, ChunkingNeverChangesTheResult) {
 }
 
 // The scrollback leaves out trailing default blanks; a space and an empty cell are the same there.
+// A wide character's trailer is stored with its character, so it comes back with the character's
+// extra (a mark added to the character changed only its own).
 std::vector<Cell> normalized(std::vector<Cell> cells) {
+    for (std::size_t i = 1; i < cells.size(); ++i) {
+        if (cells[i].flags & CellFlag::wideTrailer) cells[i].extra = cells[i - 1].extra;
+    }
     for (Cell& cell : cells) {
         if (cell.codepoint == ' ' && cell.flags == 0 && cell.extra == 0 && cell.foreground.isDefault() &&
             cell.background.isDefault()) {
@@ -110,11 +116,18 @@ std::vector<Cell> normalized(std::vector<Cell> cells) {
     return cells;
 }
 
+// Marks on wide and narrow characters in changing colours, appended to fresh rows.
+const char* const markedRows =
+    "\x1b[31m\xe4\xb8\xad\xcc\x81x\x1b[32m\xf0\x9f\x98\x80\xcc\x82\xcc\x83y\r\n"
+    "ab\xcc\x81\xe4\xb8\xad\x1b[m\xe4\xb8\xad\xcc\x81\r\n"
+    "\xcc\x81" "a\xcc\x81\xcc\x81\xe4\xb8\xad\xe4\xb8\xad\xcc\x82z\r\n"
+    "\x1b[44m\xe4\xb8\xad\xcc\x81\x1b[m \xcc\x82";
+
 TEST(TerminalRandomized, RowsSurviveTheScrollback) {
-    for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+    for (std::uint64_t seed = 0; seed <= 40; ++seed) {
         SCOPED_TRACE(seed);
         Terminal terminal(sized(14, 6, 50));
-        terminal.feed(seed % 2 == 0 ? mixedOutput(seed, 300, false) : plainOutput(seed, 300));
+        terminal.feed(seed == 0 ? markedRows : seed % 2 == 0 ? mixedOutput(seed, 300, false) : plainOutput(seed, 300));
         const auto before = screenCells(terminal);
         terminal.feed("\x1b[6;1H\n\n\n\n\n\n"); // push every row into the scrollback
         auto access = terminal.lock();
