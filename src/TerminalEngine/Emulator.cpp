@@ -189,19 +189,22 @@ bool keepsPlain(Row& row, const char* text, std::size_t column, std::size_t coun
 // bookkeeping (plain text, wide characters at the edges, used extent) and the cells themselves.
 void Emulator::storeAsciiInRow(const char* text, std::size_t count, const Cell& proto) {
     Row& row = grid_->row(cursorRow_);
-    Cell* cells = row.cells.data();
     const std::size_t column = std::size_t(cursorColumn_);
     const std::size_t after = column + count;
-    if (!(row.plain && keepsPlain(row, text, column, count, proto))) {
-        row.plain = false;
+    if (row.plain() && keepsPlain(row, text, column, count, proto)) {
+        // The text and runs say it all; the cells follow when someone looks.
+        row.cellsFollowText();
+    } else {
+        row.leavePlain();
+        Cell* cells = row.cells().data();
         // Only a row that may hold wide characters needs its edges checked.
         if (cells[column].flags & CellFlag::wideTrailer) grid_->splitWideAt(cursorRow_, int(column));
         if (after < std::size_t(columns_) && (cells[after].flags & CellFlag::wideTrailer)) {
             grid_->splitWideAt(cursorRow_, int(after));
         }
         if (cells[after - 1].flags & CellFlag::wide) grid_->splitWideAt(cursorRow_, int(after - 1));
+        storeAscii(cells + column, proto, text, count);
     }
-    storeAscii(cells + column, proto, text, count);
     row.markUsed(int(after));
     row.dirty = true;
     if (selection_) touchRow(cursorRow_);
@@ -264,12 +267,27 @@ void Emulator::printAsciiWrapping(const char* text, std::size_t length) {
     }
 }
 
+namespace {
+// The width of the last character in a plain row's text.
+int lastCharacterWidth(const Row& row) {
+    const auto* text = reinterpret_cast<const std::uint8_t*>(row.text.data());
+    std::size_t start = row.textBytes;
+    while (start > 0 && (text[start - 1] & 0xC0) == 0x80) --start;
+    if (start == 0) return 1;
+    --start;
+    const std::uint8_t lead = text[start];
+    if (lead < 0x80) return 1;
+    char32_t codepoint = lead & (lead >= 0xF0 ? 0x07 : lead >= 0xE0 ? 0x0F : 0x1F);
+    for (std::size_t i = start + 1; i < row.textBytes; ++i) codepoint = (codepoint << 6) | (text[i] & 0x3F);
+    return charWidth(codepoint) == 2 ? 2 : 1;
+}
+} // namespace
+
 // Writes characters at the cursor while they have a width and fit on the row, in plain modes; stops
-// where the general path is needed (a combining mark, the margin, half of a wide character already
-// on the row). Returns how many were written.
+// where the general path is needed (the margin, half of a wide character already on the row).
+// Returns how many were written. Characters appended to a plain row go to its text and runs only.
 std::size_t Emulator::printFitting(const char32_t* text, std::size_t count) {
     Row& row = grid_->row(cursorRow_);
-    Cell* cells = row.cells.data();
     // Locals, not members: the cell stores below could otherwise alias them and force reloads.
     const std::size_t columns = std::size_t(columns_);
     const std::size_t used = row.used;
@@ -279,14 +297,16 @@ std::size_t Emulator::printFitting(const char32_t* text, std::size_t count) {
     std::size_t i = 0;
     char32_t lastBase = lastPrinted_;
     const Cell pen = penCell();
-    // Characters appended to a plain row keep its text and runs (four bytes a cell at the most).
-    bool mirror = row.plain && column == used && row.textBytes + 4 * (columns - column) <= row.text.size();
+    // Characters appended to a plain row are kept as its text and runs (four bytes a cell at the most).
+    bool mirror = row.plain() && column == used && row.textBytes + 4 * (columns - column) <= row.text.size();
+    Cell* cells = mirror ? nullptr : row.cells().data();
     auto* out = reinterpret_cast<std::uint8_t*>(row.text.data()) + row.textBytes;
     std::size_t runStart = column; // the cells from here on are in `pen`, not yet in the runs
     auto flushRun = [&] {
         addRunCells(row, pen, column - runStart);
         runStart = column;
     };
+    int lastWidth = 0; // of the row's last character; 0 until known
 #if defined(__SSE2__)
     const __m128i narrow = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&pen));
     const __m128i lead = _mm_or_si128(narrow, _mm_set_epi32(CellFlag::wide, 0, 0, 0));
@@ -303,36 +323,55 @@ std::size_t Emulator::printFitting(const char32_t* text, std::size_t count) {
         const int width = charWidth(codepoint, widths);
         if (width == 0 && column < columns) {
             // A combining mark joins the character before it, here rather than on the general path.
-            std::size_t joined = column > 0 ? column - 1 : 0;
-            if (joined > 0 && (cells[joined].flags & CellFlag::wideTrailer)) --joined;
-            const std::uint16_t extraBefore = cells[joined].extra;
             const std::uint64_t compactions = extraCompactions_;
-            cursorColumn_ = int(column);
-            combine(codepoint);
-            // Making room in the extra table renumbers entries: the pen above and the runs are stale.
+            if (!mirror) {
+                cursorColumn_ = int(column);
+                combine(codepoint);
+                // Making room in the extra table renumbers entries: the pen above is stale.
+                if (extraCompactions_ != compactions) {
+                    ++i;
+                    break;
+                }
+                continue;
+            }
+            if (column == 0) continue; // nothing to attach to
+            flushRun();
+            const AttributeRun last = row.runs.back();
+            const std::optional<std::uint16_t> extra = extraWithMark(last.extra, codepoint);
+            if (!extra || *extra == last.extra) continue;
+            if (lastWidth == 0) {
+                row.textBytes = std::uint32_t(out - reinterpret_cast<std::uint8_t*>(row.text.data()));
+                lastWidth = lastCharacterWidth(row);
+            }
             if (extraCompactions_ != compactions) {
+                // Ids were renumbered and the row left plain on the way: its cells are current.
+                row.cells()[column - std::size_t(lastWidth)].extra = *extra;
                 mirror = false;
                 ++i;
                 break;
             }
-            if (mirror) {
-                if (column > 0 && cells[joined].extra != extraBefore) {
-                    // The joined character's cells leave the pen's run for one of their own.
-                    flushRun();
-                    splitLastRun(row, cells[joined], column - joined);
-                }
-                row.plain = true; // combine cannot know the row's text still holds
-            }
+            // The joined character's cells leave the pen's run for one of their own.
+            splitLastRun(row,
+                         Cell{.foreground = Color::fromBits(last.foreground),
+                              .background = Color::fromBits(last.background),
+                              .flags = last.flags,
+                              .extra = *extra},
+                         std::size_t(lastWidth));
             continue;
         }
         if (width == 0 || column + std::size_t(width) > columns) break;
+        lastBase = codepoint;
+        lastWidth = width;
+        if (mirror) {
+            out = appendUtf8(out, codepoint);
+            column += std::size_t(width);
+            continue;
+        }
         // Beyond `used` every cell is blank: no half of a wide character to look after.
         if (column < used && ((cells[column].flags & widthBits) ||
                               (width == 2 && (cells[column + 1].flags & widthBits)))) {
             break;
         }
-        lastBase = codepoint;
-        if (mirror) out = appendUtf8(out, codepoint);
 #if defined(__SSE2__)
         const __m128i character = _mm_cvtsi32_si128(int(codepoint));
         __m128i* target = reinterpret_cast<__m128i*>(cells + column);
@@ -359,8 +398,9 @@ std::size_t Emulator::printFitting(const char32_t* text, std::size_t count) {
     if (mirror) {
         flushRun();
         row.textBytes = std::uint32_t(out - reinterpret_cast<std::uint8_t*>(row.text.data()));
+        row.cellsFollowText();
     } else {
-        row.plain = false;
+        row.leavePlain();
     }
     row.dirty = true;
     if (selection_) touchRow(cursorRow_);
@@ -407,12 +447,12 @@ void Emulator::printOne(char32_t codepoint, int width) {
     if (width == 2 && cursorColumn_ == columns_ - 1) {
         if (modes_.autoWrap) {
             // The wide character does not fit: leave a padding cell and continue on the next line.
+            grid_->row(cursorRow_).leavePlain();
             grid_->splitWideAt(cursorRow_, cursorColumn_);
             Cell padding = blankCell();
             padding.flags = CellFlag::wrapPadding;
             grid_->cell(cursorRow_, cursorColumn_) = padding;
             grid_->row(cursorRow_).markUsed(cursorColumn_ + 1);
-            grid_->row(cursorRow_).plain = false;
             wrapToNextLine();
         } else {
             cursorColumn_ = columns_ - 2;
@@ -420,12 +460,14 @@ void Emulator::printOne(char32_t codepoint, int width) {
     }
     if (modes_.insertMode) grid_->insertCells(cursorRow_, cursorColumn_, width, blankCell());
     Row& row = grid_->row(cursorRow_);
+    row.leavePlain();
+    std::vector<Cell>& cells = row.cells();
     constexpr std::uint16_t widthBits = CellFlag::wide | CellFlag::wideTrailer;
-    if (row.cells[std::size_t(cursorColumn_)].flags & widthBits) grid_->splitWideAt(cursorRow_, cursorColumn_);
-    if (width == 2 && (row.cells[std::size_t(cursorColumn_ + 1)].flags & widthBits)) {
+    if (cells[std::size_t(cursorColumn_)].flags & widthBits) grid_->splitWideAt(cursorRow_, cursorColumn_);
+    if (width == 2 && (cells[std::size_t(cursorColumn_ + 1)].flags & widthBits)) {
         grid_->splitWideAt(cursorRow_, cursorColumn_ + 1);
     }
-    Cell& cell = row.cells[std::size_t(cursorColumn_)];
+    Cell& cell = cells[std::size_t(cursorColumn_)];
     cell.codepoint = codepoint;
     cell.foreground = pen_.foreground;
     cell.background = pen_.background;
@@ -433,14 +475,13 @@ void Emulator::printOne(char32_t codepoint, int width) {
     cell.extra = pen_.extra;
     if (width == 2) {
         cell.flags |= CellFlag::wide;
-        Cell& trailer = row.cells[std::size_t(cursorColumn_ + 1)];
+        Cell& trailer = cells[std::size_t(cursorColumn_ + 1)];
         trailer = cell;
         trailer.codepoint = 0;
         trailer.extra = pen_.extra;
         trailer.flags = std::uint16_t(pen_.flags | CellFlag::wideTrailer);
     }
     row.markUsed(cursorColumn_ + width);
-    row.plain = false;
     row.dirty = true;
     if (selection_) touchRow(cursorRow_);
     lastPrinted_ = codepoint;
@@ -457,26 +498,31 @@ void Emulator::combine(char32_t mark) {
     int column = pendingWrap_ ? cursorColumn_ : cursorColumn_ - 1;
     if (column < 0) return;
     Row& row = grid_->row(cursorRow_);
-    if (row.cells[std::size_t(column)].flags & CellFlag::wideTrailer) --column;
+    if (row.cells()[std::size_t(column)].flags & CellFlag::wideTrailer) --column;
     if (column < 0) return;
-    Cell& cell = row.cells[std::size_t(column)];
+    Cell& cell = row.cells()[std::size_t(column)];
     if (cell.codepoint == 0) return; // nothing to attach to
-    // Text with combining marks repeats the same few pairs: remember recent ones.
-    CombineCacheEntry& cached = combineCache_[(cell.extra * 31u + mark) % combineCache_.size()];
-    if (cached.mark == mark && cached.from == cell.extra && cached.to != 0) {
-        cell.extra = cached.to;
-    } else {
-        CellExtra extra;
-        if (const CellExtra* existing = extras_.get(cell.extra)) extra = *existing;
-        if (extra.combining.size() >= maxCombiningMarks) return;
-        extra.combining.push_back(mark);
-        const std::uint16_t from = cell.extra;
-        cell.extra = internExtra(extra);
-        cached = {mark, from, cell.extra};
-    }
-    row.plain = false;
+    const std::optional<std::uint16_t> extra = extraWithMark(cell.extra, mark);
+    if (!extra) return;
+    row.leavePlain();
+    cell.extra = *extra;
     row.dirty = true;
     if (selection_) touchRow(cursorRow_);
+}
+
+std::optional<std::uint16_t> Emulator::extraWithMark(std::uint16_t id, char32_t mark) {
+    // Text with combining marks repeats the same few pairs: remember recent ones.
+    CombineCacheEntry& cached = combineCache_[(id * 31u + mark) % combineCache_.size()];
+    if (cached.mark == mark && cached.from == id && cached.to != 0) return cached.to;
+    CellExtra extra;
+    if (const CellExtra* existing = extras_.get(id)) extra = *existing;
+    if (extra.combining.size() >= maxCombiningMarks) return std::nullopt;
+    extra.combining.push_back(mark);
+    const std::uint64_t compactions = extraCompactions_;
+    const std::uint16_t added = internExtra(extra);
+    // A compaction renumbered `id` and emptied the cache.
+    if (compactions == extraCompactions_) combineCache_[(id * 31u + mark) % combineCache_.size()] = {mark, id, added};
+    return added;
 }
 
 std::uint16_t Emulator::internExtra(const CellExtra& extra) {
@@ -502,7 +548,7 @@ void Emulator::collectExtras() {
     std::vector<bool> live(ExtraTable::capacity + 2, false);
     auto markGrid = [&](Grid& grid) {
         for (int r = 0; r < grid.rows(); ++r)
-            for (const Cell& cell : grid.row(r).cells) live[cell.extra] = true;
+            for (const Cell& cell : grid.row(r).cells()) live[cell.extra] = true;
     };
     markGrid(normal_.grid);
     markGrid(alternate_.grid);
@@ -515,8 +561,8 @@ void Emulator::collectExtras() {
     auto apply = [&](std::uint16_t& id) { id = id < remap.size() ? remap[id] : 0; };
     auto remapGrid = [&](Grid& grid) {
         for (int r = 0; r < grid.rows(); ++r) {
-            for (Cell& cell : grid.row(r).cells) apply(cell.extra);
-            grid.row(r).plain = false;
+            grid.row(r).leavePlain();
+            for (Cell& cell : grid.row(r).cells()) apply(cell.extra);
         }
         grid.markAllDirty();
     };
@@ -859,7 +905,7 @@ const Cell* Emulator::bufferLine(int index, std::vector<Cell>& scratch) const {
         scrollback_.decode(index, scratch, columns_);
         return scratch.data();
     }
-    return grid_->row(index - history).cells.data();
+    return grid_->row(index - history).cells().data();
 }
 
 bool Emulator::bufferLineWrapped(int index) const {

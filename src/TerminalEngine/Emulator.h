@@ -180,6 +180,9 @@ private:
     std::size_t printFitting(const char32_t* text, std::size_t count);
     void printOne(char32_t codepoint, int width);
     void combine(char32_t mark);
+    // The extra of a character with `mark` added to the marks of extra `id`; none when it has all
+    // the marks a cell keeps.
+    std::optional<std::uint16_t> extraWithMark(std::uint16_t id, char32_t mark);
     void wrapToNextLine();
     void lineFeed();
     void index();

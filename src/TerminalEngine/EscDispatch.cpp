@@ -28,10 +28,10 @@ void Emulator::dispatchEscape(const Sequence& seq, std::uint8_t final) {
         scrollBottom_ = rows_ - 1;
         for (int row = 0; row < rows_; ++row) {
             Row& line = grid_->row(row);
-            for (Cell& cell : line.cells) cell = Cell{U'E', {}, {}, 0, 0};
+            for (Cell& cell : line.cells()) cell = Cell{U'E', {}, {}, 0, 0};
             line.wrapped = false;
             line.used = Row::allUsed;
-            line.plain = false;
+            line.leavePlain();
             line.dirty = true;
             touchRow(row);
         }

@@ -1,17 +1,44 @@
 #include "TerminalEngine/Grid.h"
 
+#include "TerminalEngine/CellText.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace ravlen::vt {
 
-Grid::Grid(int columns, int rows) : columns_(columns), rows_(std::size_t(rows)) {
-    for (Row& row : rows_) {
-        row.cells.assign(std::size_t(columns), Cell{});
-        row.text.assign(4 * std::size_t(columns), 0);
-        row.used = 0;
-        row.plain = true;
+Row::Row(std::size_t columns) : used(0), text(4 * columns, 0), cells_(columns), plain_(true) {}
+
+void Row::clearToPlain() {
+    if (!stale_) {
+        // What the cells hold now is left over once the row is empty.
+        leftoverEnd_ = std::uint16_t(usedCells());
+        stale_ = leftoverEnd_ > 0;
     }
+    used = 0;
+    plain_ = true;
+    plainPen = Cell{};
+    runs.clear();
+    textBytes = 0;
+    if (text.size() != 4 * cells_.size()) text.assign(4 * cells_.size(), 0);
+}
+
+void Row::updateCells() const {
+    std::size_t written = 0;
+    if (plain_ && used > 0) {
+        written = decodeCells(reinterpret_cast<const std::uint8_t*>(runs.data()), runs.size(),
+                              reinterpret_cast<const std::uint8_t*>(text.data()), textBytes, cells_.data(),
+                              cells_.size());
+    }
+    const std::size_t end = std::max<std::size_t>(leftoverEnd_, usedCells());
+    if (end > written) std::memset(static_cast<void*>(cells_.data() + written), 0, (end - written) * sizeof(Cell));
+    leftoverEnd_ = 0;
+    stale_ = false;
+}
+
+Grid::Grid(int columns, int rows) : columns_(columns) {
+    rows_.reserve(std::size_t(rows));
+    for (int r = 0; r < rows; ++r) rows_.emplace_back(std::size_t(columns));
 }
 
 void Grid::clearCells(int rowIndex, int from, int to, const Cell& blank) {
@@ -22,33 +49,30 @@ void Grid::clearCells(int rowIndex, int from, int to, const Cell& blank) {
     // Cells from `used` on are default blanks already (erasing to the end of a short line is common).
     if (defaultBlank) to = std::min(to, int(target.usedCells()));
     if (from >= to) return;
+    target.leavePlain();
     splitWideAt(rowIndex, from);
     splitWideAt(rowIndex, to - 1);
+    std::vector<Cell>& cells = target.cells();
     if (defaultBlank) {
-        std::memset(static_cast<void*>(target.cells.data() + from), 0, std::size_t(to - from) * sizeof(Cell));
+        std::memset(static_cast<void*>(cells.data() + from), 0, std::size_t(to - from) * sizeof(Cell));
     } else {
-        std::fill(target.cells.begin() + from, target.cells.begin() + to, blank);
+        std::fill(cells.begin() + from, cells.begin() + to, blank);
         target.markUsed(to);
     }
-    target.plain = false;
     target.dirty = true;
 }
 
 void Grid::clearRow(int rowIndex, const Cell& blank) {
     Row& target = row(rowIndex);
     if (blank == Cell{}) {
-        // An all-zero cell: clearing is a memset of the part that was written.
-        std::memset(static_cast<void*>(target.cells.data()), 0, target.usedCells() * sizeof(Cell));
-        target.used = 0;
-        target.plain = true;
-        target.plainPen = Cell{};
-        target.runs.clear();
-        target.textBytes = 0;
-        if (target.text.size() != 4 * target.cells.size()) target.text.assign(4 * target.cells.size(), 0);
+        // The cells are blanked when they are next read or written, if ever: rows that scroll off
+        // after plain output never are.
+        target.clearToPlain();
     } else {
-        std::fill(target.cells.begin(), target.cells.end(), blank);
+        target.leavePlain();
+        std::vector<Cell>& cells = target.cells();
+        std::fill(cells.begin(), cells.end(), blank);
         target.used = Row::allUsed;
-        target.plain = false;
     }
     target.wrapped = false;
     target.dirty = true;
@@ -56,9 +80,10 @@ void Grid::clearRow(int rowIndex, const Cell& blank) {
 
 void Grid::splitWideAt(int rowIndex, int column) {
     if (column < 0 || column >= columns_) return;
-    auto& cells = row(rowIndex).cells;
+    Row& target = row(rowIndex);
+    auto& cells = target.cells();
     Cell& here = cells[std::size_t(column)];
-    if (here.flags & (CellFlag::wide | CellFlag::wideTrailer)) row(rowIndex).plain = false;
+    if (here.flags & (CellFlag::wide | CellFlag::wideTrailer)) target.leavePlain();
     if (here.flags & CellFlag::wideTrailer) {
         if (column > 0) {
             Cell& lead = cells[std::size_t(column - 1)];
@@ -86,12 +111,13 @@ void Grid::insertCells(int rowIndex, int column, int count, const Cell& blank) {
     splitWideAt(rowIndex, column);
     // The character that would be cut in half at the right edge goes too.
     splitWideAt(rowIndex, columns_ - count);
-    auto& cells = row(rowIndex).cells;
+    Row& target = row(rowIndex);
+    target.leavePlain();
+    auto& cells = target.cells();
     std::move_backward(cells.begin() + column, cells.end() - count, cells.end());
     std::fill(cells.begin() + column, cells.begin() + column + count, blank);
-    row(rowIndex).used = Row::allUsed;
-    row(rowIndex).plain = false;
-    row(rowIndex).dirty = true;
+    target.used = Row::allUsed;
+    target.dirty = true;
 }
 
 void Grid::deleteCells(int rowIndex, int column, int count, const Cell& blank) {
@@ -99,12 +125,13 @@ void Grid::deleteCells(int rowIndex, int column, int count, const Cell& blank) {
     count = std::min(count, columns_ - column);
     splitWideAt(rowIndex, column);
     if (column + count < columns_) splitWideAt(rowIndex, column + count);
-    auto& cells = row(rowIndex).cells;
+    Row& target = row(rowIndex);
+    target.leavePlain();
+    auto& cells = target.cells();
     std::move(cells.begin() + column + count, cells.end(), cells.begin() + column);
     std::fill(cells.end() - count, cells.end(), blank);
-    if (!(blank == Cell{})) row(rowIndex).used = Row::allUsed;
-    row(rowIndex).plain = false;
-    row(rowIndex).dirty = true;
+    if (!(blank == Cell{})) target.used = Row::allUsed;
+    target.dirty = true;
 }
 
 void Grid::scrollUp(int top, int bottom, int count, const Cell& blank) {

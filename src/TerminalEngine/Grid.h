@@ -30,33 +30,75 @@ struct AttributeRun {
 };
 static_assert(sizeof(AttributeRun) == 16);
 
-struct Row {
+// One screen line. Output that is only appended to a cleared row (the usual shape of streaming text)
+// is kept as UTF-8 text and attribute runs alone; its cells are written from them only when
+// something reads them or writes to the row otherwise. Read and write cells through cells(), which
+// brings them up to date.
+class Row {
+public:
     static constexpr std::uint16_t allUsed = 0xFFFF;
 
-    std::vector<Cell> cells;
+    Row() = default;
+    // A blank plain row.
+    explicit Row(std::size_t columns);
+
+    std::vector<Cell>& cells() {
+        if (stale_) updateCells();
+        return cells_;
+    }
+    const std::vector<Cell>& cells() const {
+        if (stale_) updateCells();
+        return cells_;
+    }
+    std::size_t columns() const { return cells_.size(); }
+
     // Cells at and beyond `used` are default blanks. An upper bound only (allUsed when unknown):
     // it lets clearing and scrollback encoding skip the empty right part of short lines.
     std::uint16_t used = allUsed;
     bool wrapped = false; // the line continues on the next row (soft wrap)
     bool dirty = true;
-    // The cells before `used` are what `text` and `runs` say: the shape of output appended to a row,
-    // which the scrollback then stores without reading the cells back. False whenever a write could
-    // break that.
-    bool plain = false;
-    // While `plain`: the characters of cells [0, used) as UTF-8 (0 for an empty cell, nothing for a
-    // wide character's trailer), written along with the cells; `textBytes` of it are used. Four bytes
-    // a cell, sized whenever the row is cleared to plain.
+
+    // While plain(), the cells before `used` are what `text` and `runs` say.
+    bool plain() const { return plain_; }
+    // Writes that do not append end that; the cells are brought up to date first.
+    void leavePlain() {
+        if (stale_) updateCells();
+        plain_ = false;
+    }
+    // `text` and `runs` were changed without writing the cells (call it before or after markUsed:
+    // either bounds what the cells hold).
+    void cellsFollowText() {
+        if (!stale_) leftoverEnd_ = std::uint16_t(usedCells());
+        stale_ = true;
+    }
+    // Empties the row in the default pen, plain, without touching its cells yet.
+    void clearToPlain();
+
+    // While plain: the characters of cells [0, used) as UTF-8 (0 for an empty cell, nothing for a
+    // wide character's trailer; combining marks live in the cell's extra). Four bytes a cell, sized
+    // whenever the row is cleared to plain; `textBytes` of it are used.
     std::vector<char> text;
     std::uint32_t textBytes = 0;
-    // While `plain`: the attributes of cells [0, used), neighbours always differing; `plainPen` is
+    // While plain: the attributes of cells [0, used), neighbours always differing; `plainPen` is
     // the last run's pen.
     std::vector<AttributeRun> runs;
     Cell plainPen;
 
-    std::size_t usedCells() const { return std::min<std::size_t>(used, cells.size()); }
+    std::size_t usedCells() const { return std::min<std::size_t>(used, cells_.size()); }
     void markUsed(int end) {
         if (end > used) used = std::uint16_t(std::min(end, int(allUsed)));
     }
+
+private:
+    void updateCells() const;
+
+    mutable std::vector<Cell> cells_;
+    bool plain_ = false;
+    // The cells lag behind the row: those before `used` are to be decoded from the text and runs,
+    // and those from `used` up to leftoverEnd_ may still hold an earlier line. Past both, every cell
+    // is blank. Cells are never written while stale.
+    mutable bool stale_ = false;
+    mutable std::uint16_t leftoverEnd_ = 0;
 };
 
 class Grid {
@@ -69,7 +111,7 @@ public:
     // Rows live in a ring: scrolling the whole screen moves its start instead of every row.
     Row& row(int index) { return rows_[physical(index)]; }
     const Row& row(int index) const { return rows_[physical(index)]; }
-    Cell& cell(int row, int column) { return rows_[physical(row)].cells[std::size_t(column)]; }
+    Cell& cell(int row, int column) { return rows_[physical(row)].cells()[std::size_t(column)]; }
 
     // Fills columns [from, to) of a row with blanks carrying `blank`'s colours.
     void clearCells(int row, int from, int to, const Cell& blank);

@@ -20,14 +20,14 @@ int contentLength(const std::vector<Cell>& cells) {
 
 // Cuts or extends a row to `columns` cells without leaving half a wide character.
 void fitRow(Row& row, int columns) {
-    row.cells.resize(std::size_t(columns), Cell{});
-    Cell& last = row.cells.back();
+    row.leavePlain(); // its text no longer matches the width
+    row.cells().resize(std::size_t(columns), Cell{});
+    Cell& last = row.cells().back();
     if (last.flags & CellFlag::wide) last = Cell{.background = last.background};
-    row.plain = false; // its text no longer matches the width
     row.dirty = true;
 }
 
-bool isBlankRow(const Row& row) { return !row.wrapped && contentLength(row.cells) == 0; }
+bool isBlankRow(const Row& row) { return !row.wrapped && contentLength(row.cells()) == 0; }
 
 // A row of the reflowed buffer: a scrollback line kept as it was, or cells at the new width.
 struct OutLine {
@@ -76,7 +76,7 @@ void Emulator::resizeAlternate(int columns, int rows) {
     }
     lines.resize(std::size_t(rows));
     for (Row& line : lines) {
-        if (line.cells.empty()) line.cells.assign(std::size_t(columns), Cell{});
+        if (line.cells().empty()) line.cells().assign(std::size_t(columns), Cell{});
         fitRow(line, columns);
     }
     alternate_.grid.assign(columns, std::move(lines));
@@ -132,7 +132,7 @@ void Emulator::reflowNormal(int columns, int rows) {
             continue;
         }
         if (start == end && start >= history && !screen[std::size_t(start - history)].wrapped &&
-            contentLength(screen[std::size_t(start - history)].cells) <= columns) {
+            contentLength(screen[std::size_t(start - history)].cells()) <= columns) {
             OutLine line;
             line.row = std::move(screen[std::size_t(start - history)]);
             fitRow(line.row, columns);
@@ -156,7 +156,7 @@ void Emulator::reflowNormal(int columns, int rows) {
                 stored[std::size_t(index)].decode(scratch, oldColumns);
                 cells = &scratch;
             } else {
-                cells = &screen[std::size_t(index - history)].cells;
+                cells = &screen[std::size_t(index - history)].cells();
             }
             int length = int(cells->size());
             if (index < end) {
@@ -174,37 +174,37 @@ void Emulator::reflowNormal(int columns, int rows) {
 
         // Wrap it again at the new width.
         OutLine current;
-        current.row.cells.reserve(std::size_t(columns));
+        current.row.cells().reserve(std::size_t(columns));
         std::size_t i = 0;
         int cursorPlaced = -1;
         while (i < logical.size()) {
             const Cell& cell = logical[i];
             const int width = (cell.flags & CellFlag::wide) ? 2 : 1;
-            if (int(current.row.cells.size()) + width > columns) {
-                while (int(current.row.cells.size()) < columns) {
+            if (int(current.row.cells().size()) + width > columns) {
+                while (int(current.row.cells().size()) < columns) {
                     Cell padding;
                     padding.flags = CellFlag::wrapPadding;
-                    current.row.cells.push_back(padding);
+                    current.row.cells().push_back(padding);
                 }
                 current.row.wrapped = true;
                 out.push_back(std::move(current));
                 current = OutLine{};
-                current.row.cells.reserve(std::size_t(columns));
+                current.row.cells().reserve(std::size_t(columns));
             }
             if (int(i) == cursorOffset || (width == 2 && int(i) + 1 == cursorOffset)) {
                 cursorOut = int(out.size());
-                cursorPlaced = int(current.row.cells.size());
+                cursorPlaced = int(current.row.cells().size());
             }
-            current.row.cells.push_back(cell);
+            current.row.cells().push_back(cell);
             if (width == 2) {
-                current.row.cells.push_back(i + 1 < logical.size() ? logical[i + 1] : Cell{});
+                current.row.cells().push_back(i + 1 < logical.size() ? logical[i + 1] : Cell{});
                 ++i;
             }
             ++i;
         }
         if (holdsCursor && cursorPlaced < 0) {
             // The cursor sits after the text: on the last row, waiting to wrap when it is full.
-            const int offset = cursorOffset - int(logical.size()) + int(current.row.cells.size());
+            const int offset = cursorOffset - int(logical.size()) + int(current.row.cells().size());
             cursorOut = int(out.size());
             cursorPlaced = std::min(offset, columns - 1);
             cursorPendingWrap = offset >= columns && wasPendingWrap;
@@ -238,7 +238,7 @@ void Emulator::reflowNormal(int columns, int rows) {
         OutLine& line = out[std::size_t(index)];
         if (line.isCompact) {
             Row row;
-            line.compact.decode(row.cells, columns);
+            line.compact.decode(row.cells(), columns);
             row.wrapped = line.compact.wrapped;
             newScreen.push_back(std::move(row));
         } else {
@@ -247,7 +247,7 @@ void Emulator::reflowNormal(int columns, int rows) {
     }
     while (int(newScreen.size()) < rows) {
         Row row;
-        row.cells.assign(std::size_t(columns), Cell{});
+        row.cells().assign(std::size_t(columns), Cell{});
         newScreen.push_back(std::move(row));
     }
     normal_.grid.assign(columns, std::move(newScreen));

@@ -1,6 +1,6 @@
 #include "TerminalEngine/Scrollback.h"
 
-#include "TerminalEngine/CharWidth.h"
+#include "TerminalEngine/CellText.h"
 #include "TerminalEngine/Utf8Bytes.h"
 
 #include <cstring>
@@ -19,22 +19,6 @@ constexpr std::uint16_t widthBits = CellFlag::wide | CellFlag::wideTrailer;
 bool isDefaultBlank(const Cell& cell) {
     return (cell.codepoint == 0 || cell.codepoint == ' ') && cell.flags == 0 && cell.extra == 0 &&
            cell.foreground.isDefault() && cell.background.isDefault();
-}
-
-// The text was written by appendUtf8, so it is well formed.
-char32_t nextScalar(const std::uint8_t*& p) {
-    const std::uint8_t lead = *p++;
-    if (lead < 0x80) return lead;
-    if (lead < 0xE0) return char32_t(((lead & 0x1F) << 6) | (*p++ & 0x3F));
-    if (lead < 0xF0) {
-        char32_t cp = char32_t((lead & 0x0F) << 12);
-        cp |= char32_t((*p++ & 0x3F) << 6);
-        return cp | (*p++ & 0x3F);
-    }
-    char32_t cp = char32_t((lead & 0x07) << 18);
-    cp |= char32_t((*p++ & 0x3F) << 12);
-    cp |= char32_t((*p++ & 0x3F) << 6);
-    return cp | (*p++ & 0x3F);
 }
 
 } // namespace
@@ -107,7 +91,7 @@ CompactLine finish(const Row& row, std::size_t count, const std::vector<Run>& ru
 } // namespace
 
 CompactLine CompactLine::encode(const Row& row, LineBufferPool* pool) {
-    if (row.plain && !row.runs.empty() && (!row.wrapped || row.usedCells() == row.cells.size())) {
+    if (row.plain() && !row.runs.empty() && (!row.wrapped || row.usedCells() == row.columns())) {
         // The row's own runs and text, copied straight into the line's buffer.
         const char* characters = row.text.data();
         std::size_t count = row.usedCells();
@@ -143,8 +127,8 @@ CompactLine CompactLine::encode(const Row& row, LineBufferPool* pool) {
     thread_local std::vector<Run> runs;
     thread_local std::vector<std::uint8_t> text;
     runs.clear();
-    const Cell* cells = row.cells.data();
-    std::size_t count = row.wrapped ? row.cells.size() : row.usedCells();
+    const Cell* cells = row.cells().data();
+    std::size_t count = row.wrapped ? row.columns() : row.usedCells();
     if (!row.wrapped) {
         while (count > 0 && isDefaultBlank(cells[count - 1])) --count;
     }
@@ -166,32 +150,8 @@ CompactLine CompactLine::encode(const Row& row, LineBufferPool* pool) {
 void CompactLine::decode(std::vector<Cell>& out, int columns) const {
     out.assign(std::size_t(columns), Cell{});
     if (!data) return;
-    const std::uint8_t* text = data.get() + std::size_t(runCount) * sizeof(Run);
-    const std::uint8_t* textEnd = text + textBytes;
-    int column = 0;
-    for (std::uint16_t r = 0; r < runCount && column < columns; ++r) {
-        Run run;
-        std::memcpy(&run, data.get() + std::size_t(r) * sizeof(Run), sizeof(Run));
-        Cell pen;
-        pen.flags = run.flags;
-        pen.extra = run.extra;
-        pen.foreground = Color::fromBits(run.foreground);
-        pen.background = Color::fromBits(run.background);
-        int remaining = run.cells;
-        while (remaining > 0 && column < columns && text < textEnd) {
-            Cell cell = pen;
-            cell.codepoint = nextScalar(text);
-            --remaining;
-            if (cell.codepoint >= 0x1100 && remaining > 0 && column + 1 < columns && charWidth(cell.codepoint) == 2) {
-                cell.flags |= CellFlag::wide;
-                out[std::size_t(column++)] = cell;
-                cell.flags = std::uint16_t((cell.flags & ~CellFlag::wide) | CellFlag::wideTrailer);
-                cell.codepoint = 0;
-                --remaining;
-            }
-            out[std::size_t(column++)] = cell;
-        }
-    }
+    decodeCells(data.get(), runCount, data.get() + std::size_t(runCount) * sizeof(Run), textBytes, out.data(),
+                std::size_t(columns));
 }
 
 std::size_t CompactLine::memoryBytes() const { return sizeof(CompactLine) + capacity; }

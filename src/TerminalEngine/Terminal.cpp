@@ -112,7 +112,7 @@ void TerminalAccess::copyRow(int viewRow, std::vector<Cell>& out) const {
     if (index < emulator_->historySize()) {
         emulator_->scrollback().decode(index, out, columns);
     } else {
-        const auto& cells = emulator_->grid().row(index - emulator_->historySize()).cells;
+        const auto& cells = emulator_->grid().row(index - emulator_->historySize()).cells();
         out.assign(cells.begin(), cells.end());
     }
     // Wrap padding is internal: to a view it is an empty cell.

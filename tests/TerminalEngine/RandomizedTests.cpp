@@ -100,6 +100,28 @@ TEST(TerminalRandomized, ChunkingNeverChangesTheResult) {
     }
 }
 
+// Rows that were only appended to write their cells when they are read: reading the screen between
+// any two chunks (as a view does every frame) gives the same result as reading it once at the end.
+TEST(TerminalRandomized, ReadingBetweenChunksNeverChangesTheResult) {
+    for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(seed);
+        const std::string input = seed % 2 == 0 ? mixedOutput(seed, 400, true) : plainOutput(seed, 400);
+        Terminal whole(sized(14, 6, 50));
+        whole.feed(input);
+        Terminal watched(sized(14, 6, 50));
+        Random random{seed * 104729};
+        for (std::size_t offset = 0; offset < input.size();) {
+            const std::size_t length = std::min<std::size_t>(1 + random.below(40), input.size() - offset);
+            watched.feed(std::string_view(input).substr(offset, length));
+            offset += length;
+            if (random.below(2) == 0) screenCells(watched);
+        }
+        EXPECT_EQ(screenCells(whole), screenCells(watched));
+        EXPECT_EQ(whole.bufferText(), watched.bufferText());
+        EXPECT_EQ(cursorText(whole), cursorText(watched));
+    }
+}
+
 // The scrollback leaves out trailing default blanks; a space and an empty cell are the same there.
 // A wide character's trailer is stored with its character, so it comes back with the character's
 // extra (a mark added to the character changed only its own).

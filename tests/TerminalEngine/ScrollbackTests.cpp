@@ -87,13 +87,13 @@ TEST(TerminalScrollback, CompactLinesKeepEveryCell) {
 
 TEST(TerminalScrollback, ShortLinesCostLittle) {
     Row row;
-    row.cells.assign(200, Cell{});
-    row.cells[0].codepoint = U'x';
+    row.cells().assign(200, Cell{});
+    row.cells()[0].codepoint = U'x';
     const CompactLine line = CompactLine::encode(row);
     EXPECT_LE(line.memoryBytes(), sizeof(CompactLine) + 32);
     std::vector<Cell> decoded;
     line.decode(decoded, 200);
-    EXPECT_EQ(decoded, row.cells);
+    EXPECT_EQ(decoded, row.cells());
 }
 
 TEST(TerminalScrollback, TheViewStaysStillWhileOutputArrives) {
