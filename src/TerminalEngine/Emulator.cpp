@@ -119,14 +119,36 @@ Cell Emulator::penCell() const {
 }
 
 namespace {
+// Pens compare as their sixteen bytes (a cell has no padding).
+inline bool samePen(const Cell& a, const Cell& b) { return std::memcmp(&a, &b, sizeof(Cell)) == 0; }
+
 // Adds `cells` cells in `pen` to the end of a plain row's runs.
-void addRunCells(Row& row, const Cell& pen, std::size_t cells) {
+inline void addRunCells(Row& row, const Cell& pen, std::size_t cells) {
     if (cells == 0) return;
-    if (!row.runs.empty() && row.plainPen == pen) {
+    if (samePen(row.plainPen, pen) && !row.runs.empty()) {
         row.runs.back().cells = std::uint16_t(row.runs.back().cells + cells);
     } else {
         row.runs.push_back(AttributeRun::of(pen, cells));
         row.plainPen = pen;
+    }
+}
+
+// Copies a few bytes without a call: two overlapping words cover every length from 4 to 16.
+inline void copyShort(char* out, const char* in, std::size_t count) {
+    if (count >= 8) {
+        std::uint64_t head, tail;
+        std::memcpy(&head, in, 8);
+        std::memcpy(&tail, in + count - 8, 8);
+        std::memcpy(out, &head, 8);
+        std::memcpy(out + count - 8, &tail, 8);
+    } else if (count >= 4) {
+        std::uint32_t head, tail;
+        std::memcpy(&head, in, 4);
+        std::memcpy(&tail, in + count - 4, 4);
+        std::memcpy(out, &head, 4);
+        std::memcpy(out + count - 4, &tail, 4);
+    } else {
+        for (std::size_t i = 0; i < count; ++i) out[i] = in[i];
     }
 }
 
@@ -216,8 +238,23 @@ void Emulator::printAscii(const char* text, std::size_t length) {
     // The common case: plain modes and text that ends before the right margin.
     if (!charsetActive_ && singleShift_ < 0 && !pendingWrap_ && !modes_.insertMode &&
         length < std::size_t(columns_ - cursorColumn_)) {
-        storeAsciiInRow(text, length, penCell());
-        cursorColumn_ += int(length);
+        const Cell pen = penCell();
+        Row& row = grid_->row(cursorRow_);
+        const std::size_t column = std::size_t(cursorColumn_);
+        if (length <= 16 && row.plain() && column == row.used) {
+            // Short text appended to the row, as between colour changes: only its text and runs grow
+            // (a row's text has four bytes a column, so it has room).
+            copyShort(row.text.data() + row.textBytes, text, length);
+            row.textBytes += std::uint32_t(length);
+            addRunCells(row, pen, length);
+            row.used = std::uint16_t(column + length);
+            row.cellsFollowText();
+            row.dirty = true;
+            if (selection_) touchRow(cursorRow_);
+        } else {
+            storeAsciiInRow(text, length, pen);
+        }
+        cursorColumn_ = int(column + length);
         return;
     }
     printAsciiWrapping(text, length);
@@ -283,30 +320,128 @@ int lastCharacterWidth(const Row& row) {
 }
 } // namespace
 
+namespace {
+// What a stretch of characters appended to a plain row came to.
+struct Appended {
+    std::size_t count = 0;
+    std::size_t column = 0;
+    std::uint8_t* out = nullptr;
+    char32_t lastBase = 0;
+    int lastWidth = 0;
+};
+
+// Takes characters with a width while they fit before `columns`, writing their UTF-8 at `out`; stops
+// at a combining mark or the margin. The text written never aliases what is read, which keeps the
+// loop in registers.
+Appended appendWhileFitting(const char32_t* __restrict text, std::size_t count, std::size_t column,
+                            std::size_t columns, std::uint8_t* __restrict out, const std::int8_t* widths) {
+    Appended result;
+    std::size_t i = 0;
+    for (; i < count; ++i) {
+        const char32_t codepoint = text[i];
+        const int width = charWidth(codepoint, widths);
+        if (width == 0 || column + std::size_t(width) > columns) break;
+        out = appendUtf8(out, codepoint);
+        column += std::size_t(width);
+        result.lastWidth = width;
+    }
+    result.count = i;
+    result.column = column;
+    result.out = out;
+    if (i > 0) result.lastBase = text[i - 1];
+    return result;
+}
+} // namespace
+
+// Appends characters to a plain row: its text and runs grow, its cells follow when read. Stops at
+// the margin; combining marks join the character before them through the run's extra.
+std::size_t Emulator::appendToPlainRow(Row& row, const char32_t* text, std::size_t count) {
+    const std::size_t columns = std::size_t(columns_);
+    const std::int8_t* widths = widthTable();
+    const Cell pen = penCell();
+    auto* const base = reinterpret_cast<std::uint8_t*>(row.text.data());
+    std::uint8_t* out = base + row.textBytes;
+    std::size_t column = std::size_t(cursorColumn_);
+    std::size_t runStart = column; // the cells from here on are in `pen`, not yet in the runs
+    char32_t lastBase = lastPrinted_;
+    int lastWidth = 0; // of the row's last character; 0 until known
+    bool plain = true;
+    // The row's text, runs and extent brought up to date with what was appended so far.
+    auto settle = [&] {
+        addRunCells(row, pen, column - runStart);
+        runStart = column;
+        row.textBytes = std::uint32_t(out - base);
+        row.markUsed(int(column));
+        row.cellsFollowText();
+    };
+    std::size_t i = 0;
+    while (i < count) {
+        const Appended taken = appendWhileFitting(text + i, count - i, column, columns, out, widths);
+        if (taken.count > 0) {
+            i += taken.count;
+            column = taken.column;
+            out = taken.out;
+            lastBase = taken.lastBase;
+            lastWidth = taken.lastWidth;
+            if (i == count) break;
+        }
+        const char32_t mark = text[i];
+        if (charWidth(mark, widths) != 0 || column >= columns) break; // the margin: the general path wraps
+        ++i;
+        if (column == 0) continue; // nothing to attach to
+        settle();
+        const AttributeRun last = row.runs.back();
+        const std::uint64_t compactions = extraCompactions_;
+        const std::optional<std::uint16_t> extra = extraWithMark(last.extra, mark);
+        if (!extra || *extra == last.extra) continue;
+        if (lastWidth == 0) lastWidth = lastCharacterWidth(row);
+        if (extraCompactions_ != compactions) {
+            // Making room renumbered the ids: the row left plain on the way, its cells are current,
+            // and the pen above is stale.
+            row.cells()[column - std::size_t(lastWidth)].extra = *extra;
+            plain = false;
+            break;
+        }
+        // The joined character's cells leave the pen's run for one of their own.
+        splitLastRun(row,
+                     Cell{.foreground = Color::fromBits(last.foreground),
+                          .background = Color::fromBits(last.background),
+                          .flags = last.flags,
+                          .extra = *extra},
+                     std::size_t(lastWidth));
+    }
+    if (i == 0) return 0;
+    if (plain) settle();
+    lastPrinted_ = lastBase;
+    row.dirty = true;
+    if (selection_) touchRow(cursorRow_);
+    if (column >= columns) {
+        cursorColumn_ = columns_ - 1;
+        pendingWrap_ = modes_.autoWrap;
+    } else {
+        cursorColumn_ = int(column);
+    }
+    return i;
+}
+
 // Writes characters at the cursor while they have a width and fit on the row, in plain modes; stops
 // where the general path is needed (the margin, half of a wide character already on the row).
-// Returns how many were written. Characters appended to a plain row go to its text and runs only.
+// Returns how many were written.
 std::size_t Emulator::printFitting(const char32_t* text, std::size_t count) {
     Row& row = grid_->row(cursorRow_);
     // Locals, not members: the cell stores below could otherwise alias them and force reloads.
     const std::size_t columns = std::size_t(columns_);
     const std::size_t used = row.used;
+    std::size_t column = std::size_t(cursorColumn_);
+    if (row.plain() && column == used && row.textBytes + 4 * (columns - column) <= row.text.size()) {
+        return appendToPlainRow(row, text, count);
+    }
     const std::int8_t* widths = widthTable();
     constexpr std::uint16_t widthBits = CellFlag::wide | CellFlag::wideTrailer;
-    std::size_t column = std::size_t(cursorColumn_);
     std::size_t i = 0;
     char32_t lastBase = lastPrinted_;
     const Cell pen = penCell();
-    // Characters appended to a plain row are kept as its text and runs (four bytes a cell at the most).
-    bool mirror = row.plain() && column == used && row.textBytes + 4 * (columns - column) <= row.text.size();
-    Cell* cells = mirror ? nullptr : row.cells().data();
-    auto* out = reinterpret_cast<std::uint8_t*>(row.text.data()) + row.textBytes;
-    std::size_t runStart = column; // the cells from here on are in `pen`, not yet in the runs
-    auto flushRun = [&] {
-        addRunCells(row, pen, column - runStart);
-        runStart = column;
-    };
-    int lastWidth = 0; // of the row's last character; 0 until known
+    Cell* cells = row.cells().data();
 #if defined(__SSE2__)
     const __m128i narrow = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&pen));
     const __m128i lead = _mm_or_si128(narrow, _mm_set_epi32(CellFlag::wide, 0, 0, 0));
@@ -324,54 +459,22 @@ std::size_t Emulator::printFitting(const char32_t* text, std::size_t count) {
         if (width == 0 && column < columns) {
             // A combining mark joins the character before it, here rather than on the general path.
             const std::uint64_t compactions = extraCompactions_;
-            if (!mirror) {
-                cursorColumn_ = int(column);
-                combine(codepoint);
-                // Making room in the extra table renumbers entries: the pen above is stale.
-                if (extraCompactions_ != compactions) {
-                    ++i;
-                    break;
-                }
-                continue;
-            }
-            if (column == 0) continue; // nothing to attach to
-            flushRun();
-            const AttributeRun last = row.runs.back();
-            const std::optional<std::uint16_t> extra = extraWithMark(last.extra, codepoint);
-            if (!extra || *extra == last.extra) continue;
-            if (lastWidth == 0) {
-                row.textBytes = std::uint32_t(out - reinterpret_cast<std::uint8_t*>(row.text.data()));
-                lastWidth = lastCharacterWidth(row);
-            }
+            cursorColumn_ = int(column);
+            combine(codepoint);
+            // Making room in the extra table renumbers entries: the pen above is stale.
             if (extraCompactions_ != compactions) {
-                // Ids were renumbered and the row left plain on the way: its cells are current.
-                row.cells()[column - std::size_t(lastWidth)].extra = *extra;
-                mirror = false;
                 ++i;
                 break;
             }
-            // The joined character's cells leave the pen's run for one of their own.
-            splitLastRun(row,
-                         Cell{.foreground = Color::fromBits(last.foreground),
-                              .background = Color::fromBits(last.background),
-                              .flags = last.flags,
-                              .extra = *extra},
-                         std::size_t(lastWidth));
             continue;
         }
         if (width == 0 || column + std::size_t(width) > columns) break;
-        lastBase = codepoint;
-        lastWidth = width;
-        if (mirror) {
-            out = appendUtf8(out, codepoint);
-            column += std::size_t(width);
-            continue;
-        }
         // Beyond `used` every cell is blank: no half of a wide character to look after.
         if (column < used && ((cells[column].flags & widthBits) ||
                               (width == 2 && (cells[column + 1].flags & widthBits)))) {
             break;
         }
+        lastBase = codepoint;
 #if defined(__SSE2__)
         const __m128i character = _mm_cvtsi32_si128(int(codepoint));
         __m128i* target = reinterpret_cast<__m128i*>(cells + column);
@@ -395,13 +498,7 @@ std::size_t Emulator::printFitting(const char32_t* text, std::size_t count) {
     if (i == 0) return 0;
     lastPrinted_ = lastBase;
     row.markUsed(int(column));
-    if (mirror) {
-        flushRun();
-        row.textBytes = std::uint32_t(out - reinterpret_cast<std::uint8_t*>(row.text.data()));
-        row.cellsFollowText();
-    } else {
-        row.leavePlain();
-    }
+    row.leavePlain();
     row.dirty = true;
     if (selection_) touchRow(cursorRow_);
     if (column >= columns) {

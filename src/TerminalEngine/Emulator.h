@@ -178,6 +178,7 @@ private:
     void storeAsciiInRow(const char* text, std::size_t count, const Cell& proto);
     void printAsciiWrapping(const char* text, std::size_t length);
     std::size_t printFitting(const char32_t* text, std::size_t count);
+    std::size_t appendToPlainRow(Row& row, const char32_t* text, std::size_t count);
     void printOne(char32_t codepoint, int width);
     void combine(char32_t mark);
     // The extra of a character with `mark` added to the marks of extra `id`; none when it has all

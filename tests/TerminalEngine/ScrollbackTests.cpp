@@ -157,17 +157,20 @@ TEST(TerminalScrollback, CombiningMarksKeepTheirCellsWhileTheTableIsCompacted) {
         if (terminal.lock().emulator().extras().size() >= ExtraTable::capacity) break;
         terminal.feed(marked(line));
     }
-    terminal.feed("e\xe2\x83\x90x"); // U+20D0, never used before
+    // U+20D0 was never used before; the characters printed with it keep their cells too.
+    terminal.feed("\xc3\xa9" "e\xe2\x83\x90x");
     auto access = terminal.lock();
     std::vector<Cell> cells;
     access.copyRow(access.cursor().row, cells);
-    const CellExtra* mark = access.extra(cells[0].extra);
+    EXPECT_EQ(cells[0].codepoint, U'\u00e9');
+    EXPECT_EQ(cells[1].codepoint, U'e');
+    const CellExtra* mark = access.extra(cells[1].extra);
     ASSERT_NE(mark, nullptr);
     EXPECT_EQ(mark->combining, std::u32string(U"\u20D0"));
     ASSERT_NE(access.hyperlink(mark->hyperlinkId), nullptr);
     EXPECT_EQ(access.hyperlink(mark->hyperlinkId)->uri, "https://h/link");
-    EXPECT_EQ(cells[1].codepoint, U'x');
-    const CellExtra* linked = access.extra(cells[1].extra);
+    EXPECT_EQ(cells[2].codepoint, U'x');
+    const CellExtra* linked = access.extra(cells[2].extra);
     ASSERT_NE(linked, nullptr);
     EXPECT_TRUE(linked->combining.empty());
     EXPECT_EQ(linked->hyperlinkId, mark->hyperlinkId);
