@@ -1,6 +1,7 @@
 #include "TerminalEngine/Emulator.h"
 
 #include "TerminalEngine/CharWidth.h"
+#include "TerminalEngine/RowRuns.h"
 #include "TerminalEngine/Utf8Bytes.h"
 
 #include <algorithm>
@@ -119,20 +120,6 @@ Cell Emulator::penCell() const {
 }
 
 namespace {
-// Pens compare as their sixteen bytes (a cell has no padding).
-inline bool samePen(const Cell& a, const Cell& b) { return std::memcmp(&a, &b, sizeof(Cell)) == 0; }
-
-// Adds `cells` cells in `pen` to the end of a plain row's runs.
-inline void addRunCells(Row& row, const Cell& pen, std::size_t cells) {
-    if (cells == 0) return;
-    if (samePen(row.plainPen, pen) && !row.runs.empty()) {
-        row.runs.back().cells = std::uint16_t(row.runs.back().cells + cells);
-    } else {
-        row.runs.push_back(AttributeRun::of(pen, cells));
-        row.plainPen = pen;
-    }
-}
-
 // Copies a few bytes without a call: two overlapping words cover every length from 4 to 16.
 inline void copyShort(char* out, const char* in, std::size_t count) {
     if (count >= 8) {
@@ -152,27 +139,6 @@ inline void copyShort(char* out, const char* in, std::size_t count) {
     }
 }
 
-// The last `cells` cells of a plain row's runs now have `character`'s attributes (a combining mark
-// changed its extra).
-void splitLastRun(Row& row, const Cell& character, std::size_t cells) {
-    AttributeRun& last = row.runs.back();
-    last.cells = std::uint16_t(last.cells - cells);
-    if (last.cells == 0) {
-        row.runs.pop_back();
-        row.plainPen = Cell{.flags = 0xFFFF}; // a pen no write uses: the next cells start a run
-        if (!row.runs.empty()) {
-            const AttributeRun& before = row.runs.back();
-            row.plainPen = Cell{.foreground = Color::fromBits(before.foreground),
-                                .background = Color::fromBits(before.background),
-                                .flags = before.flags,
-                                .extra = before.extra};
-        }
-    }
-    Cell pen = character;
-    pen.codepoint = 0;
-    pen.flags = std::uint16_t(pen.flags & CellFlag::styleMask);
-    addRunCells(row, pen, cells);
-}
 // Updates a plain row's text and runs for ASCII written at `column` in `pen`; false when the row
 // cannot stay plain. It stays plain when the text starts an empty row (whose blanks before it the
 // pen leaves default), continues it, or overwrites a row of ASCII written in this pen alone: none of
@@ -304,126 +270,6 @@ void Emulator::printAsciiWrapping(const char* text, std::size_t length) {
     }
 }
 
-namespace {
-// The width of the last character in a plain row's text.
-int lastCharacterWidth(const Row& row) {
-    const auto* text = reinterpret_cast<const std::uint8_t*>(row.text.data());
-    std::size_t start = row.textBytes;
-    while (start > 0 && (text[start - 1] & 0xC0) == 0x80) --start;
-    if (start == 0) return 1;
-    --start;
-    const std::uint8_t lead = text[start];
-    if (lead < 0x80) return 1;
-    char32_t codepoint = lead & (lead >= 0xF0 ? 0x07 : lead >= 0xE0 ? 0x0F : 0x1F);
-    for (std::size_t i = start + 1; i < row.textBytes; ++i) codepoint = (codepoint << 6) | (text[i] & 0x3F);
-    return charWidth(codepoint) == 2 ? 2 : 1;
-}
-} // namespace
-
-namespace {
-// What a stretch of characters appended to a plain row came to.
-struct Appended {
-    std::size_t count = 0;
-    std::size_t column = 0;
-    std::uint8_t* out = nullptr;
-    char32_t lastBase = 0;
-    int lastWidth = 0;
-};
-
-// Takes characters with a width while they fit before `columns`, writing their UTF-8 at `out`; stops
-// at a combining mark or the margin. The text written never aliases what is read, which keeps the
-// loop in registers.
-Appended appendWhileFitting(const char32_t* __restrict text, std::size_t count, std::size_t column,
-                            std::size_t columns, std::uint8_t* __restrict out, const std::int8_t* widths) {
-    Appended result;
-    std::size_t i = 0;
-    for (; i < count; ++i) {
-        const char32_t codepoint = text[i];
-        const int width = charWidth(codepoint, widths);
-        if (width == 0 || column + std::size_t(width) > columns) break;
-        out = appendUtf8(out, codepoint);
-        column += std::size_t(width);
-        result.lastWidth = width;
-    }
-    result.count = i;
-    result.column = column;
-    result.out = out;
-    if (i > 0) result.lastBase = text[i - 1];
-    return result;
-}
-} // namespace
-
-// Appends characters to a plain row: its text and runs grow, its cells follow when read. Stops at
-// the margin; combining marks join the character before them through the run's extra.
-std::size_t Emulator::appendToPlainRow(Row& row, const char32_t* text, std::size_t count) {
-    const std::size_t columns = std::size_t(columns_);
-    const std::int8_t* widths = widthTable();
-    const Cell pen = penCell();
-    auto* const base = reinterpret_cast<std::uint8_t*>(row.text.data());
-    std::uint8_t* out = base + row.textBytes;
-    std::size_t column = std::size_t(cursorColumn_);
-    std::size_t runStart = column; // the cells from here on are in `pen`, not yet in the runs
-    char32_t lastBase = lastPrinted_;
-    int lastWidth = 0; // of the row's last character; 0 until known
-    bool plain = true;
-    // The row's text, runs and extent brought up to date with what was appended so far.
-    auto settle = [&] {
-        addRunCells(row, pen, column - runStart);
-        runStart = column;
-        row.textBytes = std::uint32_t(out - base);
-        row.markUsed(int(column));
-        row.cellsFollowText();
-    };
-    std::size_t i = 0;
-    while (i < count) {
-        const Appended taken = appendWhileFitting(text + i, count - i, column, columns, out, widths);
-        if (taken.count > 0) {
-            i += taken.count;
-            column = taken.column;
-            out = taken.out;
-            lastBase = taken.lastBase;
-            lastWidth = taken.lastWidth;
-            if (i == count) break;
-        }
-        const char32_t mark = text[i];
-        if (charWidth(mark, widths) != 0 || column >= columns) break; // the margin: the general path wraps
-        ++i;
-        if (column == 0) continue; // nothing to attach to
-        settle();
-        const AttributeRun last = row.runs.back();
-        const std::uint64_t compactions = extraCompactions_;
-        const std::optional<std::uint16_t> extra = extraWithMark(last.extra, mark);
-        if (!extra || *extra == last.extra) continue;
-        if (lastWidth == 0) lastWidth = lastCharacterWidth(row);
-        if (extraCompactions_ != compactions) {
-            // Making room renumbered the ids: the row left plain on the way, its cells are current,
-            // and the pen above is stale.
-            row.cells()[column - std::size_t(lastWidth)].extra = *extra;
-            plain = false;
-            break;
-        }
-        // The joined character's cells leave the pen's run for one of their own.
-        splitLastRun(row,
-                     Cell{.foreground = Color::fromBits(last.foreground),
-                          .background = Color::fromBits(last.background),
-                          .flags = last.flags,
-                          .extra = *extra},
-                     std::size_t(lastWidth));
-    }
-    if (i == 0) return 0;
-    if (plain) settle();
-    lastPrinted_ = lastBase;
-    row.dirty = true;
-    if (selection_) touchRow(cursorRow_);
-    if (column >= columns) {
-        cursorColumn_ = columns_ - 1;
-        pendingWrap_ = modes_.autoWrap;
-    } else {
-        cursorColumn_ = int(column);
-    }
-    return i;
-}
-
 // Writes characters at the cursor while they have a width and fit on the row, in plain modes; stops
 // where the general path is needed (the margin, half of a wide character already on the row).
 // Returns how many were written.
@@ -434,7 +280,7 @@ std::size_t Emulator::printFitting(const char32_t* text, std::size_t count) {
     const std::size_t used = row.used;
     std::size_t column = std::size_t(cursorColumn_);
     if (row.plain() && column == used && row.textBytes + 4 * (columns - column) <= row.text.size()) {
-        return appendToPlainRow(row, text, count);
+        return appendToPlainRow(text, count);
     }
     const std::int8_t* widths = widthTable();
     constexpr std::uint16_t widthBits = CellFlag::wide | CellFlag::wideTrailer;

@@ -71,6 +71,9 @@ public:
     // ---- called by the parser (Emulator.cpp, dispatch files) ----
     void printAscii(const char* text, std::size_t length);
     void printCodepoints(const char32_t* text, std::size_t count);
+    // Prints whole, valid UTF-8 characters straight from the input while they are appended to a
+    // plain row and fit on it; returns where it stopped (`p` when it took nothing).
+    const std::uint8_t* appendUtf8ToPlainRow(const std::uint8_t* p, const std::uint8_t* end);
     void executeControl(std::uint8_t byte); // C0 controls other than ESC, CAN, SUB
     void executeC1(std::uint8_t code);      // C1 controls that are not string or sequence introducers
     void dispatchEscape(const Sequence& sequence, std::uint8_t final);
@@ -178,7 +181,12 @@ private:
     void storeAsciiInRow(const char* text, std::size_t count, const Cell& proto);
     void printAsciiWrapping(const char* text, std::size_t length);
     std::size_t printFitting(const char32_t* text, std::size_t count);
-    std::size_t appendToPlainRow(Row& row, const char32_t* text, std::size_t count);
+    // PlainRowAppend.cpp
+    struct PlainAppend;
+    std::optional<PlainAppend> startPlainAppend();
+    bool attachMark(PlainAppend& append, char32_t mark);
+    void finishPlainAppend(PlainAppend& append, bool plain);
+    std::size_t appendToPlainRow(const char32_t* text, std::size_t count);
     void printOne(char32_t codepoint, int width);
     void combine(char32_t mark);
     // The extra of a character with `mark` added to the marks of extra `id`; none when it has all

@@ -261,6 +261,14 @@ const std::uint8_t* Parser::parseUtf8(const std::uint8_t* p, const std::uint8_t*
         count = 0;
     };
     while (p < end) {
+        if (count == 0 && utf8Remaining_ == 0) {
+            // Text appended to a plain row goes there straight from the input.
+            const std::uint8_t* const next = emulator.appendUtf8ToPlainRow(p, end);
+            if (next != p) {
+                p = next;
+                continue;
+            }
+        }
         const std::uint8_t byte = *p;
         if (utf8Remaining_ > 0) {
             if (byte < utf8Lower_ || byte > utf8Upper_) {
