@@ -453,10 +453,15 @@ void Emulator::combine(char32_t mark) {
     if (selection_) touchRow(cursorRow_);
 }
 
-std::optional<std::uint16_t> Emulator::extraWithMark(std::uint16_t id, char32_t mark) {
-    // Text with combining marks repeats the same few pairs: remember recent ones.
-    CombineCacheEntry& cached = combineCache_[(id * 31u + mark) % combineCache_.size()];
+std::optional<std::uint16_t> Emulator::knownExtraWithMark(std::uint16_t id, char32_t mark) const {
+    // Text with combining marks repeats the same few pairs: recent ones are remembered.
+    const CombineCacheEntry& cached = combineCache_[(id * 31u + mark) % combineCache_.size()];
     if (cached.mark == mark && cached.from == id && cached.to != 0) return cached.to;
+    return std::nullopt;
+}
+
+std::optional<std::uint16_t> Emulator::extraWithMark(std::uint16_t id, char32_t mark) {
+    if (const std::optional<std::uint16_t> known = knownExtraWithMark(id, mark)) return known;
     CellExtra extra;
     if (const CellExtra* existing = extras_.get(id)) extra = *existing;
     if (extra.combining.size() >= maxCombiningMarks) return std::nullopt;

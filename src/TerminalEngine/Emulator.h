@@ -192,6 +192,8 @@ private:
     // The extra of a character with `mark` added to the marks of extra `id`; none when it has all
     // the marks a cell keeps.
     std::optional<std::uint16_t> extraWithMark(std::uint16_t id, char32_t mark);
+    // The same when it was worked out lately, without interning anything.
+    std::optional<std::uint16_t> knownExtraWithMark(std::uint16_t id, char32_t mark) const;
     void wrapToNextLine();
     void lineFeed();
     void index();

@@ -116,6 +116,19 @@ std::optional<Emulator::PlainAppend> Emulator::startPlainAppend() {
 // cells on the way (the pen is stale then too).
 bool Emulator::attachMark(PlainAppend& append, char32_t mark) {
     if (append.column == 0) return true; // nothing to attach to
+    const std::size_t pending = append.column - append.runStart;
+    if (append.lastWidth != 0 && pending >= std::size_t(append.lastWidth)) {
+        // The character was just appended in the pen: when the marked extra is known already, its
+        // cells get their run straight away (nothing is interned, so nothing can be renumbered).
+        if (const std::optional<std::uint16_t> extra = knownExtraWithMark(append.pen.extra, mark)) {
+            addRunCells(append.row, append.pen, pending - std::size_t(append.lastWidth));
+            Cell marked = append.pen;
+            marked.extra = *extra;
+            addRunCells(append.row, marked, std::size_t(append.lastWidth));
+            append.runStart = append.column;
+            return true;
+        }
+    }
     append.settle();
     Row& row = append.row;
     const AttributeRun last = row.runs.back();
