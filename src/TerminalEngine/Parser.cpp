@@ -59,6 +59,35 @@ inline std::size_t stringRun(const std::uint8_t* p, const std::uint8_t* end) {
     return std::size_t(p - start);
 }
 
+// Where the parameter bytes ('0'..'9', ':', ';') starting at p end, if within 32 bytes; -1 if not.
+// All 32 bytes must be readable.
+inline int parameterLength(const std::uint8_t* p) {
+#if defined(__SSE2__)
+    // Signed compares: bytes from 0x80 up are negative, so they end the parameters too.
+    const __m128i below = _mm_set1_epi8('0' - 1);
+    const __m128i above = _mm_set1_epi8(';' + 1);
+    for (int offset = 0; offset < 32; offset += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + offset));
+        const __m128i inside = _mm_and_si128(_mm_cmpgt_epi8(bytes, below), _mm_cmplt_epi8(bytes, above));
+        const unsigned outside = unsigned(_mm_movemask_epi8(inside)) ^ 0xFFFFu;
+        if (outside != 0) return offset + __builtin_ctz(outside);
+    }
+    return -1;
+#else
+    for (int i = 0; i < 32; ++i) {
+        if (p[i] < '0' || p[i] > ';') return i;
+    }
+    return -1;
+#endif
+}
+
+// A parameter's digits read with the clamp applied at every step, for runs long enough to overflow.
+inline std::uint32_t clampedValue(const std::uint8_t* p, const std::uint8_t* end) {
+    std::uint32_t value = 0;
+    for (; p < end; ++p) value = std::min<std::uint32_t>(value * 10 + (*p - '0'), Sequence::maxValue);
+    return value;
+}
+
 } // namespace
 
 void Parser::parse(const std::uint8_t* p, std::size_t length, Emulator& emulator) {
@@ -217,7 +246,10 @@ void Parser::parse(const std::uint8_t* p, std::size_t length, Emulator& emulator
 const std::uint8_t* Parser::parseGround(const std::uint8_t* p, const std::uint8_t* end, Emulator& emulator) {
     while (p < end) {
         if (utf8Remaining_ > 0) {
+            // The rest of a character begun in an earlier call; it may be a C1 control that starts a
+            // sequence.
             p = parseUtf8(p, end, emulator);
+            if (state_ != State::ground) return p;
             continue;
         }
         const std::uint8_t byte = *p;
@@ -235,6 +267,12 @@ const std::uint8_t* Parser::parseGround(const std::uint8_t* p, const std::uint8_
         }
         ++p;
         if (byte == ESC) {
+            if (end - p >= wholeCsiWindow && *p == '[') {
+                if (const std::uint8_t* next = parseWholeCsi(p + 1, emulator)) {
+                    p = next;
+                    continue;
+                }
+            }
             if (p < end && *p == '[') {
                 // Straight into the parameters: control sequences between text are the common case.
                 enterCsi();
@@ -435,6 +473,45 @@ const std::uint8_t* Parser::parseCsiParameters(const std::uint8_t* p, const std:
     currentHasDigits_ = digits;
     if (p != start) state_ = State::csiParam;
     return p;
+}
+
+// A control sequence whose parameters end within the window, read straight from the input: no
+// end-of-input test per byte, the values in registers, and the clamp only for long digit runs. `p` is
+// just past the introducer with wholeCsiWindow - 1 bytes readable. Returns null, having changed
+// nothing but unread parameter slots, for anything else (intermediates, controls, a prefix that is
+// not first, no final byte in sight): the state machine then takes the sequence from its start.
+const std::uint8_t* Parser::parseWholeCsi(const std::uint8_t* p, Emulator& emulator) {
+    char prefix = 0;
+    if (unsigned(*p) - '<' < 4u) prefix = char(*p++);
+    const int length = parameterLength(p);
+    if (length < 0) return nullptr;
+    const std::uint8_t* const stop = p + length;
+    const std::uint8_t final = *stop;
+    if (final < 0x40 || final > 0x7E) return nullptr;
+    // At most 31 separators fit before `stop`, so there are at most 32 parameters: never too many.
+    std::uint32_t count = 0;
+    std::uint32_t present = 0;
+    std::uint32_t subParameters = 0;
+    for (;;) {
+        const std::uint8_t* const digits = p;
+        std::uint32_t value = 0;
+        for (unsigned digit; (digit = unsigned(*p) - '0') < 10; ++p) value = value * 10 + digit;
+        if (p - digits > 4) value = clampedValue(digits, p);
+        sequence_.values[count] = std::uint16_t(value);
+        present |= std::uint32_t(p != digits) << count;
+        ++count;
+        if (p == stop) break;
+        if (*p == ':') subParameters |= 1u << count;
+        ++p;
+    }
+    sequence_.count = int(count);
+    sequence_.presentMask = present;
+    sequence_.subParameterMask = subParameters;
+    sequence_.prefix = prefix;
+    sequence_.intermediateCount = 0;
+    sequence_.overflow = false;
+    emulator.dispatchCsi(sequence_, final);
+    return stop + 1;
 }
 
 // Parameter bytes and a leading private prefix, alike in CSI and DCS; false for any other byte.
