@@ -59,26 +59,69 @@ inline std::size_t stringRun(const std::uint8_t* p, const std::uint8_t* end) {
     return std::size_t(p - start);
 }
 
-// Where the parameter bytes ('0'..'9', ':', ';') starting at p end, if within 32 bytes; -1 if not.
-// All 32 bytes must be readable.
-inline int parameterLength(const std::uint8_t* p) {
+// The parameter bytes ('0'..'9', ':', ';') at the start of a control sequence, found within 32 bytes.
+struct ParameterBytes {
+    int length = -1;             // where they end; -1: not within the 32 bytes
+    std::uint32_t separators = 0; // bit i: byte i is ':' or ';'
+    std::uint32_t colons = 0;     // bit i: byte i is ':'
+};
+
 #if defined(__SSE2__)
+// The parameter bytes among sixteen at p, `offset` bytes into them; false when all sixteen are.
+inline bool scanSixteen(const std::uint8_t* p, int offset, ParameterBytes& found) {
     // Signed compares: bytes from 0x80 up are negative, so they end the parameters too.
-    const __m128i below = _mm_set1_epi8('0' - 1);
-    const __m128i above = _mm_set1_epi8(';' + 1);
-    for (int offset = 0; offset < 32; offset += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + offset));
-        const __m128i inside = _mm_and_si128(_mm_cmpgt_epi8(bytes, below), _mm_cmplt_epi8(bytes, above));
-        const unsigned outside = unsigned(_mm_movemask_epi8(inside)) ^ 0xFFFFu;
-        if (outside != 0) return offset + __builtin_ctz(outside);
-    }
-    return -1;
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + offset));
+    const __m128i inside = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)),
+                                         _mm_cmplt_epi8(bytes, _mm_set1_epi8(';' + 1)));
+    // Inside the parameters, the bytes above '9' are the separators.
+    const std::uint32_t separators = std::uint32_t(_mm_movemask_epi8(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('9'))));
+    const std::uint32_t colons = std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(':'))));
+    const std::uint32_t outside = std::uint32_t(_mm_movemask_epi8(inside)) ^ 0xFFFFu;
+    const std::uint32_t before = (outside & (~outside + 1)) - 1; // below the first byte outside, or all
+    found.separators |= (separators & before) << offset;
+    found.colons |= (colons & before) << offset;
+    if (outside == 0) return false;
+    found.length = offset + __builtin_ctz(outside);
+    return true;
+}
+#endif
+
+// All 32 bytes at p must be readable.
+inline ParameterBytes scanParameters(const std::uint8_t* p) {
+    ParameterBytes found;
+#if defined(__SSE2__)
+    if (!scanSixteen(p, 0, found)) scanSixteen(p, 16, found);
 #else
     for (int i = 0; i < 32; ++i) {
-        if (p[i] < '0' || p[i] > ';') return i;
+        if (p[i] < '0' || p[i] > ';') {
+            found.length = i;
+            break;
+        }
+        if (p[i] >= ':') found.separators |= 1u << i;
+        if (p[i] == ':') found.colons |= 1u << i;
     }
-    return -1;
 #endif
+    return found;
+}
+
+// The value of the `count` (at most four) digits at p, from one load: the digits are moved to the top
+// of a word, below them zeros act as leading zeros, and pairs then quads are combined. Four bytes
+// at p must be readable.
+inline std::uint32_t shortValue(const std::uint8_t* p, unsigned count) {
+    std::uint32_t word;
+    std::memcpy(&word, p, 4);
+    std::uint64_t digits = (std::uint64_t(word) << (32 - 8 * count)) & 0x0F0F0F0Fu;
+    digits = ((digits * (10 * 256 + 1)) >> 8) & 0x00FF00FFu;
+    return std::uint32_t(((digits * (100 * 65536 + 1)) >> 16) & 0xFFFFu);
+}
+
+// Bit k set when the k-th set bit of `positions` (lowest first) is also set in `marked`.
+inline std::uint32_t inOrder(std::uint32_t positions, std::uint32_t marked) {
+    std::uint32_t out = 0;
+    for (unsigned index = 0; positions != 0; ++index, positions &= positions - 1) {
+        if (marked & positions & (~positions + 1)) out |= 1u << index;
+    }
+    return out;
 }
 
 // A parameter's digits read with the clamp applied at every step, for runs long enough to overflow.
@@ -241,6 +284,51 @@ void Parser::parse(const std::uint8_t* p, std::size_t length, Emulator& emulator
             break;
         }
     }
+}
+
+// A control sequence whose parameters end within the window, read straight from the input: no
+// end-of-input test per byte, the values in registers, and the clamp only for long digit runs. `p` is
+// just past the introducer with wholeCsiWindow - 1 bytes readable. Returns null, having changed
+// nothing but unread parameter slots, for anything else (intermediates, controls, a prefix that is
+// not first, no final byte in sight): the state machine then takes the sequence from its start.
+[[gnu::always_inline]] inline const std::uint8_t* Parser::parseWholeCsi(const std::uint8_t* p, Emulator& emulator) {
+    char prefix = 0;
+    if (unsigned(*p) - '<' < 4u) prefix = char(*p++);
+    const ParameterBytes bytes = scanParameters(p);
+    if (bytes.length < 0) return nullptr;
+    const std::uint8_t final = p[bytes.length];
+    if (final < 0x40 || final > 0x7E) return nullptr;
+    // A parameter ends at each separator and at the final byte. At most 31 separators fit in the
+    // window, so there are at most 32 parameters: never too many.
+    if (bytes.length == 0) {
+        sequence_.values[0] = 0;
+        sequence_.count = 1;
+        sequence_.presentMask = 0;
+        sequence_.subParameterMask = 0;
+    } else {
+        const std::uint32_t ends = bytes.separators | (1u << bytes.length);
+        unsigned count = 0;
+        unsigned start = 0;
+        for (std::uint32_t left = ends; left != 0; left &= left - 1) {
+            const unsigned end = unsigned(__builtin_ctz(left));
+            const unsigned digits = end - start;
+            sequence_.values[count++] =
+                std::uint16_t(digits <= 4 ? shortValue(p + start, digits) : clampedValue(p + start, p + end));
+            start = end + 1;
+        }
+        // Parameters without digits end at the start or right after a separator.
+        const std::uint32_t empties = ends & ((bytes.separators << 1) | 1u);
+        const std::uint32_t all = std::uint32_t((std::uint64_t(1) << count) - 1);
+        sequence_.count = int(count);
+        sequence_.presentMask = empties == 0 ? all : all & ~inOrder(ends, empties);
+        // The parameter after a ':' is a sub-parameter of the one before.
+        sequence_.subParameterMask = bytes.colons == 0 ? 0 : inOrder(bytes.separators, bytes.colons) << 1;
+    }
+    sequence_.prefix = prefix;
+    sequence_.intermediateCount = 0;
+    sequence_.overflow = false;
+    emulator.dispatchCsi(sequence_, final);
+    return p + bytes.length + 1;
 }
 
 const std::uint8_t* Parser::parseGround(const std::uint8_t* p, const std::uint8_t* end, Emulator& emulator) {
@@ -473,45 +561,6 @@ const std::uint8_t* Parser::parseCsiParameters(const std::uint8_t* p, const std:
     currentHasDigits_ = digits;
     if (p != start) state_ = State::csiParam;
     return p;
-}
-
-// A control sequence whose parameters end within the window, read straight from the input: no
-// end-of-input test per byte, the values in registers, and the clamp only for long digit runs. `p` is
-// just past the introducer with wholeCsiWindow - 1 bytes readable. Returns null, having changed
-// nothing but unread parameter slots, for anything else (intermediates, controls, a prefix that is
-// not first, no final byte in sight): the state machine then takes the sequence from its start.
-const std::uint8_t* Parser::parseWholeCsi(const std::uint8_t* p, Emulator& emulator) {
-    char prefix = 0;
-    if (unsigned(*p) - '<' < 4u) prefix = char(*p++);
-    const int length = parameterLength(p);
-    if (length < 0) return nullptr;
-    const std::uint8_t* const stop = p + length;
-    const std::uint8_t final = *stop;
-    if (final < 0x40 || final > 0x7E) return nullptr;
-    // At most 31 separators fit before `stop`, so there are at most 32 parameters: never too many.
-    std::uint32_t count = 0;
-    std::uint32_t present = 0;
-    std::uint32_t subParameters = 0;
-    for (;;) {
-        const std::uint8_t* const digits = p;
-        std::uint32_t value = 0;
-        for (unsigned digit; (digit = unsigned(*p) - '0') < 10; ++p) value = value * 10 + digit;
-        if (p - digits > 4) value = clampedValue(digits, p);
-        sequence_.values[count] = std::uint16_t(value);
-        present |= std::uint32_t(p != digits) << count;
-        ++count;
-        if (p == stop) break;
-        if (*p == ':') subParameters |= 1u << count;
-        ++p;
-    }
-    sequence_.count = int(count);
-    sequence_.presentMask = present;
-    sequence_.subParameterMask = subParameters;
-    sequence_.prefix = prefix;
-    sequence_.intermediateCount = 0;
-    sequence_.overflow = false;
-    emulator.dispatchCsi(sequence_, final);
-    return stop + 1;
 }
 
 // Parameter bytes and a leading private prefix, alike in CSI and DCS; false for any other byte.

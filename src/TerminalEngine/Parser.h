@@ -50,8 +50,8 @@ public:
     static constexpr std::size_t maxOtherString = 8192;
     static constexpr std::size_t maxDcsString = 256;
     // Bytes that must follow "ESC [" for a control sequence to be parsed straight from the input:
-    // a prefix and 32 bytes looked at for the end of the parameters.
-    static constexpr std::ptrdiff_t wholeCsiWindow = 1 + 1 + 32;
+    // a prefix, 32 bytes looked at for the end of the parameters, and 4 more for the last one's digits.
+    static constexpr std::ptrdiff_t wholeCsiWindow = 1 + 1 + 32 + 4;
 
     void parse(const std::uint8_t* data, std::size_t length, Emulator& emulator);
 
