@@ -59,76 +59,14 @@ inline std::size_t stringRun(const std::uint8_t* p, const std::uint8_t* end) {
     return std::size_t(p - start);
 }
 
-// The parameter bytes ('0'..'9', ':', ';') at the start of a control sequence, found within 32 bytes.
-struct ParameterBytes {
-    int length = -1;             // where they end; -1: not within the 32 bytes
-    std::uint32_t separators = 0; // bit i: byte i is ':' or ';'
-    std::uint32_t colons = 0;     // bit i: byte i is ':'
-};
-
-#if defined(__SSE2__)
-// The parameter bytes among sixteen at p, `offset` bytes into them; false when all sixteen are.
-inline bool scanSixteen(const std::uint8_t* p, int offset, ParameterBytes& found) {
-    // Signed compares: bytes from 0x80 up are negative, so they end the parameters too.
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + offset));
-    const __m128i inside = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)),
-                                         _mm_cmplt_epi8(bytes, _mm_set1_epi8(';' + 1)));
-    // Inside the parameters, the bytes above '9' are the separators.
-    const std::uint32_t separators = std::uint32_t(_mm_movemask_epi8(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('9'))));
-    const std::uint32_t colons = std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(':'))));
-    const std::uint32_t outside = std::uint32_t(_mm_movemask_epi8(inside)) ^ 0xFFFFu;
-    const std::uint32_t before = (outside & (~outside + 1)) - 1; // below the first byte outside, or all
-    found.separators |= (separators & before) << offset;
-    found.colons |= (colons & before) << offset;
-    if (outside == 0) return false;
-    found.length = offset + __builtin_ctz(outside);
-    return true;
-}
-#endif
-
-// All 32 bytes at p must be readable.
-inline ParameterBytes scanParameters(const std::uint8_t* p) {
-    ParameterBytes found;
-#if defined(__SSE2__)
-    if (!scanSixteen(p, 0, found)) scanSixteen(p, 16, found);
-#else
-    for (int i = 0; i < 32; ++i) {
-        if (p[i] < '0' || p[i] > ';') {
-            found.length = i;
-            break;
-        }
-        if (p[i] >= ':') found.separators |= 1u << i;
-        if (p[i] == ':') found.colons |= 1u << i;
+// Digits past the third of a parameter (whose value so far is `value`), with the clamp; null when
+// they run to `window`.
+inline const std::uint8_t* readLongValue(const std::uint8_t* p, const std::uint8_t* window, std::uint32_t& value) {
+    for (unsigned digit; (digit = unsigned(*p) - '0') < 10; ++p) {
+        if (p >= window) return nullptr;
+        value = std::min<std::uint32_t>(value * 10 + digit, Sequence::maxValue);
     }
-#endif
-    return found;
-}
-
-// The value of the `count` (at most four) digits at p, from one load: the digits are moved to the top
-// of a word, below them zeros act as leading zeros, and pairs then quads are combined. Four bytes
-// at p must be readable.
-inline std::uint32_t shortValue(const std::uint8_t* p, unsigned count) {
-    std::uint32_t word;
-    std::memcpy(&word, p, 4);
-    std::uint64_t digits = (std::uint64_t(word) << (32 - 8 * count)) & 0x0F0F0F0Fu;
-    digits = ((digits * (10 * 256 + 1)) >> 8) & 0x00FF00FFu;
-    return std::uint32_t(((digits * (100 * 65536 + 1)) >> 16) & 0xFFFFu);
-}
-
-// Bit k set when the k-th set bit of `positions` (lowest first) is also set in `marked`.
-inline std::uint32_t inOrder(std::uint32_t positions, std::uint32_t marked) {
-    std::uint32_t out = 0;
-    for (unsigned index = 0; positions != 0; ++index, positions &= positions - 1) {
-        if (marked & positions & (~positions + 1)) out |= 1u << index;
-    }
-    return out;
-}
-
-// A parameter's digits read with the clamp applied at every step, for runs long enough to overflow.
-inline std::uint32_t clampedValue(const std::uint8_t* p, const std::uint8_t* end) {
-    std::uint32_t value = 0;
-    for (; p < end; ++p) value = std::min<std::uint32_t>(value * 10 + (*p - '0'), Sequence::maxValue);
-    return value;
+    return p;
 }
 
 } // namespace
@@ -294,41 +232,48 @@ void Parser::parse(const std::uint8_t* p, std::size_t length, Emulator& emulator
 [[gnu::always_inline]] inline const std::uint8_t* Parser::parseWholeCsi(const std::uint8_t* p, Emulator& emulator) {
     char prefix = 0;
     if (unsigned(*p) - '<' < 4u) prefix = char(*p++);
-    const ParameterBytes bytes = scanParameters(p);
-    if (bytes.length < 0) return nullptr;
-    const std::uint8_t final = p[bytes.length];
-    if (final < 0x40 || final > 0x7E) return nullptr;
-    // A parameter ends at each separator and at the final byte. At most 31 separators fit in the
-    // window, so there are at most 32 parameters: never too many.
-    if (bytes.length == 0) {
-        sequence_.values[0] = 0;
-        sequence_.count = 1;
-        sequence_.presentMask = 0;
-        sequence_.subParameterMask = 0;
-    } else {
-        const std::uint32_t ends = bytes.separators | (1u << bytes.length);
-        unsigned count = 0;
-        unsigned start = 0;
-        for (std::uint32_t left = ends; left != 0; left &= left - 1) {
-            const unsigned end = unsigned(__builtin_ctz(left));
-            const unsigned digits = end - start;
-            sequence_.values[count++] =
-                std::uint16_t(digits <= 4 ? shortValue(p + start, digits) : clampedValue(p + start, p + end));
-            start = end + 1;
+    // Every parameter but the last ends at a separator before the window's end, so there are at
+    // most 32 of them: never too many.
+    const std::uint8_t* const window = p + 32;
+    std::uint32_t count = 0;
+    std::uint32_t present = 0;
+    std::uint32_t subParameters = 0;
+    std::uint8_t byte;
+    for (;;) {
+        std::uint32_t value = 0;
+        unsigned digit = unsigned(*p) - '0';
+        if (digit < 10) {
+            // Most parameters have one to three digits, read without a loop.
+            present |= 1u << count;
+            value = digit;
+            if ((digit = unsigned(p[1]) - '0') >= 10) {
+                p += 1;
+            } else {
+                value = value * 10 + digit;
+                if ((digit = unsigned(p[2]) - '0') >= 10) {
+                    p += 2;
+                } else {
+                    value = value * 10 + digit;
+                    p += 3;
+                    if (unsigned(*p) - '0' < 10 && !(p = readLongValue(p, window, value))) return nullptr;
+                }
+            }
         }
-        // Parameters without digits end at the start or right after a separator.
-        const std::uint32_t empties = ends & ((bytes.separators << 1) | 1u);
-        const std::uint32_t all = std::uint32_t((std::uint64_t(1) << count) - 1);
-        sequence_.count = int(count);
-        sequence_.presentMask = empties == 0 ? all : all & ~inOrder(ends, empties);
-        // The parameter after a ':' is a sub-parameter of the one before.
-        sequence_.subParameterMask = bytes.colons == 0 ? 0 : inOrder(bytes.separators, bytes.colons) << 1;
+        sequence_.values[count++] = std::uint16_t(value);
+        byte = *p++;
+        if (byte != ';' && byte != ':') break;
+        if (p >= window) return nullptr;
+        if (byte == ':') subParameters |= 1u << count; // the next parameter belongs to this one
     }
+    if (byte < 0x40 || byte > 0x7E) return nullptr;
+    sequence_.count = int(count);
+    sequence_.presentMask = present;
+    sequence_.subParameterMask = subParameters;
     sequence_.prefix = prefix;
     sequence_.intermediateCount = 0;
     sequence_.overflow = false;
-    emulator.dispatchCsi(sequence_, final);
-    return p + bytes.length + 1;
+    emulator.dispatchCsi(sequence_, byte);
+    return p;
 }
 
 const std::uint8_t* Parser::parseGround(const std::uint8_t* p, const std::uint8_t* end, Emulator& emulator) {

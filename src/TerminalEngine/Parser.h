@@ -50,7 +50,7 @@ public:
     static constexpr std::size_t maxOtherString = 8192;
     static constexpr std::size_t maxDcsString = 256;
     // Bytes that must follow "ESC [" for a control sequence to be parsed straight from the input:
-    // a prefix, 32 bytes looked at for the end of the parameters, and 4 more for the last one's digits.
+    // a prefix, 32 bytes of parameters, and a last parameter's first digits and final byte past them.
     static constexpr std::ptrdiff_t wholeCsiWindow = 1 + 1 + 32 + 4;
 
     void parse(const std::uint8_t* data, std::size_t length, Emulator& emulator);
