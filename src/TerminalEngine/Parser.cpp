@@ -236,6 +236,7 @@ void Parser::parse(const std::uint8_t* p, std::size_t length, Emulator& emulator
     // most 32 of them: never too many.
     const std::uint8_t* const window = p + 32;
     std::uint32_t count = 0;
+    std::uint32_t bit = 1; // 1 << count
     std::uint32_t present = 0;
     std::uint32_t subParameters = 0;
     std::uint8_t byte;
@@ -244,7 +245,7 @@ void Parser::parse(const std::uint8_t* p, std::size_t length, Emulator& emulator
         unsigned digit = unsigned(*p) - '0';
         if (digit < 10) {
             // Most parameters have one to three digits, read without a loop.
-            present |= 1u << count;
+            present |= bit;
             value = digit;
             if ((digit = unsigned(p[1]) - '0') >= 10) {
                 p += 1;
@@ -260,10 +261,15 @@ void Parser::parse(const std::uint8_t* p, std::size_t length, Emulator& emulator
             }
         }
         sequence_.values[count++] = std::uint16_t(value);
+        bit <<= 1;
         byte = *p++;
-        if (byte != ';' && byte != ':') break;
+        if (byte == ';') {
+            if (p >= window) return nullptr;
+            continue;
+        }
+        if (byte != ':') break;
         if (p >= window) return nullptr;
-        if (byte == ':') subParameters |= 1u << count; // the next parameter belongs to this one
+        subParameters |= bit; // the next parameter belongs to this one
     }
     if (byte < 0x40 || byte > 0x7E) return nullptr;
     sequence_.count = int(count);

@@ -44,10 +44,34 @@ void setUnderline(std::uint16_t& flags, int style) {
     flags = std::uint16_t((flags & ~CellFlag::underlineMask) | (std::uint16_t(style) << CellFlag::underlineShift));
 }
 
+// One extended foreground or background colour alone, the commonest shape of colourful output,
+// is set without the general walk (which would do the same).
+bool setExtendedColorAlone(const Sequence& seq, Color& foreground, Color& background) {
+    const auto& v = seq.values;
+    if (seq.count < 3 || seq.subParameterMask != 0 || (v[0] != 38 && v[0] != 48)) return false;
+    Color& target = v[0] == 38 ? foreground : background;
+    if (seq.count == 3 && v[1] == 5) {
+        if (v[2] <= 255) target = Color::indexed(std::uint8_t(v[2]));
+        return true;
+    }
+    if (seq.count == 5 && v[1] == 2) {
+        if (v[2] <= 255 && v[3] <= 255 && v[4] <= 255) {
+            target = Color::rgb(std::uint8_t(v[2]), std::uint8_t(v[3]), std::uint8_t(v[4]));
+        }
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void Emulator::applySgr(const Sequence& seq) {
     const Color oldUnderline = pen_.underlineColor;
+    if (setExtendedColorAlone(seq, pen_.foreground, pen_.background)) {
+        // The underline colour is untouched; the extra is only checked against the rest of the pen.
+        if ((pen_.extra == 0) != (pen_.hyperlinkId == 0 && pen_.underlineColor.isDefault())) updatePenExtra();
+        return;
+    }
     if (seq.count == 0) {
         pen_ = Pen{.hyperlinkId = pen_.hyperlinkId};
     }
@@ -55,7 +79,9 @@ void Emulator::applySgr(const Sequence& seq) {
     while (i < seq.count) {
         const int value = seq.values[std::size_t(i)];
         int subEnd = i + 1;
-        while (subEnd < seq.count && seq.isSubParameter(subEnd)) ++subEnd;
+        if (seq.subParameterMask != 0) {
+            while (subEnd < seq.count && seq.isSubParameter(subEnd)) ++subEnd;
+        }
         int next = subEnd;
         std::uint16_t& flags = pen_.flags;
         switch (value) {
