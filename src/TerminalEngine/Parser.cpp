@@ -283,14 +283,14 @@ void Parser::parse(const std::uint8_t* p, std::size_t length, Emulator& emulator
 }
 
 const std::uint8_t* Parser::parseGround(const std::uint8_t* p, const std::uint8_t* end, Emulator& emulator) {
+    if (utf8Remaining_ > 0) {
+        // The rest of a character begun in an earlier call; it may be a C1 control that starts a
+        // sequence. Only the end of the input leaves a character unfinished, so the loop below
+        // never meets one.
+        p = parseUtf8(p, end, emulator);
+        if (state_ != State::ground) return p;
+    }
     while (p < end) {
-        if (utf8Remaining_ > 0) {
-            // The rest of a character begun in an earlier call; it may be a C1 control that starts a
-            // sequence.
-            p = parseUtf8(p, end, emulator);
-            if (state_ != State::ground) return p;
-            continue;
-        }
         const std::uint8_t byte = *p;
         if (byte >= 0x20 && byte < 0x7F) {
             // The hot path: a run of printable ASCII goes to the screen in one call.
