@@ -4,6 +4,7 @@
 // of place, intermediates, and controls inside sequences.
 
 #include "ScreenHelpers.h"
+#include "TestRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -15,18 +16,6 @@ namespace ravlen::vt {
 namespace {
 
 using namespace testing;
-
-struct Random {
-    std::uint64_t state;
-    std::uint32_t next() {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return std::uint32_t(state >> 16);
-    }
-    int below(int bound) { return int(next() % std::uint32_t(bound)); }
-    bool chance(int percent) { return below(100) < percent; }
-};
 
 // Mostly small values, as programs write them, with long runs of digits and leading zeros now and then.
 std::string parameterValue(Random& random) {
@@ -88,11 +77,7 @@ std::string controlSequenceStream(std::uint64_t seed, int pieces) {
     std::string out;
     for (int i = 0; i < pieces; ++i) {
         switch (random.below(12)) {
-        case 0: {
-            const int length = 1 + random.below(12);
-            for (int c = 0; c < length; ++c) out += char(0x20 + random.below(95));
-            break;
-        }
+        case 0: appendText(out, random); break;
         case 1: out += "\r\n"; break;
         case 2: out += "\x1bP$qm\x1b\\"; break; // the pen, as a reply
         case 3: out += "\x1b[6n"; break;       // the cursor, as a reply
@@ -110,6 +95,16 @@ struct Outcome {
     std::string replies;
     bool operator==(const Outcome&) const = default;
 };
+
+// The first part in which two outcomes differ; empty when they are alike.
+std::string difference(const Outcome& actual, const Outcome& expected) {
+    if (actual.replies != expected.replies) return "replies " + actual.replies + " instead of " + expected.replies;
+    if (actual.cursor != expected.cursor) return "cursor";
+    if (!(actual.modes == expected.modes)) return "modes";
+    if (actual.text != expected.text) return "text " + actual.text + " instead of " + expected.text;
+    if (actual.screen != expected.screen) return "cells";
+    return {};
+}
 
 Outcome outcomeOf(Terminal& terminal) {
     Outcome outcome;
@@ -131,17 +126,7 @@ TEST(ControlSequences, WholeAndByteByByteInputGiveTheSameResult) {
         whole.feed(input);
         Terminal bytes(sized(23, 9, 20));
         for (char byte : input) bytes.feed(std::string_view(&byte, 1));
-        const Outcome expected = outcomeOf(bytes);
-        const Outcome actual = outcomeOf(whole);
-        EXPECT_EQ(actual.replies, expected.replies);
-        EXPECT_EQ(actual.cursor, expected.cursor);
-        EXPECT_EQ(actual.modes, expected.modes);
-        EXPECT_EQ(actual.text, expected.text);
-        EXPECT_TRUE(actual.screen == expected.screen);
-        if (::testing::Test::HasFailure()) {
-            ADD_FAILURE() << "input: " << input;
-            return;
-        }
+        ASSERT_EQ(difference(outcomeOf(whole), outcomeOf(bytes)), "") << "input: " << input;
     }
 }
 
@@ -160,12 +145,7 @@ TEST(ControlSequences, ASequenceCutAnywhereGivesTheSameResult) {
             Terminal pieces(sized(23, 9, 20));
             pieces.feed(std::string_view(input).substr(0, cut));
             pieces.feed(std::string_view(input).substr(cut));
-            const Outcome actual = outcomeOf(pieces);
-            ASSERT_EQ(actual.replies, expected.replies);
-            ASSERT_EQ(actual.cursor, expected.cursor);
-            ASSERT_EQ(actual.modes, expected.modes);
-            ASSERT_EQ(actual.text, expected.text);
-            ASSERT_TRUE(actual.screen == expected.screen);
+            ASSERT_EQ(difference(outcomeOf(pieces), expected), "");
         }
     }
 }
