@@ -113,7 +113,13 @@ void Emulator::applySgr(const Sequence& seq) {
         case 27: flags &= std::uint16_t(~CellFlag::inverse); break;
         case 28: flags &= std::uint16_t(~CellFlag::hidden); break;
         case 29: flags &= std::uint16_t(~CellFlag::strike); break;
+        case 30: case 31: case 32: case 33: case 34: case 35: case 36: case 37:
+            pen_.foreground = Color::indexed(std::uint8_t(value - 30));
+            break;
         case 39: pen_.foreground = Color{}; break;
+        case 40: case 41: case 42: case 43: case 44: case 45: case 46: case 47:
+            pen_.background = Color::indexed(std::uint8_t(value - 40));
+            break;
         case 49: pen_.background = Color{}; break;
         case 53: flags |= CellFlag::overline; break;
         case 55: flags &= std::uint16_t(~CellFlag::overline); break;
@@ -129,11 +135,7 @@ void Emulator::applySgr(const Sequence& seq) {
             break;
         }
         default:
-            if (value >= 30 && value <= 37) {
-                pen_.foreground = Color::indexed(std::uint8_t(value - 30));
-            } else if (value >= 40 && value <= 47) {
-                pen_.background = Color::indexed(std::uint8_t(value - 40));
-            } else if (value >= 90 && value <= 97) {
+            if (value >= 90 && value <= 97) {
                 pen_.foreground = Color::indexed(std::uint8_t(value - 90 + 8));
             } else if (value >= 100 && value <= 107) {
                 pen_.background = Color::indexed(std::uint8_t(value - 100 + 8));
