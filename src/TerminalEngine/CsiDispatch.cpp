@@ -4,7 +4,34 @@
 
 namespace ravlen::vt {
 
+// Colours, cursor moves and line erases make up most of what programs send: they are told apart
+// first, in a function small enough to cost little more than a jump.
 void Emulator::dispatchCsi(const Sequence& seq, std::uint8_t final) {
+    if (seq.prefix == 0 && seq.intermediateCount == 0) {
+        switch (final) {
+        case 'm': applySgr(seq); return;
+        case 'H':
+        case 'f': {
+            const int row = seq.get(0, 1) - 1;
+            const int column = seq.get(1, 1) - 1;
+            if (modes_.originMode) {
+                moveCursorInOrigin(row, column);
+                return;
+            }
+            // Both are at least 0 here.
+            cursorRow_ = std::min(row, rows_ - 1);
+            cursorColumn_ = std::min(column, columns_ - 1);
+            pendingWrap_ = false;
+            return;
+        }
+        case 'K': eraseInLine(seq.get(0, 0)); return;
+        default: break;
+        }
+    }
+    dispatchOtherCsi(seq, final);
+}
+
+void Emulator::dispatchOtherCsi(const Sequence& seq, std::uint8_t final) {
     const char intermediate = seq.intermediate();
     if (seq.prefix == 0 && intermediate == 0) {
         const int n = seq.get(0, 1);

@@ -226,6 +226,9 @@ private:
     void updatePenExtra();
     char32_t mapCharset(char32_t codepoint) const;
 
+    // CsiDispatch.cpp
+    void dispatchOtherCsi(const Sequence& sequence, std::uint8_t final);
+
     // Sgr.cpp
     void applySgr(const Sequence& sequence);
     std::string sgrReport() const;

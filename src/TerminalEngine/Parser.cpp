@@ -59,6 +59,16 @@ inline std::size_t stringRun(const std::uint8_t* p, const std::uint8_t* end) {
     return std::size_t(p - start);
 }
 
+// Digits past the third of a parameter (whose value so far is `value`), with the clamp; null when
+// they run to `window`.
+inline const std::uint8_t* readLongValue(const std::uint8_t* p, const std::uint8_t* window, std::uint32_t& value) {
+    for (unsigned digit; (digit = unsigned(*p) - '0') < 10; ++p) {
+        if (p >= window) return nullptr;
+        value = std::min<std::uint32_t>(value * 10 + digit, Sequence::maxValue);
+    }
+    return p;
+}
+
 } // namespace
 
 void Parser::parse(const std::uint8_t* p, std::size_t length, Emulator& emulator) {
@@ -214,12 +224,73 @@ void Parser::parse(const std::uint8_t* p, std::size_t length, Emulator& emulator
     }
 }
 
-const std::uint8_t* Parser::parseGround(const std::uint8_t* p, const std::uint8_t* end, Emulator& emulator) {
-    while (p < end) {
-        if (utf8Remaining_ > 0) {
-            p = parseUtf8(p, end, emulator);
+// A control sequence whose parameters end within the window, read straight from the input: no
+// end-of-input test per byte, the values in registers, and the clamp only for long digit runs. `p` is
+// just past the introducer with wholeCsiWindow - 1 bytes readable. Returns null, having changed
+// nothing but unread parameter slots, for anything else (intermediates, controls, a prefix that is
+// not first, no final byte in sight): the state machine then takes the sequence from its start.
+[[gnu::always_inline]] inline const std::uint8_t* Parser::parseWholeCsi(const std::uint8_t* p, Emulator& emulator) {
+    char prefix = 0;
+    if (unsigned(*p) - '<' < 4u) prefix = char(*p++);
+    // Every parameter but the last ends at a separator before the window's end, so there are at
+    // most 32 of them: never too many.
+    const std::uint8_t* const window = p + 32;
+    std::uint32_t count = 0;
+    std::uint32_t bit = 1; // 1 << count
+    std::uint32_t present = 0;
+    std::uint32_t subParameters = 0;
+    std::uint8_t byte;
+    for (;;) {
+        std::uint32_t value = 0;
+        unsigned digit = unsigned(*p) - '0';
+        if (digit < 10) {
+            // Most parameters have one to three digits, read without a loop.
+            present |= bit;
+            value = digit;
+            if ((digit = unsigned(p[1]) - '0') >= 10) {
+                p += 1;
+            } else {
+                value = value * 10 + digit;
+                if ((digit = unsigned(p[2]) - '0') >= 10) {
+                    p += 2;
+                } else {
+                    value = value * 10 + digit;
+                    p += 3;
+                    if (unsigned(*p) - '0' < 10 && !(p = readLongValue(p, window, value))) return nullptr;
+                }
+            }
+        }
+        sequence_.values[count++] = std::uint16_t(value);
+        bit <<= 1;
+        byte = *p++;
+        if (byte == ';') {
+            if (p >= window) return nullptr;
             continue;
         }
+        if (byte != ':') break;
+        if (p >= window) return nullptr;
+        subParameters |= bit; // the next parameter belongs to this one
+    }
+    if (byte < 0x40 || byte > 0x7E) return nullptr;
+    sequence_.count = int(count);
+    sequence_.presentMask = present;
+    sequence_.subParameterMask = subParameters;
+    sequence_.prefix = prefix;
+    sequence_.intermediateCount = 0;
+    sequence_.overflow = false;
+    emulator.dispatchCsi(sequence_, byte);
+    return p;
+}
+
+const std::uint8_t* Parser::parseGround(const std::uint8_t* p, const std::uint8_t* end, Emulator& emulator) {
+    if (utf8Remaining_ > 0) {
+        // The rest of a character begun in an earlier call; it may be a C1 control that starts a
+        // sequence. Only the end of the input leaves a character unfinished, so the loop below
+        // never meets one.
+        p = parseUtf8(p, end, emulator);
+        if (state_ != State::ground) return p;
+    }
+    while (p < end) {
         const std::uint8_t byte = *p;
         if (byte >= 0x20 && byte < 0x7F) {
             // The hot path: a run of printable ASCII goes to the screen in one call.
@@ -235,6 +306,12 @@ const std::uint8_t* Parser::parseGround(const std::uint8_t* p, const std::uint8_
         }
         ++p;
         if (byte == ESC) {
+            if (end - p >= wholeCsiWindow && *p == '[') {
+                if (const std::uint8_t* next = parseWholeCsi(p + 1, emulator)) {
+                    p = next;
+                    continue;
+                }
+            }
             if (p < end && *p == '[') {
                 // Straight into the parameters: control sequences between text are the common case.
                 enterCsi();

@@ -49,6 +49,9 @@ public:
     static constexpr std::size_t maxClipboardString = 1'500'000; // base64 of a 1 MiB payload, and its prefix
     static constexpr std::size_t maxOtherString = 8192;
     static constexpr std::size_t maxDcsString = 256;
+    // Bytes that must follow "ESC [" for a control sequence to be parsed straight from the input:
+    // a prefix, 32 bytes of parameters, and a last parameter's first digits and final byte past them.
+    static constexpr std::ptrdiff_t wholeCsiWindow = 1 + 1 + 32 + 4;
 
     void parse(const std::uint8_t* data, std::size_t length, Emulator& emulator);
 
@@ -73,6 +76,7 @@ private:
     const std::uint8_t* parseGround(const std::uint8_t* p, const std::uint8_t* end, Emulator& emulator);
     const std::uint8_t* parseUtf8(const std::uint8_t* p, const std::uint8_t* end, Emulator& emulator);
     const std::uint8_t* parseCsiParameters(const std::uint8_t* p, const std::uint8_t* end, Emulator& emulator);
+    const std::uint8_t* parseWholeCsi(const std::uint8_t* p, Emulator& emulator);
     const std::uint8_t* parseOsc(const std::uint8_t* p, const std::uint8_t* end, Emulator& emulator);
     void handleControl(std::uint8_t byte, Emulator& emulator);
     bool parameterByte(std::uint8_t byte, State parameters, State ignore);

@@ -44,10 +44,34 @@ void setUnderline(std::uint16_t& flags, int style) {
     flags = std::uint16_t((flags & ~CellFlag::underlineMask) | (std::uint16_t(style) << CellFlag::underlineShift));
 }
 
+// One extended foreground or background colour alone, the commonest shape of colourful output,
+// is set without the general walk (which would do the same).
+bool setExtendedColorAlone(const Sequence& seq, Color& foreground, Color& background) {
+    const auto& v = seq.values;
+    if (seq.count < 3 || seq.subParameterMask != 0 || (v[0] != 38 && v[0] != 48)) return false;
+    Color& target = v[0] == 38 ? foreground : background;
+    if (seq.count == 3 && v[1] == 5) {
+        if (v[2] <= 255) target = Color::indexed(std::uint8_t(v[2]));
+        return true;
+    }
+    if (seq.count == 5 && v[1] == 2) {
+        if (v[2] <= 255 && v[3] <= 255 && v[4] <= 255) {
+            target = Color::rgb(std::uint8_t(v[2]), std::uint8_t(v[3]), std::uint8_t(v[4]));
+        }
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void Emulator::applySgr(const Sequence& seq) {
     const Color oldUnderline = pen_.underlineColor;
+    if (setExtendedColorAlone(seq, pen_.foreground, pen_.background)) {
+        // The underline colour is untouched; the extra is only checked against the rest of the pen.
+        if ((pen_.extra == 0) != (pen_.hyperlinkId == 0 && pen_.underlineColor.isDefault())) updatePenExtra();
+        return;
+    }
     if (seq.count == 0) {
         pen_ = Pen{.hyperlinkId = pen_.hyperlinkId};
     }
@@ -55,7 +79,9 @@ void Emulator::applySgr(const Sequence& seq) {
     while (i < seq.count) {
         const int value = seq.values[std::size_t(i)];
         int subEnd = i + 1;
-        while (subEnd < seq.count && seq.isSubParameter(subEnd)) ++subEnd;
+        if (seq.subParameterMask != 0) {
+            while (subEnd < seq.count && seq.isSubParameter(subEnd)) ++subEnd;
+        }
         int next = subEnd;
         std::uint16_t& flags = pen_.flags;
         switch (value) {
@@ -87,7 +113,13 @@ void Emulator::applySgr(const Sequence& seq) {
         case 27: flags &= std::uint16_t(~CellFlag::inverse); break;
         case 28: flags &= std::uint16_t(~CellFlag::hidden); break;
         case 29: flags &= std::uint16_t(~CellFlag::strike); break;
+        case 30: case 31: case 32: case 33: case 34: case 35: case 36: case 37:
+            pen_.foreground = Color::indexed(std::uint8_t(value - 30));
+            break;
         case 39: pen_.foreground = Color{}; break;
+        case 40: case 41: case 42: case 43: case 44: case 45: case 46: case 47:
+            pen_.background = Color::indexed(std::uint8_t(value - 40));
+            break;
         case 49: pen_.background = Color{}; break;
         case 53: flags |= CellFlag::overline; break;
         case 55: flags &= std::uint16_t(~CellFlag::overline); break;
@@ -103,11 +135,7 @@ void Emulator::applySgr(const Sequence& seq) {
             break;
         }
         default:
-            if (value >= 30 && value <= 37) {
-                pen_.foreground = Color::indexed(std::uint8_t(value - 30));
-            } else if (value >= 40 && value <= 47) {
-                pen_.background = Color::indexed(std::uint8_t(value - 40));
-            } else if (value >= 90 && value <= 97) {
+            if (value >= 90 && value <= 97) {
                 pen_.foreground = Color::indexed(std::uint8_t(value - 90 + 8));
             } else if (value >= 100 && value <= 107) {
                 pen_.background = Color::indexed(std::uint8_t(value - 100 + 8));

@@ -2,6 +2,7 @@
 // gives the same screen, and every row survives the trip into the scrollback.
 
 #include "ScreenHelpers.h"
+#include "TestRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -11,23 +12,6 @@ namespace ravlen::vt {
 namespace {
 
 using namespace testing;
-
-struct Random {
-    std::uint64_t state;
-    std::uint32_t next() {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return std::uint32_t(state >> 16);
-    }
-    int below(int bound) { return int(next() % std::uint32_t(bound)); }
-};
-
-// 1 to 20 printable ASCII characters.
-void appendText(std::string& out, Random& random) {
-    const int length = 1 + random.below(20);
-    for (int c = 0; c < length; ++c) out += char(0x20 + random.below(95));
-}
 
 std::string mixedOutput(std::uint64_t seed, int pieces, bool screenSwitches) {
     Random random{seed};
