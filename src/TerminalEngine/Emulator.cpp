@@ -207,20 +207,31 @@ void Emulator::printAscii(const char* text, std::size_t length) {
         const Cell pen = penCell();
         Row& row = grid_->row(cursorRow_);
         const std::size_t column = std::size_t(cursorColumn_);
+        const std::size_t after = column + length;
+        constexpr std::uint16_t widthBits = CellFlag::wide | CellFlag::wideTrailer;
         if (length <= 16 && row.plain() && column == row.used) {
             // Short text appended to the row, as between colour changes: only its text and runs grow
             // (a row's text has four bytes a column, so it has room).
             copyShort(row.text.data() + row.textBytes, text, length);
             row.textBytes += std::uint32_t(length);
             addRunCells(row, pen, length);
-            row.used = std::uint16_t(column + length);
+            row.used = std::uint16_t(after);
             row.cellsFollowText();
+            row.dirty = true;
+            if (selection_) touchRow(cursorRow_);
+        } else if (length <= 16 && !row.plain() &&
+                   !((row.cells()[column].flags | row.cells()[after - 1].flags | row.cells()[after].flags) & widthBits)) {
+            // A few characters written over a row that is no longer plain, as a full-screen program
+            // redraws: no half of a wide character at either edge to look after. (`after` is short
+            // of the margin, so cells[after] is on the row.)
+            storeAscii(row.cells().data() + column, pen, text, length);
+            row.markUsed(int(after));
             row.dirty = true;
             if (selection_) touchRow(cursorRow_);
         } else {
             storeAsciiInRow(text, length, pen);
         }
-        cursorColumn_ = int(column + length);
+        cursorColumn_ = int(after);
         return;
     }
     printAsciiWrapping(text, length);

@@ -55,6 +55,8 @@ void Grid::clearCells(int rowIndex, int from, int to, const Cell& blank) {
     std::vector<Cell>& cells = target.cells();
     if (defaultBlank) {
         std::memset(static_cast<void*>(cells.data() + from), 0, std::size_t(to - from) * sizeof(Cell));
+        // Erased to the end of what was written: the row's written part now ends here.
+        if (std::size_t(to) >= target.usedCells()) target.used = std::uint16_t(from);
     } else {
         std::fill(cells.begin() + from, cells.begin() + to, blank);
         target.markUsed(to);
