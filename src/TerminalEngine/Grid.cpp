@@ -50,9 +50,10 @@ void Grid::clearCells(int rowIndex, int from, int to, const Cell& blank) {
     if (defaultBlank) to = std::min(to, int(target.usedCells()));
     if (from >= to) return;
     target.leavePlain();
-    splitWideAt(rowIndex, from);
-    splitWideAt(rowIndex, to - 1);
     std::vector<Cell>& cells = target.cells();
+    constexpr std::uint16_t widthBits = CellFlag::wide | CellFlag::wideTrailer;
+    if (cells[std::size_t(from)].flags & widthBits) splitWideAt(rowIndex, from);
+    if (cells[std::size_t(to - 1)].flags & widthBits) splitWideAt(rowIndex, to - 1);
     if (defaultBlank) {
         std::memset(static_cast<void*>(cells.data() + from), 0, std::size_t(to - from) * sizeof(Cell));
         // Erased to the end of what was written: the row's written part now ends here.
