@@ -65,22 +65,28 @@ std::vector<std::vector<Cell>> screenCells(Terminal& terminal) {
     return rows;
 }
 
+// Feeds `input` whole to one terminal and in random chunks of up to `maxChunk` bytes to another,
+// reading the second one's screen between chunks when `readBetween` is set: both must agree.
+void expectChunkedFeedMatches(const std::string& input, std::uint64_t seed, int maxChunk, bool readBetween) {
+    Terminal whole(sized(14, 6, 50));
+    whole.feed(input);
+    Terminal pieces(sized(14, 6, 50));
+    Random random{seed};
+    for (std::size_t offset = 0; offset < input.size();) {
+        const std::size_t length = std::min<std::size_t>(1 + random.below(maxChunk), input.size() - offset);
+        pieces.feed(std::string_view(input).substr(offset, length));
+        offset += length;
+        if (readBetween && random.below(2) == 0) screenCells(pieces);
+    }
+    EXPECT_EQ(screenCells(whole), screenCells(pieces));
+    EXPECT_EQ(whole.bufferText(), pieces.bufferText());
+    EXPECT_EQ(cursorText(whole), cursorText(pieces));
+}
+
 TEST(TerminalRandomized, ChunkingNeverChangesTheResult) {
     for (std::uint64_t seed = 1; seed <= 40; ++seed) {
         SCOPED_TRACE(seed);
-        const std::string input = mixedOutput(seed, 400, true);
-        Terminal whole(sized(14, 6, 50));
-        whole.feed(input);
-        Terminal pieces(sized(14, 6, 50));
-        Random random{seed * 7919};
-        for (std::size_t offset = 0; offset < input.size();) {
-            const std::size_t length = std::min<std::size_t>(1 + random.below(17), input.size() - offset);
-            pieces.feed(std::string_view(input).substr(offset, length));
-            offset += length;
-        }
-        EXPECT_EQ(screenCells(whole), screenCells(pieces));
-        EXPECT_EQ(whole.bufferText(), pieces.bufferText());
-        EXPECT_EQ(cursorText(whole), cursorText(pieces));
+        expectChunkedFeedMatches(mixedOutput(seed, 400, true), seed * 7919, 17, false);
     }
 }
 
@@ -90,19 +96,7 @@ TEST(TerminalRandomized, ReadingBetweenChunksNeverChangesTheResult) {
     for (std::uint64_t seed = 1; seed <= 40; ++seed) {
         SCOPED_TRACE(seed);
         const std::string input = seed % 2 == 0 ? mixedOutput(seed, 400, true) : plainOutput(seed, 400);
-        Terminal whole(sized(14, 6, 50));
-        whole.feed(input);
-        Terminal watched(sized(14, 6, 50));
-        Random random{seed * 104729};
-        for (std::size_t offset = 0; offset < input.size();) {
-            const std::size_t length = std::min<std::size_t>(1 + random.below(40), input.size() - offset);
-            watched.feed(std::string_view(input).substr(offset, length));
-            offset += length;
-            if (random.below(2) == 0) screenCells(watched);
-        }
-        EXPECT_EQ(screenCells(whole), screenCells(watched));
-        EXPECT_EQ(whole.bufferText(), watched.bufferText());
-        EXPECT_EQ(cursorText(whole), cursorText(watched));
+        expectChunkedFeedMatches(input, seed * 104729, 40, true);
     }
 }
 
