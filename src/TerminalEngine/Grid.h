@@ -46,6 +46,7 @@ public:
         if (stale_) updateCells();
         return cells_;
     }
+    // Reading may write the cells: like every access to the screen, it happens under the engine lock.
     const std::vector<Cell>& cells() const {
         if (stale_) updateCells();
         return cells_;
