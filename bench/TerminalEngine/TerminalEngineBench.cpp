@@ -5,8 +5,10 @@
 #include "TerminalEngine/Emulator.h"
 #include "TerminalEngine/Terminal.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <vector>
 
 namespace {
 
@@ -63,11 +65,24 @@ void LongOscStrings(benchmark::State& state) {
     throughput(state, input);
 }
 
-BENCHMARK(PlainAsciiLines)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(DenseSgrColour)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(MixedUnicode)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(CursorMotionRedraws)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(LongOscStrings)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+// A shared machine only ever slows a run down, so next to the median of the repetitions the best one
+// is reported too: the figure least disturbed by whatever else the machine was doing.
+double best(const std::vector<double>& values) { return *std::max_element(values.begin(), values.end()); }
+
+void throughputOptions(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Unit(benchmark::kMillisecond)
+        ->Iterations(2)
+        ->Repetitions(7)
+        ->ComputeStatistics("best", best)
+        ->ReportAggregatesOnly(true)
+        ->UseRealTime();
+}
+
+BENCHMARK(PlainAsciiLines)->Apply(throughputOptions);
+BENCHMARK(DenseSgrColour)->Apply(throughputOptions);
+BENCHMARK(MixedUnicode)->Apply(throughputOptions);
+BENCHMARK(CursorMotionRedraws)->Apply(throughputOptions);
+BENCHMARK(LongOscStrings)->Apply(throughputOptions);
 
 std::size_t heapInUse() {
     malloc_trim(0);
