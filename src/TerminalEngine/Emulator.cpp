@@ -2,7 +2,6 @@
 
 #include "TerminalEngine/CharWidth.h"
 #include "TerminalEngine/RowRuns.h"
-#include "TerminalEngine/Utf8Bytes.h"
 
 #include <algorithm>
 #include <cstring>
