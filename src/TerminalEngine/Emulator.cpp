@@ -138,6 +138,18 @@ inline void copyShort(char* out, const char* in, std::size_t count) {
     }
 }
 
+// Appends ASCII in `pen` to the end of a plain row's text and runs (the text has room: four bytes a
+// cell).
+inline void appendPlainAscii(Row& row, const char* text, std::size_t count, const Cell& pen) {
+    if (count <= 16) {
+        copyShort(row.text.data() + row.textBytes, text, count);
+    } else {
+        std::memcpy(row.text.data() + row.textBytes, text, count);
+    }
+    row.textBytes += std::uint32_t(count);
+    addRunCells(row, pen, count);
+}
+
 // Updates a plain row's text and runs for ASCII written at `column` in `pen`; false when the row
 // cannot stay plain. It stays plain when the text starts an empty row (whose blanks before it the
 // pen leaves default), continues it, or overwrites a row of ASCII written in this pen alone: none of
@@ -156,9 +168,7 @@ bool keepsPlain(Row& row, const char* text, std::size_t column, std::size_t coun
         return true;
     }
     if (column == used) {
-        addRunCells(row, pen, count);
-        std::memcpy(row.text.data() + row.textBytes, text, count);
-        row.textBytes += std::uint32_t(count);
+        appendPlainAscii(row, text, count, pen);
         return true;
     }
     // Only ASCII has as many bytes as cells.
@@ -209,11 +219,8 @@ void Emulator::printAscii(const char* text, std::size_t length) {
         const std::size_t after = column + length;
         constexpr std::uint16_t widthBits = CellFlag::wide | CellFlag::wideTrailer;
         if (length <= 16 && row.plain() && column == row.used) {
-            // Short text appended to the row, as between colour changes: only its text and runs grow
-            // (a row's text has four bytes a column, so it has room).
-            copyShort(row.text.data() + row.textBytes, text, length);
-            row.textBytes += std::uint32_t(length);
-            addRunCells(row, pen, length);
+            // Short text appended to the row, as between colour changes: only its text and runs grow.
+            appendPlainAscii(row, text, length, pen);
             row.used = std::uint16_t(after);
             row.cellsFollowText();
             row.dirty = true;
@@ -289,9 +296,7 @@ std::size_t Emulator::printFitting(const char32_t* text, std::size_t count) {
     const std::size_t columns = std::size_t(columns_);
     const std::size_t used = row.used;
     std::size_t column = std::size_t(cursorColumn_);
-    if (row.plain() && column == used && row.textBytes + 4 * (columns - column) <= row.text.size()) {
-        return appendToPlainRow(text, count);
-    }
+    if (row.plain() && column == used) return appendToPlainRow(text, count);
     const std::int8_t* widths = widthTable();
     constexpr std::uint16_t widthBits = CellFlag::wide | CellFlag::wideTrailer;
     std::size_t i = 0;
