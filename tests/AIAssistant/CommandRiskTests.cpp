@@ -305,11 +305,11 @@ TEST(CommandRiskAnalyzer, FollowsTenWrappersButNotEleven) {
             line = "sudo " + line;
         }
         const auto assessment = CommandRiskAnalyzer::assess(line, false);
-        std::vector<RiskReason> expected{R::privilegeEscalation};
-        if (wrappers == 10) {
-            expected.push_back(R::recursiveDelete);
-        }
+        // What is not followed is not passed as read: it is held like a destructive command.
+        const std::vector<RiskReason> expected{R::privilegeEscalation,
+                                               wrappers == 10 ? R::recursiveDelete : R::unparsable};
         EXPECT_EQ(assessment.reasons(), expected);
+        EXPECT_EQ(assessment.level, D);
     }
 }
 
