@@ -69,7 +69,7 @@ std::string commandName(const std::string& word) {
 // letters the first one that takes a value takes the rest of the word, or the next word when
 // nothing follows it; a long option listed here takes the next word unless written with "=".
 Words skipOptions(const Words& words, std::string_view valueLetters,
-                  std::initializer_list<std::string_view> longValueOptions = {}) {
+                  const std::vector<std::string_view>& longValueOptions = {}) {
     std::size_t index = 0;
     while (index < words.size()) {
         const std::string& word = words[index];
@@ -309,7 +309,7 @@ EnvOptions readEnvOptions(const Words& words) {
 struct Launcher {
     enum class Drop { nothing, numericWord, firstWord };
     std::string_view valueLetters;
-    std::initializer_list<std::string_view> longValueOptions;
+    std::vector<std::string_view> longValueOptions;
     Drop drop = Drop::nothing;
     // Options that make it act on a running process instead of starting a command.
     std::string_view processLetters = {};
