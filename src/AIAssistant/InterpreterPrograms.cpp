@@ -5,6 +5,7 @@
 #include "AIAssistant/TextHelpers.h"
 #include "Support/Regex.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace ravlen::risk {
@@ -28,7 +29,7 @@ Regex compiledConstant(const char* pattern) {
 const ProgramPatterns& patterns() {
     static const ProgramPatterns compiled{
         compiledConstant("\\b(?:rmtree|remove_tree|rm_rf|rm_r)\\b"
-                         "|\\b(?:rm|rmdir)(?:Sync)?\\s*\\([^)]*\\brecursive\\s*:\\s*true"),
+                         "|\\b(?:rm|rmdir)(?:Sync)?\\s*\\([^()]*\\brecursive\\s*:\\s*true"),
         compiledConstant("\\b(?:os\\s*\\.\\s*(?:system|popen)|subprocess\\s*\\.\\s*\\w+|IO\\s*\\.\\s*popen"
                          "|Open3\\s*\\.\\s*\\w+|system|exec(?:Sync)?|spawn(?:Sync)?|execFile(?:Sync)?"
                          "|shell_exec|passthru|popen|proc_open|do\\s+shell\\s+script)\\b"),
@@ -119,13 +120,22 @@ void analyzeInlineProgram(const std::string& interpreter, std::string_view progr
         into.add(RiskReason::recursiveDelete, RiskLevel::destructive,
                  "Recursively deletes files and directories; this cannot be undone.");
     }
-    const auto calls = patterns().shellCall.findAll(program);
-    if (!calls) {
-        unreadable();
-        return;
-    }
-    for (const auto& call : *calls) {
-        const std::string line = joinedLiterals(callArguments(program, call.end));
+    // A call written inside the arguments of an earlier one is already part of what that one runs,
+    // so the search goes on after the arguments it read: each stretch of the program is read once.
+    std::size_t readUpTo = 0;
+    while (true) {
+        const auto call = patterns().shellCall.search(program, readUpTo);
+        if (!call) {
+            unreadable();
+            return;
+        }
+        if (!*call) {
+            break;
+        }
+        const std::string_view arguments = callArguments(program, (*call)->end);
+        readUpTo = std::max(static_cast<std::size_t>(arguments.data() - program.data()) + arguments.size(),
+                            (*call)->end);
+        const std::string line = joinedLiterals(arguments);
         if (!text::isBlank(line)) {
             analyzeLine(line, depth + 1, into);
         }
