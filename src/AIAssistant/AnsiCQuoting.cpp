@@ -35,20 +35,33 @@ bool readNumber(std::u32string_view body, std::size_t& position, int base, std::
 
 char simpleEscape(char32_t c) {
     switch (c) {
-    case U'a': return '\a';
-    case U'b': return '\b';
+    case U'a':
+        return '\a';
+    case U'b':
+        return '\b';
     case U'e':
-    case U'E': return '\x1b';
-    case U'f': return '\f';
-    case U'n': return '\n';
-    case U'r': return '\r';
-    case U't': return '\t';
-    case U'v': return '\v';
-    case U'\\': return '\\';
-    case U'\'': return '\'';
-    case U'"': return '"';
-    case U'?': return '?';
-    default: return 0;
+    case U'E':
+        return '\x1b';
+    case U'f':
+        return '\f';
+    case U'n':
+        return '\n';
+    case U'r':
+        return '\r';
+    case U't':
+        return '\t';
+    case U'v':
+        return '\v';
+    case U'\\':
+        return '\\';
+    case U'\'':
+        return '\'';
+    case U'"':
+        return '"';
+    case U'?':
+        return '?';
+    default:
+        return 0;
     }
 }
 

@@ -324,7 +324,8 @@ const std::map<std::string, Launcher, std::less<>>& launchers() {
         {"nohup", {"n", {}, Drop::numericWord}},
         {"time", {"nfo", {"--format", "--output"}, Drop::numericWord}},
         {"nice", {"n", {"--adjustment"}, Drop::numericWord}},
-        {"ionice", {"ncpPu", {"--class", "--classdata", "--pid", "--pgid", "--uid"}, Drop::numericWord, "pPu"}},
+        {"ionice",
+         {"ncpPu", {"--class", "--classdata", "--pid", "--pgid", "--uid"}, Drop::numericWord, "pPu"}},
         {"stdbuf", {"nioe", {"--input", "--output", "--error"}, Drop::numericWord}},
         {"caffeinate", {"n", {}, Drop::numericWord}},
         {"setsid", {"n", {}, Drop::numericWord}},
@@ -353,8 +354,9 @@ Words launchedCommand(const Launcher& launcher, const Words& args) {
             }
         }
     }
-    if (!rest.empty() && (launcher.drop == Launcher::Drop::firstWord ||
-                          (launcher.drop == Launcher::Drop::numericWord && text::isAllNumeric(rest.front())))) {
+    if (!rest.empty() &&
+        (launcher.drop == Launcher::Drop::firstWord ||
+         (launcher.drop == Launcher::Drop::numericWord && text::isAllNumeric(rest.front())))) {
         rest.erase(rest.begin());
     }
     return rest;
@@ -369,8 +371,8 @@ bool analyzeWrapper(const std::string& name, const Words& args, const CommandCon
                  "Runs with administrator privileges (" + name + ").");
         if (name == "sudo") {
             recurse(skipOptions(args, "ughpCDRTUrt",
-                                {"--user", "--group", "--host", "--prompt", "--close-from", "--chdir", "--chroot",
-                                 "--role", "--type", "--other-user", "--command-timeout"}));
+                                {"--user", "--group", "--host", "--prompt", "--close-from", "--chdir",
+                                 "--chroot", "--role", "--type", "--other-user", "--command-timeout"}));
         } else {
             recurse(skipOptions(args, "uC"));
         }
@@ -448,9 +450,9 @@ bool analyzeWrapper(const std::string& name, const Words& args, const CommandCon
         return true;
     }
     if (name == "xargs") {
-        const Words rest = skipOptions(args, "InPLdsEJRa",
-                                       {"--arg-file", "--delimiter", "--max-args", "--max-procs",
-                                        "--max-chars", "--process-slot-var"});
+        const Words rest = skipOptions(
+            args, "InPLdsEJRa",
+            {"--arg-file", "--delimiter", "--max-args", "--max-procs", "--max-chars", "--process-slot-var"});
         // Its input becomes part of what an interpreter runs.
         if (!rest.empty() && isInterpreter(commandName(rest.front()))) {
             addPipedIntoInterpreter(commandName(rest.front()), state, into);

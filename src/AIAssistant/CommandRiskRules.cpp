@@ -503,18 +503,21 @@ bool analyzeTransfer(const std::string& name, const Words& args, Collector& into
 // another state (isolate, rescue, emergency), which ends the sessions on it just as well.
 bool systemctlChangesMachineState(const Words& args) {
     static constexpr std::array<std::string_view, 12> verbs = {
-        "poweroff",     "reboot", "halt",    "kexec",     "suspend",      "hibernate",
-        "hybrid-sleep", "suspend-then-hibernate", "soft-reboot", "isolate", "rescue", "emergency"};
+        "poweroff",    "reboot",    "halt",         "kexec",
+        "suspend",     "hibernate", "hybrid-sleep", "suspend-then-hibernate",
+        "soft-reboot", "isolate",   "rescue",       "emergency"};
     if (anyArg(args, [](const std::string& arg) { return isOneOf(std::string_view(arg), verbs); })) {
         return true;
     }
     // Starting one of the targets behind those verbs does the same.
-    static constexpr std::array<std::string_view, 5> startingVerbs = {"start", "restart", "try-restart",
-                                                                      "reload-or-restart", "try-reload-or-restart"};
+    static constexpr std::array<std::string_view, 5> startingVerbs = {
+        "start", "restart", "try-restart", "reload-or-restart", "try-reload-or-restart"};
     static constexpr std::array<std::string_view, 12> stateTargets = {
-        "poweroff", "reboot", "halt", "kexec", "suspend", "hibernate", "hybrid-sleep", "suspend-then-hibernate",
-        "soft-reboot", "rescue", "emergency", "ctrl-alt-del"};
-    const auto verb = std::find_if(args.begin(), args.end(), [](const std::string& arg) { return !isOption(arg); });
+        "poweroff",    "reboot",    "halt",         "kexec",
+        "suspend",     "hibernate", "hybrid-sleep", "suspend-then-hibernate",
+        "soft-reboot", "rescue",    "emergency",    "ctrl-alt-del"};
+    const auto verb =
+        std::find_if(args.begin(), args.end(), [](const std::string& arg) { return !isOption(arg); });
     if (verb == args.end() || !isOneOf(std::string_view(*verb), startingVerbs)) {
         return false;
     }
@@ -663,7 +666,7 @@ bool isSensitiveCommand(const std::string& name, const Words& args) {
     }
     if (name == "pass") {
         // Every pass command but listing and searching names shows, copies or edits a password.
-        static constexpr std::array<std::string_view, 8> harmless = {"ls",   "list", "find",   "search",
+        static constexpr std::array<std::string_view, 8> harmless = {"ls",   "list", "find",    "search",
                                                                      "init", "help", "version", "git"};
         const auto verb =
             std::find_if(args.begin(), args.end(), [](const std::string& arg) { return !isOption(arg); });
@@ -724,7 +727,8 @@ bool analyzeRedirects(const ShellCommand& command, Collector& into) {
         if (isDiskDevice(target)) {
             into.add(RiskReason::rawDiskWrite, RiskLevel::destructive,
                      "Writes directly to the disk device " + target + ", destroying its contents.");
-        } else if (startsWith(normalizedPath(target), "/dev/tcp/") || startsWith(normalizedPath(target), "/dev/udp/")) {
+        } else if (startsWith(normalizedPath(target), "/dev/tcp/") ||
+                   startsWith(normalizedPath(target), "/dev/udp/")) {
             writesToSocket = true;
             into.add(RiskReason::networkTransfer, RiskLevel::caution,
                      "Sends output to a network socket (" + target + ").");
@@ -765,7 +769,8 @@ void applyCommandRule(const std::string& name, const Words& args, const CommandC
         analyzeDiskutil(args, into);
     } else if (name == "git") {
         analyzeGit(args, into);
-    } else if (name == "chmod" || name == "chown" || name == "chgrp" || name == "chflags" || name == "chattr") {
+    } else if (name == "chmod" || name == "chown" || name == "chgrp" || name == "chflags" ||
+               name == "chattr") {
         analyzePermissions(args, into);
     } else if (analyzeTransfer(name, args, into) || analyzePower(name, args, into)) {
         return;

@@ -149,8 +149,8 @@ void analyzeInlineProgram(const std::string& interpreter, std::string_view progr
         return;
     }
     for (const auto& match : *quoted) {
-        const std::string_view line = match.groups.size() > 1 && match.groups[1] ? match.group(program, 1)
-                                                                                 : match.group(program, 2);
+        const std::string_view line =
+            match.groups.size() > 1 && match.groups[1] ? match.group(program, 1) : match.group(program, 2);
         if (!text::isBlank(line)) {
             analyzeLine(line, depth + 1, into);
         }

@@ -23,8 +23,8 @@ struct Rule {
 // Refuses a value that an earlier rule already replaced by its marker.
 #define NOT_MASKED "(?![\"']?\\[REDACTED)"
 // The words that make a key or a field name a secret's name, letter case ignored.
-#define SECRET_NAME_WORDS                                                                            \
-    "(?:password|passwd|passphrase|pwd|secret|token(?!s|ize)|api[_\\-]?key|access[_\\-]?key"        \
+#define SECRET_NAME_WORDS                                                                                    \
+    "(?:password|passwd|passphrase|pwd|secret|token(?!s|ize)|api[_\\-]?key|access[_\\-]?key"                 \
     "|private[_\\-]?key|credentials?)"
 // A URL's scheme and "://", captured, starting only where a run of scheme characters starts.
 #define URL_SCHEME "(?<![A-Za-z0-9+.\\-])[0-9+.\\-]*+\\K([A-Za-z][A-Za-z0-9+.\\-]*+://)"

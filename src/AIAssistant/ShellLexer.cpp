@@ -208,7 +208,8 @@ private:
             while (has(position_) && chars_[position_] != U'\'') {
                 position_ += chars_[position_] == U'\\' && has(position_ + 1) ? 2 : 1;
             }
-            appendText(decodeAnsiCQuoted(std::u32string_view(chars_).substr(bodyStart, position_ - bodyStart)));
+            appendText(
+                decodeAnsiCQuoted(std::u32string_view(chars_).substr(bodyStart, position_ - bodyStart)));
             if (has(position_)) {
                 ++position_;
             } else {

@@ -41,13 +41,13 @@ bool onlyLists(const std::string& name, const Words& args) {
 }
 
 bool rewritesPartitions(const std::string& name) {
-    static const NameSet names = {"fdisk", "gdisk", "sgdisk", "parted",   "wipefs", "gpt",
+    static const NameSet names = {"fdisk", "gdisk",  "sgdisk", "parted", "wipefs", "gpt",
                                   "newfs", "format", "sfdisk", "cfdisk", "cgdisk", "fixparts"};
     return names.contains(name);
 }
 
 bool createsFilesystem(const std::string& name) {
-    static const NameSet names = {"mke2fs",    "mkswap",  "mkdosfs",  "mkntfs",
+    static const NameSet names = {"mke2fs",    "mkswap",  "mkdosfs",   "mkntfs",
                                   "mkexfatfs", "mkudffs", "mkreiserfs"};
     return name.rfind("mkfs", 0) == 0 || name.rfind("newfs_", 0) == 0 || names.contains(name);
 }

@@ -90,7 +90,9 @@ TEST(SecretRedactor, MasksCommonPasswordFormsOfConfigurationFilesAndCommandLines
         std::string expected;
         std::vector<RedactionFinding> findings;
     };
-    const auto assignment = [](int count) { return std::vector<RedactionFinding>{{K::genericAssignment, count}}; };
+    const auto assignment = [](int count) {
+        return std::vector<RedactionFinding>{{K::genericAssignment, count}};
+    };
     // clang-format off
     const Case cases[] = {
         {"mysql -u root -pS3cret app", "mysql -u root -p[REDACTED:assignment] app", assignment(1)},
