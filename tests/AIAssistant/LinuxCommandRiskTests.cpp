@@ -2,24 +2,18 @@
 // look-alike that must not be held.
 
 #include "AIAssistant/CommandRiskAnalyzer.h"
+#include "RiskTestSupport.h"
 
 #include <gtest/gtest.h>
 
 using namespace ravlen;
 
+using namespace ravlen::risktest;
+
 namespace {
 
-using R = RiskReason;
-constexpr auto S = RiskLevel::safe;
-constexpr auto C = RiskLevel::caution;
-constexpr auto D = RiskLevel::destructive;
 constexpr bool typed = true;  // the typed confirmation phrase is needed
 constexpr bool click = false; // a plain confirmation suffices
-
-struct Expected {
-    RiskReason reason;
-    std::string explanation;
-};
 
 struct Case {
     std::string line;
@@ -27,15 +21,6 @@ struct Case {
     std::vector<Expected> findings;
     bool reinforced;
 };
-
-std::string describe(const RiskAssessment& assessment) {
-    std::string out = std::to_string(rawValue(assessment.level));
-    for (const auto& finding : assessment.findings) {
-        out += "\n  " + std::string(rawValue(finding.reason)) + "/" +
-               std::to_string(rawValue(finding.level)) + ": " + finding.explanation;
-    }
-    return out;
-}
 
 void expectRatings(const std::vector<Case>& cases) {
     for (const Case& c : cases) {
@@ -51,17 +36,8 @@ void expectRatings(const std::vector<Case>& cases) {
     }
 }
 
-const std::string recursiveForced =
-    "Recursively deletes files and directories without asking; this cannot be undone.";
-const std::string recursive = "Recursively deletes files and directories; this cannot be undone.";
-const std::string forced = "Deletes files without confirmation; they do not go to the Trash.";
 const std::string power = "Stops, suspends or restarts the machine.";
-const std::string accessText = "Reads sensitive data (shell history, keychain, private keys or credentials).";
-const std::string exfiltration =
-    "Sends sensitive data (shell history, keychain, private keys or credentials) to the network.";
-const std::string sudoText = "Runs with administrator privileges (sudo).";
 const std::string runuserText = "Switches to another user account (runuser).";
-const std::string tooDeep = "The command is nested too deeply to be analysed reliably.";
 
 std::string partitions(const std::string& name) {
     return name + " rewrites partition tables or filesystems.";
