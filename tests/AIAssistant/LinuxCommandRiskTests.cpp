@@ -258,6 +258,7 @@ TEST(LinuxCommandRisk, InterpreterProgramsThatRunTheShellOrDeleteTrees) {
         {"python3 -c 'import os; print(os.getcwd())'", S, {}, click},
         {"node -e 'console.log(`rm -rf ~`)'", S, {}, click},
         {"perl -e 'print \"system\"'", S, {}, click},
+        // The program is not parsed: a tree-deleting name is taken as a call wherever it stands.
         {"ruby -e 'puts \"rm_rf is a method\"'", D, {{R::recursiveDelete, recursive}}, typed},
     });
     // clang-format on
