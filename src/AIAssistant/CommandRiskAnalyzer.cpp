@@ -5,6 +5,8 @@
 #include "Support/Utf8.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <set>
 #include <utf8proc.h>
 
@@ -63,7 +65,11 @@ std::string commandName(const std::string& word) {
     return text::lowercased(word.substr(slash + 1));
 }
 
-Words skipOptions(const Words& words, std::string_view valueLetters) {
+// Skips the options before a wrapper's command, reading them as getopt reads them: in a group of
+// letters the first one that takes a value takes the rest of the word, or the next word when
+// nothing follows it; a long option listed here takes the next word unless written with "=".
+Words skipOptions(const Words& words, std::string_view valueLetters,
+                  const std::vector<std::string_view>& longValueOptions = {}) {
     std::size_t index = 0;
     while (index < words.size()) {
         const std::string& word = words[index];
@@ -74,13 +80,48 @@ Words skipOptions(const Words& words, std::string_view valueLetters) {
         if (word.empty() || word[0] != '-' || utf8::scalarCount(word) < 2) {
             break;
         }
-        if (word.size() == 2 && valueLetters.find(word[1]) != std::string_view::npos) {
-            index += 2;
-        } else {
-            ++index;
+        ++index;
+        if (word.rfind("--", 0) == 0) {
+            if (std::find(longValueOptions.begin(), longValueOptions.end(), word) != longValueOptions.end()) {
+                ++index;
+            }
+            continue;
+        }
+        for (std::size_t letter = 1; letter < word.size(); ++letter) {
+            if (valueLetters.find(word[letter]) != std::string_view::npos) {
+                if (letter + 1 == word.size()) {
+                    ++index;
+                }
+                break;
+            }
         }
     }
     return tail(words, index);
+}
+
+// The value of an option given as "-c value", "-cvalue", "-xc value", "--command value" or
+// "--command=value", looked for up to a "--".
+std::optional<std::string> optionValue(const Words& words, char letter, std::string_view longName) {
+    for (std::size_t index = 0; index < words.size(); ++index) {
+        const std::string& word = words[index];
+        const std::string next = index + 1 < words.size() ? words[index + 1] : std::string();
+        if (word == "--") {
+            break;
+        }
+        if (word == longName) {
+            return next;
+        }
+        if (word.size() > longName.size() && word.rfind(longName, 0) == 0 && word[longName.size()] == '=') {
+            return word.substr(longName.size() + 1);
+        }
+        if (word.size() >= 2 && word[0] == '-' && word[1] != '-') {
+            const auto at = word.find(letter, 1);
+            if (at != std::string::npos) {
+                return at + 1 < word.size() ? word.substr(at + 1) : next;
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 bool isAssignment(const std::string& word) {
@@ -125,6 +166,40 @@ void checkSubstitutedDownload(const CommandContext& context, Collector& into) {
     }
 }
 
+void addPipedIntoInterpreter(const std::string& name, const LineState& state, Collector& into) {
+    if (state.sawDownloader) {
+        into.add(RiskReason::pipeToShell, RiskLevel::destructive,
+                 "Pipes downloaded content straight into " + name + ", executing it without review.");
+    } else {
+        into.add(RiskReason::pipeToShell, RiskLevel::caution,
+                 "Pipes generated text into " + name + ", which executes it.");
+    }
+}
+
+bool isInterpreter(const std::string& name) {
+    return contains(shells(), name) || contains(otherInterpreters(), name);
+}
+
+std::string firstNonOption(const Words& args, std::size_t from) {
+    for (std::size_t index = from; index < args.size(); ++index) {
+        if (args[index].rfind('-', 0) != 0) {
+            return args[index];
+        }
+    }
+    return {};
+}
+
+void analyzeProgram(const std::string& name, const std::string& program, int depth, Collector& into) {
+    if (program.empty()) {
+        return;
+    }
+    if (contains(shells(), name)) {
+        analyzeLine(program, depth + 1, into);
+    } else {
+        analyzeInlineProgram(name, program, depth, into);
+    }
+}
+
 void analyzeInterpreter(const std::string& name, const Words& args, const CommandContext& context,
                         LineState& state, int depth, Collector& into) {
     const bool isShell = contains(shells(), name);
@@ -137,22 +212,9 @@ void analyzeInterpreter(const std::string& name, const Words& args, const Comman
             if (isShell && arg.find('s') != std::string::npos) {
                 readsStandardInputFlag = true;
             }
-            if (arg.find('c') != std::string::npos) {
-                std::string program;
-                for (std::size_t later = index + 1; later < args.size(); ++later) {
-                    if (args[later].rfind('-', 0) != 0) {
-                        program = args[later];
-                        break;
-                    }
-                }
+            if (arg.find('c') != std::string::npos || (!isShell && arg.find('e') != std::string::npos)) {
                 checkSubstitutedDownload(context, into);
-                if (isShell && !program.empty()) {
-                    analyzeLine(program, depth + 1, into);
-                }
-                return;
-            }
-            if (!isShell && arg.find('e') != std::string::npos) {
-                checkSubstitutedDownload(context, into);
+                analyzeProgram(name, firstNonOption(args, index + 1), depth, into);
                 return;
             }
             continue;
@@ -164,6 +226,12 @@ void analyzeInterpreter(const std::string& name, const Words& args, const Comman
         break;
     }
     checkSubstitutedDownload(context, into);
+    // A here-string is the program an interpreter reads from its standard input.
+    if (readsStandardInputFlag || !scriptOperand || *scriptOperand == "/dev/stdin") {
+        for (const auto& program : context.hereStrings) {
+            analyzeProgram(name, program, depth, into);
+        }
+    }
     bool fromStandardInput = false;
     if (readsStandardInputFlag) {
         fromStandardInput = context.pipedInput;
@@ -172,15 +240,8 @@ void analyzeInterpreter(const std::string& name, const Words& args, const Comman
     } else {
         fromStandardInput = context.pipedInput;
     }
-    if (!fromStandardInput) {
-        return;
-    }
-    if (state.sawDownloader) {
-        into.add(RiskReason::pipeToShell, RiskLevel::destructive,
-                 "Pipes downloaded content straight into " + name + ", executing it without review.");
-    } else {
-        into.add(RiskReason::pipeToShell, RiskLevel::caution,
-                 "Pipes generated text into " + name + ", which executes it.");
+    if (fromStandardInput) {
+        addPipedIntoInterpreter(name, state, into);
     }
 }
 
@@ -244,6 +305,63 @@ EnvOptions readEnvOptions(const Words& words) {
     return {tail(words, index), splitString};
 }
 
+// A launcher runs its remaining words as a command once its own options are read.
+struct Launcher {
+    enum class Drop { nothing, numericWord, firstWord };
+    std::string_view valueLetters;
+    std::vector<std::string_view> longValueOptions;
+    Drop drop = Drop::nothing;
+    // Options that make it act on a running process instead of starting a command.
+    std::string_view processLetters = {};
+};
+
+const std::map<std::string, Launcher, std::less<>>& launchers() {
+    using Drop = Launcher::Drop;
+    static const std::map<std::string, Launcher, std::less<>> table = {
+        {"command", {"n", {}, Drop::numericWord}},
+        {"builtin", {"n", {}, Drop::numericWord}},
+        {"exec", {"an", {}, Drop::numericWord}},
+        {"nohup", {"n", {}, Drop::numericWord}},
+        {"time", {"nfo", {"--format", "--output"}, Drop::numericWord}},
+        {"nice", {"n", {"--adjustment"}, Drop::numericWord}},
+        {"ionice",
+         {"ncpPu", {"--class", "--classdata", "--pid", "--pgid", "--uid"}, Drop::numericWord, "pPu"}},
+        {"stdbuf", {"nioe", {"--input", "--output", "--error"}, Drop::numericWord}},
+        {"caffeinate", {"n", {}, Drop::numericWord}},
+        {"setsid", {"n", {}, Drop::numericWord}},
+        {"noglob", {"n", {}, Drop::numericWord}},
+        {"nocorrect", {"n", {}, Drop::numericWord}},
+        {"unbuffer", {"n", {}, Drop::numericWord}},
+        {"chronic", {"n", {}, Drop::numericWord}},
+        {"timeout", {"sk", {"--signal", "--kill-after"}, Drop::firstWord}},
+        {"busybox", {"", {}, Drop::nothing}},
+        {"taskset", {"", {}, Drop::firstWord, "p"}},
+        {"chrt", {"TPD", {"--sched-runtime", "--sched-period", "--sched-deadline"}, Drop::numericWord, "pm"}},
+    };
+    return table;
+}
+
+// The words a launcher runs, or nothing when it runs no command.
+Words launchedCommand(const Launcher& launcher, const Words& args) {
+    Words rest = skipOptions(args, launcher.valueLetters, launcher.longValueOptions);
+    if (!launcher.processLetters.empty()) {
+        for (std::size_t index = 0; index + rest.size() < args.size(); ++index) {
+            const std::string& option = args[index];
+            if (option == "--pid" || option == "--pgid" || option == "--uid" || option == "--max" ||
+                (option.size() >= 2 && option[0] == '-' && option[1] != '-' &&
+                 option.find_first_of(launcher.processLetters, 1) != std::string::npos)) {
+                return {};
+            }
+        }
+    }
+    if (!rest.empty() &&
+        (launcher.drop == Launcher::Drop::firstWord ||
+         (launcher.drop == Launcher::Drop::numericWord && text::isAllNumeric(rest.front())))) {
+        rest.erase(rest.begin());
+    }
+    return rest;
+}
+
 // Returns true when the name was a wrapper (and has been dealt with).
 bool analyzeWrapper(const std::string& name, const Words& args, const CommandContext& context,
                     LineState& state, int depth, Collector& into) {
@@ -251,13 +369,19 @@ bool analyzeWrapper(const std::string& name, const Words& args, const CommandCon
     if (name == "sudo" || name == "doas") {
         into.add(RiskReason::privilegeEscalation, RiskLevel::caution,
                  "Runs with administrator privileges (" + name + ").");
-        recurse(skipOptions(args, name == "sudo" ? "ughpCDRTUrt" : "uC"));
+        if (name == "sudo") {
+            recurse(skipOptions(args, "ughpCDRTUrt",
+                                {"--user", "--group", "--host", "--prompt", "--close-from", "--chdir",
+                                 "--chroot", "--role", "--type", "--other-user", "--command-timeout"}));
+        } else {
+            recurse(skipOptions(args, "uC"));
+        }
         return true;
     }
     if (name == "pkexec") {
         into.add(RiskReason::privilegeEscalation, RiskLevel::caution,
                  "Runs with administrator privileges (pkexec).");
-        recurse(skipOptions(args, ""));
+        recurse(skipOptions(args, "", {"--user"}));
         return true;
     }
     if (name == "su") {
@@ -268,6 +392,17 @@ bool analyzeWrapper(const std::string& name, const Words& args, const CommandCon
         });
         if (option != args.end() && option + 1 != args.end()) {
             analyzeLine(*(option + 1), depth + 1, into);
+        }
+        return true;
+    }
+    if (name == "runuser") {
+        into.add(RiskReason::privilegeEscalation, RiskLevel::caution,
+                 "Switches to another user account (runuser).");
+        if (const auto program = optionValue(args, 'c', "--command")) {
+            analyzeLine(*program, depth + 1, into);
+        } else if (optionValue(args, 'u', "--user")) {
+            recurse(skipOptions(args, "ugGsw",
+                                {"--user", "--group", "--supp-group", "--shell", "--whitelist-environment"}));
         }
         return true;
     }
@@ -282,31 +417,47 @@ bool analyzeWrapper(const std::string& name, const Words& args, const CommandCon
         }
         return true;
     }
-    static const NameSet plainWrappers = {"command", "builtin",   "exec",     "nohup",      "time",
-                                          "nice",    "ionice",    "stdbuf",   "caffeinate", "setsid",
-                                          "noglob",  "nocorrect", "unbuffer", "chronic"};
-    if (contains(plainWrappers, name)) {
-        Words rest = skipOptions(args, name == "exec" ? "an" : "n");
-        if (!rest.empty() && text::isAllNumeric(rest.front())) {
-            rest.erase(rest.begin());
-        }
-        recurse(rest);
+    if (const auto launcher = launchers().find(name); launcher != launchers().end()) {
+        recurse(launchedCommand(launcher->second, args));
         return true;
     }
-    if (name == "timeout") {
-        Words rest = skipOptions(args, "sk");
-        if (!rest.empty()) {
-            rest.erase(rest.begin());
+    if (name == "flock") {
+        // flock [options] lock-file command..., or flock [options] lock-file -c command-line;
+        // with a lock file alone or a descriptor it runs nothing.
+        const Words rest = skipOptions(args, "wE", {"--wait", "--timeout", "--conflict-exit-code"});
+        if (rest.size() < 2) {
+            return true;
         }
-        recurse(rest);
+        if (rest[1] == "-c" || rest[1] == "--command") {
+            if (rest.size() > 2) {
+                analyzeLine(rest[2], depth + 1, into);
+            }
+        } else if (rest[1].rfind("--command=", 0) == 0) {
+            analyzeLine(rest[1].substr(10), depth + 1, into);
+        } else {
+            recurse(tail(rest, 1));
+        }
+        return true;
+    }
+    if (name == "script") {
+        if (const auto program = optionValue(args, 'c', "--command")) {
+            analyzeLine(*program, depth + 1, into);
+        }
         return true;
     }
     if (name == "watch") {
-        analyzeLine(text::joined(skipOptions(args, "n"), " "), depth + 1, into);
+        analyzeLine(text::joined(skipOptions(args, "n", {"--interval"}), " "), depth + 1, into);
         return true;
     }
     if (name == "xargs") {
-        recurse(skipOptions(args, "InPLdsEJR"));
+        const Words rest = skipOptions(
+            args, "InPLdsEJRa",
+            {"--arg-file", "--delimiter", "--max-args", "--max-procs", "--max-chars", "--process-slot-var"});
+        // Its input becomes part of what an interpreter runs.
+        if (!rest.empty() && isInterpreter(commandName(rest.front()))) {
+            addPipedIntoInterpreter(commandName(rest.front()), state, into);
+        }
+        recurse(rest);
         return true;
     }
     if (name == "eval") {
@@ -351,10 +502,13 @@ void Collector::add(RiskReason reason, RiskLevel level, std::string explanation)
     findings_.push_back({reason, level, std::move(explanation)});
 }
 
+void addUnreadable(Collector& into, std::string explanation) {
+    into.add(RiskReason::unparsable, RiskLevel::destructive, std::move(explanation));
+}
+
 void analyzeLine(std::string_view line, int depth, Collector& into) {
     if (depth > maximumLineDepth) {
-        into.add(RiskReason::unparsable, RiskLevel::caution,
-                 "The command is nested too deeply to be analysed reliably.");
+        addUnreadable(into, "The command is nested too deeply to be analysed reliably.");
         return;
     }
     if (CommandRiskAnalyzer::looksLikeForkBomb(line)) {
@@ -380,6 +534,9 @@ void analyzeLine(std::string_view line, int depth, Collector& into) {
             context.substitutions.insert(context.substitutions.end(), redirect.target.substitutions.begin(),
                                          redirect.target.substitutions.end());
             context.redirectTargets.push_back(redirect.target.text);
+            if (redirect.op == "<<<") {
+                context.hereStrings.push_back(redirect.target.text);
+            }
         }
         for (const auto& substitution : context.substitutions) {
             analyzeLine(substitution, depth + 1, into);
@@ -396,6 +553,7 @@ void analyzeLine(std::string_view line, int depth, Collector& into) {
 void analyzeCommand(const Words& words, const CommandContext& context, LineState& state, int depth,
                     Collector& into) {
     if (depth > maximumCommandDepth) {
+        addUnreadable(into, "The command is nested too deeply to be analysed reliably.");
         return;
     }
     std::size_t first = 0;
@@ -443,7 +601,7 @@ void analyzeCommand(const Words& words, const CommandContext& context, LineState
     if (analyzeWrapper(name, args, context, state, depth, into)) {
         return;
     }
-    if (contains(shells(), name) || contains(otherInterpreters(), name)) {
+    if (isInterpreter(name)) {
         analyzeInterpreter(name, args, context, state, depth, into);
         return;
     }

@@ -31,12 +31,50 @@ bool isAtOrBelow(std::string_view path, std::string_view location) {
            (startsWith(path, location) && path.size() > location.size() && path[location.size()] == '/');
 }
 
+// An absolute path as the kernel resolves its spelling: repeated slashes and "." are dropped and
+// ".." goes up one level ("/tmp/../etc" is "/etc"). A trailing slash is kept. Relative paths are
+// returned unchanged.
+std::string normalizedPath(std::string_view path) {
+    if (!startsWith(path, "/")) {
+        return std::string(path);
+    }
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string_view::npos) {
+            end = path.size();
+        }
+        const std::string_view part = path.substr(start, end - start);
+        if (part == "..") {
+            if (!parts.empty()) {
+                parts.pop_back();
+            }
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    std::string normalized;
+    for (const auto part : parts) {
+        normalized += '/';
+        normalized += part;
+    }
+    if (normalized.empty() || endsWith(path, "/")) {
+        normalized += '/';
+    }
+    return normalized;
+}
+
 } // namespace
 
 namespace CommandRiskAnalyzer {
 
 bool isSystemPath(std::string_view path) {
-    const std::string lower = text::lowercased(path);
+    std::string lower = normalizedPath(text::lowercased(path));
+    if (lower.size() > 1 && endsWith(lower, "/")) {
+        lower.pop_back();
+    }
     if (!startsWith(lower, "/")) {
         return false;
     }
@@ -65,7 +103,7 @@ bool isSystemPath(std::string_view path) {
 }
 
 bool isDiskDevice(std::string_view path) {
-    const std::string lower = text::lowercased(path);
+    const std::string lower = normalizedPath(text::lowercased(path));
     static constexpr std::array<std::string_view, 13> devices = {
         "disk", "rdisk", "sd", "hd", "vd", "xvd", "nvme", "mmcblk", "dm-", "md", "loop", "mapper/", "sr"};
     return startsWith(lower, "/dev/") && startsWithOneOf(std::string_view(lower).substr(5), devices);
@@ -77,7 +115,7 @@ bool referencesSensitivePath(std::string_view input) {
                                                                          "config", "authorized_keys"};
     static constexpr std::array<std::string_view, 4> keyFiles = {"id_rsa", "id_ed25519", "id_ecdsa",
                                                                  "id_dsa"};
-    static constexpr std::array<std::string_view, 12> sensitiveParts = {".aws/credentials",
+    static constexpr std::array<std::string_view, 15> sensitiveParts = {".aws/credentials",
                                                                         ".netrc",
                                                                         ".gnupg/",
                                                                         ".kube/config",
@@ -88,7 +126,12 @@ bool referencesSensitivePath(std::string_view input) {
                                                                         "/etc/shadow",
                                                                         "/etc/master.passwd",
                                                                         "/etc/sudoers",
-                                                                        "keychain"};
+                                                                        "keychain",
+                                                                        ".local/share/keyrings",
+                                                                        ".git-credentials",
+                                                                        "/etc/gshadow"};
+    // The credentials folders themselves hold what their files hold.
+    static constexpr std::array<std::string_view, 2> credentialFolders = {".ssh", ".gnupg"};
     const std::string lower = text::lowercased(input);
     std::size_t start = 0;
     while (start <= lower.size()) {
@@ -111,7 +154,8 @@ bool referencesSensitivePath(std::string_view input) {
             return true;
         }
         if (startsWithOneOf(base, keyFiles) || (startsWith(base, ".") && endsWith(base, "history")) ||
-            base == ".histfile" || base == ".env" || startsWith(base, ".env.")) {
+            base == ".histfile" || base == "fish_history" || base == ".env" || startsWith(base, ".env.") ||
+            isOneOf(base, credentialFolders)) {
             return true;
         }
         if (std::any_of(sensitiveParts.begin(), sensitiveParts.end(),
@@ -168,6 +212,20 @@ void analyzeRemove(const std::string& name, const Words& args, Collector& into) 
     } else {
         into.add(RiskReason::fileDeletion, RiskLevel::caution,
                  "Deletes files or directories; they do not go to the Trash.");
+    }
+}
+
+// Removing an account deletes its home folder too when asked to.
+void analyzeAccountRemoval(const std::string& name, const Words& args, Collector& into) {
+    const bool removesHome = anyArg(args, [&](const std::string& arg) {
+        if (name == "userdel") {
+            return arg == "--remove" || (isShortOption(arg) && contains(arg, "r"));
+        }
+        return arg == "--remove-home" || arg == "--remove-all-files";
+    });
+    if (removesHome) {
+        into.add(RiskReason::recursiveDelete, RiskLevel::destructive,
+                 name + " deletes the account together with its home folder; this cannot be undone.");
     }
 }
 
@@ -441,6 +499,55 @@ bool analyzeTransfer(const std::string& name, const Words& args, Collector& into
     return true;
 }
 
+// The verbs that stop, suspend or restart the machine, and those that switch the whole system to
+// another state (isolate, rescue, emergency), which ends the sessions on it just as well.
+bool systemctlChangesMachineState(const Words& args) {
+    static constexpr std::array<std::string_view, 12> verbs = {
+        "poweroff",    "reboot",    "halt",         "kexec",
+        "suspend",     "hibernate", "hybrid-sleep", "suspend-then-hibernate",
+        "soft-reboot", "isolate",   "rescue",       "emergency"};
+    if (anyArg(args, [](const std::string& arg) { return isOneOf(std::string_view(arg), verbs); })) {
+        return true;
+    }
+    // Starting one of the targets behind those verbs does the same.
+    static constexpr std::array<std::string_view, 5> startingVerbs = {
+        "start", "restart", "try-restart", "reload-or-restart", "try-reload-or-restart"};
+    static constexpr std::array<std::string_view, 12> stateTargets = {
+        "poweroff",    "reboot",    "halt",         "kexec",
+        "suspend",     "hibernate", "hybrid-sleep", "suspend-then-hibernate",
+        "soft-reboot", "rescue",    "emergency",    "ctrl-alt-del"};
+    const auto verb =
+        std::find_if(args.begin(), args.end(), [](const std::string& arg) { return !isOption(arg); });
+    if (verb == args.end() || !isOneOf(std::string_view(*verb), startingVerbs)) {
+        return false;
+    }
+    return std::any_of(verb + 1, args.end(), [](const std::string& arg) {
+        return endsWith(arg, ".target") &&
+               isOneOf(std::string_view(arg).substr(0, arg.size() - 7), stateTargets);
+    });
+}
+
+// rtcwake suspends or powers off until its alarm, unless its mode only sets, shows or clears the
+// alarm, or it is a dry run. Its default mode is standby.
+bool rtcwakeSleeps(const Words& args) {
+    std::string mode = "standby";
+    for (std::size_t index = 0; index < args.size(); ++index) {
+        const std::string& arg = args[index];
+        const std::string next = index + 1 < args.size() ? args[index + 1] : std::string();
+        if (arg == "-n" || arg == "--dry-run") {
+            return false;
+        }
+        if (arg == "-m" || arg == "--mode") {
+            mode = next;
+        } else if (startsWith(arg, "--mode=")) {
+            mode = arg.substr(7);
+        } else if (startsWith(arg, "-m")) {
+            mode = arg.substr(2);
+        }
+    }
+    return mode != "no" && mode != "show" && mode != "disable";
+}
+
 // Returns whether the name belongs to the power rules.
 bool analyzePower(const std::string& name, const Words& args, Collector& into) {
     auto add = [&](std::string explanation) {
@@ -450,9 +557,11 @@ bool analyzePower(const std::string& name, const Words& args, Collector& into) {
     if (name == "shutdown" || name == "reboot" || name == "halt" || name == "poweroff") {
         add(name + " stops or restarts the machine and ends every session on it.");
     } else if (name == "systemctl") {
-        static constexpr std::array<std::string_view, 6> verbs = {"poweroff", "reboot",  "halt",
-                                                                  "kexec",    "suspend", "hibernate"};
-        if (anyArg(args, [](const std::string& arg) { return isOneOf(std::string_view(arg), verbs); })) {
+        if (systemctlChangesMachineState(args)) {
+            add("Stops, suspends or restarts the machine.");
+        }
+    } else if (name == "rtcwake") {
+        if (rtcwakeSleeps(args)) {
             add("Stops, suspends or restarts the machine.");
         }
     } else if (name == "launchctl") {
@@ -511,7 +620,7 @@ void analyzeTee(const Words& args, Collector& into) {
 } // namespace
 
 bool isHarmlessDevice(std::string_view path) {
-    const std::string lower = text::lowercased(path);
+    const std::string lower = normalizedPath(text::lowercased(path));
     return lower == "/dev/null" || lower == "/dev/zero" || lower == "/dev/stdout" || lower == "/dev/stderr" ||
            startsWith(lower, "/dev/tty") || startsWith(lower, "/dev/fd/") || lower == "-";
 }
@@ -548,6 +657,20 @@ bool isSensitiveCommand(const std::string& name, const Words& args) {
     }
     if (name == "gpg" || name == "gpg2") {
         return anyArg(args, [](const std::string& arg) { return startsWith(arg, "--export-secret"); });
+    }
+    if (name == "secret-tool") {
+        return anyArg(args, [](const std::string& arg) { return arg == "lookup" || arg == "search"; });
+    }
+    if (name == "getent") {
+        return anyArg(args, [](const std::string& arg) { return arg == "shadow" || arg == "gshadow"; });
+    }
+    if (name == "pass") {
+        // Every pass command but listing and searching names shows, copies or edits a password.
+        static constexpr std::array<std::string_view, 8> harmless = {"ls",   "list", "find",    "search",
+                                                                     "init", "help", "version", "git"};
+        const auto verb =
+            std::find_if(args.begin(), args.end(), [](const std::string& arg) { return !isOption(arg); });
+        return verb != args.end() && !isOneOf(std::string_view(*verb), harmless);
     }
     return false;
 }
@@ -604,7 +727,8 @@ bool analyzeRedirects(const ShellCommand& command, Collector& into) {
         if (isDiskDevice(target)) {
             into.add(RiskReason::rawDiskWrite, RiskLevel::destructive,
                      "Writes directly to the disk device " + target + ", destroying its contents.");
-        } else if (startsWith(target, "/dev/tcp/") || startsWith(target, "/dev/udp/")) {
+        } else if (startsWith(normalizedPath(target), "/dev/tcp/") ||
+                   startsWith(normalizedPath(target), "/dev/udp/")) {
             writesToSocket = true;
             into.add(RiskReason::networkTransfer, RiskLevel::caution,
                      "Sends output to a network socket (" + target + ").");
@@ -630,19 +754,23 @@ void applyCommandRule(const std::string& name, const Words& args, const CommandC
                       LineState& state, int depth, Collector& into) {
     if (name == "rm" || name == "unlink" || name == "rmdir" || name == "srm" || name == "shred") {
         analyzeRemove(name, args, into);
+        if (name == "shred") {
+            analyzeDiskTargets(name, args, into);
+        }
+    } else if (name == "userdel" || name == "deluser") {
+        analyzeAccountRemoval(name, args, into);
     } else if (name == "find") {
         analyzeFind(args, context, state, depth, into);
     } else if (name == "dd") {
         analyzeDd(args, into);
-    } else if (name == "fdisk" || name == "gdisk" || name == "sgdisk" || name == "parted" ||
-               name == "wipefs" || name == "gpt" || name == "newfs" || name == "format") {
-        into.add(RiskReason::rawDiskWrite, RiskLevel::destructive,
-                 name + " rewrites partition tables or filesystems.");
+    } else if (analyzeStorage(name, args, into)) {
+        return;
     } else if (name == "diskutil") {
         analyzeDiskutil(args, into);
     } else if (name == "git") {
         analyzeGit(args, into);
-    } else if (name == "chmod" || name == "chown" || name == "chgrp" || name == "chflags") {
+    } else if (name == "chmod" || name == "chown" || name == "chgrp" || name == "chflags" ||
+               name == "chattr") {
         analyzePermissions(args, into);
     } else if (analyzeTransfer(name, args, into) || analyzePower(name, args, into)) {
         return;
@@ -651,16 +779,19 @@ void applyCommandRule(const std::string& name, const Words& args, const CommandC
     } else if (name == "killall" || name == "pkill") {
         into.add(RiskReason::massKill, RiskLevel::caution,
                  name + " terminates every process matching a name or pattern.");
+    } else if (name == "killall5") {
+        into.add(RiskReason::massKill, RiskLevel::destructive,
+                 "killall5 signals every process on the machine and ends every session on it.");
     } else if (name == "tee") {
         analyzeTee(args, into);
     } else if (name == "mv" || name == "cp") {
+        if (name == "cp") {
+            analyzeDiskTargets(name, args, into);
+        }
         if (args.size() >= 2 && !isOption(args.back()) && isSystemPath(args.back())) {
             into.add(RiskReason::systemPathOverwrite, RiskLevel::caution,
                      name + " writes into the system location " + args.back() + ".");
         }
-    } else if (startsWith(name, "mkfs") || startsWith(name, "newfs_")) {
-        into.add(RiskReason::rawDiskWrite, RiskLevel::destructive,
-                 name + " creates a new filesystem, erasing the target device.");
     }
 }
 

@@ -11,7 +11,7 @@ ConsentRequirement requirement(const ProposedCommand& proposal) {
 }
 
 std::string confirmationPhrase(const ProposedCommand& proposal) {
-    if (proposal.risk.level == RiskLevel::destructive) {
+    if (proposal.risk.level == RiskLevel::destructive || proposal.risk.hasReason(RiskReason::pipeToShell)) {
         return "run destructive command";
     }
     if (proposal.isMultiHost || proposal.risk.hasReason(RiskReason::multiHost)) {

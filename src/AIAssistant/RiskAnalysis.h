@@ -27,6 +27,7 @@ struct CommandContext {
     bool pipedInput = false;
     Words substitutions; // of the words, then of the redirect targets
     Words redirectTargets;
+    Words hereStrings; // the texts given with "<<<", which become the command's standard input
     bool writesToSocket = false;
 };
 
@@ -37,12 +38,24 @@ struct LineState {
 };
 
 void analyzeLine(std::string_view line, int depth, Collector& into);
+// What the analyser could not read to the end it never passes as read: the finding asks for the
+// same typed confirmation as a destructive command.
+void addUnreadable(Collector& into, std::string explanation);
 void analyzeCommand(const Words& words, const CommandContext& context, LineState& state, int depth,
                     Collector& into);
 
 // The per-command rules; the analyser calls them once wrappers and interpreters are looked through.
 void applyCommandRule(const std::string& name, const Words& args, const CommandContext& context,
                       LineState& state, int depth, Collector& into);
+// The inline program of a language interpreter (python -c, perl -e and the like): the shell
+// commands it runs and the directory trees it deletes.
+void analyzeInlineProgram(const std::string& interpreter, std::string_view program, int depth,
+                          Collector& into);
+// Partitioning, formatting, discarding and volume removal, and copies onto a disk device.
+// Returns whether the name belongs to these rules.
+bool analyzeStorage(const std::string& name, const Words& args, Collector& into);
+// cp and shred with a disk device as their target.
+void analyzeDiskTargets(const std::string& name, const Words& args, Collector& into);
 // Returns whether an output redirection goes to a network socket.
 bool analyzeRedirects(const ShellCommand& command, Collector& into);
 

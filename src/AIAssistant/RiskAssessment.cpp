@@ -75,9 +75,10 @@ bool RiskAssessment::hasReason(RiskReason reason) const {
 }
 
 bool RiskAssessment::requiresReinforcedConfirmation() const {
+    // Text fed to an interpreter runs unseen, so one click never approves it.
     return level == RiskLevel::destructive || hasReason(RiskReason::privilegeEscalation) ||
            hasReason(RiskReason::networkTransfer) || hasReason(RiskReason::sensitiveDataExfiltration) ||
-           hasReason(RiskReason::multiHost);
+           hasReason(RiskReason::multiHost) || hasReason(RiskReason::pipeToShell);
 }
 
 } // namespace ravlen

@@ -22,6 +22,14 @@ struct Rule {
 
 // Refuses a value that an earlier rule already replaced by its marker.
 #define NOT_MASKED "(?![\"']?\\[REDACTED)"
+// The words that make a key or a field name a secret's name, letter case ignored.
+#define SECRET_NAME_WORDS                                                                                    \
+    "(?:password|passwd|passphrase|pwd|secret|token(?!s|ize)|api[_\\-]?key|access[_\\-]?key"                 \
+    "|private[_\\-]?key|credentials?)"
+// A URL's scheme and "://", captured, starting only where a run of scheme characters starts.
+#define URL_SCHEME "(?<![A-Za-z0-9+.\\-])[0-9+.\\-]*+\\K([A-Za-z][A-Za-z0-9+.\\-]*+://)"
+// An option's value as the shell reads it: quoted, or up to the next white space.
+#define OPTION_VALUE "(?:'[^'\\n]*'|\"[^\"\\n]*\"|[^\\s'\"]\\S*)"
 
 struct RuleSource {
     SecretKind kind;
@@ -37,13 +45,18 @@ const RuleSource ruleSources[] = {
     {SecretKind::privateKeyBlock,
      "-----BEGIN [A-Z0-9 ]*PRIVATE KEY(?: BLOCK)?-----[\\s\\S]*?"
      "(?:-----END [A-Z0-9 ]*PRIVATE KEY(?: BLOCK)?-----|\\z)", false},
-    {SecretKind::urlCredentials,
-     "(?<![A-Za-z0-9+.\\-])[0-9+.\\-]*+\\K([A-Za-z][A-Za-z0-9+.\\-]*+://)[^\\s/:@]++:[^\\s/@]++(?=@)", true},
+    {SecretKind::urlCredentials, URL_SCHEME "[^\\s/:@]++:[^\\s/@]++(?=@)", true},
+    // A password with an empty user name: redis://:password@host.
+    {SecretKind::urlCredentials, URL_SCHEME ":[^\\s/@]++(?=@)", true},
     {SecretKind::authorizationHeader,
      "((?i:proxy-)?(?i:authorization)[\"']?\\s*[:=]\\s*[\"']?(?i:bearer|basic|token|digest|negotiate)\\s+)"
      "[^\\s\"']+", true},
     {SecretKind::authorizationHeader, "(\\b(?i:bearer)\\s+)" NOT_MASKED "[A-Za-z0-9._~+/=\\-]{16,}", true},
     {SecretKind::authorizationHeader, "((?:^|\\s)(?:-u|--user)[ =])" NOT_MASKED "[^\\s:\"']+:[^\\s\"']+", true},
+    // Session cookies: the whole value of a Cookie or Set-Cookie header that holds name=value pairs.
+    {SecretKind::authorizationHeader,
+     "((?<![A-Za-z0-9_\\-])(?i:set-cookie|cookie)[\"']?\\s*:\\s*[\"']?)" NOT_MASKED "[^\\s=;,\"']+=[^\\r\\n\"']*",
+     true},
     {SecretKind::anthropicAPIKey, "\\bsk-ant-[A-Za-z0-9_\\-]{8,}", false},
     {SecretKind::openAIAPIKey, "\\bsk-(?:proj-|svcacct-|admin-)?[A-Za-z0-9_\\-]{16,}", false},
     {SecretKind::awsAccessKeyID, "\\b(?:AKIA|ASIA|AGPA|AIDA|AROA|AIPA|ANPA|ANVA)[A-Z0-9]{16}\\b", false},
@@ -58,9 +71,35 @@ const RuleSource ruleSources[] = {
     {SecretKind::otherToken,
      "\\b(?:AIza[A-Za-z0-9_\\-]{35}|(?:sk|rk)_(?:live|test)_[A-Za-z0-9]{16,}|npm_[A-Za-z0-9]{36}"
      "|glpat-[A-Za-z0-9_\\-]{20,})", false},
+    // The MySQL clients' password written straight after -p: mysql -u root -pS3cret.
     {SecretKind::genericAssignment,
-     "(?<![A-Za-z0-9_.\\-])((?i:[A-Za-z0-9_.\\-]*(?:password|passwd|passphrase|pwd|secret|token(?!s|ize)"
-     "|api[_\\-]?key|access[_\\-]?key|private[_\\-]?key|credentials?)[A-Za-z0-9_.\\-]*)[\"']?\\s*[:=]\\s*)"
+     "((?<![A-Za-z0-9_.\\-])(?:mysql|mariadb)[A-Za-z0-9_\\-]*\\b[^\\n;&|]*?\\s-p)" NOT_MASKED OPTION_VALUE, true},
+    // sshpass -p password, after any of sshpass's own options.
+    {SecretKind::genericAssignment,
+     "((?<![A-Za-z0-9_.\\-])sshpass(?:\\s+(?:-[fdP]\\s*\\S+|-[^\\sfdPp]\\S*))*\\s+-p\\s*)" NOT_MASKED
+     OPTION_VALUE, true},
+    // OpenSSL's pass phrase arguments in their literal form: -passin pass:secret.
+    {SecretKind::genericAssignment,
+     "((?<![A-Za-z0-9_\\-])-pass(?:in|out)?\\s+[\"']?pass:)" NOT_MASKED "[^\\s\"']+", true},
+    // An XML element named like a secret: <password>secret</password>.
+    {SecretKind::genericAssignment,
+     "(<(?i:[A-Za-z0-9_.:\\-]*" SECRET_NAME_WORDS "[A-Za-z0-9_.:\\-]*)(?:\\s[^<>]*)?>)" NOT_MASKED
+     "[^<\\n]+(?=</)", true},
+    // An INI line whose value runs to the end of the line: password = correct horse battery. The
+    // blanks around "=" tell it from a shell assignment, whose value ends at the first blank.
+    {SecretKind::genericAssignment,
+     "(?m)^([ \\t]*(?i:[A-Za-z0-9_.\\-]*(?:password|passwd|passphrase|pwd)[A-Za-z0-9_.\\-]*|pass)"
+     "(?:[ \\t]++=[ \\t]*+|=[ \\t]++))" NOT_MASKED "[^\\r\\n]*\\S", true},
+    // Cloud storage connection strings: AccountKey=...; and the shared access keys and signatures.
+    {SecretKind::genericAssignment,
+     "((?<![A-Za-z0-9_])(?i:AccountKey|SharedAccessKey|SharedAccessSignature)\\s*=\\s*)" NOT_MASKED
+     "[^;\\s\"']+", true},
+    // A .pgpass line, host:port:database:user:password; the password runs to the end of the line.
+    {SecretKind::genericAssignment,
+     "(?m)^([^:\\s]+:(?:[0-9]{1,5}|\\*):(?=[^:\\s]*[A-Za-z*])[^:\\s]+:(?=[^:\\s]*[A-Za-z*])[^:\\s]+:)"
+     NOT_MASKED "[^\\r\\n]*\\S", true},
+    {SecretKind::genericAssignment,
+     "(?<![A-Za-z0-9_.\\-])((?i:[A-Za-z0-9_.\\-]*" SECRET_NAME_WORDS "[A-Za-z0-9_.\\-]*)[\"']?\\s*[:=]\\s*)"
      NOT_MASKED "(?:\"[^\"\\n]*\"|'[^'\\n]*'|[^\\s\"',;&|)]+)", true},
     {SecretKind::genericAssignment,
      "((?:^|\\s)--?(?i:password|passwd|passphrase|token|secret|api-key|apikey)\\s+)" NOT_MASKED "(?!-)\\S+", true},

@@ -1,5 +1,7 @@
 #include "AIAssistant/ShellLexer.h"
 
+#include "AIAssistant/AnsiCQuoting.h"
+
 #include "Support/Utf8.h"
 
 #include <optional>
@@ -199,23 +201,26 @@ private:
             return;
         }
         if (next == U'\'') {
+            // The shell decodes the escapes before it runs the word: $'\x72m' is rm.
             word_.started = true;
             position_ += 2;
-            while (has(position_)) {
-                const char32_t c = chars_[position_];
-                if (c == U'\'') {
-                    ++position_;
-                    return;
-                }
-                if (c == U'\\' && has(position_ + 1)) {
-                    appendText(chars_[position_ + 1]);
-                    position_ += 2;
-                    continue;
-                }
-                appendText(c);
-                ++position_;
+            const std::size_t bodyStart = position_;
+            while (has(position_) && chars_[position_] != U'\'') {
+                position_ += chars_[position_] == U'\\' && has(position_ + 1) ? 2 : 1;
             }
-            unbalanced_ = true;
+            appendText(
+                decodeAnsiCQuoted(std::u32string_view(chars_).substr(bodyStart, position_ - bodyStart)));
+            if (has(position_)) {
+                ++position_;
+            } else {
+                unbalanced_ = true;
+            }
+            return;
+        }
+        if (next == U'"') {
+            // Locale quoting ($"...") is double quoting once the (absent) translation is done.
+            ++position_;
+            readDoubleQuoted();
             return;
         }
         appendText(U'$');

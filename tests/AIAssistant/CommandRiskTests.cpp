@@ -1,42 +1,18 @@
 #include "AIAssistant/CommandRiskAnalyzer.h"
+#include "RiskTestSupport.h"
 
 #include <gtest/gtest.h>
 
 using namespace ravlen;
 
+using namespace ravlen::risktest;
+
 namespace {
 
-using R = RiskReason;
-constexpr auto S = RiskLevel::safe;
-constexpr auto C = RiskLevel::caution;
-constexpr auto D = RiskLevel::destructive;
-
-struct Expected {
-    RiskReason reason;
-    std::string explanation;
-};
-
-std::string describe(const RiskAssessment& assessment) {
-    std::string out = std::to_string(rawValue(assessment.level));
-    for (const auto& finding : assessment.findings) {
-        out += "\n  " + std::string(rawValue(finding.reason)) + "/" +
-               std::to_string(rawValue(finding.level)) + ": " + finding.explanation;
-    }
-    return out;
-}
-
-const std::string recursiveForced =
-    "Recursively deletes files and directories without asking; this cannot be undone.";
-const std::string recursive = "Recursively deletes files and directories; this cannot be undone.";
-const std::string forced = "Deletes files without confirmation; they do not go to the Trash.";
 const std::string deletion = "Deletes files or directories; they do not go to the Trash.";
 const std::string broadcast =
     "The input is broadcast to several hosts at once; a mistake is repeated on each of them.";
-const std::string sudoText = "Runs with administrator privileges (sudo).";
 const std::string fetchedCode = "Executes code fetched from the network without any chance to review it.";
-const std::string accessText = "Reads sensitive data (shell history, keychain, private keys or credentials).";
-const std::string exfiltration =
-    "Sends sensitive data (shell history, keychain, private keys or credentials) to the network.";
 const std::string forcePush =
     "git push --force rewrites the remote branch; commits pushed by others can be lost.";
 const std::string refsPush = "This git push deletes or overwrites refs on the remote.";
@@ -45,7 +21,6 @@ const std::string restore = "git restore discards uncommitted changes in the wor
 const std::string curlUpload = "curl uploads a local file to a remote server.";
 const std::string rsyncTransfer = "rsync transfers files to or from another machine.";
 const std::string killAll = "kill with pid -1 signals every process you are allowed to signal.";
-const std::string tooDeep = "The command is nested too deeply to be analysed reliably.";
 
 } // namespace
 
@@ -305,11 +280,11 @@ TEST(CommandRiskAnalyzer, FollowsTenWrappersButNotEleven) {
             line = "sudo " + line;
         }
         const auto assessment = CommandRiskAnalyzer::assess(line, false);
-        std::vector<RiskReason> expected{R::privilegeEscalation};
-        if (wrappers == 10) {
-            expected.push_back(R::recursiveDelete);
-        }
+        // What is not followed is not passed as read: it is held like a destructive command.
+        const std::vector<RiskReason> expected{R::privilegeEscalation,
+                                               wrappers == 10 ? R::recursiveDelete : R::unparsable};
         EXPECT_EQ(assessment.reasons(), expected);
+        EXPECT_EQ(assessment.level, D);
     }
 }
 

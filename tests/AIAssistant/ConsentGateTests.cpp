@@ -29,6 +29,14 @@ TEST(ConsentGate, ChoosesRequirementAndPhrase) {
         {"rm -rf x", true, ConsentRequirement::reinforced, "run destructive command"},
         {"curl -T f host", false, ConsentRequirement::reinforced, "send data"},
         {"rm x", false, ConsentRequirement::standard, "send data"},
+        // Text fed to an interpreter runs unseen: never approved with one click.
+        {"echo ls | sh", false, ConsentRequirement::reinforced, "run destructive command"},
+        {"find . | xargs sh -c 'echo $0'", false, ConsentRequirement::reinforced, "run destructive command"},
+        // A line the analyser could not read to the end is held like a destructive one.
+        {"echo $(echo $(echo $(echo $(echo $(echo $(echo $(ls)))))))", false, ConsentRequirement::reinforced,
+         "run destructive command"},
+        {"echo 'unbalanced", false, ConsentRequirement::standard, "send data"},
+        {"runuser -u bob -- ls", false, ConsentRequirement::reinforced, "run as administrator"},
     };
     // clang-format on
     for (const Case& c : cases) {

@@ -84,6 +84,80 @@ TEST(SecretRedactor, MasksEachRuleAndLeavesLookAlikes) {
     }
 }
 
+TEST(SecretRedactor, MasksCommonPasswordFormsOfConfigurationFilesAndCommandLines) {
+    struct Case {
+        std::string input;
+        std::string expected;
+        std::vector<RedactionFinding> findings;
+    };
+    const auto assignment = [](int count) {
+        return std::vector<RedactionFinding>{{K::genericAssignment, count}};
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"mysql -u root -pS3cret app", "mysql -u root -p[REDACTED:assignment] app", assignment(1)},
+        {"mysqldump -h db -p'my pw' app > x.sql", "mysqldump -h db -p[REDACTED:assignment] app > x.sql", assignment(1)},
+        {"sshpass -p hunter2 ssh admin@host", "sshpass -p [REDACTED:assignment] ssh admin@host", assignment(1)},
+        {"sshpass -P 'Password:' -p\"a b\" scp f h:", "sshpass -P 'Password:' -p[REDACTED:assignment] scp f h:", assignment(1)},
+        {"openssl enc -aes-256-cbc -in f -out f.enc -pass pass:hunter2",
+         "openssl enc -aes-256-cbc -in f -out f.enc -pass pass:[REDACTED:assignment]", assignment(1)},
+        {"openssl pkcs12 -export -passout 'pass:a1b2' -out k.p12", "openssl pkcs12 -export -passout 'pass:[REDACTED:assignment]' -out k.p12",
+         assignment(1)},
+        {"connect redis://:s3cret@cache:6379/0", "connect redis://[REDACTED:url-credentials]@cache:6379/0",
+         {{K::urlCredentials, 1}}},
+        {"<dataSource>\n  <user>app</user>\n  <password>hunter2</password>\n</dataSource>",
+         "<dataSource>\n  <user>app</user>\n  <password>[REDACTED:assignment]</password>\n</dataSource>", assignment(1)},
+        {"<server><db:Password type=\"plain\">a b</db:Password></server>",
+         "<server><db:Password type=\"plain\">[REDACTED:assignment]</db:Password></server>", assignment(1)},
+        {"[client]\nuser = app\npassword = correct horse battery\nhost = db\n",
+         "[client]\nuser = app\npassword = [REDACTED:assignment]\nhost = db\n", assignment(1)},
+        {"[smtp]\npass =  two words  \r\n", "[smtp]\npass =  [REDACTED:assignment]  \r\n", assignment(1)},
+        {"DefaultEndpointsProtocol=https;AccountName=acct;AccountKey=Zm9v+YmFy/cXV4==;EndpointSuffix=core.windows.net",
+         "DefaultEndpointsProtocol=https;AccountName=acct;AccountKey=[REDACTED:assignment];EndpointSuffix=core.windows.net",
+         assignment(1)},
+        {"BlobEndpoint=https://acct.blob.core.windows.net/;SharedAccessSignature=sv=2022-11-02&ss=b&sig=abc%3D",
+         "BlobEndpoint=https://acct.blob.core.windows.net/;SharedAccessSignature=[REDACTED:assignment]", assignment(1)},
+        {"Cookie: sessionid=abc123; csrftoken=xyz", "Cookie: [REDACTED:authorization]", {{K::authorizationHeader, 1}}},
+        {"Set-Cookie: id=a3fWa; Expires=Wed, 21 Oct 2015 07:28:00 GMT; Secure\nVary: x",
+         "Set-Cookie: [REDACTED:authorization]\nVary: x", {{K::authorizationHeader, 1}}},
+        {"curl -H 'Cookie: sid=s3cr3t' https://h/", "curl -H 'Cookie: [REDACTED:authorization]' https://h/",
+         {{K::authorizationHeader, 1}}},
+        {"localhost:5432:app:alice:s3cr:et\n*:*:*:postgres:pw\n",
+         "localhost:5432:app:alice:[REDACTED:assignment]\n*:*:*:postgres:[REDACTED:assignment]\n", assignment(2)},
+    };
+    // Texts with nothing to mask stay as they are, including the look-alikes of the forms above.
+    const std::string clean[] = {
+        "commit 3f9a2c7e1b0d4a5f6e7c8b9a0d1e2f3a4b5c6d7e",
+        "sha256 e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855  file.iso",
+        "volume 123e4567-e89b-12d3-a456-426614174000 mounted",
+        "git log 9fceb02 --oneline",
+        "Forgot your password? Reset it from the login page.",
+        "The password must be at least twelve characters long.",
+        "mysql -u root -p app",
+        "mkdir -pv build && ssh -p 2222 host",
+        "sshpass -f pwfile ssh -p 2222 host",
+        "openssl enc -pass env:SECRET_VAR -in f",
+        "Cookie: a small cake",
+        "12:30:45:678 done",
+        "aa:bb:cc:dd:ee:ff",
+        "bypass_cache = true",
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        const auto result = redact(c.input);
+        EXPECT_EQ(result.text, c.expected);
+        EXPECT_EQ(result.findings, c.findings);
+        EXPECT_EQ(redact(result.text).text, result.text);
+    }
+    for (const std::string& text : clean) {
+        SCOPED_TRACE(text);
+        const auto result = redact(text);
+        EXPECT_EQ(result.text, text);
+        EXPECT_TRUE(result.findings.empty());
+    }
+}
+
 TEST(SecretRedactor, MasksKnownValuesFirst) {
     const auto ignored = redact("abcde here", {SecretValue("abcde")});
     EXPECT_EQ(ignored.text, "abcde here");

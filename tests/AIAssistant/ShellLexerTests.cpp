@@ -82,6 +82,9 @@ TEST(ShellLexer, SplitsCommandsWordsRedirectsAndSubstitutions) {
         {"a\rb", "a,b"},
         {"echo \\\r\nrm x", "echo,\r ; rm,x"},
         {"echo hi #note\r\nrm x", "echo,hi ; rm,x"},
+        // Dollar-single quotes are decoded as the shell decodes them before it runs the word.
+        {"$'\\x72m' $'a\\tb' $'\\101\\x42\\u00e9' $'x\\0y'z $'\\q\\x' $'\\cA'", "rm,a\tb,ABé,xz,\\q\\x,\x01"},
+        {"echo $\"r\"m $'open", "echo,rm,open !unbalanced"},
     };
     // clang-format on
     for (const Case& c : cases) {
