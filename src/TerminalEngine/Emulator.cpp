@@ -135,7 +135,7 @@ void Emulator::storeAsciiInRow(const char* text, std::size_t count, const Cell& 
         storeAscii(cells + column, proto, text, count);
     }
     row.markUsed(int(after));
-    rowChanged(cursorRow_);
+    rowChanged(row, cursorRow_);
 }
 
 void Emulator::printAscii(const char* text, std::size_t length) {
@@ -152,7 +152,7 @@ void Emulator::printAscii(const char* text, std::size_t length) {
         if (length <= 16 && row.plain() && column == row.used()) {
             // Short text appended to the row, as between colour changes: only its text and runs grow.
             row.appendAscii(text, length, pen);
-            rowChanged(cursorRow_);
+            rowChanged(row, cursorRow_);
         } else if (length <= 16 && !row.plain() &&
                    !((row.cells()[column].flags | row.cells()[after - 1].flags | row.cells()[after].flags) & widthBits)) {
             // A few characters written over a row that is no longer plain, as a full-screen program
@@ -160,7 +160,7 @@ void Emulator::printAscii(const char* text, std::size_t length) {
             // of the margin, so cells[after] is on the row.)
             storeAscii(row.cells().data() + column, pen, text, length);
             row.markUsed(int(after));
-            rowChanged(cursorRow_);
+            rowChanged(row, cursorRow_);
         } else {
             storeAsciiInRow(text, length, pen);
         }
@@ -287,7 +287,7 @@ std::size_t Emulator::printFitting(const char32_t* text, std::size_t count) {
     if (i == 0) return 0;
     lastPrinted_ = lastBase;
     row.markUsed(int(column));
-    rowChanged(cursorRow_);
+    rowChanged(row, cursorRow_);
     if (column >= columns) {
         cursorColumn_ = columns_ - 1;
         pendingWrap_ = modes_.autoWrap;
@@ -366,7 +366,7 @@ void Emulator::printOne(char32_t codepoint, int width) {
         trailer.flags = std::uint16_t(pen_.flags | CellFlag::wideTrailer);
     }
     row.markUsed(cursorColumn_ + width);
-    rowChanged(cursorRow_);
+    rowChanged(row, cursorRow_);
     lastPrinted_ = codepoint;
     const int next = cursorColumn_ + width;
     if (next >= columns_) {
@@ -389,7 +389,7 @@ void Emulator::combine(char32_t mark) {
     if (!extra) return;
     row.leavePlain();
     cell.extra = *extra;
-    rowChanged(cursorRow_);
+    rowChanged(row, cursorRow_);
 }
 
 std::optional<std::uint16_t> Emulator::knownExtraWithMark(std::uint16_t id, char32_t mark) const {
