@@ -29,8 +29,14 @@ struct AttributeRun {
 };
 static_assert(sizeof(AttributeRun) == 16);
 
-// Pens compare as their sixteen bytes (a cell has no padding).
-inline bool samePen(const Cell& a, const Cell& b) { return std::memcmp(&a, &b, sizeof(Cell)) == 0; }
+// Pens compare as their sixteen bytes (a cell has no padding), two words at a time.
+inline bool samePen(const Cell& a, const Cell& b) {
+    static_assert(sizeof(Cell) == 16);
+    std::uint64_t left[2], right[2];
+    std::memcpy(left, &a, sizeof(Cell));
+    std::memcpy(right, &b, sizeof(Cell));
+    return ((left[0] ^ right[0]) | (left[1] ^ right[1])) == 0;
+}
 
 // Output that is only appended to a cleared row (the usual shape of streaming text) is kept as UTF-8
 // text and attribute runs alone: the row is plain(). While it is, the cells before used() are what
