@@ -102,20 +102,23 @@ public:
     int scrollTop() const { return scrollTop_; }
     int scrollBottom() const { return scrollBottom_; }
 
-    // Lines of the active buffer: the scrollback (normal screen only) then the screen.
+    // Lines of the active buffer: the scrollback (normal screen only) then the screen. `index` is a
+    // buffer index, `line` a stable line number (see Terminal.h).
     int historySize() const { return modes_.alternateScreen ? 0 : scrollback_.size(); }
     int bufferLineCount() const { return historySize() + rows_; }
-    std::int64_t firstLineNumber() const;
+    std::int64_t firstLineNumber() const; // the stable line number of buffer index 0
     // Cells of buffer line `index`: points into the screen, or at `scratch` after decoding a
     // scrollback line. Exactly columns() cells.
     const Cell* bufferLine(int index, std::vector<Cell>& scratch) const;
     bool bufferLineWrapped(int index) const;
-    std::optional<int> indexOfLine(std::int64_t line) const;
+    std::optional<int> indexOfLine(std::int64_t line) const; // absent when the line is gone
 
     // ---- viewport ----
     int displayOffset() const { return displayOffset_; }
     void setDisplayOffset(int offset);
+    // Line coordinates: see the diagram in Terminal.h.
     int bufferIndexOfViewRow(int viewRow) const { return historySize() - displayOffset_ + viewRow; }
+    int screenRowOfViewRow(int viewRow) const { return viewRow - displayOffset_; }
     bool allDirty() const { return allDirty_; }
     void clearDirty();
     bool anyDirty() const;
