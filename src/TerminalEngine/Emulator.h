@@ -1,9 +1,9 @@
 #pragma once
 // The terminal's state machine: screen buffers, cursor, modes, scrollback and the reports queue.
 // Not thread-safe; Terminal wraps it with the engine lock. Its methods are spread over files by
-// concern (Emulator.cpp printing and controls, CsiDispatch.cpp, EscDispatch.cpp, OscDispatch.cpp,
-// DcsDispatch.cpp, Sgr.cpp, Modes.cpp, Replies.cpp, Reflow.cpp, BufferText.cpp, Selection.cpp,
-// Search.cpp, Links.cpp, InputEncoding.cpp).
+// concern (Emulator.cpp printing and controls, PlainRowAppend.cpp, CsiDispatch.cpp, EscDispatch.cpp,
+// OscDispatch.cpp, Sgr.cpp, Modes.cpp, Replies.cpp with the one DCS answered, Reflow.cpp,
+// BufferText.cpp, Selection.cpp, Search.cpp, Links.cpp, InputEncoding.cpp).
 
 #include "TerminalEngine/ExtraTable.h"
 #include "TerminalEngine/Grid.h"
@@ -68,7 +68,7 @@ public:
 
     void feed(std::string_view bytes);
 
-    // ---- called by the parser (Emulator.cpp, dispatch files) ----
+    // ---- called by the parser, as its ParserSink (Emulator.cpp, dispatch files) ----
     void printAscii(const char* text, std::size_t length);
     void printCodepoints(const char32_t* text, std::size_t count);
     // Prints whole, valid UTF-8 characters straight from the input while they are appended to a

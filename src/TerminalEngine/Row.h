@@ -1,6 +1,7 @@
 #pragma once
 // One screen line: its cells, and for a line that was only appended to, the compact form the cells
-// are written from when someone looks.
+// are written from when someone looks. The operations on the compact form are in Row.cpp, but for the
+// few on the hot path of plain output, which are inline at the end of this file.
 
 #include "TerminalEngine/Cell.h"
 
@@ -86,7 +87,7 @@ public:
     // Cuts or extends the row to `columns` cells without leaving half a wide character (a resize).
     void fitTo(std::size_t columns);
 
-    // ---- appending to a plain row (Row.cpp) ----
+    // ---- appending to a plain row ----
     // Appended text is written at appendTarget(), at most four bytes a cell: there is always room for
     // that up to the margin. settleAppend() then records it.
     std::uint8_t* appendTarget() { return reinterpret_cast<std::uint8_t*>(text_.data()) + textBytes_; }
