@@ -47,7 +47,8 @@ void Emulator::dispatchOtherCsi(const Sequence& seq, std::uint8_t final) {
             return;
         case 'B': // CUD
         case 'e': // VPR
-            moveCursor(std::min(cursorRow_ + n, cursorRow_ <= scrollBottom_ ? scrollBottom_ : rows_ - 1), cursorColumn_);
+            moveCursor(std::min(cursorRow_ + n, cursorRow_ <= scrollBottom_ ? scrollBottom_ : rows_ - 1),
+                       cursorColumn_);
             return;
         case 'C':                                                  // CUF
         case 'a': moveCursor(cursorRow_, cursorColumn_ + n); return; // HPR
@@ -55,7 +56,9 @@ void Emulator::dispatchOtherCsi(const Sequence& seq, std::uint8_t final) {
         case 'E': // CNL
             moveCursor(std::min(cursorRow_ + n, cursorRow_ <= scrollBottom_ ? scrollBottom_ : rows_ - 1), 0);
             return;
-        case 'F': moveCursor(std::max(cursorRow_ - n, cursorRow_ >= scrollTop_ ? scrollTop_ : 0), 0); return; // CPL
+        case 'F': // CPL
+            moveCursor(std::max(cursorRow_ - n, cursorRow_ >= scrollTop_ ? scrollTop_ : 0), 0);
+            return;
         case 'G':                                      // CHA
         case '`': moveCursor(cursorRow_, n - 1); return; // HPA
         case 'I': tab(n); return;                        // CHT

@@ -30,7 +30,8 @@ inline std::size_t stringRun(const std::uint8_t* p, const std::uint8_t* end) {
 
 // Digits past the third of a parameter (whose value so far is `value`), with the clamp; null when
 // they run to `window`.
-inline const std::uint8_t* readLongValue(const std::uint8_t* p, const std::uint8_t* window, std::uint32_t& value) {
+inline const std::uint8_t* readLongValue(const std::uint8_t* p, const std::uint8_t* window,
+                                         std::uint32_t& value) {
     for (unsigned digit; (digit = unsigned(*p) - '0') < 10; ++p) {
         if (p >= window) return nullptr;
         value = std::min<std::uint32_t>(value * 10 + digit, Sequence::maxValue);
@@ -227,7 +228,9 @@ template <class Sink>
                 } else {
                     value = value * 10 + digit;
                     p += 3;
-                    if (unsigned(*p) - '0' < 10 && !(p = parser_detail::readLongValue(p, window, value))) return nullptr;
+                    if (unsigned(*p) - '0' < 10 && !(p = parser_detail::readLongValue(p, window, value))) {
+                        return nullptr;
+                    }
                 }
             }
         }

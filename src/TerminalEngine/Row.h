@@ -92,7 +92,8 @@ public:
     // that up to the margin. settleAppend() then records it.
     std::uint8_t* appendTarget() { return reinterpret_cast<std::uint8_t*>(text_.data()) + textBytes_; }
     // The text up to `end` was appended, and `cells` more cells in `pen`; the row now ends at `column`.
-    [[gnu::always_inline]] void settleAppend(const std::uint8_t* end, const Cell& pen, std::size_t cells, std::size_t column);
+    [[gnu::always_inline]] void settleAppend(const std::uint8_t* end, const Cell& pen, std::size_t cells,
+                                             std::size_t column);
     // Adds `cells` cells in `pen` to the end of the runs (the text follows in settleAppend()).
     [[gnu::always_inline]] void addRunCells(const Cell& pen, std::size_t cells) {
         if (cells == 0) return;
@@ -181,7 +182,8 @@ inline void copyShort(char* out, const char* in, std::size_t count) {
 }
 } // namespace detail
 
-[[gnu::always_inline]] inline void Row::settleAppend(const std::uint8_t* end, const Cell& pen, std::size_t cells, std::size_t column) {
+[[gnu::always_inline]] inline void Row::settleAppend(const std::uint8_t* end, const Cell& pen,
+                                                     std::size_t cells, std::size_t column) {
     addRunCells(pen, cells);
     textBytes_ = std::uint32_t(end - reinterpret_cast<const std::uint8_t*>(text_.data()));
     markUsed(int(column));
