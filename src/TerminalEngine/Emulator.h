@@ -270,7 +270,7 @@ private:
     std::optional<CursorStyle> programCursorStyle_; // DECSCUSR other than 0
     bool mouseAllowed_ = true;
 
-    Parser parser_; // its loop is instantiated for the emulator in Parser.cpp
+    Parser parser_; // its loop is instantiated for the emulator in ParserCollect.cpp
     ScreenBuffer normal_;
     ScreenBuffer alternate_;
     Grid* grid_;

@@ -110,7 +110,7 @@ private:
     template <class Sink> void handleControl(std::uint8_t byte, Sink& sink);
     template <class Sink> void handleC1(std::uint8_t code, Sink& sink);
     template <class Sink> void finishOsc(Sink& sink, bool bellTerminated);
-    // Parser.cpp
+    // ParserCollect.cpp
     bool parameterByte(std::uint8_t byte, State parameters, State ignore);
     void startDcsData(std::uint8_t final);
     void enterEscape();

@@ -1,6 +1,6 @@
 #pragma once
 // The parser's loop over the input: a template over the sink it reports to, so its calls need no
-// indirection. Parser.cpp instantiates it for the emulator; tests for a recorder.
+// indirection. ParserCollect.cpp instantiates it for the emulator; tests for a recorder.
 
 #include "TerminalEngine/Parser.h"
 
