@@ -1,13 +1,11 @@
 #include "TerminalEngine/Emulator.h"
 
 #include "TerminalEngine/CharWidth.h"
-#include "TerminalEngine/RowRuns.h"
+
+#include "TerminalEngine/SimdKernels.h"
 
 #include <algorithm>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace ravlen::vt {
 
@@ -60,55 +58,6 @@ char32_t Emulator::mapCharset(char32_t codepoint) const {
     return codepoint;
 }
 
-namespace {
-// Writes one cell per character: the pen's cell with the character in it. The hot loop of plain
-// output, so it stores whole 16-byte cells.
-inline void storeAscii(Cell* out, const Cell& proto, const char* text, std::size_t count) {
-#if defined(__SSE2__)
-    // A cell is four 32-bit lanes: character, foreground, background, flags and extra. The characters,
-    // widened to lanes, are interleaved with the foreground, then paired with the other two lanes.
-    const __m128i base = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&proto));
-    const __m128i foreground = _mm_shuffle_epi32(base, _MM_SHUFFLE(1, 1, 1, 1));
-    const __m128i rest = _mm_shuffle_epi32(base, _MM_SHUFFLE(3, 2, 3, 2));
-    const __m128i zero = _mm_setzero_si128();
-    auto storeFour = [&](Cell* cells, __m128i characters) {
-        const __m128i low = _mm_unpacklo_epi32(characters, foreground);
-        const __m128i high = _mm_unpackhi_epi32(characters, foreground);
-        __m128i* target = reinterpret_cast<__m128i*>(cells);
-        _mm_storeu_si128(target + 0, _mm_unpacklo_epi64(low, rest));
-        _mm_storeu_si128(target + 1, _mm_unpackhi_epi64(low, rest));
-        _mm_storeu_si128(target + 2, _mm_unpacklo_epi64(high, rest));
-        _mm_storeu_si128(target + 3, _mm_unpackhi_epi64(high, rest));
-    };
-    std::size_t i = 0;
-    for (; i + 16 <= count; i += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-        const __m128i low = _mm_unpacklo_epi8(bytes, zero);
-        const __m128i high = _mm_unpackhi_epi8(bytes, zero);
-        storeFour(out + i, _mm_unpacklo_epi16(low, zero));
-        storeFour(out + i + 4, _mm_unpackhi_epi16(low, zero));
-        storeFour(out + i + 8, _mm_unpacklo_epi16(high, zero));
-        storeFour(out + i + 12, _mm_unpackhi_epi16(high, zero));
-    }
-    if (i + 8 <= count) {
-        const __m128i words = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + i)), zero);
-        storeFour(out + i, _mm_unpacklo_epi16(words, zero));
-        storeFour(out + i + 4, _mm_unpackhi_epi16(words, zero));
-        i += 8;
-    }
-    for (; i < count; ++i) {
-        const __m128i cell = _mm_or_si128(base, _mm_cvtsi32_si128(std::uint8_t(text[i])));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), cell);
-    }
-#else
-    for (std::size_t i = 0; i < count; ++i) {
-        out[i] = proto;
-        out[i].codepoint = char32_t(std::uint8_t(text[i]));
-    }
-#endif
-}
-} // namespace
-
 Cell Emulator::penCell() const {
     Cell cell;
     cell.foreground = pen_.foreground;
@@ -118,80 +67,13 @@ Cell Emulator::penCell() const {
     return cell;
 }
 
-namespace {
-// Copies a few bytes without a call: two overlapping words cover every length from 4 to 16.
-inline void copyShort(char* out, const char* in, std::size_t count) {
-    if (count >= 8) {
-        std::uint64_t head, tail;
-        std::memcpy(&head, in, 8);
-        std::memcpy(&tail, in + count - 8, 8);
-        std::memcpy(out, &head, 8);
-        std::memcpy(out + count - 8, &tail, 8);
-    } else if (count >= 4) {
-        std::uint32_t head, tail;
-        std::memcpy(&head, in, 4);
-        std::memcpy(&tail, in + count - 4, 4);
-        std::memcpy(out, &head, 4);
-        std::memcpy(out + count - 4, &tail, 4);
-    } else {
-        for (std::size_t i = 0; i < count; ++i) out[i] = in[i];
-    }
-}
-
-// Appends ASCII in `pen` to the end of a plain row's text and runs (the text has room: four bytes a
-// cell).
-inline void appendPlainAscii(Row& row, const char* text, std::size_t count, const Cell& pen) {
-    if (count <= 16) {
-        copyShort(row.text.data() + row.textBytes, text, count);
-    } else {
-        std::memcpy(row.text.data() + row.textBytes, text, count);
-    }
-    row.textBytes += std::uint32_t(count);
-    addRunCells(row, pen, count);
-}
-
-// Updates a plain row's text and runs for ASCII written at `column` in `pen`; false when the row
-// cannot stay plain. It stays plain when the text starts an empty row (whose blanks before it the
-// pen leaves default), continues it, or overwrites a row of ASCII written in this pen alone: none of
-// these meets a wide character.
-bool keepsPlain(Row& row, const char* text, std::size_t column, std::size_t count, const Cell& pen) {
-    const std::size_t used = row.used;
-    const std::size_t after = column + count;
-    if (row.textBytes + count > row.text.size()) return false;
-    if (used == 0 && (column == 0 || pen == Cell{})) {
-        row.plainPen = pen;
-        row.runs.clear();
-        row.runs.push_back(AttributeRun::of(pen, after));
-        if (column > 0) std::memset(row.text.data(), 0, column);
-        std::memcpy(row.text.data() + column, text, count);
-        row.textBytes = std::uint32_t(after);
-        return true;
-    }
-    if (column == used) {
-        appendPlainAscii(row, text, count, pen);
-        return true;
-    }
-    // Only ASCII has as many bytes as cells.
-    if (row.runs.size() == 1 && row.plainPen == pen && column < used && row.textBytes == used) {
-        row.runs.back().cells = std::uint16_t(std::max(used, after));
-        std::memcpy(row.text.data() + column, text, count);
-        row.textBytes = std::uint32_t(std::max(used, after));
-        return true;
-    }
-    return false;
-}
-} // namespace
-
 // Writes `count` characters at the cursor's column of the cursor's row, all of which fit: the row's
 // bookkeeping (plain text, wide characters at the edges, used extent) and the cells themselves.
 void Emulator::storeAsciiInRow(const char* text, std::size_t count, const Cell& proto) {
     Row& row = grid_->row(cursorRow_);
     const std::size_t column = std::size_t(cursorColumn_);
     const std::size_t after = column + count;
-    if (row.plain() && keepsPlain(row, text, column, count, proto)) {
-        // The text and runs say it all; the cells follow when someone looks.
-        row.cellsFollowText();
-    } else {
+    if (!row.writePlainAscii(text, column, count, proto)) {
         row.leavePlain();
         Cell* cells = row.cells().data();
         // Only a row that may hold wide characters needs its edges checked.
@@ -200,11 +82,10 @@ void Emulator::storeAsciiInRow(const char* text, std::size_t count, const Cell& 
             grid_->splitWideAt(cursorRow_, int(after));
         }
         if (cells[after - 1].flags & CellFlag::wide) grid_->splitWideAt(cursorRow_, int(after - 1));
-        storeAscii(cells + column, proto, text, count);
+        kernels::active::storeAscii(cells + column, proto, text, count);
     }
     row.markUsed(int(after));
-    row.dirty = true;
-    if (selection_) touchRow(cursorRow_);
+    rowChanged(row, cursorRow_);
 }
 
 void Emulator::printAscii(const char* text, std::size_t length) {
@@ -218,22 +99,18 @@ void Emulator::printAscii(const char* text, std::size_t length) {
         const std::size_t column = std::size_t(cursorColumn_);
         const std::size_t after = column + length;
         constexpr std::uint16_t widthBits = CellFlag::wide | CellFlag::wideTrailer;
-        if (length <= 16 && row.plain() && column == row.used) {
+        if (length <= 16 && row.plain() && column == row.used()) {
             // Short text appended to the row, as between colour changes: only its text and runs grow.
-            appendPlainAscii(row, text, length, pen);
-            row.used = std::uint16_t(after);
-            row.cellsFollowText();
-            row.dirty = true;
-            if (selection_) touchRow(cursorRow_);
+            row.appendAscii(text, length, pen);
+            rowChanged(row, cursorRow_);
         } else if (length <= 16 && !row.plain() &&
                    !((row.cells()[column].flags | row.cells()[after - 1].flags | row.cells()[after].flags) & widthBits)) {
             // A few characters written over a row that is no longer plain, as a full-screen program
             // redraws: no half of a wide character at either edge to look after. (`after` is short
             // of the margin, so cells[after] is on the row.)
-            storeAscii(row.cells().data() + column, pen, text, length);
+            kernels::active::storeAscii(row.cells().data() + column, pen, text, length);
             row.markUsed(int(after));
-            row.dirty = true;
-            if (selection_) touchRow(cursorRow_);
+            rowChanged(row, cursorRow_);
         } else {
             storeAsciiInRow(text, length, pen);
         }
@@ -294,7 +171,7 @@ std::size_t Emulator::printFitting(const char32_t* text, std::size_t count) {
     Row& row = grid_->row(cursorRow_);
     // Locals, not members: the cell stores below could otherwise alias them and force reloads.
     const std::size_t columns = std::size_t(columns_);
-    const std::size_t used = row.used;
+    const std::size_t used = row.used();
     std::size_t column = std::size_t(cursorColumn_);
     if (row.plain() && column == used) return appendToPlainRow(text, count);
     const std::int8_t* widths = widthTable();
@@ -302,18 +179,9 @@ std::size_t Emulator::printFitting(const char32_t* text, std::size_t count) {
     std::size_t i = 0;
     char32_t lastBase = lastPrinted_;
     const Cell pen = penCell();
+    row.leavePlain();
     Cell* cells = row.cells().data();
-#if defined(__SSE2__)
-    const __m128i narrow = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&pen));
-    const __m128i lead = _mm_or_si128(narrow, _mm_set_epi32(CellFlag::wide, 0, 0, 0));
-    const __m128i trailer = _mm_or_si128(narrow, _mm_set_epi32(CellFlag::wideTrailer, 0, 0, 0));
-#else
-    const Cell narrow = pen;
-    Cell lead = narrow;
-    lead.flags = std::uint16_t(lead.flags | CellFlag::wide);
-    Cell trailer = narrow;
-    trailer.flags = std::uint16_t(trailer.flags | CellFlag::wideTrailer);
-#endif
+    const kernels::active::PenStamp stamp(pen);
     for (; i < count; ++i) {
         const char32_t codepoint = text[i];
         const int width = charWidth(codepoint, widths);
@@ -336,32 +204,17 @@ std::size_t Emulator::printFitting(const char32_t* text, std::size_t count) {
             break;
         }
         lastBase = codepoint;
-#if defined(__SSE2__)
-        const __m128i character = _mm_cvtsi32_si128(int(codepoint));
-        __m128i* target = reinterpret_cast<__m128i*>(cells + column);
         if (width == 1) {
-            _mm_storeu_si128(target, _mm_or_si128(narrow, character));
+            stamp.narrow(cells + column, codepoint);
         } else {
-            _mm_storeu_si128(target, _mm_or_si128(lead, character));
-            _mm_storeu_si128(target + 1, trailer);
+            stamp.wide(cells + column, codepoint);
         }
-#else
-        if (width == 1) {
-            cells[column] = narrow;
-        } else {
-            cells[column] = lead;
-            cells[column + 1] = trailer;
-        }
-        cells[column].codepoint = codepoint;
-#endif
         column += std::size_t(width);
     }
     if (i == 0) return 0;
     lastPrinted_ = lastBase;
     row.markUsed(int(column));
-    row.leavePlain();
-    row.dirty = true;
-    if (selection_) touchRow(cursorRow_);
+    rowChanged(row, cursorRow_);
     if (column >= columns) {
         cursorColumn_ = columns_ - 1;
         pendingWrap_ = modes_.autoWrap;
@@ -440,8 +293,7 @@ void Emulator::printOne(char32_t codepoint, int width) {
         trailer.flags = std::uint16_t(pen_.flags | CellFlag::wideTrailer);
     }
     row.markUsed(cursorColumn_ + width);
-    row.dirty = true;
-    if (selection_) touchRow(cursorRow_);
+    rowChanged(row, cursorRow_);
     lastPrinted_ = codepoint;
     const int next = cursorColumn_ + width;
     if (next >= columns_) {
@@ -464,8 +316,7 @@ void Emulator::combine(char32_t mark) {
     if (!extra) return;
     row.leavePlain();
     cell.extra = *extra;
-    row.dirty = true;
-    if (selection_) touchRow(cursorRow_);
+    rowChanged(row, cursorRow_);
 }
 
 std::optional<std::uint16_t> Emulator::knownExtraWithMark(std::uint16_t id, char32_t mark) const {
@@ -543,7 +394,7 @@ void Emulator::collectExtras() {
 // ---- controls ----
 
 void Emulator::executeControl(std::uint8_t byte) {
-    // Line ends first, as plain branches: they alternate on every line of output.
+    // Line ends first, as plain branches: they alternate on every line of output (CR, LF).
     if (byte == 0x0D) {
         carriageReturn();
         return;
@@ -553,29 +404,27 @@ void Emulator::executeControl(std::uint8_t byte) {
         return;
     }
     switch (byte) {
-    case 0x07: bell(); break;
-    case 0x08: backspace(); break;
-    case 0x09: tab(1); break;
-    case 0x0A:
-    case 0x0B:
-    case 0x0C:
+    case 0x07: bell(); break;      // BEL
+    case 0x08: backspace(); break; // BS
+    case 0x09: tab(1); break;      // HT
+    case 0x0B:                     // VT
+    case 0x0C:                     // FF
         lineFeed();
         break;
-    case 0x0D: carriageReturn(); break;
-    case 0x0E: shift_ = 1; charsetActive_ = charsets_[1] != Charset::ascii; break;
-    case 0x0F: shift_ = 0; charsetActive_ = charsets_[0] != Charset::ascii; break;
+    case 0x0E: shift_ = 1; charsetActive_ = charsets_[1] != Charset::ascii; break; // SO
+    case 0x0F: shift_ = 0; charsetActive_ = charsets_[0] != Charset::ascii; break; // SI
     default: break;
     }
 }
 
 void Emulator::executeC1(std::uint8_t code) {
     switch (code) {
-    case 0x84: index(); break;
-    case 0x85: carriageReturn(); index(); break;
-    case 0x88: setTabStop(); break;
-    case 0x8D: reverseIndex(); break;
-    case 0x8E: singleShift_ = 2; break;
-    case 0x8F: singleShift_ = 3; break;
+    case 0x84: index(); break;                   // IND
+    case 0x85: carriageReturn(); index(); break; // NEL
+    case 0x88: setTabStop(); break;              // HTS
+    case 0x8D: reverseIndex(); break;            // RI
+    case 0x8E: singleShift_ = 2; break;          // SS2
+    case 0x8F: singleShift_ = 3; break;          // SS3
     default: break;
     }
 }

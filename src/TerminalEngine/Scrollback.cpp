@@ -1,12 +1,9 @@
 #include "TerminalEngine/Scrollback.h"
 
 #include "TerminalEngine/CellText.h"
-#include "TerminalEngine/Utf8Bytes.h"
+#include "TerminalEngine/SimdKernels.h"
 
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace ravlen::vt {
 
@@ -14,56 +11,11 @@ namespace {
 
 using Run = AttributeRun;
 
-constexpr std::uint16_t widthBits = CellFlag::wide | CellFlag::wideTrailer;
+using kernels::widthBits;
 
 bool isDefaultBlank(const Cell& cell) {
     return (cell.codepoint == 0 || cell.codepoint == ' ') && cell.flags == 0 && cell.extra == 0 &&
            cell.foreground.isDefault() && cell.background.isDefault();
-}
-
-} // namespace
-
-// Every line that scrolls off the screen passes here, so this is on the hot path of plain output.
-namespace {
-
-// Appends one character's text: an empty cell is a 0 byte, a wide character's trailer nothing.
-inline std::uint8_t* appendCellText(const Cell& cell, std::uint8_t* out) {
-    const char32_t cp = cell.codepoint;
-    if (cp - 1 < 0x7F) {
-        *out++ = std::uint8_t(cp);
-    } else if (cp >= 0x80) {
-        out = appendUtf8(out, cp);
-    } else if (!(cell.flags & CellFlag::wideTrailer)) {
-        *out++ = 0;
-    }
-    return out;
-}
-
-// Appends the text of the run of cells from `start` with `start`'s attributes (its width bits aside)
-// and returns where the run ends. A trailer always belongs to the run of the wide character before
-// it, whatever its extra says.
-std::size_t appendRun(const Cell* cells, std::size_t start, std::size_t count, std::uint8_t*& out) {
-    std::size_t j = start;
-#if defined(__SSE2__)
-    // The attribute lanes of a cell: all but the character and the width bits.
-    const __m128i mask = _mm_set_epi32(int(0xFFFF'0000u | std::uint16_t(~widthBits)), -1, -1, 0);
-    const __m128i key = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + start)), mask);
-    for (; j < count; ++j) {
-        const __m128i cell = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + j)), mask);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(cell, key)) != 0xFFFF && !(cells[j].flags & CellFlag::wideTrailer)) break;
-        out = appendCellText(cells[j], out);
-    }
-#else
-    const Cell& first = cells[start];
-    for (; j < count; ++j) {
-        const Cell& cell = cells[j];
-        const bool same = cell.foreground == first.foreground && cell.background == first.background &&
-                          cell.extra == first.extra && ((cell.flags ^ first.flags) & ~widthBits) == 0;
-        if (!same && !(cell.flags & CellFlag::wideTrailer)) break;
-        out = appendCellText(cell, out);
-    }
-#endif
-    return j;
 }
 
 std::unique_ptr<std::uint8_t[]> acquire(LineBufferPool* pool, std::size_t bytes, std::uint32_t& capacity) {
@@ -91,35 +43,24 @@ CompactLine finish(const Row& row, std::size_t count, const std::vector<Run>& ru
 } // namespace
 
 CompactLine CompactLine::encode(const Row& row, LineBufferPool* pool) {
-    if (row.plain() && !row.runs.empty() && (!row.wrapped || row.usedCells() == row.columns())) {
+    const bool wholeRow = !row.wrapped || row.usedCells() == row.columns();
+    const std::optional<Row::CompactText> plain = wholeRow ? row.compactText(!row.wrapped) : std::nullopt;
+    if (plain) {
         // The row's own runs and text, copied straight into the line's buffer.
-        const char* characters = row.text.data();
-        std::size_t count = row.usedCells();
-        std::size_t bytes = row.textBytes;
-        std::size_t runCount = row.runs.size();
-        Run last = row.runs.back();
-        if (!row.wrapped && row.plainPen == Cell{}) {
-            // Trailing blanks in the default pen are not stored (a blank is one byte, one cell); the
-            // run before has another pen.
-            const std::size_t lastStart = count - last.cells;
-            while (count > lastStart && (characters[bytes - 1] == 0 || characters[bytes - 1] == ' ')) {
-                --count;
-                --bytes;
-            }
-            last.cells = std::uint16_t(count - lastStart);
-        }
         CompactLine line;
-        line.cellCount = std::uint16_t(count);
+        line.cellCount = std::uint16_t(plain->cells);
         line.wrapped = row.wrapped;
-        if (count == 0) return line;
-        if (last.cells == 0) --runCount;
+        if (plain->cells == 0) return line;
+        const std::size_t runCount = plain->runs.size() + (plain->last.cells > 0 ? 1 : 0);
         line.runCount = std::uint16_t(runCount);
-        line.textBytes = std::uint32_t(bytes);
-        line.data = acquire(pool, runCount * sizeof(Run) + bytes, line.capacity);
+        line.textBytes = std::uint32_t(plain->text.size());
+        line.data = acquire(pool, runCount * sizeof(Run) + plain->text.size(), line.capacity);
         std::uint8_t* out = line.data.get();
-        if (row.runs.size() > 1) std::memcpy(out, row.runs.data(), (row.runs.size() - 1) * sizeof(Run));
-        if (last.cells > 0) std::memcpy(out + (runCount - 1) * sizeof(Run), &last, sizeof(Run));
-        std::memcpy(out + runCount * sizeof(Run), characters, bytes);
+        if (!plain->runs.empty()) std::memcpy(out, plain->runs.data(), plain->runs.size() * sizeof(Run));
+        if (plain->last.cells > 0) {
+            std::memcpy(out + plain->runs.size() * sizeof(Run), &plain->last, sizeof(Run));
+        }
+        std::memcpy(out + runCount * sizeof(Run), plain->text.data(), plain->text.size());
         return line;
     }
 
@@ -138,7 +79,7 @@ CompactLine CompactLine::encode(const Row& row, LineBufferPool* pool) {
     std::size_t i = 0;
     while (i < count) {
         const Cell& first = cells[i];
-        const std::size_t j = appendRun(cells, i, count, out);
+        const std::size_t j = kernels::active::appendRun(cells, i, count, out);
         runs.push_back(Run{std::uint16_t(j - i), std::uint16_t(first.flags & ~widthBits), first.extra, 0,
                            first.foreground.bits(), first.background.bits()});
         i = j;

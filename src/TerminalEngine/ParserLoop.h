@@ -1,53 +1,22 @@
+#pragma once
+// The parser's loop over the input: a template over the sink it reports to, so its calls need no
+// indirection. ParserCollect.cpp instantiates it for the emulator; tests for a recorder.
+
 #include "TerminalEngine/Parser.h"
 
-#include "TerminalEngine/Emulator.h"
+#include "TerminalEngine/SimdKernels.h"
 
 #include <algorithm>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace ravlen::vt {
 
-namespace {
-
-constexpr std::uint8_t ESC = 0x1B;
-constexpr std::uint8_t CAN = 0x18;
-constexpr std::uint8_t SUB = 0x1A;
-constexpr std::uint8_t BEL = 0x07;
-
-constexpr std::uint64_t ones = 0x0101010101010101ull;
-constexpr std::uint64_t highs = 0x8080808080808080ull;
-
-// Length of the run of printable ASCII (0x20..0x7E) at p, sixteen bytes at a time.
-inline std::size_t printableRun(const std::uint8_t* p, const std::uint8_t* end) {
-    const std::uint8_t* start = p;
-#if defined(__SSE2__)
-    // Signed compares: bytes from 0x80 up are negative, so "below 0x20" catches them too.
-    const __m128i low = _mm_set1_epi8(0x20);
-    const __m128i high = _mm_set1_epi8(0x7E);
-    while (end - p >= 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const int stop = _mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(bytes, low), _mm_cmpgt_epi8(bytes, high)));
-        if (stop != 0) return std::size_t(p - start) + std::size_t(__builtin_ctz(unsigned(stop)));
-        p += 16;
-    }
-#else
-    while (end - p >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p, 8);
-        // A byte below 0x20 or above 0x7E stops the run; carries only add false alarms.
-        if ((((word - ones * 0x20) & ~word) | ((word + ones) | word)) & highs) break;
-        p += 8;
-    }
-#endif
-    while (p < end && *p >= 0x20 && *p < 0x7F) ++p;
-    return std::size_t(p - start);
-}
+namespace parser_detail {
 
 // Length of the run of bytes that an OSC string simply collects (everything but C0 controls).
 inline std::size_t stringRun(const std::uint8_t* p, const std::uint8_t* end) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
     const std::uint8_t* start = p;
     while (end - p >= 8) {
         std::uint64_t word;
@@ -61,7 +30,8 @@ inline std::size_t stringRun(const std::uint8_t* p, const std::uint8_t* end) {
 
 // Digits past the third of a parameter (whose value so far is `value`), with the clamp; null when
 // they run to `window`.
-inline const std::uint8_t* readLongValue(const std::uint8_t* p, const std::uint8_t* window, std::uint32_t& value) {
+inline const std::uint8_t* readLongValue(const std::uint8_t* p, const std::uint8_t* window,
+                                         std::uint32_t& value) {
     for (unsigned digit; (digit = unsigned(*p) - '0') < 10; ++p) {
         if (p >= window) return nullptr;
         value = std::min<std::uint32_t>(value * 10 + digit, Sequence::maxValue);
@@ -69,21 +39,22 @@ inline const std::uint8_t* readLongValue(const std::uint8_t* p, const std::uint8
     return p;
 }
 
-} // namespace
+} // namespace parser_detail
 
-void Parser::parse(const std::uint8_t* p, std::size_t length, Emulator& emulator) {
+template <ParserSink Sink>
+void Parser::parse(const std::uint8_t* p, std::size_t length, Sink& sink) {
     const std::uint8_t* end = p + length;
     while (p < end) {
         if (state_ == State::ground) {
-            p = parseGround(p, end, emulator);
+            p = parseGround(p, end, sink);
             continue;
         }
         if (state_ == State::oscString) {
-            p = parseOsc(p, end, emulator);
+            p = parseOsc(p, end, sink);
             continue;
         }
         if (state_ == State::csiParam || state_ == State::csiEntry) {
-            p = parseCsiParameters(p, end, emulator);
+            p = parseCsiParameters(p, end, sink);
             if (p == end || (state_ != State::csiParam && state_ != State::csiEntry)) continue;
         }
         const std::uint8_t byte = *p++;
@@ -95,7 +66,7 @@ void Parser::parse(const std::uint8_t* p, std::size_t length, Emulator& emulator
         if (byte == ESC) {
             if (state_ == State::dcsPassthrough || state_ == State::dcsIgnore) {
                 if (state_ == State::dcsPassthrough && dcsCollect_ && !stringOverflow_) {
-                    emulator.dispatchDcs(sequence_, dcsFinal_, string_);
+                    sink.dispatchDcs(sequence_, dcsFinal_, string_);
                 }
             }
             enterEscape();
@@ -104,7 +75,7 @@ void Parser::parse(const std::uint8_t* p, std::size_t length, Emulator& emulator
         switch (state_) {
         case State::escape:
             if (byte < 0x20) {
-                handleControl(byte, emulator);
+                handleControl(byte, sink);
             } else if (byte < 0x30) {
                 collectIntermediate(byte);
                 state_ = State::escapeIntermediate;
@@ -118,7 +89,7 @@ void Parser::parse(const std::uint8_t* p, std::size_t length, Emulator& emulator
                 state_ = State::ignoredString;
             } else if (byte < 0x7F) {
                 state_ = State::ground;
-                emulator.dispatchEscape(sequence_, byte);
+                sink.dispatchEscape(sequence_, byte);
             } else if (byte >= 0x80) {
                 state_ = State::ground;
                 --p; // not part of a sequence: print it
@@ -126,12 +97,12 @@ void Parser::parse(const std::uint8_t* p, std::size_t length, Emulator& emulator
             break;
         case State::escapeIntermediate:
             if (byte < 0x20) {
-                handleControl(byte, emulator);
+                handleControl(byte, sink);
             } else if (byte < 0x30) {
                 collectIntermediate(byte);
             } else if (byte < 0x7F) {
                 state_ = State::ground;
-                if (!sequence_.overflow) emulator.dispatchEscape(sequence_, byte);
+                if (!sequence_.overflow) sink.dispatchEscape(sequence_, byte);
             } else if (byte >= 0x80) {
                 state_ = State::ground;
                 --p;
@@ -145,13 +116,13 @@ void Parser::parse(const std::uint8_t* p, std::size_t length, Emulator& emulator
             if (byte >= 0x40 && byte < 0x7F) {
                 collectParameter(';');
                 state_ = State::ground;
-                if (!sequence_.overflow) emulator.dispatchCsi(sequence_, byte);
+                if (!sequence_.overflow) sink.dispatchCsi(sequence_, byte);
             } else if (byte >= 0x20 && byte < 0x30) {
                 collectParameter(';');
                 collectIntermediate(byte);
                 state_ = State::csiIntermediate;
             } else if (byte < 0x20) {
-                handleControl(byte, emulator);
+                handleControl(byte, sink);
             } else if (byte >= 0x80) {
                 state_ = State::ground;
                 --p;
@@ -162,11 +133,11 @@ void Parser::parse(const std::uint8_t* p, std::size_t length, Emulator& emulator
                 collectIntermediate(byte);
             } else if (byte >= 0x40 && byte < 0x7F) {
                 state_ = State::ground;
-                if (!sequence_.overflow) emulator.dispatchCsi(sequence_, byte);
+                if (!sequence_.overflow) sink.dispatchCsi(sequence_, byte);
             } else if (byte >= 0x30 && byte < 0x40) {
                 state_ = State::csiIgnore;
             } else if (byte < 0x20) {
-                handleControl(byte, emulator);
+                handleControl(byte, sink);
             } else if (byte >= 0x80) {
                 state_ = State::ground;
                 --p;
@@ -176,7 +147,7 @@ void Parser::parse(const std::uint8_t* p, std::size_t length, Emulator& emulator
             if (byte >= 0x40 && byte < 0x7F) {
                 state_ = State::ground;
             } else if (byte < 0x20) {
-                handleControl(byte, emulator);
+                handleControl(byte, sink);
             } else if (byte >= 0x80) {
                 state_ = State::ground;
                 --p;
@@ -229,7 +200,8 @@ void Parser::parse(const std::uint8_t* p, std::size_t length, Emulator& emulator
 // just past the introducer with wholeCsiWindow - 1 bytes readable. Returns null, having changed
 // nothing but unread parameter slots, for anything else (intermediates, controls, a prefix that is
 // not first, no final byte in sight): the state machine then takes the sequence from its start.
-[[gnu::always_inline]] inline const std::uint8_t* Parser::parseWholeCsi(const std::uint8_t* p, Emulator& emulator) {
+template <class Sink>
+[[gnu::always_inline]] inline const std::uint8_t* Parser::parseWholeCsi(const std::uint8_t* p, Sink& sink) {
     char prefix = 0;
     if (unsigned(*p) - '<' < 4u) prefix = char(*p++);
     // Every parameter but the last ends at a separator before the window's end, so there are at
@@ -256,7 +228,9 @@ void Parser::parse(const std::uint8_t* p, std::size_t length, Emulator& emulator
                 } else {
                     value = value * 10 + digit;
                     p += 3;
-                    if (unsigned(*p) - '0' < 10 && !(p = readLongValue(p, window, value))) return nullptr;
+                    if (unsigned(*p) - '0' < 10 && !(p = parser_detail::readLongValue(p, window, value))) {
+                        return nullptr;
+                    }
                 }
             }
         }
@@ -278,36 +252,37 @@ void Parser::parse(const std::uint8_t* p, std::size_t length, Emulator& emulator
     sequence_.prefix = prefix;
     sequence_.intermediateCount = 0;
     sequence_.overflow = false;
-    emulator.dispatchCsi(sequence_, byte);
+    sink.dispatchCsi(sequence_, byte);
     return p;
 }
 
-const std::uint8_t* Parser::parseGround(const std::uint8_t* p, const std::uint8_t* end, Emulator& emulator) {
+template <class Sink>
+const std::uint8_t* Parser::parseGround(const std::uint8_t* p, const std::uint8_t* end, Sink& sink) {
     if (utf8Remaining_ > 0) {
         // The rest of a character begun in an earlier call; it may be a C1 control that starts a
         // sequence. Only the end of the input leaves a character unfinished, so the loop below
         // never meets one.
-        p = parseUtf8(p, end, emulator);
+        p = parseUtf8(p, end, sink);
         if (state_ != State::ground) return p;
     }
     while (p < end) {
         const std::uint8_t byte = *p;
         if (byte >= 0x20 && byte < 0x7F) {
             // The hot path: a run of printable ASCII goes to the screen in one call.
-            const std::size_t run = printableRun(p, end);
-            emulator.printAscii(reinterpret_cast<const char*>(p), run);
+            const std::size_t run = kernels::active::printableRun(p, end);
+            sink.printAscii(reinterpret_cast<const char*>(p), run);
             p += run;
             continue;
         }
         if (byte >= 0x80) {
-            p = parseUtf8(p, end, emulator);
+            p = parseUtf8(p, end, sink);
             if (state_ != State::ground) return p;
             continue;
         }
         ++p;
         if (byte == ESC) {
             if (end - p >= wholeCsiWindow && *p == '[') {
-                if (const std::uint8_t* next = parseWholeCsi(p + 1, emulator)) {
+                if (const std::uint8_t* next = parseWholeCsi(p + 1, sink)) {
                     p = next;
                     continue;
                 }
@@ -315,32 +290,33 @@ const std::uint8_t* Parser::parseGround(const std::uint8_t* p, const std::uint8_
             if (p < end && *p == '[') {
                 // Straight into the parameters: control sequences between text are the common case.
                 enterCsi();
-                p = parseCsiParameters(p + 1, end, emulator);
+                p = parseCsiParameters(p + 1, end, sink);
                 if (state_ != State::ground) return p;
                 continue;
             }
             enterEscape();
             return p;
         }
-        if (byte != 0x7F) handleControl(byte, emulator);
+        if (byte != 0x7F) handleControl(byte, sink);
     }
     return p;
 }
 
 // Decodes UTF-8 into a small batch of scalars and prints them; stops at ASCII, at a C1 control
 // (U+0080..U+009F) or at the end of the input, keeping a partial sequence for the next call.
-const std::uint8_t* Parser::parseUtf8(const std::uint8_t* p, const std::uint8_t* end, Emulator& emulator) {
+template <class Sink>
+const std::uint8_t* Parser::parseUtf8(const std::uint8_t* p, const std::uint8_t* end, Sink& sink) {
     constexpr std::size_t batchSize = 256;
     char32_t batch[batchSize + 16];
     std::size_t count = 0;
     auto flush = [&] {
-        if (count > 0) emulator.printCodepoints(batch, count);
+        if (count > 0) sink.printCodepoints(batch, count);
         count = 0;
     };
     while (p < end) {
         if (count == 0 && utf8Remaining_ == 0) {
             // Text appended to a plain row goes there straight from the input.
-            const std::uint8_t* const next = emulator.appendUtf8ToPlainRow(p, end);
+            const std::uint8_t* const next = sink.appendUtf8ToPlainRow(p, end);
             if (next != p) {
                 p = next;
                 continue;
@@ -364,7 +340,7 @@ const std::uint8_t* Parser::parseUtf8(const std::uint8_t* p, const std::uint8_t*
             if (scalar < 0xA0) {
                 // A C1 control in its UTF-8 form.
                 flush();
-                handleC1(std::uint8_t(scalar), emulator);
+                handleC1(std::uint8_t(scalar), sink);
                 return p;
             }
             batch[count++] = scalar;
@@ -375,25 +351,15 @@ const std::uint8_t* Parser::parseUtf8(const std::uint8_t* p, const std::uint8_t*
             // Printable ASCII between non-ASCII characters joins the batch; a longer run of it goes
             // to the ASCII fast path.
             if (byte < 0x20 || byte == 0x7F || count == 0) break;
-            const std::size_t run = printableRun(p, std::min(end, p + 16));
+            const std::size_t run = kernels::active::printableRun(p, std::min(end, p + 16));
             if (run == 16 || count + run > batchSize) break;
-#if defined(__SSE2__)
             if (end - p >= 16) {
                 // Widen all sixteen bytes (the batch has room past its end); only `run` of them count.
-                const __m128i zero = _mm_setzero_si128();
-                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-                const __m128i low = _mm_unpacklo_epi8(bytes, zero);
-                const __m128i high = _mm_unpackhi_epi8(bytes, zero);
-                __m128i* target = reinterpret_cast<__m128i*>(batch + count);
-                _mm_storeu_si128(target + 0, _mm_unpacklo_epi16(low, zero));
-                _mm_storeu_si128(target + 1, _mm_unpackhi_epi16(low, zero));
-                _mm_storeu_si128(target + 2, _mm_unpacklo_epi16(high, zero));
-                _mm_storeu_si128(target + 3, _mm_unpackhi_epi16(high, zero));
+                kernels::active::widen16(p, batch + count);
                 count += run;
                 p += run;
                 continue;
             }
-#endif
             for (std::size_t i = 0; i < run; ++i) batch[count++] = p[i];
             p += run;
             continue;
@@ -425,7 +391,7 @@ const std::uint8_t* Parser::parseUtf8(const std::uint8_t* p, const std::uint8_t*
         if (scalar != 0) {
             if (scalar < 0xA0) {
                 flush();
-                handleC1(std::uint8_t(scalar), emulator);
+                handleC1(std::uint8_t(scalar), sink);
                 return p;
             }
             batch[count++] = scalar;
@@ -457,7 +423,8 @@ const std::uint8_t* Parser::parseUtf8(const std::uint8_t* p, const std::uint8_t*
 
 // The common shape of a control sequence, digits and separators up to the final byte, in one tight
 // loop; anything unusual (intermediates, controls, a prefix) goes back to the state machine.
-const std::uint8_t* Parser::parseCsiParameters(const std::uint8_t* p, const std::uint8_t* end, Emulator& emulator) {
+template <class Sink>
+const std::uint8_t* Parser::parseCsiParameters(const std::uint8_t* p, const std::uint8_t* end, Sink& sink) {
     // The value being read stays in registers; the members are written back at the exits.
     std::uint32_t value = currentValue_;
     bool digits = currentHasDigits_;
@@ -510,7 +477,7 @@ const std::uint8_t* Parser::parseCsiParameters(const std::uint8_t* p, const std:
                 collectParameter(';');
             }
             state_ = State::ground;
-            if (!sequence_.overflow) emulator.dispatchCsi(sequence_, byte);
+            if (!sequence_.overflow) sink.dispatchCsi(sequence_, byte);
             return p + 1;
         }
         if (p != start) state_ = State::csiParam;
@@ -522,37 +489,8 @@ const std::uint8_t* Parser::parseCsiParameters(const std::uint8_t* p, const std:
     return p;
 }
 
-// Parameter bytes and a leading private prefix, alike in CSI and DCS; false for any other byte.
-bool Parser::parameterByte(std::uint8_t byte, State parameters, State ignore) {
-    if (byte >= '0' && byte <= ';') {
-        collectParameter(byte);
-        state_ = parameters;
-        return true;
-    }
-    if (byte >= '<' && byte <= '?') {
-        const bool atEntry = state_ == State::csiEntry || state_ == State::dcsEntry;
-        if (atEntry && sequence_.prefix == 0) {
-            sequence_.prefix = char(byte);
-            state_ = parameters;
-        } else {
-            state_ = ignore;
-        }
-        return true;
-    }
-    return false;
-}
-
-void Parser::startDcsData(std::uint8_t final) {
-    dcsFinal_ = final;
-    // Only DECRQSS is answered; everything else (sixel, tmux passthrough...) is skipped unread.
-    dcsCollect_ = sequence_.intermediate() == '$' && sequence_.intermediateCount == 1 && final == 'q' &&
-                  sequence_.prefix == 0;
-    string_.clear();
-    stringOverflow_ = false;
-    state_ = State::dcsPassthrough;
-}
-
-void Parser::handleControl(std::uint8_t byte, Emulator& emulator) {
+template <class Sink>
+void Parser::handleControl(std::uint8_t byte, Sink& sink) {
     switch (byte) {
     case CAN:
     case SUB:
@@ -562,12 +500,13 @@ void Parser::handleControl(std::uint8_t byte, Emulator& emulator) {
         enterEscape();
         break;
     default:
-        emulator.executeControl(byte);
+        sink.executeControl(byte);
         break;
     }
 }
 
-void Parser::handleC1(std::uint8_t code, Emulator& emulator) {
+template <class Sink>
+void Parser::handleC1(std::uint8_t code, Sink& sink) {
     switch (code) {
     case 0x90: enterDcs(); break;
     case 0x9B: enterCsi(); break;
@@ -576,90 +515,14 @@ void Parser::handleC1(std::uint8_t code, Emulator& emulator) {
     case 0x9E:
     case 0x9F: state_ = State::ignoredString; break;
     case 0x9C: state_ = State::ground; break; // a lone ST
-    default: emulator.executeC1(code); break;
+    default: sink.executeC1(code); break;
     }
 }
 
-void Parser::enterEscape() {
-    state_ = State::escape;
-    sequence_.reset();
-}
-
-void Parser::enterCsi() {
-    state_ = State::csiEntry;
-    sequence_.reset();
-    currentValue_ = 0;
-    currentHasDigits_ = false;
-}
-
-void Parser::enterOsc() {
-    state_ = State::oscString;
-    string_.clear();
-    stringLimit_ = maxOtherString;
-    stringOverflow_ = false;
-}
-
-void Parser::enterDcs() {
-    state_ = State::dcsEntry;
-    sequence_.reset();
-    currentValue_ = 0;
-    currentHasDigits_ = false;
-    dcsCollect_ = false;
-}
-
-void Parser::collectParameter(std::uint8_t byte) {
-    if (byte >= '0' && byte <= '9') {
-        currentValue_ = std::min<std::uint32_t>(currentValue_ * 10 + (byte - '0'), Sequence::maxValue);
-        currentHasDigits_ = true;
-        return;
-    }
-    // ';' or ':' ends a parameter; a final byte ends the last one (collected as ';').
-    if (sequence_.count >= Sequence::maxParameters) {
-        sequence_.overflow = true;
-    } else {
-        const auto index = std::size_t(sequence_.count);
-        sequence_.values[index] = std::uint16_t(currentValue_);
-        if (currentHasDigits_) sequence_.presentMask |= 1u << index;
-        ++sequence_.count;
-    }
-    if (byte == ':' && sequence_.count < Sequence::maxParameters) {
-        sequence_.subParameterMask |= 1u << sequence_.count;
-    }
-    currentValue_ = 0;
-    currentHasDigits_ = false;
-}
-
-void Parser::collectIntermediate(std::uint8_t byte) {
-    if (sequence_.intermediateCount >= 2) {
-        sequence_.overflow = true;
-        return;
-    }
-    sequence_.intermediates[sequence_.intermediateCount++] = char(byte);
-}
-
-void Parser::appendString(const std::uint8_t* data, std::size_t length) {
-    if (stringOverflow_) return;
-    if (string_.size() + length > stringLimit_) {
-        // Clipboard writes may be large; every other string stays small.
-        if (stringLimit_ == maxOtherString && string_.size() >= 3 && string_.compare(0, 3, "52;") == 0) {
-            stringLimit_ = maxClipboardString;
-        } else if (stringLimit_ == maxOtherString && string_.size() < 3 && length >= 3 - string_.size()) {
-            std::string head = string_;
-            head.append(reinterpret_cast<const char*>(data), 3 - string_.size());
-            if (head == "52;") stringLimit_ = maxClipboardString;
-        }
-        if (string_.size() + length > stringLimit_) {
-            stringOverflow_ = true;
-            string_.clear();
-            return;
-        }
-    }
-    string_.append(reinterpret_cast<const char*>(data), length);
-}
-
-const std::uint8_t* Parser::parseOsc(const std::uint8_t* p, const std::uint8_t* end, Emulator& emulator) {
+template <class Sink>
+const std::uint8_t* Parser::parseOsc(const std::uint8_t* p, const std::uint8_t* end, Sink& sink) {
     while (p < end) {
-        const std::size_t run = stringRun(p, end);
+        const std::size_t run = parser_detail::stringRun(p, end);
         if (run > 0) {
             appendString(p, run);
             p += run;
@@ -667,12 +530,12 @@ const std::uint8_t* Parser::parseOsc(const std::uint8_t* p, const std::uint8_t* 
         }
         const std::uint8_t byte = *p++;
         if (byte == BEL) {
-            finishOsc(emulator, true);
+            finishOsc(sink, true);
             return p;
         }
         if (byte == ESC) {
             // ESC ends the string (normally as ESC \, whose backslash the escape state then eats).
-            finishOsc(emulator, false);
+            finishOsc(sink, false);
             enterEscape();
             return p;
         }
@@ -686,9 +549,10 @@ const std::uint8_t* Parser::parseOsc(const std::uint8_t* p, const std::uint8_t* 
     return p;
 }
 
-void Parser::finishOsc(Emulator& emulator, bool bellTerminated) {
+template <class Sink>
+void Parser::finishOsc(Sink& sink, bool bellTerminated) {
     state_ = State::ground;
-    if (!stringOverflow_) emulator.dispatchOsc(string_, bellTerminated);
+    if (!stringOverflow_) sink.dispatchOsc(string_, bellTerminated);
     string_.clear();
     if (string_.capacity() > maxOtherString) string_.shrink_to_fit();
 }
