@@ -46,16 +46,22 @@ inline std::size_t printableRun(const std::uint8_t* p, const std::uint8_t* end) 
     return std::size_t(p - start);
 }
 
-// Length of the run of bytes that an OSC string simply collects (everything but C0 controls).
+// The first byte of U+009C (ST) in UTF-8, C2 9C: a string stops at it to see whether ST follows.
+constexpr std::uint8_t stLead = 0xC2;
+constexpr std::uint8_t stTrail = 0x9C;
+
+// Length of the run of bytes that an OSC string simply collects (everything but C0 controls and the
+// lead byte of ST).
 inline std::size_t stringRun(const std::uint8_t* p, const std::uint8_t* end) {
     const std::uint8_t* start = p;
     while (end - p >= 8) {
         std::uint64_t word;
         std::memcpy(&word, p, 8);
-        if (((word - ones * 0x20) & ~word & highs) != 0) break;
+        const std::uint64_t leads = word ^ (ones * stLead); // zero where a byte is the lead
+        if ((((word - ones * 0x20) & ~word) | ((leads - ones) & ~leads)) & highs) break;
         p += 8;
     }
-    while (p < end && *p >= 0x20) ++p;
+    while (p < end && *p >= 0x20 && *p != stLead) ++p;
     return std::size_t(p - start);
 }
 
@@ -89,17 +95,32 @@ void Parser::parse(const std::uint8_t* p, std::size_t length, Emulator& emulator
         const std::uint8_t byte = *p++;
         // Anywhere in a sequence: CAN and SUB abort it, ESC starts a new one.
         if (byte == CAN || byte == SUB) {
+            stLeadSeen_ = false;
             state_ = State::ground;
             continue;
         }
         if (byte == ESC) {
-            if (state_ == State::dcsPassthrough || state_ == State::dcsIgnore) {
-                if (state_ == State::dcsPassthrough && dcsCollect_ && !stringOverflow_) {
-                    emulator.dispatchDcs(sequence_, dcsFinal_, string_);
-                }
-            }
+            stLeadSeen_ = false;
+            finishDcs(emulator);
             enterEscape();
             continue;
+        }
+        if (inDcsOrIgnoredString()) {
+            // ST in its UTF-8 form (C2 9C) ends the string as ESC \ does; its lead byte waits for the
+            // next one, which may come in a later call.
+            if (stLeadSeen_) {
+                stLeadSeen_ = false;
+                if (byte == stTrail) {
+                    finishDcs(emulator);
+                    state_ = State::ground;
+                    continue;
+                }
+                dcsByte(stLead);
+            }
+            if (byte == stLead) {
+                stLeadSeen_ = true;
+                continue;
+            }
         }
         switch (state_) {
         case State::escape:
@@ -206,13 +227,7 @@ void Parser::parse(const std::uint8_t* p, std::size_t length, Emulator& emulator
             }
             break;
         case State::dcsPassthrough:
-            if (dcsCollect_ && !stringOverflow_) {
-                if (string_.size() < maxDcsString) {
-                    string_ += char(byte);
-                } else {
-                    stringOverflow_ = true;
-                }
-            }
+            dcsByte(byte);
             break;
         case State::dcsIgnore:
         case State::ignoredString:
@@ -552,10 +567,39 @@ void Parser::startDcsData(std::uint8_t final) {
     state_ = State::dcsPassthrough;
 }
 
+bool Parser::inDcsOrIgnoredString() const {
+    switch (state_) {
+    case State::dcsEntry:
+    case State::dcsParam:
+    case State::dcsIntermediate:
+    case State::dcsPassthrough:
+    case State::dcsIgnore:
+    case State::ignoredString: return true;
+    default: return false;
+    }
+}
+
+void Parser::dcsByte(std::uint8_t byte) {
+    if (state_ != State::dcsPassthrough || !dcsCollect_ || stringOverflow_) return;
+    if (string_.size() < maxDcsString) {
+        string_ += char(byte);
+    } else {
+        stringOverflow_ = true;
+    }
+}
+
+// A DCS whose data was collected is answered when its string ends.
+void Parser::finishDcs(Emulator& emulator) {
+    if (state_ == State::dcsPassthrough && dcsCollect_ && !stringOverflow_) {
+        emulator.dispatchDcs(sequence_, dcsFinal_, string_);
+    }
+}
+
 void Parser::handleControl(std::uint8_t byte, Emulator& emulator) {
     switch (byte) {
     case CAN:
     case SUB:
+        stLeadSeen_ = false;
         state_ = State::ground;
         break;
     case ESC:
@@ -658,6 +702,15 @@ void Parser::appendString(const std::uint8_t* data, std::size_t length) {
 }
 
 const std::uint8_t* Parser::parseOsc(const std::uint8_t* p, const std::uint8_t* end, Emulator& emulator) {
+    if (stLeadSeen_) {
+        // The string's last call ended on the lead byte of ST.
+        stLeadSeen_ = false;
+        if (*p == stTrail) {
+            finishOsc(emulator, false);
+            return p + 1;
+        }
+        appendString(&stLead, 1);
+    }
     while (p < end) {
         const std::size_t run = stringRun(p, end);
         if (run > 0) {
@@ -666,6 +719,20 @@ const std::uint8_t* Parser::parseOsc(const std::uint8_t* p, const std::uint8_t* 
             continue;
         }
         const std::uint8_t byte = *p++;
+        if (byte == stLead) {
+            // ST in its UTF-8 form ends the string like ESC \; other characters from U+0080 to
+            // U+00BF belong to it.
+            if (p == end) {
+                stLeadSeen_ = true;
+                return p;
+            }
+            if (*p == stTrail) {
+                finishOsc(emulator, false);
+                return p + 1;
+            }
+            appendString(&byte, 1);
+            continue;
+        }
         if (byte == BEL) {
             finishOsc(emulator, true);
             return p;
