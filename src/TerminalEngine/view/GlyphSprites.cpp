@@ -74,6 +74,12 @@ GlyphSprites::Sprite GlyphSprites::rasterise(int cellsWide, const std::function<
     {
         QPainter painter(&canvas);
         painter.setPen(Qt::white);
+        if (metrics_.glyphScale != 1.0) {
+            // Narrowed about the cell's left edge.
+            painter.translate(padding_, 0);
+            painter.scale(metrics_.glyphScale, 1.0);
+            painter.translate(-padding_, 0);
+        }
         drawInWhite(painter);
     }
     Sprite result;

@@ -166,19 +166,27 @@ void RowRenderer::drawCellText(QPainter& painter, const RowSnapshot& row, int co
     }
     const GlyphCache::Face face = GlyphCache::faceFor(cell.bold(), cell.italic());
     const vt::CellExtra* extra = cell.extra ? row.extraAt(column) : nullptr;
+    painter.save();
     painter.setPen(QColor::fromRgba(colour));
+    if (metrics_.glyphScale != 1.0) {
+        // Narrowed about the cell's left edge, as the cached glyphs are.
+        painter.translate(x, 0);
+        painter.scale(metrics_.glyphScale, 1.0);
+        painter.translate(-x, 0);
+    }
     if (extra && !extra->combining.empty()) {
         // Marks need shaping to sit on their base character: let Qt lay out this one cluster.
         painter.setFont(glyphs_->font(face));
         painter.drawText(QPointF(x, y + metrics_.baseline), clusterText(cell.codepoint, extra->combining));
-        return;
+    } else {
+        const GlyphCache::Glyph glyph = glyphs_->glyph(cell.codepoint, face);
+        QGlyphRun glyphRun;
+        glyphRun.setRawFont(glyphs_->rawFont(glyph.font));
+        glyphRun.setGlyphIndexes({glyph.index});
+        glyphRun.setPositions({QPointF(x, y + metrics_.baseline)});
+        painter.drawGlyphRun(QPointF(0, 0), glyphRun);
     }
-    const GlyphCache::Glyph glyph = glyphs_->glyph(cell.codepoint, face);
-    QGlyphRun glyphRun;
-    glyphRun.setRawFont(glyphs_->rawFont(glyph.font));
-    glyphRun.setGlyphIndexes({glyph.index});
-    glyphRun.setPositions({QPointF(x, y + metrics_.baseline)});
-    painter.drawGlyphRun(QPointF(0, 0), glyphRun);
+    painter.restore();
 }
 
 void RowRenderer::drawDecorations(QPainter& painter, const RowSnapshot& row, int y,

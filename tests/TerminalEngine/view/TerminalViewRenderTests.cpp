@@ -229,6 +229,47 @@ TEST(RowRenderer, DrawsInDevicePixelsOnScaledImages) {
     }
 }
 
+// Cells are the font's advance rounded to the nearest pixel; every printable ASCII glyph, plain and bold,
+// stays inside its own cell at sizes whose advance rounds down as well as up.
+TEST(RowRenderer, CellsAreTheRoundedAdvanceAndGlyphsStayInside) {
+    testing::application();
+    for (const int pixelSize : {11, 13, 14, 15, 16, 17, 19, 22}) {
+        QFont font(QStringLiteral("DejaVu Sans Mono"));
+        font.setPixelSize(pixelSize);
+        SCOPED_TRACE(pixelSize);
+        RowRenderer renderer(font);
+        const CellMetrics& metrics = renderer.metrics();
+        const qreal advance = QFontMetricsF(font).horizontalAdvance(QLatin1Char('M'));
+        EXPECT_EQ(metrics.width, std::lround(advance)) << "advance " << advance;
+        RenderColors colours;
+        colours.palette.background = {0, 0, 0};
+        colours.palette.foreground = {255, 255, 255};
+        renderer.setColors(colours);
+        for (char32_t character = U'!'; character < 0x7F; ++character) {
+            for (const bool bold : {false, true}) {
+                RowSnapshot row;
+                row.cells.resize(3);
+                row.cells[1].codepoint = character;
+                if (bold) row.cells[1].flags |= vt::CellFlag::bold;
+                QImage image(QSize(3 * metrics.width, metrics.height), QImage::Format_ARGB32_Premultiplied);
+                {
+                    QPainter painter(&image);
+                    renderer.drawRow(painter, row, 0);
+                }
+                int outside = 0;
+                for (int y = 0; y < image.height(); ++y) {
+                    for (int x = 0; x < image.width(); ++x) {
+                        const bool inCell = x >= metrics.width && x < 2 * metrics.width;
+                        if (!inCell && qGreen(image.pixel(x, y)) > 0) ++outside;
+                    }
+                }
+                EXPECT_EQ(outside, 0) << "'" << char(character) << "'" << (bold ? " bold" : "") << ", advance "
+                                      << advance;
+            }
+        }
+    }
+}
+
 TEST_F(TerminalViewRender, BackgroundOpacityAppliesToTheDefaultBackgroundOnly) {
     view->setBackgroundOpacity(0.5);
     RowRenderer renderer(view->terminalFont());
