@@ -1,7 +1,7 @@
 #include "TerminalEngine/CellText.h"
 
 #include "TerminalEngine/CharWidth.h"
-#include "TerminalEngine/Grid.h"
+#include "TerminalEngine/Row.h"
 
 #include <cstring>
 

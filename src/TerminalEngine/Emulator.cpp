@@ -1,7 +1,6 @@
 #include "TerminalEngine/Emulator.h"
 
 #include "TerminalEngine/CharWidth.h"
-#include "TerminalEngine/RowRuns.h"
 
 #include <algorithm>
 #include <cstring>
@@ -118,80 +117,13 @@ Cell Emulator::penCell() const {
     return cell;
 }
 
-namespace {
-// Copies a few bytes without a call: two overlapping words cover every length from 4 to 16.
-inline void copyShort(char* out, const char* in, std::size_t count) {
-    if (count >= 8) {
-        std::uint64_t head, tail;
-        std::memcpy(&head, in, 8);
-        std::memcpy(&tail, in + count - 8, 8);
-        std::memcpy(out, &head, 8);
-        std::memcpy(out + count - 8, &tail, 8);
-    } else if (count >= 4) {
-        std::uint32_t head, tail;
-        std::memcpy(&head, in, 4);
-        std::memcpy(&tail, in + count - 4, 4);
-        std::memcpy(out, &head, 4);
-        std::memcpy(out + count - 4, &tail, 4);
-    } else {
-        for (std::size_t i = 0; i < count; ++i) out[i] = in[i];
-    }
-}
-
-// Appends ASCII in `pen` to the end of a plain row's text and runs (the text has room: four bytes a
-// cell).
-inline void appendPlainAscii(Row& row, const char* text, std::size_t count, const Cell& pen) {
-    if (count <= 16) {
-        copyShort(row.text.data() + row.textBytes, text, count);
-    } else {
-        std::memcpy(row.text.data() + row.textBytes, text, count);
-    }
-    row.textBytes += std::uint32_t(count);
-    addRunCells(row, pen, count);
-}
-
-// Updates a plain row's text and runs for ASCII written at `column` in `pen`; false when the row
-// cannot stay plain. It stays plain when the text starts an empty row (whose blanks before it the
-// pen leaves default), continues it, or overwrites a row of ASCII written in this pen alone: none of
-// these meets a wide character.
-bool keepsPlain(Row& row, const char* text, std::size_t column, std::size_t count, const Cell& pen) {
-    const std::size_t used = row.used;
-    const std::size_t after = column + count;
-    if (row.textBytes + count > row.text.size()) return false;
-    if (used == 0 && (column == 0 || pen == Cell{})) {
-        row.plainPen = pen;
-        row.runs.clear();
-        row.runs.push_back(AttributeRun::of(pen, after));
-        if (column > 0) std::memset(row.text.data(), 0, column);
-        std::memcpy(row.text.data() + column, text, count);
-        row.textBytes = std::uint32_t(after);
-        return true;
-    }
-    if (column == used) {
-        appendPlainAscii(row, text, count, pen);
-        return true;
-    }
-    // Only ASCII has as many bytes as cells.
-    if (row.runs.size() == 1 && row.plainPen == pen && column < used && row.textBytes == used) {
-        row.runs.back().cells = std::uint16_t(std::max(used, after));
-        std::memcpy(row.text.data() + column, text, count);
-        row.textBytes = std::uint32_t(std::max(used, after));
-        return true;
-    }
-    return false;
-}
-} // namespace
-
 // Writes `count` characters at the cursor's column of the cursor's row, all of which fit: the row's
 // bookkeeping (plain text, wide characters at the edges, used extent) and the cells themselves.
 void Emulator::storeAsciiInRow(const char* text, std::size_t count, const Cell& proto) {
     Row& row = grid_->row(cursorRow_);
     const std::size_t column = std::size_t(cursorColumn_);
     const std::size_t after = column + count;
-    if (row.plain() && keepsPlain(row, text, column, count, proto)) {
-        // The text and runs say it all; the cells follow when someone looks.
-        row.cellsFollowText();
-    } else {
+    if (!row.writePlainAscii(text, column, count, proto)) {
         row.leavePlain();
         Cell* cells = row.cells().data();
         // Only a row that may hold wide characters needs its edges checked.
@@ -203,8 +135,7 @@ void Emulator::storeAsciiInRow(const char* text, std::size_t count, const Cell& 
         storeAscii(cells + column, proto, text, count);
     }
     row.markUsed(int(after));
-    row.dirty = true;
-    if (selection_) touchRow(cursorRow_);
+    rowChanged(cursorRow_);
 }
 
 void Emulator::printAscii(const char* text, std::size_t length) {
@@ -218,13 +149,10 @@ void Emulator::printAscii(const char* text, std::size_t length) {
         const std::size_t column = std::size_t(cursorColumn_);
         const std::size_t after = column + length;
         constexpr std::uint16_t widthBits = CellFlag::wide | CellFlag::wideTrailer;
-        if (length <= 16 && row.plain() && column == row.used) {
+        if (length <= 16 && row.plain() && column == row.used()) {
             // Short text appended to the row, as between colour changes: only its text and runs grow.
-            appendPlainAscii(row, text, length, pen);
-            row.used = std::uint16_t(after);
-            row.cellsFollowText();
-            row.dirty = true;
-            if (selection_) touchRow(cursorRow_);
+            row.appendAscii(text, length, pen);
+            rowChanged(cursorRow_);
         } else if (length <= 16 && !row.plain() &&
                    !((row.cells()[column].flags | row.cells()[after - 1].flags | row.cells()[after].flags) & widthBits)) {
             // A few characters written over a row that is no longer plain, as a full-screen program
@@ -232,8 +160,7 @@ void Emulator::printAscii(const char* text, std::size_t length) {
             // of the margin, so cells[after] is on the row.)
             storeAscii(row.cells().data() + column, pen, text, length);
             row.markUsed(int(after));
-            row.dirty = true;
-            if (selection_) touchRow(cursorRow_);
+            rowChanged(cursorRow_);
         } else {
             storeAsciiInRow(text, length, pen);
         }
@@ -294,7 +221,7 @@ std::size_t Emulator::printFitting(const char32_t* text, std::size_t count) {
     Row& row = grid_->row(cursorRow_);
     // Locals, not members: the cell stores below could otherwise alias them and force reloads.
     const std::size_t columns = std::size_t(columns_);
-    const std::size_t used = row.used;
+    const std::size_t used = row.used();
     std::size_t column = std::size_t(cursorColumn_);
     if (row.plain() && column == used) return appendToPlainRow(text, count);
     const std::int8_t* widths = widthTable();
@@ -302,6 +229,7 @@ std::size_t Emulator::printFitting(const char32_t* text, std::size_t count) {
     std::size_t i = 0;
     char32_t lastBase = lastPrinted_;
     const Cell pen = penCell();
+    row.leavePlain();
     Cell* cells = row.cells().data();
 #if defined(__SSE2__)
     const __m128i narrow = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&pen));
@@ -359,9 +287,7 @@ std::size_t Emulator::printFitting(const char32_t* text, std::size_t count) {
     if (i == 0) return 0;
     lastPrinted_ = lastBase;
     row.markUsed(int(column));
-    row.leavePlain();
-    row.dirty = true;
-    if (selection_) touchRow(cursorRow_);
+    rowChanged(cursorRow_);
     if (column >= columns) {
         cursorColumn_ = columns_ - 1;
         pendingWrap_ = modes_.autoWrap;
@@ -440,8 +366,7 @@ void Emulator::printOne(char32_t codepoint, int width) {
         trailer.flags = std::uint16_t(pen_.flags | CellFlag::wideTrailer);
     }
     row.markUsed(cursorColumn_ + width);
-    row.dirty = true;
-    if (selection_) touchRow(cursorRow_);
+    rowChanged(cursorRow_);
     lastPrinted_ = codepoint;
     const int next = cursorColumn_ + width;
     if (next >= columns_) {
@@ -464,8 +389,7 @@ void Emulator::combine(char32_t mark) {
     if (!extra) return;
     row.leavePlain();
     cell.extra = *extra;
-    row.dirty = true;
-    if (selection_) touchRow(cursorRow_);
+    rowChanged(cursorRow_);
 }
 
 std::optional<std::uint16_t> Emulator::knownExtraWithMark(std::uint16_t id, char32_t mark) const {

@@ -206,7 +206,12 @@ private:
     void scrollRegionDown(int count);
     void moveCursor(int row, int column); // absolute screen position, clamped
     void moveCursorInOrigin(int row, int column); // CUP semantics with origin mode
-    void touchRow(int row);                // output changed this row: drop a selection over it
+    // Output changed screen row `row`: it is repainted, and a selection over it is dropped.
+    void rowChanged(int row) {
+        grid_->row(row).dirty = true;
+        if (selection_) touchRow(row);
+    }
+    void touchRow(int row); // drops a selection over screen row `row`
     void touchRows(int first, int last);
     void saveCursor();
     void restoreCursor();

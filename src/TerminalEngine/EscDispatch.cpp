@@ -28,12 +28,11 @@ void Emulator::dispatchEscape(const Sequence& seq, std::uint8_t final) {
         scrollBottom_ = rows_ - 1;
         for (int row = 0; row < rows_; ++row) {
             Row& line = grid_->row(row);
+            line.leavePlain();
             for (Cell& cell : line.cells()) cell = Cell{U'E', {}, {}, 0, 0};
             line.wrapped = false;
-            line.used = Row::allUsed;
-            line.leavePlain();
-            line.dirty = true;
-            touchRow(row);
+            line.setUsed(Row::allUsed);
+            rowChanged(row);
         }
         moveCursor(0, 0);
         return;

@@ -1,40 +1,9 @@
 #include "TerminalEngine/Grid.h"
 
-#include "TerminalEngine/CellText.h"
-
 #include <algorithm>
 #include <cstring>
 
 namespace ravlen::vt {
-
-Row::Row(std::size_t columns) : used(0), text(4 * columns, 0), cells_(columns), plain_(true) {}
-
-void Row::clearToPlain() {
-    if (!stale_) {
-        // What the cells hold now is left over once the row is empty.
-        leftoverEnd_ = std::uint16_t(usedCells());
-        stale_ = leftoverEnd_ > 0;
-    }
-    used = 0;
-    plain_ = true;
-    plainPen = Cell{};
-    runs.clear();
-    textBytes = 0;
-    if (text.size() != 4 * cells_.size()) text.assign(4 * cells_.size(), 0);
-}
-
-void Row::updateCells() const {
-    std::size_t written = 0;
-    if (plain_ && used > 0) {
-        written = decodeCells(reinterpret_cast<const std::uint8_t*>(runs.data()), runs.size(),
-                              reinterpret_cast<const std::uint8_t*>(text.data()), textBytes, cells_.data(),
-                              cells_.size());
-    }
-    const std::size_t end = std::max<std::size_t>(leftoverEnd_, usedCells());
-    if (end > written) std::memset(static_cast<void*>(cells_.data() + written), 0, (end - written) * sizeof(Cell));
-    leftoverEnd_ = 0;
-    stale_ = false;
-}
 
 Grid::Grid(int columns, int rows) : columns_(columns) {
     rows_.reserve(std::size_t(rows));
@@ -57,7 +26,7 @@ void Grid::clearCells(int rowIndex, int from, int to, const Cell& blank) {
     if (defaultBlank) {
         std::memset(static_cast<void*>(cells.data() + from), 0, std::size_t(to - from) * sizeof(Cell));
         // Erased to the end of what was written: the row's written part now ends here.
-        if (std::size_t(to) >= target.usedCells()) target.used = std::uint16_t(from);
+        if (std::size_t(to) >= target.usedCells()) target.setUsed(std::uint16_t(from));
     } else {
         std::fill(cells.begin() + from, cells.begin() + to, blank);
         target.markUsed(to);
@@ -75,7 +44,7 @@ void Grid::clearRow(int rowIndex, const Cell& blank) {
         target.leavePlain();
         std::vector<Cell>& cells = target.cells();
         std::fill(cells.begin(), cells.end(), blank);
-        target.used = Row::allUsed;
+        target.setUsed(Row::allUsed);
     }
     target.wrapped = false;
     target.dirty = true;
@@ -119,7 +88,7 @@ void Grid::insertCells(int rowIndex, int column, int count, const Cell& blank) {
     auto& cells = target.cells();
     std::move_backward(cells.begin() + column, cells.end() - count, cells.end());
     std::fill(cells.begin() + column, cells.begin() + column + count, blank);
-    target.used = Row::allUsed;
+    target.setUsed(Row::allUsed);
     target.dirty = true;
 }
 
@@ -133,7 +102,7 @@ void Grid::deleteCells(int rowIndex, int column, int count, const Cell& blank) {
     auto& cells = target.cells();
     std::move(cells.begin() + column + count, cells.end(), cells.begin() + column);
     std::fill(cells.end() - count, cells.end(), blank);
-    if (!(blank == Cell{})) target.used = Row::allUsed;
+    if (!(blank == Cell{})) target.setUsed(Row::allUsed);
     target.dirty = true;
 }
 

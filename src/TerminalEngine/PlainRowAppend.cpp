@@ -3,7 +3,6 @@
 
 #include "TerminalEngine/CharWidth.h"
 #include "TerminalEngine/Emulator.h"
-#include "TerminalEngine/RowRuns.h"
 #include "TerminalEngine/Utf8Bytes.h"
 
 #include <cstring>
@@ -11,20 +10,6 @@
 namespace ravlen::vt {
 
 namespace {
-
-// The width of the last character in a plain row's text.
-int lastCharacterWidth(const Row& row) {
-    const auto* text = reinterpret_cast<const std::uint8_t*>(row.text.data());
-    std::size_t start = row.textBytes;
-    while (start > 0 && (text[start - 1] & 0xC0) == 0x80) --start;
-    if (start == 0) return 1;
-    --start;
-    const std::uint8_t lead = text[start];
-    if (lead < 0x80) return 1;
-    char32_t codepoint = lead & (lead >= 0xF0 ? 0x07 : lead >= 0xE0 ? 0x0F : 0x1F);
-    for (std::size_t i = start + 1; i < row.textBytes; ++i) codepoint = (codepoint << 6) | (text[i] & 0x3F);
-    return charWidth(codepoint) == 2 ? 2 : 1;
-}
 
 // What a stretch of characters appended to a plain row came to.
 struct Appended {
@@ -78,11 +63,10 @@ inline std::size_t printableAsciiPrefix(std::uint64_t bytes) {
 } // namespace
 
 // Appending to a plain row in progress. Cells from `runStart` to `column` are in `pen` but not yet
-// in the runs, and the text written since the last settle() ends at `out`.
+// in the row's runs, and the text written since the last settle() ends at `out`.
 struct Emulator::PlainAppend {
     Row& row;
     Cell pen;
-    std::uint8_t* base;
     std::uint8_t* out;
     std::size_t column;
     std::size_t runStart;
@@ -91,11 +75,8 @@ struct Emulator::PlainAppend {
 
     // The row's text, runs and extent brought up to date.
     void settle() {
-        addRunCells(row, pen, column - runStart);
+        row.settleAppend(out, pen, column - runStart, column);
         runStart = column;
-        row.textBytes = std::uint32_t(out - base);
-        row.markUsed(int(column));
-        row.cellsFollowText();
     }
 };
 
@@ -103,12 +84,8 @@ std::optional<Emulator::PlainAppend> Emulator::startPlainAppend() {
     if (modes_.insertMode || charsetActive_ || singleShift_ >= 0 || pendingWrap_) return std::nullopt;
     Row& row = grid_->row(cursorRow_);
     const std::size_t column = std::size_t(cursorColumn_);
-    // Four bytes of text a cell at the most: the row's text always has room for the rest of it.
-    if (!row.plain() || column != row.used || row.textBytes + 4 * (std::size_t(columns_) - column) > row.text.size()) {
-        return std::nullopt;
-    }
-    auto* base = reinterpret_cast<std::uint8_t*>(row.text.data());
-    return PlainAppend{row, penCell(), base, base + row.textBytes, column, column, lastPrinted_};
+    if (!row.plain() || column != row.used()) return std::nullopt;
+    return PlainAppend{row, penCell(), row.appendTarget(), column, column, lastPrinted_};
 }
 
 // A combining mark joins the character before it through the extra of that character's run.
@@ -121,40 +98,34 @@ bool Emulator::attachMark(PlainAppend& append, char32_t mark) {
         // The character was just appended in the pen: when the marked extra is known already, its
         // cells get their run straight away (nothing is interned, so nothing can be renumbered).
         if (const std::optional<std::uint16_t> extra = knownExtraWithMark(append.pen.extra, mark)) {
-            addRunCells(append.row, append.pen, pending - std::size_t(append.lastWidth));
+            append.row.addRunCells(append.pen, pending - std::size_t(append.lastWidth));
             Cell marked = append.pen;
             marked.extra = *extra;
-            addRunCells(append.row, marked, std::size_t(append.lastWidth));
+            append.row.addRunCells(marked, std::size_t(append.lastWidth));
             append.runStart = append.column;
             return true;
         }
     }
     append.settle();
     Row& row = append.row;
-    const AttributeRun last = row.runs.back();
+    const std::uint16_t lastExtra = row.lastRun().extra;
     const std::uint64_t compactions = extraCompactions_;
-    const std::optional<std::uint16_t> extra = extraWithMark(last.extra, mark);
-    if (!extra || *extra == last.extra) return true;
-    if (append.lastWidth == 0) append.lastWidth = lastCharacterWidth(row);
+    const std::optional<std::uint16_t> extra = extraWithMark(lastExtra, mark);
+    if (!extra || *extra == lastExtra) return true;
+    if (append.lastWidth == 0) append.lastWidth = row.lastCharacterWidth();
     if (extraCompactions_ != compactions) {
         row.cells()[append.column - std::size_t(append.lastWidth)].extra = *extra;
         return false;
     }
     // The joined character's cells leave the pen's run for one of their own.
-    splitLastRun(row,
-                 Cell{.foreground = Color::fromBits(last.foreground),
-                      .background = Color::fromBits(last.background),
-                      .flags = last.flags,
-                      .extra = *extra},
-                 std::size_t(append.lastWidth));
+    row.setLastCellsExtra(*extra, std::size_t(append.lastWidth));
     return true;
 }
 
 void Emulator::finishPlainAppend(PlainAppend& append, bool plain) {
     if (plain) append.settle();
     lastPrinted_ = append.lastBase;
-    append.row.dirty = true;
-    if (selection_) touchRow(cursorRow_);
+    rowChanged(cursorRow_);
     if (append.column >= std::size_t(columns_)) {
         cursorColumn_ = columns_ - 1;
         pendingWrap_ = modes_.autoWrap;

@@ -18,15 +18,6 @@ int contentLength(const std::vector<Cell>& cells) {
     return length;
 }
 
-// Cuts or extends a row to `columns` cells without leaving half a wide character.
-void fitRow(Row& row, int columns) {
-    row.leavePlain(); // its text no longer matches the width
-    row.cells().resize(std::size_t(columns), Cell{});
-    Cell& last = row.cells().back();
-    if (last.flags & CellFlag::wide) last = Cell{.background = last.background};
-    row.dirty = true;
-}
-
 bool isBlankRow(const Row& row) { return !row.wrapped && contentLength(row.cells()) == 0; }
 
 // A row of the reflowed buffer: a scrollback line kept as it was, or cells at the new width.
@@ -75,10 +66,7 @@ void Emulator::resizeAlternate(int columns, int rows) {
         row -= excess;
     }
     lines.resize(std::size_t(rows));
-    for (Row& line : lines) {
-        if (line.cells().empty()) line.cells().assign(std::size_t(columns), Cell{});
-        fitRow(line, columns);
-    }
+    for (Row& line : lines) line.fitTo(std::size_t(columns));
     alternate_.grid.assign(columns, std::move(lines));
     if (modes_.alternateScreen) {
         cursorColumn_ = std::min(cursorColumn_, columns - 1);
@@ -135,7 +123,7 @@ void Emulator::reflowNormal(int columns, int rows) {
             contentLength(screen[std::size_t(start - history)].cells()) <= columns) {
             OutLine line;
             line.row = std::move(screen[std::size_t(start - history)]);
-            fitRow(line.row, columns);
+            line.row.fitTo(std::size_t(columns));
             if (holdsCursor) {
                 cursorOut = int(out.size());
                 const int column = cursorColumn + (wasPendingWrap ? 1 : 0);
@@ -209,7 +197,7 @@ void Emulator::reflowNormal(int columns, int rows) {
             cursorPlaced = std::min(offset, columns - 1);
             cursorPendingWrap = offset >= columns && wasPendingWrap;
         }
-        fitRow(current.row, columns);
+        current.row.fitTo(std::size_t(columns));
         current.row.wrapped = false;
         out.push_back(std::move(current));
         if (holdsCursor) cursorOutColumn = cursorPlaced;

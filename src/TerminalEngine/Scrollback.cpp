@@ -91,35 +91,21 @@ CompactLine finish(const Row& row, std::size_t count, const std::vector<Run>& ru
 } // namespace
 
 CompactLine CompactLine::encode(const Row& row, LineBufferPool* pool) {
-    if (row.plain() && !row.runs.empty() && (!row.wrapped || row.usedCells() == row.columns())) {
+    const bool wholeRow = !row.wrapped || row.usedCells() == row.columns();
+    if (const std::optional<Row::CompactText> plain = wholeRow ? row.compactText(!row.wrapped) : std::nullopt) {
         // The row's own runs and text, copied straight into the line's buffer.
-        const char* characters = row.text.data();
-        std::size_t count = row.usedCells();
-        std::size_t bytes = row.textBytes;
-        std::size_t runCount = row.runs.size();
-        Run last = row.runs.back();
-        if (!row.wrapped && row.plainPen == Cell{}) {
-            // Trailing blanks in the default pen are not stored (a blank is one byte, one cell); the
-            // run before has another pen.
-            const std::size_t lastStart = count - last.cells;
-            while (count > lastStart && (characters[bytes - 1] == 0 || characters[bytes - 1] == ' ')) {
-                --count;
-                --bytes;
-            }
-            last.cells = std::uint16_t(count - lastStart);
-        }
         CompactLine line;
-        line.cellCount = std::uint16_t(count);
+        line.cellCount = std::uint16_t(plain->cells);
         line.wrapped = row.wrapped;
-        if (count == 0) return line;
-        if (last.cells == 0) --runCount;
+        if (plain->cells == 0) return line;
+        const std::size_t runCount = plain->runs.size() + (plain->last.cells > 0 ? 1 : 0);
         line.runCount = std::uint16_t(runCount);
-        line.textBytes = std::uint32_t(bytes);
-        line.data = acquire(pool, runCount * sizeof(Run) + bytes, line.capacity);
+        line.textBytes = std::uint32_t(plain->text.size());
+        line.data = acquire(pool, runCount * sizeof(Run) + plain->text.size(), line.capacity);
         std::uint8_t* out = line.data.get();
-        if (row.runs.size() > 1) std::memcpy(out, row.runs.data(), (row.runs.size() - 1) * sizeof(Run));
-        if (last.cells > 0) std::memcpy(out + (runCount - 1) * sizeof(Run), &last, sizeof(Run));
-        std::memcpy(out + runCount * sizeof(Run), characters, bytes);
+        if (!plain->runs.empty()) std::memcpy(out, plain->runs.data(), plain->runs.size() * sizeof(Run));
+        if (plain->last.cells > 0) std::memcpy(out + plain->runs.size() * sizeof(Run), &plain->last, sizeof(Run));
+        std::memcpy(out + runCount * sizeof(Run), plain->text.data(), plain->text.size());
         return line;
     }
 
