@@ -270,6 +270,49 @@ TEST(RowRenderer, CellsAreTheRoundedAdvanceAndGlyphsStayInside) {
     }
 }
 
+// With the frame's glyph time spent, a row draws the glyphs it has and one new one a frame, says it is not
+// finished, and after enough frames looks exactly as drawn in one go.
+TEST(RowRenderer, NewGlyphsBeyondTheFrameBudgetComeInLaterFrames) {
+    testing::application();
+    const std::u32string text = U"\u4e00\u4e8c\u4e09\u56db\u4e94abc\u00e9\u00f1";
+    RowSnapshot row;
+    row.cells.resize(16);
+    int column = 0;
+    for (const char32_t character : text) {
+        row.cells[column].codepoint = character;
+        if (character >= 0x1100) {
+            row.cells[column].flags |= vt::CellFlag::wide;
+            row.cells[column + 1].flags |= vt::CellFlag::wideTrailer;
+            ++column;
+        }
+        ++column;
+    }
+    auto image = [](const RowRenderer& renderer) {
+        QImage result(QSize(16 * renderer.metrics().width, renderer.metrics().height),
+                      QImage::Format_ARGB32_Premultiplied);
+        result.fill(Qt::black);
+        return result;
+    };
+    RowRenderer whole(TerminalView::defaultFont());
+    QImage expected = image(whole);
+    {
+        QPainter painter(&expected);
+        EXPECT_TRUE(whole.drawRow(painter, row, 0));
+    }
+    RowRenderer paced(TerminalView::defaultFont());
+    QImage drawn = image(paced);
+    int frames = 0;
+    for (bool complete = false; !complete && frames < 100; ++frames) {
+        paced.startFrame(QDeadlineTimer(0)); // already spent: one new glyph a frame
+        QPainter painter(&drawn);
+        complete = paced.drawRow(painter, row, 0);
+        if (frames == 0) EXPECT_FALSE(complete);
+    }
+    EXPECT_GT(frames, 2);
+    EXPECT_LE(frames, 2 * int(text.size()) + 1); // a lookup and a rasterisation for each
+    EXPECT_EQ(drawn, expected);
+}
+
 TEST_F(TerminalViewRender, BackgroundOpacityAppliesToTheDefaultBackgroundOnly) {
     view->setBackgroundOpacity(0.5);
     RowRenderer renderer(view->terminalFont());
