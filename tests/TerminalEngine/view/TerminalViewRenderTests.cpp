@@ -1,6 +1,7 @@
 #include "ViewTestSupport.h"
 
 #include "DesignSystem/RGBColor.h"
+#include "Support/Utf8.h"
 #include "TerminalEngine/view/ColorContrast.h"
 
 #include <QScrollBar>
@@ -311,6 +312,22 @@ TEST(RowRenderer, NewGlyphsBeyondTheFrameBudgetComeInLaterFrames) {
     EXPECT_GT(frames, 2);
     EXPECT_LE(frames, 2 * int(text.size()) + 1); // a lookup and a rasterisation for each
     EXPECT_EQ(drawn, expected);
+}
+
+// A screen of glyphs never drawn before fills in by itself over the following frames, with no more output.
+TEST_F(TerminalViewRender, NewGlyphsFillInOverTheNextFrames) {
+    std::string text = "\x1b[?25l";
+    for (char32_t character = 0x6000; character < 0x6000 + 60; ++character) utf8::append(text, character);
+    TerminalView reference;
+    reference.resize(view->size());
+    reference.setBackgroundColor(background);
+    reference.setForegroundColor(foreground);
+    reference.show();
+    reference.terminal()->feed(text);
+    reference.flushOutput();
+    const QImage expected = grab(reference);
+    view->terminal()->feed(text);
+    EXPECT_TRUE(testing::waitUntil([&] { return grab(*view) == expected; }));
 }
 
 TEST_F(TerminalViewRender, BackgroundOpacityAppliesToTheDefaultBackgroundOnly) {
