@@ -2,11 +2,10 @@
 
 #include "TerminalEngine/CharWidth.h"
 
+#include "TerminalEngine/SimdKernels.h"
+
 #include <algorithm>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace ravlen::vt {
 
@@ -59,55 +58,6 @@ char32_t Emulator::mapCharset(char32_t codepoint) const {
     return codepoint;
 }
 
-namespace {
-// Writes one cell per character: the pen's cell with the character in it. The hot loop of plain
-// output, so it stores whole 16-byte cells.
-inline void storeAscii(Cell* out, const Cell& proto, const char* text, std::size_t count) {
-#if defined(__SSE2__)
-    // A cell is four 32-bit lanes: character, foreground, background, flags and extra. The characters,
-    // widened to lanes, are interleaved with the foreground, then paired with the other two lanes.
-    const __m128i base = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&proto));
-    const __m128i foreground = _mm_shuffle_epi32(base, _MM_SHUFFLE(1, 1, 1, 1));
-    const __m128i rest = _mm_shuffle_epi32(base, _MM_SHUFFLE(3, 2, 3, 2));
-    const __m128i zero = _mm_setzero_si128();
-    auto storeFour = [&](Cell* cells, __m128i characters) {
-        const __m128i low = _mm_unpacklo_epi32(characters, foreground);
-        const __m128i high = _mm_unpackhi_epi32(characters, foreground);
-        __m128i* target = reinterpret_cast<__m128i*>(cells);
-        _mm_storeu_si128(target + 0, _mm_unpacklo_epi64(low, rest));
-        _mm_storeu_si128(target + 1, _mm_unpackhi_epi64(low, rest));
-        _mm_storeu_si128(target + 2, _mm_unpacklo_epi64(high, rest));
-        _mm_storeu_si128(target + 3, _mm_unpackhi_epi64(high, rest));
-    };
-    std::size_t i = 0;
-    for (; i + 16 <= count; i += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-        const __m128i low = _mm_unpacklo_epi8(bytes, zero);
-        const __m128i high = _mm_unpackhi_epi8(bytes, zero);
-        storeFour(out + i, _mm_unpacklo_epi16(low, zero));
-        storeFour(out + i + 4, _mm_unpackhi_epi16(low, zero));
-        storeFour(out + i + 8, _mm_unpacklo_epi16(high, zero));
-        storeFour(out + i + 12, _mm_unpackhi_epi16(high, zero));
-    }
-    if (i + 8 <= count) {
-        const __m128i words = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + i)), zero);
-        storeFour(out + i, _mm_unpacklo_epi16(words, zero));
-        storeFour(out + i + 4, _mm_unpackhi_epi16(words, zero));
-        i += 8;
-    }
-    for (; i < count; ++i) {
-        const __m128i cell = _mm_or_si128(base, _mm_cvtsi32_si128(std::uint8_t(text[i])));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), cell);
-    }
-#else
-    for (std::size_t i = 0; i < count; ++i) {
-        out[i] = proto;
-        out[i].codepoint = char32_t(std::uint8_t(text[i]));
-    }
-#endif
-}
-} // namespace
-
 Cell Emulator::penCell() const {
     Cell cell;
     cell.foreground = pen_.foreground;
@@ -132,10 +82,10 @@ void Emulator::storeAsciiInRow(const char* text, std::size_t count, const Cell& 
             grid_->splitWideAt(cursorRow_, int(after));
         }
         if (cells[after - 1].flags & CellFlag::wide) grid_->splitWideAt(cursorRow_, int(after - 1));
-        storeAscii(cells + column, proto, text, count);
+        kernels::active::storeAscii(cells + column, proto, text, count);
     }
     row.markUsed(int(after));
-    rowChanged(cursorRow_);
+    rowChanged(row, cursorRow_);
 }
 
 void Emulator::printAscii(const char* text, std::size_t length) {
@@ -152,15 +102,15 @@ void Emulator::printAscii(const char* text, std::size_t length) {
         if (length <= 16 && row.plain() && column == row.used()) {
             // Short text appended to the row, as between colour changes: only its text and runs grow.
             row.appendAscii(text, length, pen);
-            rowChanged(cursorRow_);
+            rowChanged(row, cursorRow_);
         } else if (length <= 16 && !row.plain() &&
                    !((row.cells()[column].flags | row.cells()[after - 1].flags | row.cells()[after].flags) & widthBits)) {
             // A few characters written over a row that is no longer plain, as a full-screen program
             // redraws: no half of a wide character at either edge to look after. (`after` is short
             // of the margin, so cells[after] is on the row.)
-            storeAscii(row.cells().data() + column, pen, text, length);
+            kernels::active::storeAscii(row.cells().data() + column, pen, text, length);
             row.markUsed(int(after));
-            rowChanged(cursorRow_);
+            rowChanged(row, cursorRow_);
         } else {
             storeAsciiInRow(text, length, pen);
         }
@@ -231,17 +181,7 @@ std::size_t Emulator::printFitting(const char32_t* text, std::size_t count) {
     const Cell pen = penCell();
     row.leavePlain();
     Cell* cells = row.cells().data();
-#if defined(__SSE2__)
-    const __m128i narrow = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&pen));
-    const __m128i lead = _mm_or_si128(narrow, _mm_set_epi32(CellFlag::wide, 0, 0, 0));
-    const __m128i trailer = _mm_or_si128(narrow, _mm_set_epi32(CellFlag::wideTrailer, 0, 0, 0));
-#else
-    const Cell narrow = pen;
-    Cell lead = narrow;
-    lead.flags = std::uint16_t(lead.flags | CellFlag::wide);
-    Cell trailer = narrow;
-    trailer.flags = std::uint16_t(trailer.flags | CellFlag::wideTrailer);
-#endif
+    const kernels::active::PenStamp stamp(pen);
     for (; i < count; ++i) {
         const char32_t codepoint = text[i];
         const int width = charWidth(codepoint, widths);
@@ -264,30 +204,17 @@ std::size_t Emulator::printFitting(const char32_t* text, std::size_t count) {
             break;
         }
         lastBase = codepoint;
-#if defined(__SSE2__)
-        const __m128i character = _mm_cvtsi32_si128(int(codepoint));
-        __m128i* target = reinterpret_cast<__m128i*>(cells + column);
         if (width == 1) {
-            _mm_storeu_si128(target, _mm_or_si128(narrow, character));
+            stamp.narrow(cells + column, codepoint);
         } else {
-            _mm_storeu_si128(target, _mm_or_si128(lead, character));
-            _mm_storeu_si128(target + 1, trailer);
+            stamp.wide(cells + column, codepoint);
         }
-#else
-        if (width == 1) {
-            cells[column] = narrow;
-        } else {
-            cells[column] = lead;
-            cells[column + 1] = trailer;
-        }
-        cells[column].codepoint = codepoint;
-#endif
         column += std::size_t(width);
     }
     if (i == 0) return 0;
     lastPrinted_ = lastBase;
     row.markUsed(int(column));
-    rowChanged(cursorRow_);
+    rowChanged(row, cursorRow_);
     if (column >= columns) {
         cursorColumn_ = columns_ - 1;
         pendingWrap_ = modes_.autoWrap;
@@ -366,7 +293,7 @@ void Emulator::printOne(char32_t codepoint, int width) {
         trailer.flags = std::uint16_t(pen_.flags | CellFlag::wideTrailer);
     }
     row.markUsed(cursorColumn_ + width);
-    rowChanged(cursorRow_);
+    rowChanged(row, cursorRow_);
     lastPrinted_ = codepoint;
     const int next = cursorColumn_ + width;
     if (next >= columns_) {
@@ -389,7 +316,7 @@ void Emulator::combine(char32_t mark) {
     if (!extra) return;
     row.leavePlain();
     cell.extra = *extra;
-    rowChanged(cursorRow_);
+    rowChanged(row, cursorRow_);
 }
 
 std::optional<std::uint16_t> Emulator::knownExtraWithMark(std::uint16_t id, char32_t mark) const {

@@ -207,9 +207,11 @@ private:
     void moveCursor(int row, int column); // absolute screen position, clamped
     void moveCursorInOrigin(int row, int column); // CUP semantics with origin mode
     // Output changed screen row `row`: it is repainted, and a selection over it is dropped.
-    void rowChanged(int row) {
-        grid_->row(row).dirty = true;
-        if (selection_) touchRow(row);
+    void rowChanged(int row) { rowChanged(grid_->row(row), row); }
+    // The same with the row at hand (cell stores make the compiler look the row up again).
+    [[gnu::always_inline]] void rowChanged(Row& row, int screenRow) {
+        row.dirty = true;
+        if (selection_) touchRow(screenRow);
     }
     void touchRow(int row); // drops a selection over screen row `row`
     void touchRows(int first, int last);
@@ -265,7 +267,7 @@ private:
     std::optional<CursorStyle> programCursorStyle_; // DECSCUSR other than 0
     bool mouseAllowed_ = true;
 
-    Parser parser_;
+    Parser parser_; // its loop is instantiated for the emulator in Parser.cpp
     ScreenBuffer normal_;
     ScreenBuffer alternate_;
     Grid* grid_;

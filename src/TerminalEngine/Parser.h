@@ -1,17 +1,17 @@
 #pragma once
 // The byte-stream parser: UTF-8, C0/C1 controls, ESC, CSI (with colon sub-parameters), OSC, DCS, and
 // SOS/PM/APC strings consumed without effect; strings end at ST (ESC \ or U+009C), CAN or SUB. It
-// keeps its state across calls, so a sequence may be split anywhere. Printable text goes to the
-// emulator in runs, never byte by byte.
+// keeps its state across calls, so a sequence may be split anywhere. Printable text goes to its sink
+// in runs, never byte by byte.
 
 #include <array>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace ravlen::vt {
-
-class Emulator;
 
 // A control sequence's parameters: CSI P1;P2:sub;... with a private prefix and intermediates.
 struct Sequence {
@@ -45,6 +45,25 @@ struct Sequence {
     }
 };
 
+// What the parser reports to: the emulator, or a test's recorder. The loop is a template over it
+// (ParserLoop.h) so the calls inline.
+template <class T>
+concept ParserSink = requires(T& sink, const Sequence& sequence, std::uint8_t byte, const char* ascii,
+                              const char32_t* text, std::size_t count, const std::uint8_t* input,
+                              std::string_view string, bool flag) {
+    sink.printAscii(ascii, count);      // printable ASCII (0x20..0x7E), a run at a time
+    sink.printCodepoints(text, count);  // other characters, decoded (U+FFFD for broken UTF-8)
+    // Prints whole, valid UTF-8 characters straight from the input while it can; returns where it
+    // stopped (`input` when it took nothing: the parser decodes them itself then).
+    { sink.appendUtf8ToPlainRow(input, input) } -> std::same_as<const std::uint8_t*>;
+    sink.executeControl(byte);          // C0 controls other than ESC, CAN, SUB
+    sink.executeC1(byte);               // C1 controls that introduce no string or sequence
+    sink.dispatchEscape(sequence, byte);
+    sink.dispatchCsi(sequence, byte);
+    sink.dispatchOsc(string, flag);     // payload, ended by BEL
+    sink.dispatchDcs(sequence, byte, string);
+};
+
 class Parser {
 public:
     static constexpr std::size_t maxClipboardString = 1'500'000; // base64 of a 1 MiB payload, and its prefix
@@ -54,7 +73,7 @@ public:
     // a prefix, 32 bytes of parameters, and a last parameter's first digits and final byte past them.
     static constexpr std::ptrdiff_t wholeCsiWindow = 1 + 1 + 32 + 4;
 
-    void parse(const std::uint8_t* data, std::size_t length, Emulator& emulator);
+    template <ParserSink Sink> void parse(const std::uint8_t* data, std::size_t length, Sink& sink);
 
 private:
     enum class State : std::uint8_t {
@@ -74,18 +93,27 @@ private:
         ignoredString, // SOS, PM, APC
     };
 
-    const std::uint8_t* parseGround(const std::uint8_t* p, const std::uint8_t* end, Emulator& emulator);
-    const std::uint8_t* parseUtf8(const std::uint8_t* p, const std::uint8_t* end, Emulator& emulator);
-    const std::uint8_t* parseCsiParameters(const std::uint8_t* p, const std::uint8_t* end, Emulator& emulator);
-    const std::uint8_t* parseWholeCsi(const std::uint8_t* p, Emulator& emulator);
-    const std::uint8_t* parseOsc(const std::uint8_t* p, const std::uint8_t* end, Emulator& emulator);
-    void handleControl(std::uint8_t byte, Emulator& emulator);
+    static constexpr std::uint8_t ESC = 0x1B;
+    static constexpr std::uint8_t CAN = 0x18;
+    static constexpr std::uint8_t SUB = 0x1A;
+    static constexpr std::uint8_t BEL = 0x07;
+
+    // ParserLoop.h
+    template <class Sink> const std::uint8_t* parseGround(const std::uint8_t* p, const std::uint8_t* end, Sink& sink);
+    template <class Sink> const std::uint8_t* parseUtf8(const std::uint8_t* p, const std::uint8_t* end, Sink& sink);
+    template <class Sink>
+    const std::uint8_t* parseCsiParameters(const std::uint8_t* p, const std::uint8_t* end, Sink& sink);
+    template <class Sink> const std::uint8_t* parseWholeCsi(const std::uint8_t* p, Sink& sink);
+    template <class Sink> const std::uint8_t* parseOsc(const std::uint8_t* p, const std::uint8_t* end, Sink& sink);
+    template <class Sink> void handleControl(std::uint8_t byte, Sink& sink);
+    template <class Sink> void handleC1(std::uint8_t code, Sink& sink);
+    template <class Sink> void finishOsc(Sink& sink, bool bellTerminated);
+    template <class Sink> void finishDcs(Sink& sink);
+    // Parser.cpp
     bool inDcsOrIgnoredString() const;
     void dcsByte(std::uint8_t byte);
-    void finishDcs(Emulator& emulator);
     bool parameterByte(std::uint8_t byte, State parameters, State ignore);
     void startDcsData(std::uint8_t final);
-    void handleC1(std::uint8_t code, Emulator& emulator);
     void enterEscape();
     void enterCsi();
     void enterOsc();
@@ -93,7 +121,6 @@ private:
     void collectParameter(std::uint8_t byte);
     void collectIntermediate(std::uint8_t byte);
     void appendString(const std::uint8_t* data, std::size_t length);
-    void finishOsc(Emulator& emulator, bool bellTerminated);
 
     State state_ = State::ground;
     Sequence sequence_;

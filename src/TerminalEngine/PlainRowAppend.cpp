@@ -125,7 +125,7 @@ bool Emulator::attachMark(PlainAppend& append, char32_t mark) {
 void Emulator::finishPlainAppend(PlainAppend& append, bool plain) {
     if (plain) append.settle();
     lastPrinted_ = append.lastBase;
-    rowChanged(cursorRow_);
+    rowChanged(append.row, cursorRow_);
     if (append.column >= std::size_t(columns_)) {
         cursorColumn_ = columns_ - 1;
         pendingWrap_ = modes_.autoWrap;

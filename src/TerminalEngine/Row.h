@@ -29,8 +29,14 @@ struct AttributeRun {
 };
 static_assert(sizeof(AttributeRun) == 16);
 
-// Pens compare as their sixteen bytes (a cell has no padding).
-inline bool samePen(const Cell& a, const Cell& b) { return std::memcmp(&a, &b, sizeof(Cell)) == 0; }
+// Pens compare as their sixteen bytes (a cell has no padding), two words at a time.
+inline bool samePen(const Cell& a, const Cell& b) {
+    static_assert(sizeof(Cell) == 16);
+    std::uint64_t left[2], right[2];
+    std::memcpy(left, &a, sizeof(Cell));
+    std::memcpy(right, &b, sizeof(Cell));
+    return ((left[0] ^ right[0]) | (left[1] ^ right[1])) == 0;
+}
 
 // Output that is only appended to a cleared row (the usual shape of streaming text) is kept as UTF-8
 // text and attribute runs alone: the row is plain(). While it is, the cells before used() are what
@@ -85,9 +91,9 @@ public:
     // that up to the margin. settleAppend() then records it.
     std::uint8_t* appendTarget() { return reinterpret_cast<std::uint8_t*>(text_.data()) + textBytes_; }
     // The text up to `end` was appended, and `cells` more cells in `pen`; the row now ends at `column`.
-    void settleAppend(const std::uint8_t* end, const Cell& pen, std::size_t cells, std::size_t column);
+    [[gnu::always_inline]] void settleAppend(const std::uint8_t* end, const Cell& pen, std::size_t cells, std::size_t column);
     // Adds `cells` cells in `pen` to the end of the runs (the text follows in settleAppend()).
-    void addRunCells(const Cell& pen, std::size_t cells) {
+    [[gnu::always_inline]] void addRunCells(const Cell& pen, std::size_t cells) {
         if (cells == 0) return;
         if (samePen(plainPen_, pen) && !runs_.empty()) {
             runs_.back().cells = std::uint16_t(runs_.back().cells + cells);
@@ -104,9 +110,10 @@ public:
     // The width of the last character in the text.
     int lastCharacterWidth() const;
 
-    // Appends short ASCII in `pen` at used(), which is the cursor's column, short of the margin: the
-    // hot path of text between colour changes, so it is inline.
-    void appendAscii(const char* text, std::size_t count, const Cell& pen);
+    // The three below are on the hot path of plain output, so they are inline like the two above.
+    // Appends short ASCII in `pen` at used(), which is the cursor's column, short of the margin (text
+    // between colour changes).
+    [[gnu::always_inline]] void appendAscii(const char* text, std::size_t count, const Cell& pen);
     // Writes ASCII in `pen` at `column` keeping the row plain, when it can: starting an empty row,
     // continuing it, or overwriting a row of ASCII in this pen alone. False, changing nothing, when
     // the cells must be written instead.
@@ -121,7 +128,7 @@ public:
     };
     // With `trimBlanks`, trailing default blanks are left out. None when the row is not plain or
     // nothing was written to it.
-    std::optional<CompactText> compactText(bool trimBlanks) const;
+    [[gnu::always_inline]] std::optional<CompactText> compactText(bool trimBlanks) const;
 
 private:
     void updateCells() const;
@@ -173,7 +180,14 @@ inline void copyShort(char* out, const char* in, std::size_t count) {
 }
 } // namespace detail
 
-inline void Row::appendAscii(const char* text, std::size_t count, const Cell& pen) {
+[[gnu::always_inline]] inline void Row::settleAppend(const std::uint8_t* end, const Cell& pen, std::size_t cells, std::size_t column) {
+    addRunCells(pen, cells);
+    textBytes_ = std::uint32_t(end - reinterpret_cast<const std::uint8_t*>(text_.data()));
+    markUsed(int(column));
+    cellsFollowText();
+}
+
+[[gnu::always_inline]] inline void Row::appendAscii(const char* text, std::size_t count, const Cell& pen) {
     // Four bytes of text a cell: the text has room for the rest of the row.
     if (count <= 16) {
         detail::copyShort(text_.data() + textBytes_, text, count);
@@ -184,6 +198,64 @@ inline void Row::appendAscii(const char* text, std::size_t count, const Cell& pe
     addRunCells(pen, count);
     used_ = std::uint16_t(used_ + count);
     cellsFollowText();
+}
+
+inline bool Row::writePlainAscii(const char* text, std::size_t column, std::size_t count, const Cell& pen) {
+    if (!plain_) return false;
+    const std::size_t used = used_;
+    const std::size_t after = column + count;
+    if (textBytes_ + count > text_.size()) return false;
+    // None of these meets a wide character. An empty row's blanks before the text are default
+    // whatever the pen, but only a default pen's run may take them in.
+    if (used == 0 && (column == 0 || pen == Cell{})) {
+        plainPen_ = pen;
+        runs_.clear();
+        runs_.push_back(AttributeRun::of(pen, after));
+        if (column > 0) std::memset(text_.data(), 0, column);
+        std::memcpy(text_.data() + column, text, count);
+        textBytes_ = std::uint32_t(after);
+    } else if (column == used) {
+        if (count <= 16) {
+            detail::copyShort(text_.data() + textBytes_, text, count);
+        } else {
+            std::memcpy(text_.data() + textBytes_, text, count);
+        }
+        textBytes_ += std::uint32_t(count);
+        addRunCells(pen, count);
+    } else if (runs_.size() == 1 && plainPen_ == pen && column < used && textBytes_ == used) {
+        // Only ASCII has as many bytes as cells.
+        runs_.back().cells = std::uint16_t(std::max(used, after));
+        std::memcpy(text_.data() + column, text, count);
+        textBytes_ = std::uint32_t(std::max(used, after));
+    } else {
+        return false;
+    }
+    // The text and runs say it all; the cells follow when someone looks.
+    cellsFollowText();
+    markUsed(int(after));
+    return true;
+}
+
+[[gnu::always_inline]] inline std::optional<Row::CompactText> Row::compactText(bool trimBlanks) const {
+    if (!plain_ || runs_.empty()) return std::nullopt;
+    CompactText compact;
+    std::size_t count = usedCells();
+    std::size_t bytes = textBytes_;
+    AttributeRun last = runs_.back();
+    if (trimBlanks && plainPen_ == Cell{}) {
+        // A blank is one byte, one cell; the run before the last has another pen.
+        const std::size_t lastStart = count - last.cells;
+        while (count > lastStart && (text_[bytes - 1] == 0 || text_[bytes - 1] == ' ')) {
+            --count;
+            --bytes;
+        }
+        last.cells = std::uint16_t(count - lastStart);
+    }
+    compact.runs = std::span<const AttributeRun>(runs_.data(), runs_.size() - 1);
+    compact.last = last;
+    compact.text = std::string_view(text_.data(), bytes);
+    compact.cells = count;
+    return compact;
 }
 
 } // namespace ravlen::vt

@@ -1,12 +1,9 @@
 #include "TerminalEngine/Scrollback.h"
 
 #include "TerminalEngine/CellText.h"
-#include "TerminalEngine/Utf8Bytes.h"
+#include "TerminalEngine/SimdKernels.h"
 
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace ravlen::vt {
 
@@ -14,56 +11,11 @@ namespace {
 
 using Run = AttributeRun;
 
-constexpr std::uint16_t widthBits = CellFlag::wide | CellFlag::wideTrailer;
+using kernels::widthBits;
 
 bool isDefaultBlank(const Cell& cell) {
     return (cell.codepoint == 0 || cell.codepoint == ' ') && cell.flags == 0 && cell.extra == 0 &&
            cell.foreground.isDefault() && cell.background.isDefault();
-}
-
-} // namespace
-
-// Every line that scrolls off the screen passes here, so this is on the hot path of plain output.
-namespace {
-
-// Appends one character's text: an empty cell is a 0 byte, a wide character's trailer nothing.
-inline std::uint8_t* appendCellText(const Cell& cell, std::uint8_t* out) {
-    const char32_t cp = cell.codepoint;
-    if (cp - 1 < 0x7F) {
-        *out++ = std::uint8_t(cp);
-    } else if (cp >= 0x80) {
-        out = appendUtf8(out, cp);
-    } else if (!(cell.flags & CellFlag::wideTrailer)) {
-        *out++ = 0;
-    }
-    return out;
-}
-
-// Appends the text of the run of cells from `start` with `start`'s attributes (its width bits aside)
-// and returns where the run ends. A trailer always belongs to the run of the wide character before
-// it, whatever its extra says.
-std::size_t appendRun(const Cell* cells, std::size_t start, std::size_t count, std::uint8_t*& out) {
-    std::size_t j = start;
-#if defined(__SSE2__)
-    // The attribute lanes of a cell: all but the character and the width bits.
-    const __m128i mask = _mm_set_epi32(int(0xFFFF'0000u | std::uint16_t(~widthBits)), -1, -1, 0);
-    const __m128i key = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + start)), mask);
-    for (; j < count; ++j) {
-        const __m128i cell = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + j)), mask);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(cell, key)) != 0xFFFF && !(cells[j].flags & CellFlag::wideTrailer)) break;
-        out = appendCellText(cells[j], out);
-    }
-#else
-    const Cell& first = cells[start];
-    for (; j < count; ++j) {
-        const Cell& cell = cells[j];
-        const bool same = cell.foreground == first.foreground && cell.background == first.background &&
-                          cell.extra == first.extra && ((cell.flags ^ first.flags) & ~widthBits) == 0;
-        if (!same && !(cell.flags & CellFlag::wideTrailer)) break;
-        out = appendCellText(cell, out);
-    }
-#endif
-    return j;
 }
 
 std::unique_ptr<std::uint8_t[]> acquire(LineBufferPool* pool, std::size_t bytes, std::uint32_t& capacity) {
@@ -124,7 +76,7 @@ CompactLine CompactLine::encode(const Row& row, LineBufferPool* pool) {
     std::size_t i = 0;
     while (i < count) {
         const Cell& first = cells[i];
-        const std::size_t j = appendRun(cells, i, count, out);
+        const std::size_t j = kernels::active::appendRun(cells, i, count, out);
         runs.push_back(Run{std::uint16_t(j - i), std::uint16_t(first.flags & ~widthBits), first.extra, 0,
                            first.foreground.bits(), first.background.bits()});
         i = j;
