@@ -394,7 +394,7 @@ void Emulator::collectExtras() {
 // ---- controls ----
 
 void Emulator::executeControl(std::uint8_t byte) {
-    // Line ends first, as plain branches: they alternate on every line of output.
+    // Line ends first, as plain branches: they alternate on every line of output (CR, LF).
     if (byte == 0x0D) {
         carriageReturn();
         return;
@@ -404,29 +404,27 @@ void Emulator::executeControl(std::uint8_t byte) {
         return;
     }
     switch (byte) {
-    case 0x07: bell(); break;
-    case 0x08: backspace(); break;
-    case 0x09: tab(1); break;
-    case 0x0A:
-    case 0x0B:
-    case 0x0C:
+    case 0x07: bell(); break;      // BEL
+    case 0x08: backspace(); break; // BS
+    case 0x09: tab(1); break;      // HT
+    case 0x0B:                     // VT
+    case 0x0C:                     // FF
         lineFeed();
         break;
-    case 0x0D: carriageReturn(); break;
-    case 0x0E: shift_ = 1; charsetActive_ = charsets_[1] != Charset::ascii; break;
-    case 0x0F: shift_ = 0; charsetActive_ = charsets_[0] != Charset::ascii; break;
+    case 0x0E: shift_ = 1; charsetActive_ = charsets_[1] != Charset::ascii; break; // SO
+    case 0x0F: shift_ = 0; charsetActive_ = charsets_[0] != Charset::ascii; break; // SI
     default: break;
     }
 }
 
 void Emulator::executeC1(std::uint8_t code) {
     switch (code) {
-    case 0x84: index(); break;
-    case 0x85: carriageReturn(); index(); break;
-    case 0x88: setTabStop(); break;
-    case 0x8D: reverseIndex(); break;
-    case 0x8E: singleShift_ = 2; break;
-    case 0x8F: singleShift_ = 3; break;
+    case 0x84: index(); break;                   // IND
+    case 0x85: carriageReturn(); index(); break; // NEL
+    case 0x88: setTabStop(); break;              // HTS
+    case 0x8D: reverseIndex(); break;            // RI
+    case 0x8E: singleShift_ = 2; break;          // SS2
+    case 0x8F: singleShift_ = 3; break;          // SS3
     default: break;
     }
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The terminal's state machine: screen buffers, cursor, modes, scrollback and the reports queue.
 // Not thread-safe; Terminal wraps it with the engine lock. Its methods are spread over files by
-// concern (Emulator.cpp printing and controls, CsiDispatch.cpp, EscDispatch.cpp, OscDispatch.cpp,
-// DcsDispatch.cpp, Sgr.cpp, Modes.cpp, Replies.cpp, Reflow.cpp, BufferText.cpp, Selection.cpp,
-// Search.cpp, Links.cpp, InputEncoding.cpp).
+// concern (Emulator.cpp printing and controls, PlainRowAppend.cpp, CsiDispatch.cpp, EscDispatch.cpp,
+// OscDispatch.cpp, Sgr.cpp, Modes.cpp, Replies.cpp with the one DCS answered, Reflow.cpp,
+// BufferText.cpp, Selection.cpp, Search.cpp, Links.cpp, InputEncoding.cpp).
 
 #include "TerminalEngine/ExtraTable.h"
 #include "TerminalEngine/Grid.h"
@@ -68,7 +68,7 @@ public:
 
     void feed(std::string_view bytes);
 
-    // ---- called by the parser (Emulator.cpp, dispatch files) ----
+    // ---- called by the parser, as its ParserSink (Emulator.cpp, dispatch files) ----
     void printAscii(const char* text, std::size_t length);
     void printCodepoints(const char32_t* text, std::size_t count);
     // Prints whole, valid UTF-8 characters straight from the input while they are appended to a
@@ -102,20 +102,23 @@ public:
     int scrollTop() const { return scrollTop_; }
     int scrollBottom() const { return scrollBottom_; }
 
-    // Lines of the active buffer: the scrollback (normal screen only) then the screen.
+    // Lines of the active buffer: the scrollback (normal screen only) then the screen. `index` is a
+    // buffer index, `line` a stable line number (see Terminal.h).
     int historySize() const { return modes_.alternateScreen ? 0 : scrollback_.size(); }
     int bufferLineCount() const { return historySize() + rows_; }
-    std::int64_t firstLineNumber() const;
+    std::int64_t firstLineNumber() const; // the stable line number of buffer index 0
     // Cells of buffer line `index`: points into the screen, or at `scratch` after decoding a
     // scrollback line. Exactly columns() cells.
     const Cell* bufferLine(int index, std::vector<Cell>& scratch) const;
     bool bufferLineWrapped(int index) const;
-    std::optional<int> indexOfLine(std::int64_t line) const;
+    std::optional<int> indexOfLine(std::int64_t line) const; // absent when the line is gone
 
     // ---- viewport ----
     int displayOffset() const { return displayOffset_; }
     void setDisplayOffset(int offset);
+    // Line coordinates: see the diagram in Terminal.h.
     int bufferIndexOfViewRow(int viewRow) const { return historySize() - displayOffset_ + viewRow; }
+    int screenRowOfViewRow(int viewRow) const { return viewRow - displayOffset_; }
     bool allDirty() const { return allDirty_; }
     void clearDirty();
     bool anyDirty() const;
@@ -267,7 +270,7 @@ private:
     std::optional<CursorStyle> programCursorStyle_; // DECSCUSR other than 0
     bool mouseAllowed_ = true;
 
-    Parser parser_; // its loop is instantiated for the emulator in Parser.cpp
+    Parser parser_; // its loop is instantiated for the emulator in ParserCollect.cpp
     ScreenBuffer normal_;
     ScreenBuffer alternate_;
     Grid* grid_;

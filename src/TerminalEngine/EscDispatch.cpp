@@ -6,17 +6,17 @@ void Emulator::dispatchEscape(const Sequence& seq, std::uint8_t final) {
     const char intermediate = seq.intermediate();
     if (intermediate == 0) {
         switch (final) {
-        case '7': saveCursor(); return;
-        case '8': restoreCursor(); return;
-        case 'D': index(); return;
-        case 'E': carriageReturn(); index(); return;
-        case 'H': setTabStop(); return;
-        case 'M': reverseIndex(); return;
-        case 'N': singleShift_ = 2; return;
-        case 'O': singleShift_ = 3; return;
-        case 'c': resetState(true); return;
-        case '=': modes_.applicationKeypad = true; return;
-        case '>': modes_.applicationKeypad = false; return;
+        case '7': saveCursor(); return;                           // DECSC
+        case '8': restoreCursor(); return;                        // DECRC
+        case 'D': index(); return;                                // IND
+        case 'E': carriageReturn(); index(); return;              // NEL
+        case 'H': setTabStop(); return;                           // HTS
+        case 'M': reverseIndex(); return;                         // RI
+        case 'N': singleShift_ = 2; return;                       // SS2
+        case 'O': singleShift_ = 3; return;                       // SS3
+        case 'c': resetState(true); return;                       // RIS
+        case '=': modes_.applicationKeypad = true; return;        // DECKPAM
+        case '>': modes_.applicationKeypad = false; return;       // DECKPNM
         case 'n': shift_ = 2; charsetActive_ = charsets_[2] != Charset::ascii; return; // LS2
         case 'o': shift_ = 3; charsetActive_ = charsets_[3] != Charset::ascii; return; // LS3
         default: return;
@@ -37,6 +37,7 @@ void Emulator::dispatchEscape(const Sequence& seq, std::uint8_t final) {
         moveCursor(0, 0);
         return;
     }
+    // SCS: designate G0..G3.
     int set = -1;
     switch (intermediate) {
     case '(': set = 0; break;

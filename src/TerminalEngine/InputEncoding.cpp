@@ -34,7 +34,11 @@ std::optional<std::string> Emulator::encodeMouse(const MouseEvent& event) {
     const bool wheel = event.button == MouseButton::wheelUp || event.button == MouseButton::wheelDown ||
                        event.button == MouseButton::wheelLeft || event.button == MouseButton::wheelRight;
     const int column = std::max(0, std::min(event.column, columns_ - 1));
-    const int row = std::max(0, std::min(event.row, rows_ - 1));
+    // The program knows the screen: a view scrolled back shows it lower down, and above it lines
+    // the program cannot address.
+    const int screenRow = screenRowOfViewRow(event.row);
+    if (displayOffset_ > 0 && screenRow < 0) return std::nullopt;
+    const int row = std::max(0, std::min(screenRow, rows_ - 1));
 
     if (event.action == MouseAction::motion) {
         if (tracking == MouseTracking::x10 || tracking == MouseTracking::normal) return std::nullopt;

@@ -51,16 +51,16 @@ template <class T>
 concept ParserSink = requires(T& sink, const Sequence& sequence, std::uint8_t byte, const char* ascii,
                               const char32_t* text, std::size_t count, const std::uint8_t* input,
                               std::string_view string, bool flag) {
-    sink.printAscii(ascii, count);      // printable ASCII (0x20..0x7E), a run at a time
-    sink.printCodepoints(text, count);  // other characters, decoded (U+FFFD for broken UTF-8)
+    sink.printAscii(ascii, count);     // printable ASCII (0x20..0x7E), a run at a time
+    sink.printCodepoints(text, count); // other characters, decoded (U+FFFD for broken UTF-8)
     // Prints whole, valid UTF-8 characters straight from the input while it can; returns where it
     // stopped (`input` when it took nothing: the parser decodes them itself then).
     { sink.appendUtf8ToPlainRow(input, input) } -> std::same_as<const std::uint8_t*>;
-    sink.executeControl(byte);          // C0 controls other than ESC, CAN, SUB
-    sink.executeC1(byte);               // C1 controls that introduce no string or sequence
+    sink.executeControl(byte); // C0 controls other than ESC, CAN, SUB
+    sink.executeC1(byte);      // C1 controls that introduce no string or sequence
     sink.dispatchEscape(sequence, byte);
     sink.dispatchCsi(sequence, byte);
-    sink.dispatchOsc(string, flag);     // payload, ended by BEL
+    sink.dispatchOsc(string, flag); // payload, ended by BEL
     sink.dispatchDcs(sequence, byte, string);
 };
 
@@ -99,18 +99,21 @@ private:
     static constexpr std::uint8_t BEL = 0x07;
 
     // ParserLoop.h
-    template <class Sink> const std::uint8_t* parseGround(const std::uint8_t* p, const std::uint8_t* end, Sink& sink);
-    template <class Sink> const std::uint8_t* parseUtf8(const std::uint8_t* p, const std::uint8_t* end, Sink& sink);
+    template <class Sink>
+    const std::uint8_t* parseGround(const std::uint8_t* p, const std::uint8_t* end, Sink& sink);
+    template <class Sink>
+    const std::uint8_t* parseUtf8(const std::uint8_t* p, const std::uint8_t* end, Sink& sink);
     template <class Sink>
     const std::uint8_t* parseCsiParameters(const std::uint8_t* p, const std::uint8_t* end, Sink& sink);
     template <class Sink> const std::uint8_t* parseWholeCsi(const std::uint8_t* p, Sink& sink);
-    template <class Sink> const std::uint8_t* parseOsc(const std::uint8_t* p, const std::uint8_t* end, Sink& sink);
+    template <class Sink>
+    const std::uint8_t* parseOsc(const std::uint8_t* p, const std::uint8_t* end, Sink& sink);
     template <class Sink> void handleControl(std::uint8_t byte, Sink& sink);
     template <class Sink> void handleC1(std::uint8_t code, Sink& sink);
     template <class Sink> void finishOsc(Sink& sink, bool bellTerminated);
     template <class Sink> void finishDcs(Sink& sink);
-    // Parser.cpp
     bool inDcsOrIgnoredString() const;
+    // ParserCollect.cpp
     void dcsByte(std::uint8_t byte);
     bool parameterByte(std::uint8_t byte, State parameters, State ignore);
     void startDcsData(std::uint8_t final);

@@ -1,6 +1,6 @@
 #pragma once
 // The parser's loop over the input: a template over the sink it reports to, so its calls need no
-// indirection. Parser.cpp instantiates it for the emulator; tests for a recorder.
+// indirection. ParserCollect.cpp instantiates it for the emulator; tests for a recorder.
 
 #include "TerminalEngine/Parser.h"
 
@@ -36,7 +36,8 @@ inline std::size_t stringRun(const std::uint8_t* p, const std::uint8_t* end) {
 
 // Digits past the third of a parameter (whose value so far is `value`), with the clamp; null when
 // they run to `window`.
-inline const std::uint8_t* readLongValue(const std::uint8_t* p, const std::uint8_t* window, std::uint32_t& value) {
+inline const std::uint8_t* readLongValue(const std::uint8_t* p, const std::uint8_t* window,
+                                         std::uint32_t& value) {
     for (unsigned digit; (digit = unsigned(*p) - '0') < 10; ++p) {
         if (p >= window) return nullptr;
         value = std::min<std::uint32_t>(value * 10 + digit, Sequence::maxValue);
@@ -254,7 +255,9 @@ template <class Sink>
                 } else {
                     value = value * 10 + digit;
                     p += 3;
-                    if (unsigned(*p) - '0' < 10 && !(p = parser_detail::readLongValue(p, window, value))) return nullptr;
+                    if (unsigned(*p) - '0' < 10 && !(p = parser_detail::readLongValue(p, window, value))) {
+                        return nullptr;
+                    }
                 }
             }
         }

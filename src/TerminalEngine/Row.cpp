@@ -29,7 +29,9 @@ void Row::updateCells() const {
                               cells_.size());
     }
     const std::size_t end = std::max<std::size_t>(leftoverEnd_, usedCells());
-    if (end > written) std::memset(static_cast<void*>(cells_.data() + written), 0, (end - written) * sizeof(Cell));
+    if (end > written) {
+        std::memset(static_cast<void*>(cells_.data() + written), 0, (end - written) * sizeof(Cell));
+    }
     leftoverEnd_ = 0;
     stale_ = false;
 }
@@ -37,7 +39,9 @@ void Row::updateCells() const {
 void Row::fitTo(std::size_t columns) {
     leavePlain(); // the text no longer matches the width
     cells_.resize(columns, Cell{});
-    if (!cells_.empty() && (cells_.back().flags & CellFlag::wide)) cells_.back() = Cell{.background = cells_.back().background};
+    if (!cells_.empty() && (cells_.back().flags & CellFlag::wide)) {
+        cells_.back() = Cell{.background = cells_.back().background};
+    }
     dirty = true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // One screen line: its cells, and for a line that was only appended to, the compact form the cells
-// are written from when someone looks.
+// are written from when someone looks. The operations on the compact form are in Row.cpp, but for the
+// few on the hot path of plain output, which are inline at the end of this file.
 
 #include "TerminalEngine/Cell.h"
 
@@ -86,12 +87,13 @@ public:
     // Cuts or extends the row to `columns` cells without leaving half a wide character (a resize).
     void fitTo(std::size_t columns);
 
-    // ---- appending to a plain row (Row.cpp) ----
+    // ---- appending to a plain row ----
     // Appended text is written at appendTarget(), at most four bytes a cell: there is always room for
     // that up to the margin. settleAppend() then records it.
     std::uint8_t* appendTarget() { return reinterpret_cast<std::uint8_t*>(text_.data()) + textBytes_; }
     // The text up to `end` was appended, and `cells` more cells in `pen`; the row now ends at `column`.
-    [[gnu::always_inline]] void settleAppend(const std::uint8_t* end, const Cell& pen, std::size_t cells, std::size_t column);
+    [[gnu::always_inline]] void settleAppend(const std::uint8_t* end, const Cell& pen, std::size_t cells,
+                                             std::size_t column);
     // Adds `cells` cells in `pen` to the end of the runs (the text follows in settleAppend()).
     [[gnu::always_inline]] void addRunCells(const Cell& pen, std::size_t cells) {
         if (cells == 0) return;
@@ -180,7 +182,8 @@ inline void copyShort(char* out, const char* in, std::size_t count) {
 }
 } // namespace detail
 
-[[gnu::always_inline]] inline void Row::settleAppend(const std::uint8_t* end, const Cell& pen, std::size_t cells, std::size_t column) {
+[[gnu::always_inline]] inline void Row::settleAppend(const std::uint8_t* end, const Cell& pen,
+                                                     std::size_t cells, std::size_t column) {
     addRunCells(pen, cells);
     textBytes_ = std::uint32_t(end - reinterpret_cast<const std::uint8_t*>(text_.data()));
     markUsed(int(column));

@@ -44,7 +44,8 @@ CompactLine finish(const Row& row, std::size_t count, const std::vector<Run>& ru
 
 CompactLine CompactLine::encode(const Row& row, LineBufferPool* pool) {
     const bool wholeRow = !row.wrapped || row.usedCells() == row.columns();
-    if (const std::optional<Row::CompactText> plain = wholeRow ? row.compactText(!row.wrapped) : std::nullopt) {
+    const std::optional<Row::CompactText> plain = wholeRow ? row.compactText(!row.wrapped) : std::nullopt;
+    if (plain) {
         // The row's own runs and text, copied straight into the line's buffer.
         CompactLine line;
         line.cellCount = std::uint16_t(plain->cells);
@@ -56,7 +57,9 @@ CompactLine CompactLine::encode(const Row& row, LineBufferPool* pool) {
         line.data = acquire(pool, runCount * sizeof(Run) + plain->text.size(), line.capacity);
         std::uint8_t* out = line.data.get();
         if (!plain->runs.empty()) std::memcpy(out, plain->runs.data(), plain->runs.size() * sizeof(Run));
-        if (plain->last.cells > 0) std::memcpy(out + plain->runs.size() * sizeof(Run), &plain->last, sizeof(Run));
+        if (plain->last.cells > 0) {
+            std::memcpy(out + plain->runs.size() * sizeof(Run), &plain->last, sizeof(Run));
+        }
         std::memcpy(out + runCount * sizeof(Run), plain->text.data(), plain->text.size());
         return line;
     }

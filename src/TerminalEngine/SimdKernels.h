@@ -180,7 +180,8 @@ public:
           lead_(_mm_or_si128(narrow_, _mm_set_epi32(CellFlag::wide, 0, 0, 0))),
           trailer_(_mm_or_si128(narrow_, _mm_set_epi32(CellFlag::wideTrailer, 0, 0, 0))) {}
     void narrow(Cell* at, char32_t codepoint) const {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_or_si128(narrow_, _mm_cvtsi32_si128(int(codepoint))));
+        const __m128i cell = _mm_or_si128(narrow_, _mm_cvtsi32_si128(int(codepoint)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), cell);
     }
     void wide(Cell* at, char32_t codepoint) const {
         __m128i* target = reinterpret_cast<__m128i*>(at);
@@ -200,7 +201,8 @@ inline std::size_t appendRun(const Cell* cells, std::size_t start, std::size_t c
     std::size_t j = start;
     for (; j < count; ++j) {
         const __m128i cell = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + j)), mask);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(cell, key)) != 0xFFFF && !(cells[j].flags & CellFlag::wideTrailer)) break;
+        const bool same = _mm_movemask_epi8(_mm_cmpeq_epi8(cell, key)) == 0xFFFF;
+        if (!same && !(cells[j].flags & CellFlag::wideTrailer)) break;
         out = appendCellText(cells[j], out);
     }
     return j;

@@ -48,8 +48,27 @@ struct CursorState {
     bool operator==(const CursorState&) const = default;
 };
 
-// Exclusive access to a terminal's state while it lives. Rows are view rows: 0 is the top of what
-// the view shows, which is the screen scrolled back by displayOffset() lines.
+// Four ways to name a line. Each is a plain integer, so names say which one a value is:
+//
+//   buffer index  stable line number        screen row    view row
+//             0   firstLine               (scrollback)
+//             1   firstLine + 1
+//             ...                                          0   <- displayOffset() lines above
+//   historySize() firstLine + historySize()        0       ...    the screen's top
+//             ...                                  ...     rows() - 1
+//   historySize() + rows() - 1                     rows() - 1
+//
+//   - screen row (`row`, `cursorRow`): what the program addresses, 0 .. rows() - 1; the cursor's.
+//   - view row (`viewRow`): what the view shows, 0 .. rows() - 1; screen row + displayOffset().
+//     Mouse events (MouseEvent::row) are view rows too: the engine turns them into screen rows.
+//   - buffer index (`index`): 0 is the oldest scrollback line (the alternate screen has none);
+//     screen row + historySize(). Changes meaning whenever a line enters or leaves the scrollback.
+//   - stable line number (`line`, BufferPoint::line, std::int64_t): buffer index plus the lines ever
+//     dropped from the top; names the same line while it scrolls. Selections, matches and links use it.
+//
+// Exclusive access to a terminal's state while it lives. Rows are view rows unless a name says
+// otherwise: 0 is the top of what the view shows, which is the screen scrolled back by
+// displayOffset() lines.
 class TerminalAccess {
 public:
     TerminalAccess(TerminalAccess&&) noexcept = default;

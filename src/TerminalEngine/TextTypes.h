@@ -80,7 +80,8 @@ struct Link {
 enum class MouseButton : std::uint8_t { none, left, middle, right, wheelUp, wheelDown, wheelLeft, wheelRight };
 enum class MouseAction : std::uint8_t { press, release, motion };
 
-// A mouse event in cell coordinates of the view (0-based row and column of the visible grid).
+// A mouse event in cell coordinates of the view (0-based view row and column of the visible grid);
+// the engine reports it at the screen row shown there.
 struct MouseEvent {
     MouseAction action = MouseAction::press;
     MouseButton button = MouseButton::left; // for motion: the button held, or none

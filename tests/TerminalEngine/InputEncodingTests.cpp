@@ -70,6 +70,23 @@ TEST(TerminalInput, EncodesMouseReportsPerModeAndEncoding) {
     }
 }
 
+// A view scrolled back shows the screen lower down: the program hears of the screen row under the
+// pointer, and of nothing over the scrollback lines above the screen.
+TEST(TerminalInput, MouseReportsUseTheScreenRowUnderAScrolledBackView) {
+    Terminal terminal(sized(10, 4));
+    terminal.feed("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\x1b[?1000h\x1b[?1006h");
+    auto access = terminal.lock();
+    ASSERT_EQ(access.historySize(), 3);
+    access.scrollDisplay(2);
+    ASSERT_EQ(access.displayOffset(), 2);
+    EXPECT_EQ(access.encodeMouse({MouseAction::press, MouseButton::left, 4, 3}),
+              std::optional<std::string>("\x1b[<0;5;2M")); // view row 3 is screen row 1
+    EXPECT_EQ(access.encodeMouse({MouseAction::press, MouseButton::left, 0, 1}), std::nullopt);
+    access.scrollToBottom();
+    EXPECT_EQ(access.encodeMouse({MouseAction::press, MouseButton::left, 4, 3}),
+              std::optional<std::string>("\x1b[<0;5;4M"));
+}
+
 TEST(TerminalInput, MouseReportsCanBeForbidden) {
     Terminal terminal(sized(10, 4));
     terminal.feed("\x1b[?1000h");

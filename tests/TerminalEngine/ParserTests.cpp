@@ -99,7 +99,8 @@ TEST(TerminalParser, ReportsTheActionsOfEachByteStream) {
         {"line ends", "a\r\nb\t", {"print:a", "C0:0d", "C0:0a", "print:b", "C0:09"}},
         {"bell and backspace", "\x07\x08", {"C0:07", "C0:08"}},
         {"DEL is dropped", "a\x7f" "b", {"print:ab"}},
-        {"UTF-8", "caf\xc3\xa9 \xe2\x86\x92 \xf0\x9f\x98\x80", {"print:caf\xc3\xa9 \xe2\x86\x92 \xf0\x9f\x98\x80"}},
+        {"UTF-8", "caf\xc3\xa9 \xe2\x86\x92 \xf0\x9f\x98\x80",
+         {"print:caf\xc3\xa9 \xe2\x86\x92 \xf0\x9f\x98\x80"}},
         {"broken UTF-8", "\xc3(\xff", {"print:\xef\xbf\xbd(\xef\xbf\xbd"}},
         {"C1 control in UTF-8", "\xc2\x84x", {"C1:84", "print:x"}},
         {"ESC final", "\x1b" "7\x1b" "8", {"esc:7", "esc:8"}},
@@ -108,7 +109,8 @@ TEST(TerminalParser, ReportsTheActionsOfEachByteStream) {
         {"CSI parameters", "\x1b[12;34H", {"csi:12;34H"}},
         {"CSI empty and zero parameters", "\x1b[;0;5r", {"csi:;0;5r"}},
         {"CSI sub-parameters", "\x1b[38:2:10:20:30;1m", {"csi:38:2:10:20:30;1m"}},
-        {"CSI private marker", "\x1b[?25l\x1b[>c\x1b[=1u\x1b[<1;2;3M", {"csi:?25l", "csi:>c", "csi:=1u", "csi:<1;2;3M"}},
+        {"CSI private marker", "\x1b[?25l\x1b[>c\x1b[=1u\x1b[<1;2;3M",
+         {"csi:?25l", "csi:>c", "csi:=1u", "csi:<1;2;3M"}},
         {"CSI intermediates", "\x1b[2 q\x1b[?2026$p\x1b[!p", {"csi:2 q", "csi:?2026$p", "csi:!p"}},
         {"CSI value clamped", "\x1b[99999999m", {"csi:65535m"}},
         {"CSI marker after a parameter is dropped", "\x1b[1?hx", {"print:x"}},
@@ -122,8 +124,10 @@ TEST(TerminalParser, ReportsTheActionsOfEachByteStream) {
         {"OSC keeps UTF-8", "\x1b]2;\xc3\xa9t\xc3\xa9\x07", {"osc:2;\xc3\xa9t\xc3\xa9 BEL"}},
         {"DECRQSS", "\x1bP$qm\x1b\\", {"dcs:$q m", "esc:\\"}},
         {"other DCS is skipped", "\x1bPq#0;2;0;0;0\x1b\\x", {"esc:\\", "print:x"}},
-        {"APC, PM and SOS are skipped", "\x1b_apc\x1b\\\x1b^pm\x1b\\\x1bXsos\x1b\\", {"esc:\\", "esc:\\", "esc:\\"}},
-        {"text between sequences", "a\x1b[1mb\x1b[0mc", {"print:a", "csi:1m", "print:b", "csi:0m", "print:c"}},
+        {"APC, PM and SOS are skipped", "\x1b_apc\x1b\\\x1b^pm\x1b\\\x1bXsos\x1b\\",
+         {"esc:\\", "esc:\\", "esc:\\"}},
+        {"text between sequences", "a\x1b[1mb\x1b[0mc",
+         {"print:a", "csi:1m", "print:b", "csi:0m", "print:c"}},
     };
     // Enough text after the input for the paths that read a whole sequence ahead.
     const std::string tail(48, 'z');
@@ -132,7 +136,9 @@ TEST(TerminalParser, ReportsTheActionsOfEachByteStream) {
         EXPECT_EQ(joined(parse({c.input})), expected) << c.name;
 
         std::vector<std::string_view> bytes;
-        for (std::size_t i = 0; i < c.input.size(); ++i) bytes.push_back(std::string_view(c.input).substr(i, 1));
+        for (std::size_t i = 0; i < c.input.size(); ++i) {
+            bytes.push_back(std::string_view(c.input).substr(i, 1));
+        }
         EXPECT_EQ(joined(parse(bytes)), expected) << c.name << ", byte by byte";
 
         for (std::size_t split = 1; split < c.input.size(); ++split) {

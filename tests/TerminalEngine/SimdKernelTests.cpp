@@ -50,9 +50,10 @@ TEST(TerminalSimdKernels, PrintableRunsAgree) {
     for (const std::string& input : printableRunInputs()) {
         const auto* begin = reinterpret_cast<const std::uint8_t*>(input.data());
         const std::size_t expected = referencePrintableRun(input);
-        EXPECT_EQ(kernels::scalar::printableRun(begin, begin + input.size()), expected) << "scalar: " << input;
+        const std::uint8_t* end = begin + input.size();
+        EXPECT_EQ(kernels::scalar::printableRun(begin, end), expected) << "scalar: " << input;
 #if defined(__SSE2__)
-        EXPECT_EQ(kernels::sse2::printableRun(begin, begin + input.size()), expected) << "SSE2: " << input;
+        EXPECT_EQ(kernels::sse2::printableRun(begin, end), expected) << "SSE2: " << input;
 #endif
     }
 }
@@ -106,7 +107,9 @@ TEST(TerminalSimdKernels, PenStampsAgree) {
             const kernels::sse2::PenStamp vectorStamp(pen);
             vectorStamp.narrow(vector, codepoint);
             vectorStamp.wide(vector + 1, codepoint);
-            for (int i = 0; i < 3; ++i) EXPECT_EQ(scalar[i], vector[i]) << "cell " << i << " of U+" << std::hex << unsigned(codepoint);
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_EQ(scalar[i], vector[i]) << "cell " << i << " of " << std::uint32_t(codepoint);
+            }
 #endif
         }
     }
@@ -143,11 +146,13 @@ TEST(TerminalSimdKernels, ScrollbackRunsAgree) {
         for (std::size_t start = 0; start < cells.size();) {
             std::uint8_t scalarText[256], vectorText[256];
             std::uint8_t* scalarOut = scalarText;
-            const std::size_t scalarEnd = kernels::scalar::appendRun(cells.data(), start, cells.size(), scalarOut);
+            const std::size_t scalarEnd =
+                kernels::scalar::appendRun(cells.data(), start, cells.size(), scalarOut);
             ASSERT_GT(scalarEnd, start) << "round " << round;
 #if defined(__SSE2__)
             std::uint8_t* vectorOut = vectorText;
-            const std::size_t vectorEnd = kernels::sse2::appendRun(cells.data(), start, cells.size(), vectorOut);
+            const std::size_t vectorEnd =
+                kernels::sse2::appendRun(cells.data(), start, cells.size(), vectorOut);
             EXPECT_EQ(vectorEnd, scalarEnd) << "round " << round << " from " << start;
             EXPECT_EQ(std::string(scalarText, scalarOut), std::string(vectorText, vectorOut))
                 << "round " << round << " from " << start;

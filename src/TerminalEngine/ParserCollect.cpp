@@ -1,6 +1,8 @@
-#include "TerminalEngine/Parser.h"
+// The parser's bookkeeping: entering sequences and strings, collecting parameters, intermediates and
+// string bytes. And the parser's loop built for the emulator.
 
 #include "TerminalEngine/Emulator.h"
+#include "TerminalEngine/Parser.h"
 #include "TerminalEngine/ParserLoop.h"
 
 #include <algorithm>
