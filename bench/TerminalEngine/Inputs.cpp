@@ -3,6 +3,7 @@
 #include "Support/Utf8.h"
 
 #include <cstdint>
+#include <string_view>
 
 namespace ravlen::vt::bench {
 
@@ -25,13 +26,43 @@ void appendWord(std::string& out, Random& random) {
 }
 
 
-} // namespace
+// Characters never shown before, one after another: CJK ideographs (with their extension A), Hangul
+// syllables, then symbols, arrows and emoji, in lines of 110 columns. Only after about 40,000
+// characters does it start again.
+std::string newUnicode(std::size_t bytes) {
+    struct Range {
+        char32_t first;
+        char32_t last;
+        int width;
+    };
+    static constexpr Range ranges[] = {
+        {0x4E00, 0x9FFF, 2}, {0x3400, 0x4DBF, 2}, {0xAC00, 0xD7A3, 2}, {0x2190, 0x21FF, 1},
+        {0x2200, 0x22FF, 1}, {0x0400, 0x04FF, 1}, {0x1F300, 0x1F5FF, 2},
+    };
+    std::string out;
+    out.reserve(bytes + 256);
+    int column = 0;
+    while (out.size() < bytes) {
+        for (const Range& range : ranges) {
+            for (char32_t codepoint = range.first; codepoint <= range.last && out.size() < bytes; ++codepoint) {
+                utf8::append(out, codepoint);
+                column += range.width;
+                if (column >= 110) {
+                    out += "\r\n";
+                    column = 0;
+                }
+            }
+        }
+    }
+    return out;
+}
 
-std::string plainAsciiLines() {
+
+std::string plainAsciiLines(std::size_t bytes) {
     Random random;
     std::string out;
-    out.reserve(inputSize + 256);
-    while (out.size() < inputSize) {
+    out.reserve(bytes + 256);
+    while (out.size() < bytes) {
         const int length = 20 + random.below(100);
         for (int i = 0; i < length; ++i) out += char(0x20 + random.below(95));
         out += "\r\n";
@@ -39,12 +70,12 @@ std::string plainAsciiLines() {
     return out;
 }
 
-std::string denseColour() {
+std::string denseColour(std::size_t bytes) {
     Random random;
     std::string out;
-    out.reserve(inputSize + 256);
+    out.reserve(bytes + 256);
     int column = 0;
-    while (out.size() < inputSize) {
+    while (out.size() < bytes) {
         switch (random.below(4)) {
         case 0: out += "\x1b[38;5;" + std::to_string(random.below(256)) + "m"; break;
         case 1: out += "\x1b[48;5;" + std::to_string(random.below(256)) + "m"; break;
@@ -65,12 +96,12 @@ std::string denseColour() {
     return out;
 }
 
-std::string mixedUnicode() {
+std::string mixedUnicode(std::size_t bytes) {
     Random random;
     std::string out;
-    out.reserve(inputSize + 256);
+    out.reserve(bytes + 256);
     int column = 0;
-    while (out.size() < inputSize) {
+    while (out.size() < bytes) {
         switch (random.below(6)) {
         case 0: // CJK, wide
             utf8::append(out, char32_t(0x4E00 + random.below(0x5000)));
@@ -103,12 +134,12 @@ std::string mixedUnicode() {
     return out;
 }
 
-std::string cursorMotion() {
+std::string cursorMotion(std::size_t bytes) {
     // Full-screen redraws as a curses program makes them: position, colour, a few cells, erase.
     Random random;
     std::string out;
-    out.reserve(inputSize + 256);
-    while (out.size() < inputSize) {
+    out.reserve(bytes + 256);
+    while (out.size() < bytes) {
         out += "\x1b[H";
         for (int update = 0; update < 200; ++update) {
             out += "\x1b[" + std::to_string(1 + random.below(40)) + ";" + std::to_string(1 + random.below(120)) + "H";
@@ -122,12 +153,12 @@ std::string cursorMotion() {
     return out;
 }
 
-std::string longOsc() {
+std::string longOsc(std::size_t bytes) {
     // Titles, hyperlinks and clipboard writes, each a few KiB, between a little text.
     Random random;
     std::string out;
-    out.reserve(inputSize + 65536);
-    while (out.size() < inputSize) {
+    out.reserve(bytes + 65536);
+    while (out.size() < bytes) {
         switch (random.below(3)) {
         case 0: {
             out += "\x1b]2;";
@@ -151,6 +182,39 @@ std::string longOsc() {
         out += "text\r\n";
     }
     return out;
+}
+
+} // namespace
+
+std::optional<InputKind> inputKindNamed(std::string_view name) {
+    for (const InputKind kind : allInputKinds) {
+        if (name == nameOf(kind)) return kind;
+    }
+    return std::nullopt;
+}
+
+const char* nameOf(InputKind kind) {
+    switch (kind) {
+    case InputKind::plainAscii: return "ascii";
+    case InputKind::denseColour: return "sgr";
+    case InputKind::mixedUnicode: return "unicode";
+    case InputKind::cursorMotion: return "cursor";
+    case InputKind::longOsc: return "osc";
+    case InputKind::newUnicode: return "new-unicode";
+    }
+    return "?";
+}
+
+std::string generate(InputKind kind, std::size_t bytes) {
+    switch (kind) {
+    case InputKind::plainAscii: return plainAsciiLines(bytes);
+    case InputKind::denseColour: return denseColour(bytes);
+    case InputKind::mixedUnicode: return mixedUnicode(bytes);
+    case InputKind::cursorMotion: return cursorMotion(bytes);
+    case InputKind::longOsc: return longOsc(bytes);
+    case InputKind::newUnicode: return newUnicode(bytes);
+    }
+    return {};
 }
 
 std::string colouredHundredColumnLines(int lines) {

@@ -6,6 +6,8 @@
 #include "TerminalEngine/Terminal.h"
 
 #include <algorithm>
+#include <chrono>
+#include <limits>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <vector>
@@ -30,44 +32,60 @@ void feedInChunks(Terminal& terminal, const std::string& input) {
     }
 }
 
+// The time of each repetition, in order: see best().
+std::vector<double>& repetitionSeconds() {
+    static std::vector<double> seconds;
+    return seconds;
+}
+
+// Timed by hand: only the feeding, not making and freeing the terminal.
 void throughput(benchmark::State& state, const std::string& input) {
+    double seconds = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         auto terminal = std::make_unique<Terminal>(paneOptions());
-        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         feedInChunks(*terminal, input);
-        state.PauseTiming();
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(elapsed);
+        seconds += elapsed;
         terminal.reset();
-        state.ResumeTiming();
     }
+    repetitionSeconds().push_back(seconds);
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(input.size()));
     state.counters["MB/s"] = benchmark::Counter(double(input.size()) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void PlainAsciiLines(benchmark::State& state) {
-    static const std::string input = ravlen::vt::bench::plainAsciiLines();
+    static const std::string input = ravlen::vt::bench::generate(ravlen::vt::bench::InputKind::plainAscii);
     throughput(state, input);
 }
 void DenseSgrColour(benchmark::State& state) {
-    static const std::string input = ravlen::vt::bench::denseColour();
+    static const std::string input = ravlen::vt::bench::generate(ravlen::vt::bench::InputKind::denseColour);
     throughput(state, input);
 }
 void MixedUnicode(benchmark::State& state) {
-    static const std::string input = ravlen::vt::bench::mixedUnicode();
+    static const std::string input = ravlen::vt::bench::generate(ravlen::vt::bench::InputKind::mixedUnicode);
     throughput(state, input);
 }
 void CursorMotionRedraws(benchmark::State& state) {
-    static const std::string input = ravlen::vt::bench::cursorMotion();
+    static const std::string input = ravlen::vt::bench::generate(ravlen::vt::bench::InputKind::cursorMotion);
     throughput(state, input);
 }
 void LongOscStrings(benchmark::State& state) {
-    static const std::string input = ravlen::vt::bench::longOsc();
+    static const std::string input = ravlen::vt::bench::generate(ravlen::vt::bench::InputKind::longOsc);
     throughput(state, input);
 }
 
 // A shared machine only ever slows a run down, so next to the median of the repetitions the best one
-// is reported too: the figure least disturbed by whatever else the machine was doing.
-double best(const std::vector<double>& values) { return *std::max_element(values.begin(), values.end()); }
+// is reported too: the figure least disturbed by whatever else the machine was doing. A statistic sees
+// one field at a time (times, then MB/s), so the fastest repetition is found from the recorded times
+// (the last ones recorded are this benchmark's) and every field shows that repetition's own value.
+double best(const std::vector<double>& values) {
+    const std::vector<double>& seconds = repetitionSeconds();
+    if (values.empty() || seconds.size() < values.size()) return std::numeric_limits<double>::quiet_NaN();
+    const auto first = seconds.end() - std::ptrdiff_t(values.size());
+    return values[std::size_t(std::min_element(first, seconds.end()) - first)];
+}
 
 void throughputOptions(benchmark::internal::Benchmark* benchmark) {
     benchmark->Unit(benchmark::kMillisecond)
@@ -75,7 +93,7 @@ void throughputOptions(benchmark::internal::Benchmark* benchmark) {
         ->Repetitions(7)
         ->ComputeStatistics("best", best)
         ->ReportAggregatesOnly(true)
-        ->UseRealTime();
+        ->UseManualTime();
 }
 
 BENCHMARK(PlainAsciiLines)->Apply(throughputOptions);

@@ -1,12 +1,15 @@
 // The view in a real window running `cat FILE` on a real pseudo-terminal, timed from the start until the
-// program's exit has been processed and the last frame drawn. EndToEnd.sh runs it under Xvfb.
+// program's exit has been processed and the last frame painted on the window. Afterwards the drawn grid is
+// compared with a second view given the same output directly: a run whose screen does not end with the
+// input's last lines fails. EndToEnd.sh runs it under Xvfb.
 //
-//   ravlen-view-e2e generate KIND FILE [MIB]   write an input (ascii, sgr, unicode, cursor), 32 MiB by default
+//   ravlen-view-e2e generate KIND FILE [MIB]   write an input (ascii, sgr, unicode, cursor, osc, new-unicode),
+//                                              32 MiB by default
 //   ravlen-view-e2e run [--size COLSxROWS] [--discard] FILE   --discard: read the output and drop it (the
 //                                                    pseudo-terminal's own speed, for scale)
 //   ravlen-view-e2e shot FILE OUT.png [PX]      feed FILE to a 100x30 view (font of PX pixels) and save what it draws
 
-#include "InputGenerator.h"
+#include "Inputs.h"
 #include "TerminalEngine/view/PtyChild.h" // the tests' pseudo-terminal helper (tests/ is on the include path)
 #include "TerminalEngine/view/TerminalView.h"
 
@@ -14,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -40,16 +44,48 @@ public:
 
 int generate(int argc, char** argv) {
     if (argc < 4) return 2;
-    const auto kind = bench::inputKindNamed(argv[2]);
+    const auto kind = vt::bench::inputKindNamed(argv[2]);
     if (!kind) {
-        std::fprintf(stderr, "unknown input kind %s (ascii, sgr, unicode, cursor)\n", argv[2]);
+        std::fprintf(stderr, "unknown input kind %s (ascii, sgr, unicode, cursor, osc, new-unicode)\n", argv[2]);
         return 2;
     }
     const std::size_t mebibytes = argc > 4 ? std::stoul(argv[4]) : 32;
-    const std::string input = bench::generateInput(*kind, mebibytes << 20);
+    const std::string input = vt::bench::generate(*kind, mebibytes << 20);
     std::ofstream out(argv[3], std::ios::binary);
     out.write(input.data(), static_cast<std::streamsize>(input.size()));
     return out ? 0 : 1;
+}
+
+// The view's drawn grid against a second view of the same size given the file's bytes as the pseudo-terminal
+// delivers them (LF as CR LF). Cursors are hidden in both: focus changes how a cursor is drawn.
+bool drawnGridIsTheInputsEnd(TerminalView& view, const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string delivered;
+    delivered.reserve(bytes.size() + bytes.size() / 16);
+    for (const char byte : bytes) {
+        if (byte == '\n') delivered += '\r';
+        delivered += byte;
+    }
+    const std::string hideCursor = "\x1b[?25l";
+    TerminalView reference;
+    reference.resize(view.size());
+    reference.show();
+    reference.terminal()->feed(delivered + hideCursor);
+    reference.flushOutput();
+    view.terminal()->feed(hideCursor);
+    view.flushOutput();
+    const CellMetrics& metrics = view.cellMetrics();
+    const QRect grid(0, 0, view.columns() * metrics.width, view.rows() * metrics.height);
+    if (reference.columns() != view.columns() || reference.rows() != view.rows()) return false;
+    const QImage drawn = view.grab(grid).toImage();
+    const QImage expected = reference.grab(grid).toImage();
+    if (drawn == expected) return true;
+    if (const QByteArray keep = qgetenv("RAVLEN_E2E_KEEP_SCREENS"); !keep.isEmpty()) {
+        drawn.save(QString::fromLocal8Bit(keep) + QStringLiteral("-drawn.png"));
+        expected.save(QString::fromLocal8Bit(keep) + QStringLiteral("-expected.png"));
+    }
+    return false;
 }
 
 int run(int argc, char** argv) {
@@ -85,6 +121,9 @@ int run(int argc, char** argv) {
     QElapsedTimer timer;
     timer.start();
     const int framesBefore = view.framesPainted();
+    // Frames while the first second of output arrives (new glyphs are met then).
+    int framesInFirstSecond = -1;
+    QTimer::singleShot(1000, &view, [&] { framesInFirstSecond = view.framesPainted() - framesBefore; });
     auto child = testing::PtyChild::start({"/bin/cat", file}, {"TERM=xterm-256color"}, view.columns(), view.rows(),
                                           discard ? nullptr : view.terminal());
     if (!child) {
@@ -92,21 +131,37 @@ int run(int argc, char** argv) {
         return 1;
     }
     writer.child = child.get();
-    // Wait in the event loop (which paints as output arrives), checking for the end now and then.
+    // Wait in the event loop (which paints as output arrives), checking for the end now and then. At the end
+    // the last output is drawn and painted on the window, still shown, before the clock stops.
+    qint64 nanoseconds = 0;
+    bool screenMatches = false;
     QTimer poll;
     poll.setInterval(5);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (child->exited() && child->outputEnded()) app.quit();
+        if (!child->exited() || !child->outputEnded()) return;
+        poll.stop();
+        if (!discard) {
+            view.flushOutput();
+            view.repaint();
+        }
+        nanoseconds = timer.nsecsElapsed();
+        // Checked while the window is still shown (quitting hides it, and a hidden view draws nothing).
+        if (!discard) screenMatches = drawnGridIsTheInputsEnd(view, file);
+        app.quit();
     });
     poll.start();
     app.exec();
-    view.flushOutput();
-    const double seconds = timer.nsecsElapsed() / 1e9;
+    const double seconds = nanoseconds / 1e9;
     const double megabytes = double(child->bytesRead()) / 1e6;
-    std::printf("MB/s %.1f\nbytes %llu\nseconds %.3f\nframes %d\n", megabytes / seconds,
-                static_cast<unsigned long long>(child->bytesRead()), seconds, view.framesPainted() - framesBefore);
+    const int frames = view.framesPainted() - framesBefore;
+    if (framesInFirstSecond < 0) framesInFirstSecond = frames; // the run took less than a second
+    std::printf("MB/s %.1f\nbytes %llu\nseconds %.3f\nframes %d\nfps %.1f\nfps-first-second %.1f\n",
+                megabytes / seconds, static_cast<unsigned long long>(child->bytesRead()), seconds, frames,
+                frames / seconds, framesInFirstSecond / std::min(1.0, seconds));
     writer.child = nullptr;
-    return 0;
+    if (discard) return 0;
+    std::printf("screen %s\n", screenMatches ? "ok" : "DIFFERS");
+    return screenMatches ? 0 : 1;
 }
 
 int shot(int argc, char** argv) {

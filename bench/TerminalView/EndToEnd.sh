@@ -12,12 +12,21 @@ program="$build/bench/TerminalView/ravlen-view-e2e"
 
 inputs=$(mktemp -d)
 trap 'rm -rf "$inputs"' EXIT
-for kind in ascii sgr unicode cursor; do
+run() { xvfb-run -a -s "-screen 0 1920x1080x24" "$program" run "$@"; }
+value() { awk -v key="$1" '$1 == key { print $2 }'; }
+printf '%-12s %10s %10s %7s %7s %11s  %s\n' input "view MB/s" "pty MB/s" "view %" fps "fps 1st s" screen
+status=0
+for kind in ascii sgr unicode cursor new-unicode; do
   "$program" generate "$kind" "$inputs/$kind" 32
-  # Once to warm the page cache and the font caches, then the measured run; then, for scale, the same output
-  # through the pseudo-terminal alone, read and dropped.
-  xvfb-run -a -s "-screen 0 1920x1080x24" "$program" run "$inputs/$kind" >/dev/null
-  view=$(xvfb-run -a -s "-screen 0 1920x1080x24" "$program" run "$inputs/$kind" | tr '\n' ' ')
-  alone=$(xvfb-run -a -s "-screen 0 1920x1080x24" "$program" run --discard "$inputs/$kind" | head -1)
-  printf '%-8s %s| pty alone: %s\n' "$kind" "$view" "$alone"
+  # Once to warm the page cache, then the measured run; then, for scale, the same output through the
+  # pseudo-terminal alone, read and dropped. The font caches start cold in every run (a new process).
+  run "$inputs/$kind" >/dev/null || true
+  view=$(run "$inputs/$kind") || status=1
+  alone=$(run --discard "$inputs/$kind")
+  viewRate=$(value MB/s <<<"$view")
+  aloneRate=$(value MB/s <<<"$alone")
+  printf '%-12s %10s %10s %6.0f%% %7s %11s  %s\n' "$kind" "$viewRate" "$aloneRate" \
+    "$(awk -v a="$viewRate" -v b="$aloneRate" 'BEGIN { print 100 * a / b }')" \
+    "$(value fps <<<"$view")" "$(value fps-first-second <<<"$view")" "$(value screen <<<"$view")"
 done
+exit $status

@@ -1,7 +1,7 @@
 // Painting cost of the terminal view: a full 200x60 screen of dense coloured text drawn offscreen, and the
 // repaint rate while output streams into the engine at full speed from another thread.
 
-#include "InputGenerator.h"
+#include "Inputs.h"
 #include "TerminalEngine/view/TerminalView.h"
 
 #include <QApplication>
@@ -108,7 +108,7 @@ BENCHMARK(BM_FullScreenFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_RepaintRateWhileStreaming(benchmark::State& state) {
     auto view = makeView();
     view->show();
-    const std::string input = bench::generateInput(bench::InputKind::denseColour, 32u << 20, benchColumns, benchRows);
+    const std::string input = vt::bench::generate(vt::bench::InputKind::denseColour);
     double frames = 0;
     double seconds = 0;
     for (auto _ : state) {

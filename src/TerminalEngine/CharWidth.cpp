@@ -16,6 +16,9 @@ const std::array<std::int8_t, 0x20000>& table() {
             const bool surrogate = codepoint >= 0xD800 && codepoint <= 0xDFFF;
             result[codepoint] = surrogate ? 1 : std::int8_t(utf8::columnWidth(codepoint));
         }
+        // The soft hyphen takes a column, as in xterm and the terminals that follow it: programs count
+        // it as one, and text after it would otherwise shift left.
+        result[0xAD] = 1;
         return result;
     }();
     return widths;

@@ -444,12 +444,14 @@ void Emulator::backspace() {
 }
 
 void Emulator::tab(int count) {
-    pendingWrap_ = false;
     int column = cursorColumn_;
     while (count-- > 0 && column < columns_ - 1) {
         ++column;
         while (column < columns_ - 1 && !tabStops_[std::size_t(column)]) ++column;
     }
+    // At the right margin a tab goes nowhere and leaves a pending wrap pending, as in xterm: the
+    // next character still starts the next line.
+    if (column != cursorColumn_) pendingWrap_ = false;
     cursorColumn_ = column;
 }
 

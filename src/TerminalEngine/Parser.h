@@ -1,7 +1,8 @@
 #pragma once
 // The byte-stream parser: UTF-8, C0/C1 controls, ESC, CSI (with colon sub-parameters), OSC, DCS, and
-// SOS/PM/APC strings consumed without effect. It keeps its state across calls, so a sequence may be
-// split anywhere. Printable text goes to its sink in runs, never byte by byte.
+// SOS/PM/APC strings consumed without effect; strings end at ST (ESC \ or U+009C), CAN or SUB. It
+// keeps its state across calls, so a sequence may be split anywhere. Printable text goes to its sink
+// in runs, never byte by byte.
 
 #include <array>
 #include <concepts>
@@ -110,7 +111,10 @@ private:
     template <class Sink> void handleControl(std::uint8_t byte, Sink& sink);
     template <class Sink> void handleC1(std::uint8_t code, Sink& sink);
     template <class Sink> void finishOsc(Sink& sink, bool bellTerminated);
+    template <class Sink> void finishDcs(Sink& sink);
+    bool inDcsOrIgnoredString() const;
     // ParserCollect.cpp
+    void dcsByte(std::uint8_t byte);
     bool parameterByte(std::uint8_t byte, State parameters, State ignore);
     void startDcsData(std::uint8_t final);
     void enterEscape();
@@ -136,6 +140,7 @@ private:
     std::string string_;
     std::size_t stringLimit_ = maxOtherString;
     bool stringOverflow_ = false;
+    bool stLeadSeen_ = false; // a string's last byte so far is C2, which may begin ST (C2 9C)
     bool dcsCollect_ = false;
     std::uint8_t dcsFinal_ = 0;
 };

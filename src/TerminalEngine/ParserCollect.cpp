@@ -39,6 +39,15 @@ void Parser::startDcsData(std::uint8_t final) {
     state_ = State::dcsPassthrough;
 }
 
+void Parser::dcsByte(std::uint8_t byte) {
+    if (state_ != State::dcsPassthrough || !dcsCollect_ || stringOverflow_) return;
+    if (string_.size() < maxDcsString) {
+        string_ += char(byte);
+    } else {
+        stringOverflow_ = true;
+    }
+}
+
 void Parser::enterEscape() {
     state_ = State::escape;
     sequence_.reset();

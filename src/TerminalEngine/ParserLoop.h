@@ -13,7 +13,12 @@ namespace ravlen::vt {
 
 namespace parser_detail {
 
-// Length of the run of bytes that an OSC string simply collects (everything but C0 controls).
+// The first byte of U+009C (ST) in UTF-8, C2 9C: a string stops at it to see whether ST follows.
+constexpr std::uint8_t stLead = 0xC2;
+constexpr std::uint8_t stTrail = 0x9C;
+
+// Length of the run of bytes that an OSC string simply collects (everything but C0 controls and the
+// lead byte of ST).
 inline std::size_t stringRun(const std::uint8_t* p, const std::uint8_t* end) {
     constexpr std::uint64_t ones = 0x0101010101010101ull;
     constexpr std::uint64_t highs = 0x8080808080808080ull;
@@ -21,10 +26,11 @@ inline std::size_t stringRun(const std::uint8_t* p, const std::uint8_t* end) {
     while (end - p >= 8) {
         std::uint64_t word;
         std::memcpy(&word, p, 8);
-        if (((word - ones * 0x20) & ~word & highs) != 0) break;
+        const std::uint64_t leads = word ^ (ones * stLead); // zero where a byte is the lead
+        if ((((word - ones * 0x20) & ~word) | ((leads - ones) & ~leads)) & highs) break;
         p += 8;
     }
-    while (p < end && *p >= 0x20) ++p;
+    while (p < end && *p >= 0x20 && *p != stLead) ++p;
     return std::size_t(p - start);
 }
 
@@ -40,6 +46,18 @@ inline const std::uint8_t* readLongValue(const std::uint8_t* p, const std::uint8
 }
 
 } // namespace parser_detail
+
+inline bool Parser::inDcsOrIgnoredString() const {
+    switch (state_) {
+    case State::dcsEntry:
+    case State::dcsParam:
+    case State::dcsIntermediate:
+    case State::dcsPassthrough:
+    case State::dcsIgnore:
+    case State::ignoredString: return true;
+    default: return false;
+    }
+}
 
 template <ParserSink Sink>
 void Parser::parse(const std::uint8_t* p, std::size_t length, Sink& sink) {
@@ -60,17 +78,32 @@ void Parser::parse(const std::uint8_t* p, std::size_t length, Sink& sink) {
         const std::uint8_t byte = *p++;
         // Anywhere in a sequence: CAN and SUB abort it, ESC starts a new one.
         if (byte == CAN || byte == SUB) {
+            stLeadSeen_ = false;
             state_ = State::ground;
             continue;
         }
         if (byte == ESC) {
-            if (state_ == State::dcsPassthrough || state_ == State::dcsIgnore) {
-                if (state_ == State::dcsPassthrough && dcsCollect_ && !stringOverflow_) {
-                    sink.dispatchDcs(sequence_, dcsFinal_, string_);
-                }
-            }
+            stLeadSeen_ = false;
+            finishDcs(sink);
             enterEscape();
             continue;
+        }
+        if (inDcsOrIgnoredString()) {
+            // ST in its UTF-8 form (C2 9C) ends the string as ESC \ does; its lead byte waits for the
+            // next one, which may come in a later call.
+            if (stLeadSeen_) {
+                stLeadSeen_ = false;
+                if (byte == parser_detail::stTrail) {
+                    finishDcs(sink);
+                    state_ = State::ground;
+                    continue;
+                }
+                dcsByte(parser_detail::stLead);
+            }
+            if (byte == parser_detail::stLead) {
+                stLeadSeen_ = true;
+                continue;
+            }
         }
         switch (state_) {
         case State::escape:
@@ -177,13 +210,7 @@ void Parser::parse(const std::uint8_t* p, std::size_t length, Sink& sink) {
             }
             break;
         case State::dcsPassthrough:
-            if (dcsCollect_ && !stringOverflow_) {
-                if (string_.size() < maxDcsString) {
-                    string_ += char(byte);
-                } else {
-                    stringOverflow_ = true;
-                }
-            }
+            dcsByte(byte);
             break;
         case State::dcsIgnore:
         case State::ignoredString:
@@ -494,6 +521,7 @@ void Parser::handleControl(std::uint8_t byte, Sink& sink) {
     switch (byte) {
     case CAN:
     case SUB:
+        stLeadSeen_ = false;
         state_ = State::ground;
         break;
     case ESC:
@@ -521,6 +549,15 @@ void Parser::handleC1(std::uint8_t code, Sink& sink) {
 
 template <class Sink>
 const std::uint8_t* Parser::parseOsc(const std::uint8_t* p, const std::uint8_t* end, Sink& sink) {
+    if (stLeadSeen_) {
+        // The string's last call ended on the lead byte of ST.
+        stLeadSeen_ = false;
+        if (*p == parser_detail::stTrail) {
+            finishOsc(sink, false);
+            return p + 1;
+        }
+        appendString(&parser_detail::stLead, 1);
+    }
     while (p < end) {
         const std::size_t run = parser_detail::stringRun(p, end);
         if (run > 0) {
@@ -529,6 +566,20 @@ const std::uint8_t* Parser::parseOsc(const std::uint8_t* p, const std::uint8_t* 
             continue;
         }
         const std::uint8_t byte = *p++;
+        if (byte == parser_detail::stLead) {
+            // ST in its UTF-8 form ends the string like ESC \; other characters from U+0080 to
+            // U+00BF belong to it.
+            if (p == end) {
+                stLeadSeen_ = true;
+                return p;
+            }
+            if (*p == parser_detail::stTrail) {
+                finishOsc(sink, false);
+                return p + 1;
+            }
+            appendString(&byte, 1);
+            continue;
+        }
         if (byte == BEL) {
             finishOsc(sink, true);
             return p;
@@ -547,6 +598,14 @@ const std::uint8_t* Parser::parseOsc(const std::uint8_t* p, const std::uint8_t* 
         // Other C0 controls inside a string are ignored.
     }
     return p;
+}
+
+// A DCS whose data was collected is answered when its string ends.
+template <class Sink>
+void Parser::finishDcs(Sink& sink) {
+    if (state_ == State::dcsPassthrough && dcsCollect_ && !stringOverflow_) {
+        sink.dispatchDcs(sequence_, dcsFinal_, string_);
+    }
 }
 
 template <class Sink>

@@ -18,19 +18,31 @@ void Terminal::feed(std::span<const std::byte> bytes) {
 }
 
 void Terminal::feed(std::string_view bytes) {
-    {
-        std::lock_guard lock(mutex_);
-        emulator_->feed(bytes);
+    while (!bytes.empty()) {
+        const std::string_view slice = bytes.substr(0, parseSliceBytes);
+        bytes.remove_prefix(slice.size());
+        std::uint32_t grantsBefore;
+        {
+            std::lock_guard lock(mutex_);
+            emulator_->feed(slice);
+            // Read under the mutex: a waiter can only be granted it after this.
+            grantsBefore = grants_.load();
+        }
+        slicesParsed_.fetch_add(1, std::memory_order_relaxed);
+        // Wake the GUI side once; it re-arms the wake by collecting the reports.
+        if (wakeHandler_ && !wakePending_.exchange(true)) wakeHandler_();
+        // A plain mutex would most likely go straight back to this thread: step aside until a
+        // waiting reader has had its turn. A waiter counted here has yet to take the mutex (it
+        // stops counting itself only while holding it), so the grant it makes is still to come.
+        if (waiting_.load() > 0) grants_.wait(grantsBefore);
     }
-    // Wake the GUI side once; it re-arms the wake by collecting the reports.
-    if (wakeHandler_ && !wakePending_.exchange(true)) wakeHandler_();
 }
 
 void Terminal::setWakeHandler(std::function<void()> handler) { wakeHandler_ = std::move(handler); }
 
 std::vector<Report> Terminal::takeReports() {
     wakePending_.store(false);
-    std::lock_guard lock(mutex_);
+    const auto lock = acquire();
     return emulator_->takeReports();
 }
 
@@ -61,7 +73,16 @@ void Terminal::deliverReports(TerminalReports& receiver) {
     }
 }
 
-TerminalAccess Terminal::lock() { return TerminalAccess(std::unique_lock(mutex_), *emulator_); }
+std::unique_lock<std::mutex> Terminal::acquire() {
+    waiting_.fetch_add(1);
+    std::unique_lock lock(mutex_);
+    waiting_.fetch_sub(1);
+    grants_.fetch_add(1);
+    grants_.notify_all();
+    return lock;
+}
+
+TerminalAccess Terminal::lock() { return TerminalAccess(acquire(), *emulator_); }
 
 void Terminal::resize(int columns, int rows) { lock().resize(columns, rows); }
 std::string Terminal::bufferText() { return lock().bufferText(); }

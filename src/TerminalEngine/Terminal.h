@@ -172,9 +172,14 @@ public:
     Terminal& operator=(const Terminal&) = delete;
 
     // Program output (or the session's own texts). Thread-safe; any chunk size; sequences may be
-    // split across calls.
+    // split across calls. Parses in slices of at most parseSliceBytes, and after a slice lets a
+    // thread waiting in lock() go first: a feeder calling feed() back to back holds up a reader for
+    // one slice at most.
     void feed(std::span<const std::byte> bytes);
     void feed(std::string_view bytes);
+    static constexpr std::size_t parseSliceBytes = 16 * 1024;
+    // Slices parsed so far (tests and diagnostics).
+    std::uint64_t slicesParsed() const { return slicesParsed_.load(std::memory_order_relaxed); }
 
     // Called on the feeding thread, outside the lock, after a feed changed the state or queued
     // reports, at most once until the next deliverReports()/takeReports(). The view posts a
@@ -195,7 +200,13 @@ public:
     bool bracketedPaste();
 
 private:
+    std::unique_lock<std::mutex> acquire(); // the mutex, ahead of a feeder's next slice
     std::mutex mutex_; // guards *emulator_
+    // lock() callers not yet holding the mutex, and a count of the times it was granted to one: a
+    // feeder that sees a waiter after a slice waits for the grant before taking the mutex again.
+    std::atomic<int> waiting_{0};
+    std::atomic<std::uint32_t> grants_{0};
+    std::atomic<std::uint64_t> slicesParsed_{0};
     std::unique_ptr<Emulator> emulator_;
     std::function<void()> wakeHandler_;
     std::atomic<bool> wakePending_{false};

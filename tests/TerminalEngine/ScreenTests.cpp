@@ -130,7 +130,36 @@ TEST(TerminalScreen, HandlesTabStops) {
         {"back tab", "\x1b[1;12H\x1b[ZX", "        X", "1,10", 20},
         {"forward tab count", "\x1b[2IX", "                X", "1,18", 20},
         {"tab stops at the last column", "\x1b[9I" "X", "                   X", "1,20", 20},
+        {"a tab after the last column keeps the pending wrap", "0123456789\tX", "0123456789|X", "2,2"},
+        {"so does CHT", "0123456789\x1b[3IX", "0123456789|X", "2,2"},
+        {"and a tab after a wide character at the margin", "12345678\xe4\xb8\xad\tX", "12345678\xe4\xb8\xad|X", "2,2"},
+        {"a tab onto the last column writes there", "\x1b[1;9H\tX", "         X", "1,10"},
+        {"CBT still cancels the pending wrap", "0123456789\x1b[ZX", "01234567X9", "1,10"},
     });
+}
+
+// Format characters: the soft hyphen takes a column; the others take none and join the character
+// before them.
+TEST(TerminalScreen, GivesFormatCharactersTheirColumns) {
+    const std::string softHyphen = "\xc2\xad";
+    runCases({
+        {"soft hyphen", "ab" + softHyphen + "cd", "ab" + softHyphen + "cd", "1,6"},
+        {"soft hyphen at the margin wraps like a letter", "123456789" + softHyphen + "x", "123456789" + softHyphen + "|x", "2,2"},
+        {"soft hyphen after colour", "a\x1b[31m" + softHyphen + "b", "a" + softHyphen + "b", "1,4"},
+    });
+    struct ZeroWidth {
+        const char* name;
+        std::string character;
+    };
+    const ZeroWidth zeroWidth[] = {
+        {"ZERO WIDTH SPACE", "\xe2\x80\x8b"}, {"ZWNJ", "\xe2\x80\x8c"}, {"ZWJ", "\xe2\x80\x8d"},
+        {"LRM", "\xe2\x80\x8e"},              {"RLM", "\xe2\x80\x8f"},  {"WORD JOINER", "\xe2\x81\xa0"},
+        {"BOM", "\xef\xbb\xbf"},
+    };
+    for (const ZeroWidth& format : zeroWidth) {
+        SCOPED_TRACE(format.name);
+        runCases({{"between letters", "ab" + format.character + "cd", "ab" + format.character + "cd", "1,5"}});
+    }
 }
 
 TEST(TerminalScreen, ShowsWideAndCombiningCharacters) {
@@ -153,6 +182,54 @@ TEST(TerminalScreen, SwitchesCharsetsAndScreens) {
         {"1047 clears the alternate screen when leaving", "\x1b[?1047hA\x1b[?1047l\x1b[?47h", "", "1,2"},
         {"RIS clears the screen", "abc\x1b" "cX", "X", "1,2"},
     });
+}
+
+// Every string (DCS, OSC, APC, PM, SOS), begun by ESC or by its C1 control in UTF-8 form, ends at ST
+// in either form and at CAN or SUB; the text after it must appear.
+TEST(TerminalScreen, EndsStringsAtEveryTerminator) {
+    struct Introducer {
+        const char* name;
+        std::string bytes;
+    };
+    const Introducer introducers[] = {
+        {"DCS", "\x1bP"},         {"DCS in UTF-8", "\xc2\x90"}, {"OSC", "\x1b]"},
+        {"OSC in UTF-8", "\xc2\x9d"}, {"APC", "\x1b_"},         {"APC in UTF-8", "\xc2\x9f"},
+        {"PM in UTF-8", "\xc2\x9e"},  {"SOS in UTF-8", "\xc2\x98"},
+    };
+    struct Terminator {
+        const char* name;
+        std::string bytes;
+    };
+    const Terminator terminators[] = {
+        {"ST in UTF-8", "\xc2\x9c"}, {"ESC \\", "\x1b\\"}, {"CAN", "\x18"}, {"SUB", "\x1a"},
+    };
+    // Strings keep other characters from U+0080 to U+00BF (whose UTF-8 also begins with C2).
+    const std::string bodies[] = {"0;q", "2;t\xc2\xa0i\xc2\xbf", "1$q\xc2\xc2\x9c"};
+    for (const Introducer& introducer : introducers) {
+        for (const Terminator& terminator : terminators) {
+            for (const std::string& body : bodies) {
+                SCOPED_TRACE(std::string(introducer.name) + " ended by " + terminator.name);
+                runCases({{"text after the string", "a" + introducer.bytes + body + terminator.bytes + "bc", "abc", "1,4"}});
+            }
+        }
+    }
+}
+
+// What a string ended by U+009C carries takes effect as with ESC \.
+TEST(TerminalScreen, StringsEndedByC1StringTerminatorTakeEffect) {
+    for (bool byteByByte : {false, true}) {
+        SCOPED_TRACE(byteByByte ? "fed byte by byte" : "fed at once");
+        Terminal terminal(sized(10, 2));
+        const std::string input = "\xc2\x9d" "2;h\xc3\xa9llo\xc2\x9c" "\xc2\x90$qm\xc2\x9cok";
+        if (byteByByte) {
+            for (char byte : input) terminal.feed(std::string_view(&byte, 1));
+        } else {
+            terminal.feed(input);
+        }
+        EXPECT_EQ(terminal.lock().title(), "h\xc3\xa9llo");
+        EXPECT_EQ(replies(terminal), "\x1bP1$r0m\x1b\\");
+        EXPECT_EQ(screenText(terminal), "ok");
+    }
 }
 
 TEST(TerminalScreen, SurvivesMalformedSequences) {

@@ -11,8 +11,13 @@ CellMetrics CellMetrics::measure(const QFont& font) {
     const QFontMetricsF metrics(font);
     CellMetrics cell;
     // Whole pixels: fractional advances would make columns drift and leave seams between background runs.
-    // A tiny tolerance keeps an advance of 8.0000001 from becoming 9.
-    cell.width = std::max(1, static_cast<int>(std::ceil(metrics.horizontalAdvance(QLatin1Char('M')) - 0.01)));
+    // The nearest one sets text as wide as the font means it (an advance of 9.02 gives 9, not 10); when that
+    // rounds down, glyphs are narrowed by the fraction so none reaches into the next cell.
+    const qreal advance = metrics.horizontalAdvance(QLatin1Char('M'));
+    cell.width = std::max(1, static_cast<int>(std::lround(advance)));
+    // A twentieth of a pixel to spare keeps the antialiased edge of a glyph as wide as its advance
+    // (an underscore) off the neighbour.
+    if (advance > cell.width + 0.01) cell.glyphScale = (cell.width - 0.05) / advance;
     const int ascent = static_cast<int>(std::ceil(metrics.ascent()));
     const int descent = static_cast<int>(std::ceil(metrics.descent()));
     cell.height = std::max(1, ascent + descent);

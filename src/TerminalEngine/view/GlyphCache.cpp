@@ -34,6 +34,10 @@ GlyphCache::Glyph GlyphCache::glyph(char32_t codepoint, Face face) {
     return result;
 }
 
+bool GlyphCache::isKnown(char32_t codepoint, Face face) const {
+    return codepoint < directLimit ? bool(directKnown_[face][codepoint]) : other_[face].contains(codepoint);
+}
+
 GlyphCache::Glyph GlyphCache::resolve(char32_t codepoint, Face face) {
     const QString text = QString::fromUcs4(&codepoint, 1);
     const QRawFont& primary = rawFonts_[face];

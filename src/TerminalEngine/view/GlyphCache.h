@@ -30,6 +30,7 @@ public:
     }
 
     Glyph glyph(char32_t codepoint, Face face);
+    bool isKnown(char32_t codepoint, Face face) const; // glyph() would return at once
     const QRawFont& rawFont(quint16 font) const { return rawFonts_[font]; }
     const QFont& font(Face face) const { return fonts_[face]; }
 

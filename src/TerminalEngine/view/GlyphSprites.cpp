@@ -37,8 +37,16 @@ constexpr int maximumSprites = 8192;
 GlyphSprites::GlyphSprites(const CellMetrics& metrics, qreal devicePixelRatio)
     : metrics_(metrics), ratio_(devicePixelRatio), padding_(std::max(2, metrics.width / 2)) {}
 
+quint64 GlyphSprites::keyOf(GlyphCache::Glyph glyph, int cellsWide) {
+    return (quint64(glyph.font) << 40) | (quint64(cellsWide == 2) << 32) | glyph.index;
+}
+
+QString GlyphSprites::keyOf(GlyphCache::Face face, const QString& cluster, int cellsWide) {
+    return QString::number(face * 2 + (cellsWide == 2)) + QLatin1Char(':') + cluster;
+}
+
 const GlyphSprites::Sprite& GlyphSprites::sprite(GlyphCache& glyphs, GlyphCache::Glyph glyph, int cellsWide) {
-    const quint64 key = (quint64(glyph.font) << 40) | (quint64(cellsWide == 2) << 32) | glyph.index;
+    const quint64 key = keyOf(glyph, cellsWide);
     if (const auto found = sprites_.constFind(key); found != sprites_.constEnd()) return *found;
     // A screen full of ever-new glyphs (a CJK dictionary scrolling by) must not grow this forever.
     if (sprites_.size() >= maximumSprites) sprites_.clear();
@@ -54,7 +62,7 @@ const GlyphSprites::Sprite& GlyphSprites::sprite(GlyphCache& glyphs, GlyphCache:
 
 const GlyphSprites::Sprite& GlyphSprites::clusterSprite(const QFont& font, GlyphCache::Face face,
                                                         const QString& cluster, int cellsWide) {
-    const QString key = QString::number(face * 2 + (cellsWide == 2)) + QLatin1Char(':') + cluster;
+    const QString key = keyOf(face, cluster, cellsWide);
     if (const auto found = clusters_.constFind(key); found != clusters_.constEnd()) return *found;
     if (clusters_.size() >= maximumSprites) clusters_.clear();
     const Sprite made = rasterise(cellsWide, [&](QPainter& painter) {
@@ -74,6 +82,12 @@ GlyphSprites::Sprite GlyphSprites::rasterise(int cellsWide, const std::function<
     {
         QPainter painter(&canvas);
         painter.setPen(Qt::white);
+        if (metrics_.glyphScale != 1.0) {
+            // Narrowed about the cell's left edge.
+            painter.translate(padding_, 0);
+            painter.scale(metrics_.glyphScale, 1.0);
+            painter.translate(-padding_, 0);
+        }
         drawInWhite(painter);
     }
     Sprite result;

@@ -32,6 +32,12 @@ public:
     void drawCluster(QImage& target, GlyphCache& glyphs, GlyphCache::Face face, const QString& cluster,
                      int cellsWide, int x, int y, QRgb colour, const QRect& clip);
 
+    // Already rasterised: drawing it costs only the blend.
+    bool has(GlyphCache::Glyph glyph, int cellsWide) const { return sprites_.contains(keyOf(glyph, cellsWide)); }
+    bool hasCluster(GlyphCache::Face face, const QString& cluster, int cellsWide) const {
+        return clusters_.contains(keyOf(face, cluster, cellsWide));
+    }
+
 private:
     struct Sprite {
         QImage image;   // Format_Alpha8 coverage, or premultiplied ARGB for colour glyphs, trimmed to the ink
@@ -39,6 +45,8 @@ private:
         bool colour = false;
         bool empty = true; // nothing to draw (a blank glyph)
     };
+    static quint64 keyOf(GlyphCache::Glyph glyph, int cellsWide);
+    static QString keyOf(GlyphCache::Face face, const QString& cluster, int cellsWide);
     const Sprite& sprite(GlyphCache& glyphs, GlyphCache::Glyph glyph, int cellsWide);
     const Sprite& clusterSprite(const QFont& font, GlyphCache::Face face, const QString& cluster, int cellsWide);
     Sprite rasterise(int cellsWide, const std::function<void(QPainter&)>& drawInWhite) const;

@@ -81,7 +81,18 @@ RowRenderer::CellColors RowRenderer::colorsOf(const RowSnapshot& row, int column
     return {foreground, background};
 }
 
-void RowRenderer::drawRow(QPainter& painter, const RowSnapshot& row, int y) {
+void RowRenderer::startFrame(QDeadlineTimer deadline) {
+    glyphDeadline_ = deadline;
+    glyphsMadeThisFrame_ = 0;
+}
+
+bool RowRenderer::mayMakeGlyph() {
+    if (glyphsMadeThisFrame_ > 0 && glyphDeadline_.hasExpired()) return false;
+    ++glyphsMadeThisFrame_;
+    return true;
+}
+
+bool RowRenderer::drawRow(QPainter& painter, const RowSnapshot& row, int y) {
     // Into the terminal's own image pixels are written directly and glyphs blended from cached masks: a dense
     // screen is thousands of small fills and glyphs, where QPainter's per-call cost dominates.
     QPaintDevice* device = painter.device();
@@ -100,12 +111,14 @@ void RowRenderer::drawRow(QPainter& painter, const RowSnapshot& row, int y) {
         fill(painter, QRect(start * cellWidth, y, (column - start) * cellWidth, cellHeight), colours[start].background);
         start = column;
     }
-    drawText(painter, row, y, colours);
+    const bool complete = drawText(painter, row, y, colours);
     drawDecorations(painter, row, y, colours);
+    return complete;
 }
 
-void RowRenderer::drawText(QPainter& painter, const RowSnapshot& row, int y,
+bool RowRenderer::drawText(QPainter& painter, const RowSnapshot& row, int y,
                            const std::vector<CellColors>& colours) {
+    bool complete = true;
     const int cellWidth = metrics_.width;
     const double baseline = y + metrics_.baseline;
     QImage* image = target_;
@@ -125,16 +138,28 @@ void RowRenderer::drawText(QPainter& painter, const RowSnapshot& row, int y,
         const vt::CellExtra* extra = cell.extra ? row.extraAt(column) : nullptr;
         const GlyphCache::Face face = GlyphCache::faceFor(cell.bold(), cell.italic());
         if (image && extra && !extra->combining.empty() && !boxdrawing::handles(cell.codepoint)) {
-            sprites_->drawCluster(*image, *glyphs_, face, clusterText(cell.codepoint, extra->combining), cell.width(),
-                                  column * cellWidth, y, colour, clip);
+            const QString cluster = clusterText(cell.codepoint, extra->combining);
+            if (!sprites_->hasCluster(face, cluster, cell.width()) && !mayMakeGlyph()) {
+                complete = false;
+                continue;
+            }
+            sprites_->drawCluster(*image, *glyphs_, face, cluster, cell.width(), column * cellWidth, y, colour, clip);
             continue;
         }
         if ((extra && !extra->combining.empty()) || boxdrawing::handles(cell.codepoint)) {
             drawCellText(painter, row, column, y, colour);
             continue;
         }
+        if (image && !glyphs_->isKnown(cell.codepoint, face) && !mayMakeGlyph()) {
+            complete = false;
+            continue;
+        }
         const GlyphCache::Glyph glyph = glyphs_->glyph(cell.codepoint, face);
         if (image) {
+            if (!sprites_->has(glyph, cell.width()) && !mayMakeGlyph()) {
+                complete = false;
+                continue;
+            }
             sprites_->draw(*image, *glyphs_, glyph, cell.width(), column * cellWidth, y, colour, clip);
             continue;
         }
@@ -153,6 +178,7 @@ void RowRenderer::drawText(QPainter& painter, const RowSnapshot& row, int y,
         painter.setPen(QColor::fromRgba(run.colour));
         painter.drawGlyphRun(QPointF(0, 0), glyphRun);
     }
+    return complete;
 }
 
 void RowRenderer::drawCellText(QPainter& painter, const RowSnapshot& row, int column, int y, QRgb colour) {
@@ -166,19 +192,27 @@ void RowRenderer::drawCellText(QPainter& painter, const RowSnapshot& row, int co
     }
     const GlyphCache::Face face = GlyphCache::faceFor(cell.bold(), cell.italic());
     const vt::CellExtra* extra = cell.extra ? row.extraAt(column) : nullptr;
+    painter.save();
     painter.setPen(QColor::fromRgba(colour));
+    if (metrics_.glyphScale != 1.0) {
+        // Narrowed about the cell's left edge, as the cached glyphs are.
+        painter.translate(x, 0);
+        painter.scale(metrics_.glyphScale, 1.0);
+        painter.translate(-x, 0);
+    }
     if (extra && !extra->combining.empty()) {
         // Marks need shaping to sit on their base character: let Qt lay out this one cluster.
         painter.setFont(glyphs_->font(face));
         painter.drawText(QPointF(x, y + metrics_.baseline), clusterText(cell.codepoint, extra->combining));
-        return;
+    } else {
+        const GlyphCache::Glyph glyph = glyphs_->glyph(cell.codepoint, face);
+        QGlyphRun glyphRun;
+        glyphRun.setRawFont(glyphs_->rawFont(glyph.font));
+        glyphRun.setGlyphIndexes({glyph.index});
+        glyphRun.setPositions({QPointF(x, y + metrics_.baseline)});
+        painter.drawGlyphRun(QPointF(0, 0), glyphRun);
     }
-    const GlyphCache::Glyph glyph = glyphs_->glyph(cell.codepoint, face);
-    QGlyphRun glyphRun;
-    glyphRun.setRawFont(glyphs_->rawFont(glyph.font));
-    glyphRun.setGlyphIndexes({glyph.index});
-    glyphRun.setPositions({QPointF(x, y + metrics_.baseline)});
-    painter.drawGlyphRun(QPointF(0, 0), glyphRun);
+    painter.restore();
 }
 
 void RowRenderer::drawDecorations(QPainter& painter, const RowSnapshot& row, int y,

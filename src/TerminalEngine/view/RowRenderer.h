@@ -11,6 +11,7 @@
 #include "TerminalEngine/view/RowSnapshot.h"
 
 #include <QColor>
+#include <QDeadlineTimer>
 #include <QFont>
 
 #include <memory>
@@ -46,7 +47,13 @@ public:
     double minimumContrastRatio() const { return contrast_.minimumRatio(); }
 
     // Draws `row` with its top at `y`, covering exactly columns * cell width (the painter should clip).
-    void drawRow(QPainter& painter, const RowSnapshot& row, int y);
+    // Returns false when it left out glyphs not yet rasterised because the frame's glyph time ran out:
+    // draw the row again in the next frame.
+    bool drawRow(QPainter& painter, const RowSnapshot& row, int y);
+
+    // Glyphs met for the first time (looked up and rasterised) are made until `deadline`, and at least
+    // one a frame; past it, their cells show only their background until a later frame. Forever by default.
+    void startFrame(QDeadlineTimer deadline);
 
     // The colours a cell is drawn with (after inverse, dim, selection, search match and contrast).
     struct CellColors {
@@ -60,7 +67,9 @@ public:
     void drawCellText(QPainter& painter, const RowSnapshot& row, int column, int y, QRgb colour);
 
 private:
-    void drawText(QPainter& painter, const RowSnapshot& row, int y, const std::vector<CellColors>& colours);
+    bool drawText(QPainter& painter, const RowSnapshot& row, int y, const std::vector<CellColors>& colours);
+    // Whether a glyph not yet made may be made now (counting it as made).
+    bool mayMakeGlyph();
     void drawDecorations(QPainter& painter, const RowSnapshot& row, int y, const std::vector<CellColors>& colours);
     void drawUnderline(QPainter& painter, vt::UnderlineStyle style, int x, int y, int width, QRgb colour);
     // Replaces the pixels of a logical rectangle: written directly into the terminal image, else painted.
@@ -71,6 +80,8 @@ private:
     std::unique_ptr<GlyphCache> glyphs_;
     std::unique_ptr<GlyphSprites> sprites_; // for the scale of the image last drawn into
     QImage* target_ = nullptr;              // the image drawRow() paints into, when it paints into one
+    QDeadlineTimer glyphDeadline_{QDeadlineTimer::Forever};
+    int glyphsMadeThisFrame_ = 0;
     RenderColors colors_;
     contrast::AdjustmentCache contrast_;
 };

@@ -21,6 +21,9 @@ namespace {
 constexpr int synchronizedOutputTimeoutMs = 200;
 constexpr int cursorBlinkIntervalMs = 530;
 constexpr int bellFlashMs = 150;
+// Of a frame, the time spent looking up and rasterising glyphs not seen before (a screen of new CJK or emoji);
+// the cells of the rest show their background until the next frames make them.
+constexpr int newGlyphBudgetMs = 6;
 
 vt::Rgb toRgb(const QColor& colour) {
     return {std::uint8_t(colour.red()), std::uint8_t(colour.green()), std::uint8_t(colour.blue())};
@@ -306,6 +309,7 @@ void TerminalView::updateGridSize(bool reportEvenIfUnchanged) {
         image_.setDevicePixelRatio(ratio);
         image_.fill(QColor::fromRgba(renderer_->colors().defaultBackground()));
         shown_.assign(static_cast<std::size_t>(rows), RowSnapshot{});
+        unfinished_.assign(static_cast<std::size_t>(rows), false);
         markAllRowsForRepaint();
         emit gridSizeChanged(columns, rows);
     }
@@ -367,10 +371,12 @@ void TerminalView::markAllRowsForRepaint() {
 
 void TerminalView::flushOutput() {
     frameTimer_.stop();
-    renderFrame();
+    drawFrame(true);
 }
 
-void TerminalView::renderFrame() {
+void TerminalView::renderFrame() { drawFrame(false); }
+
+void TerminalView::drawFrame(bool allGlyphs) {
     terminal_->deliverReports(*forwarder_);
     // A hidden view (a background tab) draws nothing; it catches up in full when shown.
     if (!isVisible()) {
@@ -430,10 +436,11 @@ void TerminalView::renderFrame() {
                     if (linkLine == line) next.hoveredLink = span;
                 }
             }
+            const bool unfinished = unfinished_[static_cast<std::size_t>(row)];
             if (!fullRepaint_ && !access.isRowDirty(row)) {
-                // Same cells: redraw only when what lies over them moved.
+                // Same cells: redraw only when what lies over them moved, or glyphs are still to come.
                 if (next.selection == shown.selection && next.searchMatch == shown.searchMatch &&
-                    next.hoveredLink == shown.hoveredLink)
+                    next.hoveredLink == shown.hoveredLink && !unfinished)
                     continue;
                 shown.selection = next.selection;
                 shown.searchMatch = next.searchMatch;
@@ -449,7 +456,7 @@ void TerminalView::renderFrame() {
                 }
             }
             // Programs often rewrite a line with what it already shows (prompts, status lines).
-            if (!fullRepaint_ && next == shown) continue;
+            if (!fullRepaint_ && next == shown && !unfinished) continue;
             std::swap(shown, next);
             rowsToDraw.push_back(row);
         }
@@ -462,15 +469,21 @@ void TerminalView::renderFrame() {
     fullRepaint_ = false;
 
     const CellMetrics& metrics = renderer_->metrics();
+    bool anyUnfinished = false;
     if (!rowsToDraw.empty()) {
+        renderer_->startFrame(allGlyphs ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(newGlyphBudgetMs));
         QPainter painter(&image_);
         for (const int row : rowsToDraw) {
             const QRect rowRect(0, row * metrics.height, columns_ * metrics.width, metrics.height);
             painter.setClipRect(rowRect);
-            renderer_->drawRow(painter, shown_[static_cast<std::size_t>(row)], rowRect.top());
+            const bool complete = renderer_->drawRow(painter, shown_[static_cast<std::size_t>(row)], rowRect.top());
+            unfinished_[static_cast<std::size_t>(row)] = !complete;
+            anyUnfinished = anyUnfinished || !complete;
             update(rowRect);
         }
+        renderer_->startFrame(QDeadlineTimer(QDeadlineTimer::Forever)); // the cursor's glyph is drawn in full
     }
+    if (anyUnfinished) scheduleFrame();
     if (oldCursor != cursor_ || oldCursorInView != cursorInView_ || oldCursorRow != cursorViewRow_) {
         update(cellRect(oldCursorRow, oldCursor.column).adjusted(0, 0, metrics.width, 0));
         update(cursorRect());

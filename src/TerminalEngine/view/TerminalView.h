@@ -162,6 +162,8 @@ private:
     void onWake();
     void scheduleFrame();
     void renderFrame();
+    // One frame; new glyphs are made within the glyph budget unless `allGlyphs`.
+    void drawFrame(bool allGlyphs);
     void markAllRowsForRepaint();
     void updateGridSize(bool reportEvenIfUnchanged);
     void layoutScrollBar();
@@ -197,6 +199,7 @@ private:
     int rows_ = 0;
     QImage image_;                   // the grid as last drawn; paintEvent copies from it
     std::vector<RowSnapshot> shown_; // per view row, the content drawn into image_
+    std::vector<bool> unfinished_;   // per view row, drawn without some new glyphs: drawn again next frame
     bool fullRepaint_ = true;
     vt::CursorState cursor_;
     bool cursorInView_ = false;

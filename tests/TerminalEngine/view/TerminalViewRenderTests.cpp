@@ -1,6 +1,7 @@
 #include "ViewTestSupport.h"
 
 #include "DesignSystem/RGBColor.h"
+#include "Support/Utf8.h"
 #include "TerminalEngine/view/ColorContrast.h"
 
 #include <QScrollBar>
@@ -227,6 +228,106 @@ TEST(RowRenderer, DrawsInDevicePixelsOnScaledImages) {
         EXPECT_EQ(inkIn(2), 0);
         EXPECT_EQ(image.pixelColor(int((1.5 * metrics.width) * ratio), 1), QColor(0, 0, 255));
     }
+}
+
+// Cells are the font's advance rounded to the nearest pixel; every printable ASCII glyph, plain and bold,
+// stays inside its own cell at sizes whose advance rounds down as well as up.
+TEST(RowRenderer, CellsAreTheRoundedAdvanceAndGlyphsStayInside) {
+    testing::application();
+    for (const int pixelSize : {11, 13, 14, 15, 16, 17, 19, 22}) {
+        QFont font(QStringLiteral("DejaVu Sans Mono"));
+        font.setPixelSize(pixelSize);
+        SCOPED_TRACE(pixelSize);
+        RowRenderer renderer(font);
+        const CellMetrics& metrics = renderer.metrics();
+        const qreal advance = QFontMetricsF(font).horizontalAdvance(QLatin1Char('M'));
+        EXPECT_EQ(metrics.width, std::lround(advance)) << "advance " << advance;
+        RenderColors colours;
+        colours.palette.background = {0, 0, 0};
+        colours.palette.foreground = {255, 255, 255};
+        renderer.setColors(colours);
+        for (char32_t character = U'!'; character < 0x7F; ++character) {
+            for (const bool bold : {false, true}) {
+                RowSnapshot row;
+                row.cells.resize(3);
+                row.cells[1].codepoint = character;
+                if (bold) row.cells[1].flags |= vt::CellFlag::bold;
+                QImage image(QSize(3 * metrics.width, metrics.height), QImage::Format_ARGB32_Premultiplied);
+                {
+                    QPainter painter(&image);
+                    renderer.drawRow(painter, row, 0);
+                }
+                int outside = 0;
+                for (int y = 0; y < image.height(); ++y) {
+                    for (int x = 0; x < image.width(); ++x) {
+                        const bool inCell = x >= metrics.width && x < 2 * metrics.width;
+                        if (!inCell && qGreen(image.pixel(x, y)) > 0) ++outside;
+                    }
+                }
+                EXPECT_EQ(outside, 0) << "'" << char(character) << "'" << (bold ? " bold" : "") << ", advance "
+                                      << advance;
+            }
+        }
+    }
+}
+
+// With the frame's glyph time spent, a row draws the glyphs it has and one new one a frame, says it is not
+// finished, and after enough frames looks exactly as drawn in one go.
+TEST(RowRenderer, NewGlyphsBeyondTheFrameBudgetComeInLaterFrames) {
+    testing::application();
+    const std::u32string text = U"\u4e00\u4e8c\u4e09\u56db\u4e94abc\u00e9\u00f1";
+    RowSnapshot row;
+    row.cells.resize(16);
+    int column = 0;
+    for (const char32_t character : text) {
+        row.cells[column].codepoint = character;
+        if (character >= 0x1100) {
+            row.cells[column].flags |= vt::CellFlag::wide;
+            row.cells[column + 1].flags |= vt::CellFlag::wideTrailer;
+            ++column;
+        }
+        ++column;
+    }
+    auto image = [](const RowRenderer& renderer) {
+        QImage result(QSize(16 * renderer.metrics().width, renderer.metrics().height),
+                      QImage::Format_ARGB32_Premultiplied);
+        result.fill(Qt::black);
+        return result;
+    };
+    RowRenderer whole(TerminalView::defaultFont());
+    QImage expected = image(whole);
+    {
+        QPainter painter(&expected);
+        EXPECT_TRUE(whole.drawRow(painter, row, 0));
+    }
+    RowRenderer paced(TerminalView::defaultFont());
+    QImage drawn = image(paced);
+    int frames = 0;
+    for (bool complete = false; !complete && frames < 100; ++frames) {
+        paced.startFrame(QDeadlineTimer(0)); // already spent: one new glyph a frame
+        QPainter painter(&drawn);
+        complete = paced.drawRow(painter, row, 0);
+        if (frames == 0) EXPECT_FALSE(complete);
+    }
+    EXPECT_GT(frames, 2);
+    EXPECT_LE(frames, 2 * int(text.size()) + 1); // a lookup and a rasterisation for each
+    EXPECT_EQ(drawn, expected);
+}
+
+// A screen of glyphs never drawn before fills in by itself over the following frames, with no more output.
+TEST_F(TerminalViewRender, NewGlyphsFillInOverTheNextFrames) {
+    std::string text = "\x1b[?25l";
+    for (char32_t character = 0x6000; character < 0x6000 + 60; ++character) utf8::append(text, character);
+    TerminalView reference;
+    reference.resize(view->size());
+    reference.setBackgroundColor(background);
+    reference.setForegroundColor(foreground);
+    reference.show();
+    reference.terminal()->feed(text);
+    reference.flushOutput();
+    const QImage expected = grab(reference);
+    view->terminal()->feed(text);
+    EXPECT_TRUE(testing::waitUntil([&] { return grab(*view) == expected; }));
 }
 
 TEST_F(TerminalViewRender, BackgroundOpacityAppliesToTheDefaultBackgroundOnly) {
