@@ -1,7 +1,7 @@
 #include "SSHKit/KnownHostsInspector.h"
 
 #include "SSHKit/SSHCommandBuilder.h"
-#include "SSHKit/UnicodeText.h"
+#include "Support/UnicodeText.h"
 #include "Support/Utf8.h"
 
 namespace ravlen {
