@@ -55,7 +55,7 @@ Result<GitRepository, GitError> GitRepository::discover(const fs::path& location
 
 Result<GitStatus, GitError> GitRepository::status(std::stop_token stop) const {
     auto output =
-        runner.run({"status", "--porcelain=v2", "-z", "--branch"}, rootURL, std::nullopt, std::move(stop));
+        runner.run({"status", "--porcelain=v2", "-z", "--branch"}, rootPath, std::nullopt, std::move(stop));
     if (!output)
         return fail(output.error());
     return GitStatus::parse(output->standardOutput, output->truncated);
@@ -66,7 +66,7 @@ Result<std::vector<GitCommit>, GitError> GitRepository::recentCommits(std::int64
     if (limit <= 0)
         return std::vector<GitCommit>{};
     const std::string count = std::to_string(std::min(limit, largestLogCount));
-    auto output = runner.run({"log", "-n", count, logFormat}, rootURL, std::nullopt, std::move(stop));
+    auto output = runner.run({"log", "-n", count, logFormat}, rootPath, std::nullopt, std::move(stop));
     if (!output) {
         const auto& error = output.error();
         if (error.kind == GitError::Kind::commandFailed &&
@@ -104,7 +104,7 @@ Result<GitDiff, GitError> GitRepository::diff(bool staged, const std::optional<s
         // ":(literal)" keeps wildcards and a leading colon from being read as pathspec magic.
         arguments.insert(arguments.end(), {"--", ":(literal)" + *path});
     }
-    auto output = runner.run(arguments, rootURL, std::max<std::int64_t>(maxBytes, 0), std::move(stop));
+    auto output = runner.run(arguments, rootPath, std::max<std::int64_t>(maxBytes, 0), std::move(stop));
     if (!output)
         return fail(output.error());
     return GitDiff{output->text(), output->truncated};

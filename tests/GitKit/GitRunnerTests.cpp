@@ -208,7 +208,7 @@ TEST_F(GitRunnerWithFakeGit, DiscoveryNeedsAnAbsoluteAnswer) {
     }
     auto found = GitRepository::discover(work(), runnerFor("#!/bin/sh\nprintf '\\n/some/top\\r\\n'\n"));
     ASSERT_TRUE(found.ok());
-    EXPECT_EQ(found->rootURL, std::filesystem::path("/some/top"));
+    EXPECT_EQ(found->rootPath, std::filesystem::path("/some/top"));
 }
 
 TEST_F(GitRunnerWithFakeGit, CancellationKillsGit) {

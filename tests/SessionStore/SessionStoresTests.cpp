@@ -57,17 +57,17 @@ std::int64_t secondsOf(SystemTime time) {
 TEST(SessionStores, EachStoreHasItsFileAndVersion) {
     const SessionStores stores(StoreLocations(fs::path("/data/Ravlen")));
     EXPECT_EQ(stores.locations.root, "/data/Ravlen");
-    EXPECT_EQ(stores.settings.url, "/data/Ravlen/settings.json");
+    EXPECT_EQ(stores.settings.path, "/data/Ravlen/settings.json");
     EXPECT_EQ(stores.settings.currentVersion, 1);
-    EXPECT_EQ(stores.lastSession.url, "/data/Ravlen/last-session.json");
+    EXPECT_EQ(stores.lastSession.path, "/data/Ravlen/last-session.json");
     EXPECT_EQ(stores.lastSession.currentVersion, 2);
     EXPECT_EQ(stores.lastSession.migrations.size(), 1u);
     EXPECT_TRUE(stores.lastSession.migrations.contains(1));
-    EXPECT_EQ(stores.workspaces.url, "/data/Ravlen/workspaces.json");
+    EXPECT_EQ(stores.workspaces.path, "/data/Ravlen/workspaces.json");
     EXPECT_EQ(stores.workspaces.currentVersion, 1);
-    EXPECT_EQ(stores.snippets.url, "/data/Ravlen/snippets.json");
+    EXPECT_EQ(stores.snippets.path, "/data/Ravlen/snippets.json");
     EXPECT_EQ(stores.snippets.currentVersion, 1);
-    EXPECT_EQ(stores.history.url, "/data/Ravlen/history.jsonl");
+    EXPECT_EQ(stores.history.path, "/data/Ravlen/history.jsonl");
     EXPECT_EQ(stores.history.maximumEntries, 5000u);
 }
 
