@@ -1,6 +1,6 @@
 #include "GitKit/GitRepository.h"
 #include "GitKit/GitRunner.h"
-#include "RavProcess/TempDirectory.h"
+#include "common/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,7 @@ protected:
         std::filesystem::create_directories(folder_ / "work");
         return folder_ / "work";
     }
-    test::TempDirectory folder_;
+    test::TemporaryDirectory folder_;
 };
 
 TEST_F(GitRunnerWithFakeGit, StartsGitWithTheExactVectorAndOnlyTheFixedEnvironment) {

@@ -1,4 +1,4 @@
-#include "RavProcess/TempDirectory.h"
+#include "common/TemporaryDirectory.h"
 #include "SSHKit/KnownHostsInspector.h"
 
 #include <gtest/gtest.h>
@@ -90,7 +90,7 @@ TEST(KnownHostsInspector, MapsTheToolsAnswer) {
 }
 
 TEST(KnownHostsInspector, AsksTheRealSshKeygen) {
-    test::TempDirectory folder;
+    test::TemporaryDirectory folder;
     const auto key = folder / "key";
     SystemProcessRunner system;
     auto made = system.run("/usr/bin/ssh-keygen", {"-q", "-t", "ed25519", "-N", "", "-f", key.string()}, {});

@@ -1,4 +1,5 @@
-#include "TempFolder.h"
+#include "StoreTestFiles.h"
+#include "common/TemporaryDirectory.h"
 
 #include "SessionStore/HistoryStore.h"
 
@@ -13,7 +14,7 @@ namespace fs = std::filesystem;
 using storetest::folderEntries;
 using storetest::permissions;
 using storetest::readFile;
-using storetest::TempFolder;
+using test::TemporaryDirectory;
 using storetest::writeFile;
 
 const SystemTime someDate = SystemTime(std::chrono::seconds(1714566600)); // 2024-05-01T12:30:00Z
@@ -48,7 +49,7 @@ TEST(HistoryStore, RecordingOffOrPrivateTouchesNothing) {
     for (const Case testCase : {Case{false, false}, Case{false, true}, Case{true, true}}) {
         SCOPED_TRACE(::testing::PrintToString(testCase.enabled) + "/" +
                      ::testing::PrintToString(testCase.privateMode));
-        TempFolder folder;
+        TemporaryDirectory folder;
         const HistoryStore store{folder / "data" / "history.jsonl", 5000};
         EXPECT_FALSE(store.append(entry("ls"), testCase.enabled, testCase.privateMode, keep));
         EXPECT_FALSE(fs::exists(folder / "data"));
@@ -56,7 +57,7 @@ TEST(HistoryStore, RecordingOffOrPrivateTouchesNothing) {
 }
 
 TEST(HistoryStore, FirstAppendCreatesPrivateFolderAndOneRedactedLine) {
-    TempFolder folder;
+    TemporaryDirectory folder;
     const HistoryStore store{folder / "share" / "Ravlen" / "history.jsonl", 5000};
     const mode_t previousMask = ::umask(0);
     const bool written =
@@ -78,7 +79,7 @@ TEST(HistoryStore, FirstAppendCreatesPrivateFolderAndOneRedactedLine) {
 }
 
 TEST(HistoryStore, EntriesRoundTripIncludingLineBreaksAndOptionalFields) {
-    TempFolder folder;
+    TemporaryDirectory folder;
     const HistoryStore store{folder / "history.jsonl", 5000};
     const std::vector<HistoryEntry> written = {
         entry("printf 'a\\nb'\nsecond line", "/tmp", "build-box"),
@@ -93,7 +94,7 @@ TEST(HistoryStore, EntriesRoundTripIncludingLineBreaksAndOptionalFields) {
 }
 
 TEST(HistoryStore, ReadingSkipsDamagedLinesAndKeepsTheRest) {
-    TempFolder folder;
+    TemporaryDirectory folder;
     const HistoryStore store{folder / "history.jsonl", 5000};
     writeFile(
         store.path,
@@ -111,7 +112,7 @@ TEST(HistoryStore, ReadingSkipsDamagedLinesAndKeepsTheRest) {
 }
 
 TEST(HistoryStore, AppendAfterACutShortLineStartsANewLine) {
-    TempFolder folder;
+    TemporaryDirectory folder;
     const HistoryStore store{folder / "history.jsonl", 5000};
     ASSERT_TRUE(store.append(entry("before"), true, false, keep));
     {
@@ -124,7 +125,7 @@ TEST(HistoryStore, AppendAfterACutShortLineStartsANewLine) {
 }
 
 TEST(HistoryStore, SearchIgnoresCaseAndKeepsFileOrder) {
-    TempFolder folder;
+    TemporaryDirectory folder;
     const HistoryStore store{folder / "history.jsonl", 5000};
     for (const char* command : {"git status", "ls -la", "GIT log", "echo Straße", "echo a  b"}) {
         ASSERT_TRUE(store.append(entry(command), true, false, keep));
@@ -147,7 +148,7 @@ TEST(HistoryStore, SearchIgnoresCaseAndKeepsFileOrder) {
 }
 
 TEST(HistoryStore, TrimsToTheNewestEntriesOnlyAboveATenthOverTheMaximum) {
-    TempFolder folder;
+    TemporaryDirectory folder;
     const HistoryStore store{folder / "history.jsonl", 50};
     // 55 lines, one of them foreign text in the middle: still counted, and kept while among the newest.
     std::string text;
@@ -177,7 +178,7 @@ TEST(HistoryStore, TrimsToTheNewestEntriesOnlyAboveATenthOverTheMaximum) {
 }
 
 TEST(HistoryStore, AtTheApplicationsMaximumTheLimitIs5500) {
-    TempFolder folder;
+    TemporaryDirectory folder;
     const HistoryStore store{folder / "history.jsonl", 5000};
     std::string text;
     for (int index = 0; index < 5499; ++index) {
@@ -194,7 +195,7 @@ TEST(HistoryStore, AtTheApplicationsMaximumTheLimitIs5500) {
 }
 
 TEST(HistoryStore, ClearRemovesTheFileAndIgnoresAMissingOne) {
-    TempFolder folder;
+    TemporaryDirectory folder;
     const HistoryStore store{folder / "history.jsonl", 5000};
     store.clear();
     EXPECT_TRUE(store.entries().empty());

@@ -1,4 +1,5 @@
-#include "TempFolder.h"
+#include "StoreTestFiles.h"
+#include "common/TemporaryDirectory.h"
 
 #include "SessionStore/SessionStores.h"
 #include "SessionStore/SnippetJson.h"
@@ -15,7 +16,7 @@ namespace fs = std::filesystem;
 using json::Json;
 using storetest::folderEntries;
 using storetest::readFile;
-using storetest::TempFolder;
+using test::TemporaryDirectory;
 using storetest::writeFile;
 
 PaneDescriptor pane(std::string title = "") {
@@ -72,7 +73,7 @@ TEST(SessionStores, EachStoreHasItsFileAndVersion) {
 }
 
 TEST(SessionStores, VersionOneLastSessionMigratesAndStaysVersionOneOnDisk) {
-    TempFolder folder;
+    TemporaryDirectory folder;
     const SessionStores stores{StoreLocations(folder.path())};
     const TabModel first = tabWithOnePane();
     const TabModel second = tabWithOnePane();
@@ -106,7 +107,7 @@ TEST(SessionStores, VersionOneLastSessionMigratesAndStaysVersionOneOnDisk) {
 }
 
 TEST(SessionStores, VersionOneLastSessionThatIsNotAListIsSetAside) {
-    TempFolder folder;
+    TemporaryDirectory folder;
     const SessionStores stores{StoreLocations(folder.path())};
     writeFile(stores.locations.lastSession(), envelope(1, Json{{"windows", Json::array()}}));
     EXPECT_FALSE(stores.loadLastSession().has_value());
@@ -135,7 +136,7 @@ TEST(SessionStores, LastSessionKeepsOnlyWindowsWithTabsAndAValidSelection) {
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        TempFolder folder;
+        TemporaryDirectory folder;
         const SessionStores stores{StoreLocations(folder.path())};
         const WorkspaceSnapshot stored{Uuid::random(), "Last Session", testCase.windows,
                                        SystemTime(std::chrono::seconds(1714566600))};
@@ -190,7 +191,7 @@ TEST(SessionStores, StarterSnippetsAreFiveFixedTemplatesMadeOncePerRun) {
 }
 
 TEST(SessionStores, SnippetsFileDecidesBetweenStartersAndTheUsersList) {
-    TempFolder folder;
+    TemporaryDirectory folder;
     const SessionStores stores{StoreLocations(folder.path())};
     EXPECT_TRUE(stores.snippets.load().isMissing()) << "the caller falls back to the starters";
 
@@ -209,7 +210,7 @@ TEST(SessionStores, SnippetsFileDecidesBetweenStartersAndTheUsersList) {
 }
 
 TEST(SessionStores, SettingsAndWorkspacesRoundTrip) {
-    TempFolder folder;
+    TemporaryDirectory folder;
     const SessionStores stores{StoreLocations(folder.path())};
     AppSettings settings;
     settings.recordHistory = true;

@@ -1,5 +1,6 @@
 #include "SampleStore.h"
-#include "TempFolder.h"
+#include "StoreTestFiles.h"
+#include "common/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +17,11 @@ namespace {
 namespace fs = std::filesystem;
 using storetest::Sample;
 using storetest::sampleStore;
-using storetest::TempFolder;
+using test::TemporaryDirectory;
 
 // A process killed at any instant of a save must leave either the old or the new file, never a torn one.
 TEST(VersionedStoreCrashSafety, KillingASaveLoopNeverLeavesAnUnreadableFile) {
-    TempFolder folder;
+    TemporaryDirectory folder;
     const fs::path path = folder / "settings.json";
     const auto store = sampleStore(path);
     // Large enough that writing it takes a noticeable part of each save.

@@ -1,5 +1,6 @@
 #include "SampleStore.h"
-#include "TempFolder.h"
+#include "StoreTestFiles.h"
+#include "common/TemporaryDirectory.h"
 
 #include "SessionStore/VersionedStore.h"
 
@@ -18,7 +19,7 @@ using storetest::permissions;
 using storetest::readFile;
 using storetest::Sample;
 using storetest::sampleStore;
-using storetest::TempFolder;
+using test::TemporaryDirectory;
 using storetest::writeFile;
 
 std::int64_t nowSeconds() {
@@ -34,14 +35,14 @@ std::string envelopeText(int version, const std::string& payload) {
 const std::string goodPayload = R"({"title": "ok", "count": 3})";
 
 TEST(VersionedStore, MissingFileLoadsAsMissingAndCreatesNothing) {
-    TempFolder folder;
+    TemporaryDirectory folder;
     const auto store = sampleStore(folder / "data" / "settings.json");
     EXPECT_TRUE(store.load().isMissing());
     EXPECT_FALSE(fs::exists(folder / "data"));
 }
 
 TEST(VersionedStore, FirstSaveCreatesPrivateFolderAndFileThatLoadBack) {
-    TempFolder folder;
+    TemporaryDirectory folder;
     const fs::path root = folder / "share" / "Ravlen";
     const auto store = sampleStore(root / "settings.json");
     const mode_t previousMask = ::umask(0);
@@ -56,7 +57,7 @@ TEST(VersionedStore, FirstSaveCreatesPrivateFolderAndFileThatLoadBack) {
 }
 
 TEST(VersionedStore, SavedFileIsSortedWithPayloadFirstAndLeavesNoTemporaryFile) {
-    TempFolder folder;
+    TemporaryDirectory folder;
     const auto store = sampleStore(folder / "snippets.json", 4);
     ASSERT_TRUE(store.save(Sample{"a/b", 1}).ok());
     ASSERT_TRUE(store.save(Sample{"second", 2}).ok());
@@ -72,7 +73,7 @@ TEST(VersionedStore, SavedFileIsSortedWithPayloadFirstAndLeavesNoTemporaryFile) 
 }
 
 TEST(VersionedStore, SaveNarrowsAWiderExistingFileTo0600) {
-    TempFolder folder;
+    TemporaryDirectory folder;
     writeFile(folder / "settings.json", envelopeText(1, goodPayload));
     fs::permissions(folder / "settings.json", fs::perms(0644));
     ASSERT_TRUE(sampleStore(folder / "settings.json").save(Sample{"x", 1}).ok());
@@ -91,7 +92,7 @@ TEST(VersionedStore, ReadsAnyMemberOrderAndIgnoresOtherMembers) {
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.text);
-        TempFolder folder;
+        TemporaryDirectory folder;
         writeFile(folder / "settings.json", testCase.text);
         EXPECT_EQ(sampleStore(folder / "settings.json").load(), LoadOutcome<Sample>::loaded(Sample{"ok", 3}));
     }
@@ -141,7 +142,7 @@ TEST(VersionedStore, EveryUnusableFileIsSetAsideAndRecovered) {
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        TempFolder folder;
+        TemporaryDirectory folder;
         const fs::path path = folder / "workspaces.json";
         if (testCase.content) {
             writeFile(path, *testCase.content);
@@ -176,7 +177,7 @@ TEST(VersionedStore, EveryUnusableFileIsSetAsideAndRecovered) {
 }
 
 TEST(VersionedStore, SecondSetAsideInTheSameSecondLeavesBothFilesAlone) {
-    TempFolder folder;
+    TemporaryDirectory folder;
     const fs::path path = folder / "settings.json";
     writeFile(path, "not json");
     // Occupy every name the set-aside could pick while this test runs, as an earlier backup would.
@@ -199,7 +200,7 @@ TEST(VersionedStore, SecondSetAsideInTheSameSecondLeavesBothFilesAlone) {
 }
 
 TEST(VersionedStore, OlderVersionMigratesStepByStepWithoutRewritingTheFile) {
-    TempFolder folder;
+    TemporaryDirectory folder;
     const fs::path path = folder / "last-session.json";
     const std::string original = envelopeText(1, R"({"title": "old", "count": 1})");
     writeFile(path, original);
@@ -230,7 +231,7 @@ TEST(VersionedStore, FailedSaveKeepsThePreviousFile) {
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        TempFolder folder;
+        TemporaryDirectory folder;
         fs::path path;
         if (testCase.expected == StoreFailure::Kind::folderCreation) {
             writeFile(folder / "blocker", "keep");
@@ -249,7 +250,7 @@ TEST(VersionedStore, FailedSaveKeepsThePreviousFile) {
 }
 
 TEST(VersionedStore, RemoveDeletesTheFileAndIgnoresAMissingOne) {
-    TempFolder folder;
+    TemporaryDirectory folder;
     const auto store = sampleStore(folder / "last-session.json");
     store.remove();
     EXPECT_TRUE(folderEntries(folder.path()).empty());

@@ -1,4 +1,5 @@
 #include "Support/UnicodeText.h"
+#include "common/CaseTable.h"
 
 #include <gtest/gtest.h>
 
@@ -20,13 +21,12 @@ TEST(UnicodeText, ClassifiesLineBreaksWhiteSpaceAndWordCharacters) {
         {0x00E9, false, false, true},    {0x0301, false, false, true},    {0x4E2D, false, false, true},
         {U'-', false, false, false},     {U'/', false, false, false},     {0x1F600, false, false, false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "U+" << std::hex << std::uint32_t(c.scalar));
+    test::forEachCase(cases, [](const Case& c) {
         EXPECT_EQ(unicode::isLineBreak(c.scalar), c.lineBreak);
         EXPECT_EQ(unicode::isHorizontalWhiteSpace(c.scalar), c.horizontal);
         EXPECT_EQ(unicode::isWhiteSpace(c.scalar), c.lineBreak || c.horizontal);
         EXPECT_EQ(unicode::isWordCharacter(c.scalar), c.word);
-    }
+    });
 }
 
 TEST(UnicodeText, TrimsWholeScalarsAtBothEndsOnly) {
@@ -43,8 +43,7 @@ TEST(UnicodeText, TrimsWholeScalarsAtBothEndsOnly) {
         {" \xFF ", "\xFF"},                                   // a malformed byte is kept as it is
         {"\xC2 x", "\xC2 x"},                                 // a cut sequence is not a space
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.input);
+    test::forEachCase(cases, [](const Case& c) {
         EXPECT_EQ(unicode::trimmed(c.input, unicode::isHorizontalWhiteSpace), c.expected);
-    }
+    });
 }
