@@ -21,26 +21,6 @@ Result<SSHProcessResult, ProcessRunError> SystemProcessRunner::run(const std::st
                             utf8::sanitized(output->standardOutput), utf8::sanitized(output->standardError)};
 }
 
-std::string_view rawText(KnownHostStatus status) {
-    switch (status) {
-    case KnownHostStatus::known:
-        return "known";
-    case KnownHostStatus::unknown:
-        return "unknown";
-    case KnownHostStatus::indeterminate:
-        return "indeterminate";
-    }
-    return "";
-}
-
-std::optional<KnownHostStatus> knownHostStatusFromRawText(std::string_view text) {
-    for (auto status : {KnownHostStatus::known, KnownHostStatus::unknown, KnownHostStatus::indeterminate}) {
-        if (rawText(status) == text)
-            return status;
-    }
-    return std::nullopt;
-}
-
 std::optional<std::vector<std::string>>
 KnownHostsInspector::arguments(std::string_view host, std::optional<std::int64_t> port) const {
     if (!SSHCommandBuilder::validateHost(host))

@@ -85,7 +85,7 @@ TEST(KnownHostsInspector, MapsTheToolsAnswer) {
         EXPECT_EQ(runner->calls, Strings{"/usr/bin/ssh-keygen -F"});
     }
     for (auto status : {KnownHostStatus::known, KnownHostStatus::unknown, KnownHostStatus::indeterminate}) {
-        EXPECT_EQ(knownHostStatusFromRawText(rawText(status)), status);
+        EXPECT_EQ(caseFromText<KnownHostStatus>(caseText(status)), status);
     }
 }
 
