@@ -21,7 +21,7 @@ struct Expected {
 inline std::string describe(const RiskAssessment& assessment) {
     std::string out = std::to_string(rawValue(assessment.level));
     for (const auto& finding : assessment.findings) {
-        out += "\n  " + std::string(rawValue(finding.reason)) + "/" +
+        out += "\n  " + std::string(caseText(finding.reason)) + "/" +
                std::to_string(rawValue(finding.level)) + ": " + finding.explanation;
     }
     return out;
