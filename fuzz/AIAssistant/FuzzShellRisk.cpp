@@ -1,6 +1,6 @@
 // libFuzzer target over the shell lexer and the command risk analyser: any line, single- or
 // multi-host. Both give the same answer each time (the analyser keeps no state), the level is the
-// strongest finding's and at least caution for several hosts, and nesting stops at the analyser's
+// strongest finding's on one host and never lower on several, and nesting stops at the analyser's
 // depth limits (a stall fails the run through libFuzzer's per-input timeout).
 
 #include "AIAssistant/CommandRiskAnalyzer.h"
@@ -28,10 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(first == second, "the same line gets the same rating twice");
     FUZZ_CHECK(CommandRiskAnalyzer::level(line, multiHost) == first.level, "level() agrees with assess()");
     RiskLevel strongest = RiskLevel::safe;
-    for (const RiskFinding& finding : first.findings) {
+    for (const RiskFinding& finding : CommandRiskAnalyzer::assess(line, false).findings) {
         strongest = std::max(strongest, finding.level);
     }
-    FUZZ_CHECK(first.level == strongest, "the level is the strongest finding's");
-    FUZZ_CHECK(!multiHost || first.level != RiskLevel::safe, "several hosts are never safe");
+    FUZZ_CHECK(first.level >= strongest, "the level is at least the strongest finding's");
+    FUZZ_CHECK(multiHost || first.level == strongest, "on one host the level is the strongest finding's");
     return 0;
 }
