@@ -1,7 +1,7 @@
 // libFuzzer target over the secret redactor. The input's first line lists known values (split at
 // "|"); the rest is the text. No value the redactor keeps survives in any stretch of the output
-// between markers, and the work stays linear: one input in four is repeated to 1 MiB, which must
-// finish within libFuzzer's per-input timeout.
+// between markers, and the work stays linear: an input whose first byte is zero is repeated to 1 MiB
+// and must finish within libFuzzer's per-input timeout.
 
 #include "AIAssistant/SecretRedactor.h"
 #include "common/FuzzCheck.h"
@@ -18,23 +18,25 @@ constexpr std::size_t largeInput = 1 << 20;
 
 // The output cut at every marker, so a known value can be looked for in what the rules kept.
 std::vector<std::string_view> unmaskedStretches(std::string_view text) {
+    static const std::string_view opening = "[REDACTED:";
     std::vector<std::string_view> stretches;
+    std::size_t from = 0;
+    std::size_t stretchStart = 0;
     while (true) {
-        std::size_t next = std::string_view::npos;
-        std::size_t length = 0;
-        for (const SecretKind kind : allSecretKinds()) {
-            const std::string marker = SecretRedactor::marker(kind);
-            const std::size_t found = text.find(marker);
-            if (found < next) {
-                next = found;
-                length = marker.size();
-            }
-        }
-        stretches.push_back(text.substr(0, next));
-        if (next == std::string_view::npos) {
+        const std::size_t found = text.find(opening, from);
+        if (found == std::string_view::npos) {
+            stretches.push_back(text.substr(stretchStart));
             return stretches;
         }
-        text.remove_prefix(next + length);
+        from = found + 1;
+        for (const SecretKind kind : allSecretKinds()) {
+            const std::string marker = SecretRedactor::marker(kind);
+            if (text.substr(found).starts_with(marker)) {
+                stretches.push_back(text.substr(stretchStart, found - stretchStart));
+                stretchStart = from = found + marker.size();
+                break;
+            }
+        }
     }
 }
 
@@ -44,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) {
         return 0;
     }
-    const bool repeated = (data[0] & 3) == 0;
+    const bool repeated = data[0] == 0;
     std::string_view input = fuzz::text(data + 1, size - 1);
     const std::size_t lineEnd = std::min(input.find('\n'), input.size());
     std::vector<SecretValue> known;

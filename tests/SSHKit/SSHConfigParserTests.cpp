@@ -168,12 +168,12 @@ TEST(SSHConfigParser, IncludedFilesStopAtTheFileLimit) {
     struct Case {
         const char* name;
         std::map<std::string, std::string> files;
-        int reads; // the top-level file included
+        int reads; // the top-level file (the first by name) included
     };
     const Case cases[] = {
         {"self twice", {{"/etc/loop", "Include /etc/loop /etc/loop\nUser u\n"}}, 257},
         {"pattern over both", {{"/etc/a", "Include /etc/?\n"}, {"/etc/b", "Include /etc/?\n"}}, 257},
-        {"a few files", {{"/etc/loop", "Include /etc/b /etc/b\n"}, {"/etc/b", "User u\n"}}, 3},
+        {"a few files", {{"/etc/a", "Include /etc/b /etc/b\n"}, {"/etc/b", "User u\n"}}, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
