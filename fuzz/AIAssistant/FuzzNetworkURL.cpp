@@ -47,7 +47,8 @@ std::string lowercased(std::string text) {
 }
 
 std::string withoutBrackets(const std::string& host) {
-    return host.size() >= 2 && host.front() == '[' && host.back() == ']' ? host.substr(1, host.size() - 2) : host;
+    return host.size() >= 2 && host.front() == '[' && host.back() == ']' ? host.substr(1, host.size() - 2)
+                                                                         : host;
 }
 
 // The address a literal host stands for, in one spelling; nothing for a name.

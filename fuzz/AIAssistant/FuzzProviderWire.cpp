@@ -21,7 +21,8 @@ void checkProposals(const AIResponse& response) {
     for (const ProposedCommand& proposal : response.proposedCommands("/tmp", std::nullopt, false)) {
         for (const char c : proposal.text) {
             const auto byte = static_cast<unsigned char>(c);
-            FUZZ_CHECK(byte == '\t' || (byte >= 0x20 && byte != 0x7F), "a proposal holds no control character");
+            FUZZ_CHECK(byte == '\t' || (byte >= 0x20 && byte != 0x7F),
+                       "a proposal holds no control character");
         }
     }
 }
@@ -30,7 +31,8 @@ void checkStreamLine(std::string_view line, AIProviderKind kind) {
     auto event = ProviderWire::parseStreamLine(line, kind, [](std::string_view) { return sanitizedMark; });
     if (event) {
         FUZZ_CHECK(event->kind != StreamEvent::Kind::text || !event->text.empty(), "a text event has text");
-        FUZZ_CHECK(event->kind == StreamEvent::Kind::text || event->text.empty(), "only a text event has text");
+        FUZZ_CHECK(event->kind == StreamEvent::Kind::text || event->text.empty(),
+                   "only a text event has text");
     } else if (event.error().apiError) {
         FUZZ_CHECK(event.error().apiError->message == sanitizedMark, "a stream error message is sanitised");
     }

@@ -73,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto stretches = unmaskedStretches(result->text);
     for (const SecretValue& value : redactor.additionalSecrets()) {
         for (const std::string_view stretch : stretches) {
-            FUZZ_CHECK(stretch.find(value.reveal()) == std::string_view::npos, "a known value never survives");
+            FUZZ_CHECK(stretch.find(value.reveal()) == std::string_view::npos,
+                       "a known value never survives");
         }
     }
     return 0;

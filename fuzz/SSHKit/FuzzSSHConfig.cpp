@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const auto& kept = SSHConfigParser::keptKeywords();
     for (const auto& directive : config.directives) {
-        FUZZ_CHECK(std::find(kept.begin(), kept.end(), directive.keyword) != kept.end(), "only kept keywords");
+        FUZZ_CHECK(std::find(kept.begin(), kept.end(), directive.keyword) != kept.end(),
+                   "only kept keywords");
         FUZZ_CHECK(!directive.arguments.empty(), "a kept setting has arguments");
     }
     const auto hosts = config.hosts();

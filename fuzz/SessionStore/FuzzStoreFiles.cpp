@@ -64,7 +64,8 @@ void checkHistory(std::string_view text) {
         FUZZ_CHECK(reread.ok() && *reread == entry, "a history entry survives a write-read round trip");
     }
 
-    const HistoryEntry added{*parseIso8601("2024-05-01T12:30:00Z"), "ls -la", "/tmp", std::nullopt, "snippet"};
+    const HistoryEntry added{*parseIso8601("2024-05-01T12:30:00Z"), "ls -la", "/tmp", std::nullopt,
+                             "snippet"};
     FUZZ_CHECK(history.append(added, true, false, {}), "an append succeeds");
     std::vector<HistoryEntry> after = history.entries();
     expected.push_back(added);

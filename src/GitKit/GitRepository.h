@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <optional>
 #include <stop_token>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ravlen {

@@ -43,7 +43,8 @@ private:
         SSHConfig& into;
         int includedFiles = 0;
     };
-    void parseText(std::string_view text, const std::string& baseDirectory, int depth, ParseState& state) const;
+    void parseText(std::string_view text, const std::string& baseDirectory, int depth,
+                   ParseState& state) const;
     void include(const std::vector<std::string>& tokens, const std::string& baseDirectory, int depth,
                  ParseState& state) const;
 };

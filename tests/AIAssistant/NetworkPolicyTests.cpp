@@ -112,12 +112,9 @@ TEST(NetworkPolicy, LeadingZerosCountOnlyWhereOctalReadsTheSame) {
         bool loopback;
     };
     const Case cases[] = {
-        {"127.000.000.011", false}, // libcurl connects to 127.0.0.9
-        {"127.0.0.010", false},
-        {"127.0.0.08", false}, // no octal number: a name to look up
-        {"127.0.0.09", false},
-        {"127.00.07.001", true},
-        {"127.0.0.0", true},
+        {"127.000.000.011", false},                        // libcurl connects to 127.0.0.9
+        {"127.0.0.010", false},     {"127.0.0.08", false}, // no octal number: a name to look up
+        {"127.0.0.09", false},      {"127.00.07.001", true}, {"127.0.0.0", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.host);
