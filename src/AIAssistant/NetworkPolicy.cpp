@@ -47,10 +47,14 @@ bool NetworkPolicy::isLoopbackLiteral(std::string_view input) {
         }
         start = dot + 1;
     }
+    // libcurl and the resolver read a number with a leading zero as octal ("010" is 8, "08" is no
+    // number and makes the host a name to look up), so such a piece counts only when it is below 8
+    // and so reads the same either way.
     const bool dottedDecimal =
         pieces.size() == 4 && std::all_of(pieces.begin(), pieces.end(), [](const std::string& piece) {
             return !piece.empty() && piece.size() <= 3 &&
-                   std::all_of(piece.begin(), piece.end(), [](char c) { return c >= '0' && c <= '9'; });
+                   std::all_of(piece.begin(), piece.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+                   (piece.front() != '0' || std::stoi(piece) < 8);
         });
     if (dottedDecimal) {
         std::array<int, 4> numbers{};

@@ -178,21 +178,33 @@ Result<RedactionResult, RedactionError> SecretRedactor::redact(std::string_view 
 
     int knownCount = 0;
     const std::string knownMarker = marker(SecretKind::knownSecret);
+    // The text as the stretches still unmasked and the markers put in so far: each value is looked
+    // for in the unmasked stretches only, so a later value can never match inside or across an
+    // earlier marker, break it up and bring an earlier value back out of the pieces.
+    struct Piece {
+        std::string text;
+        bool masked = false;
+    };
+    std::vector<Piece> pieces{{std::move(result.text)}};
     for (const auto& secret : additionalSecrets_) {
         const std::string& value = secret.reveal();
-        std::string replaced;
-        std::size_t copied = 0;
-        for (std::size_t found = result.text.find(value); found != std::string::npos;
-             found = result.text.find(value, found + value.size())) {
-            replaced.append(result.text, copied, found - copied);
-            replaced += knownMarker;
-            copied = found + value.size();
-            ++knownCount;
+        std::vector<Piece> next;
+        for (Piece& piece : pieces) {
+            std::size_t copied = 0;
+            for (std::size_t found = piece.masked ? std::string::npos : piece.text.find(value);
+                 found != std::string::npos; found = piece.text.find(value, found + value.size())) {
+                next.push_back({piece.text.substr(copied, found - copied)});
+                next.push_back({knownMarker, true});
+                copied = found + value.size();
+                ++knownCount;
+            }
+            next.push_back({copied == 0 ? std::move(piece.text) : piece.text.substr(copied), piece.masked});
         }
-        if (copied > 0) {
-            replaced.append(result.text, copied);
-            result.text = std::move(replaced);
-        }
+        pieces = std::move(next);
+    }
+    result.text.clear();
+    for (const Piece& piece : pieces) {
+        result.text += piece.text;
     }
     record(result.findings, SecretKind::knownSecret, knownCount);
 

@@ -75,7 +75,10 @@ Result<std::vector<GitCommit>, GitError> GitRepository::recentCommits(std::int64
         }
         return fail(error);
     }
-    const std::string text = output->text();
+    return commitsFromLog(output->text());
+}
+
+std::vector<GitCommit> GitRepository::commitsFromLog(std::string_view text) {
     auto records = gittext::split(text, '\x1e', std::string_view::npos);
     records.pop_back(); // the line break after the last record, or a record cut at the cap
     std::vector<GitCommit> commits;

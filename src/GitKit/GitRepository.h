@@ -9,6 +9,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ravlen {
@@ -31,6 +32,9 @@ struct GitRepository {
     // literally when a path is given, cut at `maxBytes`.
     Result<GitDiff, GitError> diff(bool staged, const std::optional<std::string>& path, std::int64_t maxBytes,
                                    std::stop_token stop = {}) const;
+
+    // The commits of `git log` output written with `logFormat`; a record it cannot read is left out.
+    static std::vector<GitCommit> commitsFromLog(std::string_view text);
 
     static constexpr std::int64_t largestLogCount = 10000;
     static constexpr const char* logFormat = "--format=%H%x1f%h%x1f%an%x1f%ae%x1f%aI%x1f%s%x1e";

@@ -74,11 +74,14 @@ GitStatus GitStatus::parse(std::string_view porcelainV2, bool truncated) {
         }
         const char type = record.front();
         if (type == '?') {
-            status.entries.push_back({GitStatusEntry::Kind::untracked,
-                                      std::string(record.substr(std::min<std::size_t>(2, record.size()))),
-                                      {},
-                                      {},
-                                      {}});
+            // The path follows "? "; in a malformed record whose second character is not one byte
+            // the cut must not fall inside a character.
+            std::size_t pathStart = std::min<std::size_t>(2, record.size());
+            while (pathStart < record.size() &&
+                   (static_cast<unsigned char>(record[pathStart]) & 0xC0) == 0x80)
+                ++pathStart;
+            status.entries.push_back(
+                {GitStatusEntry::Kind::untracked, std::string(record.substr(pathStart)), {}, {}, {}});
             continue;
         }
         std::size_t splits = 0;

@@ -77,21 +77,23 @@ SSHConfig SSHConfigParser::parseFile(std::string_view path) const {
     const std::string baseDirectory = expandTilde(parentDirectory(expanded));
     const std::string text = fileSystem.read ? fileSystem.read(expanded).value_or("") : "";
     SSHConfig config;
-    SSHConfig::Condition condition;
-    parseText(text, baseDirectory, 0, condition, config);
+    ParseState state{{}, config};
+    parseText(text, baseDirectory, 0, state);
     return config;
 }
 
 SSHConfig SSHConfigParser::parse(std::string_view text, std::string_view configDirectory) const {
     SSHConfig config;
-    SSHConfig::Condition condition;
-    parseText(text, expandTilde(configDirectory), 0, condition, config);
+    ParseState state{{}, config};
+    parseText(text, expandTilde(configDirectory), 0, state);
     return config;
 }
 
 void SSHConfigParser::parseText(std::string_view text, const std::string& baseDirectory, int depth,
-                                SSHConfig::Condition& condition, SSHConfig& into) const {
+                                ParseState& state) const {
     const auto& kept = keptKeywords();
+    auto& condition = state.condition;
+    auto& into = state.into;
     for (const auto& line : lines(text)) {
         auto split = splitKeyword(utf8::encode(line));
         if (!split)
@@ -116,7 +118,7 @@ void SSHConfigParser::parseText(std::string_view text, const std::string& baseDi
             condition = {all ? SSHConfig::Condition::Kind::always : SSHConfig::Condition::Kind::never, {}};
         } else if (keyword == "include") {
             if (depth < maxIncludeDepth)
-                include(tokens, baseDirectory, depth, condition, into);
+                include(tokens, baseDirectory, depth, state);
         } else if (!tokens.empty() && std::find(kept.begin(), kept.end(), keyword) != kept.end()) {
             into.directives.push_back({condition, keyword, std::move(tokens)});
         }
@@ -124,7 +126,7 @@ void SSHConfigParser::parseText(std::string_view text, const std::string& baseDi
 }
 
 void SSHConfigParser::include(const std::vector<std::string>& tokens, const std::string& baseDirectory,
-                              int depth, SSHConfig::Condition& condition, SSHConfig& into) const {
+                              int depth, ParseState& state) const {
     for (const auto& token : tokens) {
         if (token.empty())
             continue;
@@ -138,16 +140,19 @@ void SSHConfigParser::include(const std::vector<std::string>& tokens, const std:
         } else {
             paths.push_back(path);
         }
-        const SSHConfig::Condition atInclude = condition;
+        const SSHConfig::Condition atInclude = state.condition;
         for (const auto& file : paths) {
+            if (state.includedFiles >= maxIncludedFiles)
+                return;
+            ++state.includedFiles;
             auto text = fileSystem.read ? fileSystem.read(file) : std::nullopt;
             if (!text)
                 continue;
             // Relative includes inside an included file still resolve against the top-level
             // file's folder, as ssh does.
-            parseText(*text, baseDirectory, depth + 1, condition, into);
+            parseText(*text, baseDirectory, depth + 1, state);
             // A Host or Match block opened inside an included file ends with that file.
-            condition = atInclude;
+            state.condition = atInclude;
         }
     }
 }

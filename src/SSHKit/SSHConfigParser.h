@@ -17,6 +17,9 @@ struct SSHConfigParser {
     SSHConfigFileSystem fileSystem;
     std::string homeDirectory; // what a leading tilde stands for
     int maxIncludeDepth = 16;
+    // Included files read in one parse, so includes that name a file more than once (or a pattern
+    // matching many) cannot multiply the work at every level.
+    int maxIncludedFiles = 256;
 
     // An unreadable file gives an empty configuration.
     SSHConfig parseFile(std::string_view path) const;
@@ -35,10 +38,15 @@ struct SSHConfigParser {
 
 private:
     std::string expandTilde(std::string_view path) const;
+    struct ParseState {
+        SSHConfig::Condition condition;
+        SSHConfig& into;
+        int includedFiles = 0;
+    };
     void parseText(std::string_view text, const std::string& baseDirectory, int depth,
-                   SSHConfig::Condition& condition, SSHConfig& into) const;
+                   ParseState& state) const;
     void include(const std::vector<std::string>& tokens, const std::string& baseDirectory, int depth,
-                 SSHConfig::Condition& condition, SSHConfig& into) const;
+                 ParseState& state) const;
 };
 
 } // namespace ravlen

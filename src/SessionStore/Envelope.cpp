@@ -68,7 +68,12 @@ Result<Json, StoreFailure> readPayload(const fs::path& path, std::int64_t curren
     if (!text) {
         return fail(StoreFailure::of(StoreFailure::Kind::fileRead, text.error().message));
     }
-    auto parsed = json::parse(*text);
+    return payloadFromText(*text, currentVersion, migrations);
+}
+
+Result<Json, StoreFailure> payloadFromText(std::string_view text, std::int64_t currentVersion,
+                                           const StoreMigrations& migrations) {
+    auto parsed = json::parse(text);
     if (!parsed) {
         return fail(corrupt(parsed.error().message));
     }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string_view>
 
 namespace ravlen {
 
@@ -27,6 +28,10 @@ bool exists(const std::filesystem::path& path);
 // Reads the file and returns its payload brought up to `currentVersion`.
 Result<json::Json, StoreFailure> readPayload(const std::filesystem::path& path, std::int64_t currentVersion,
                                              const StoreMigrations& migrations);
+
+// The same for the file's text already read.
+Result<json::Json, StoreFailure> payloadFromText(std::string_view text, std::int64_t currentVersion,
+                                                 const StoreMigrations& migrations);
 
 // Runs the migration chain from `found` up to `currentVersion`, one version at a time.
 Result<json::Json, StoreFailure> migrate(json::Json payload, std::int64_t found, std::int64_t currentVersion,

@@ -1,5 +1,6 @@
 #include "Support/Iso8601.h"
 
+#include <cstdint>
 #include <cstdio>
 
 namespace ravlen {
@@ -77,7 +78,14 @@ std::optional<SystemTime> parseIso8601(std::string_view text) {
         return std::nullopt;
     }
     const auto local = sys_days{date} + hours{hour} + minutes{minute} + seconds{second};
-    return SystemTime{local - seconds{offsetSeconds}};
+    const std::int64_t instant = (local - seconds{offsetSeconds}).time_since_epoch().count();
+    // A time point counts nanoseconds, about 292 years either side of 1970: a date outside that
+    // cannot be held (the conversion would overflow), so it is not a date this reader gives.
+    if (instant < ceil<seconds>(SystemTime::min()).time_since_epoch().count() ||
+        instant > floor<seconds>(SystemTime::max()).time_since_epoch().count()) {
+        return std::nullopt;
+    }
+    return SystemTime{seconds{instant}};
 }
 
 } // namespace ravlen

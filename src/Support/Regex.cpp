@@ -89,6 +89,11 @@ Result<Regex, RegexError> Regex::compile(std::string_view pattern, RegexOptions 
 void Regex::setMatchLimit(std::uint32_t limit) { matchLimit_ = limit; }
 
 Result<std::optional<RegexMatch>, RegexError> Regex::search(std::string_view subject, std::size_t start) const {
+    return search(subject, start, 0);
+}
+
+Result<std::optional<RegexMatch>, RegexError> Regex::search(std::string_view subject, std::size_t start,
+                                                            std::uint32_t matchOptions) const {
     if (start > subject.size()) {
         return std::optional<RegexMatch>{};
     }
@@ -98,7 +103,7 @@ Result<std::optional<RegexMatch>, RegexError> Regex::search(std::string_view sub
         pcre2_match_context_create(nullptr), &pcre2_match_context_free);
     pcre2_set_match_limit(context.get(), matchLimit_);
     const int result = pcre2_match(compiled_->code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(),
-                                   start, 0, data.get(), context.get());
+                                   start, matchOptions, data.get(), context.get());
     if (result == PCRE2_ERROR_NOMATCH) {
         return std::optional<RegexMatch>{};
     }
@@ -123,7 +128,10 @@ Result<std::vector<RegexMatch>, RegexError> Regex::findAll(std::string_view subj
     std::vector<RegexMatch> matches;
     std::size_t start = 0;
     while (start <= subject.size() && matches.size() < limit) {
-        auto found = search(subject, start);
+        // PCRE2 checks the whole subject's UTF-8 on every call unless told not to, which would make
+        // the search quadratic in the number of matches: the first call checks, the later ones
+        // start on scalar boundaries of the same, already checked subject.
+        auto found = search(subject, start, matches.empty() ? 0 : PCRE2_NO_UTF_CHECK);
         if (!found) {
             return fail(found.error());
         }

@@ -64,6 +64,9 @@ public:
 private:
     struct Compiled;
     Regex(std::shared_ptr<const Compiled> compiled, std::string pattern, RegexOptions options);
+    // `matchOptions` go to pcre2_match as given (findAll checks the subject's UTF-8 only once).
+    Result<std::optional<RegexMatch>, RegexError> search(std::string_view subject, std::size_t start,
+                                                         std::uint32_t matchOptions) const;
     std::shared_ptr<const Compiled> compiled_; // immutable after compile: safe to share across threads
     std::string pattern_;
     RegexOptions options_;

@@ -104,6 +104,24 @@ TEST(NetworkPolicy, RecognisesLoopbackLiteralsOnly) {
     }
 }
 
+// A piece with a leading zero is octal to libcurl and the resolver: only pieces that read the
+// same both ways make a loopback literal, so the host checked is the host contacted.
+TEST(NetworkPolicy, LeadingZerosCountOnlyWhereOctalReadsTheSame) {
+    struct Case {
+        const char* host;
+        bool loopback;
+    };
+    const Case cases[] = {
+        {"127.000.000.011", false},                        // libcurl connects to 127.0.0.9
+        {"127.0.0.010", false},     {"127.0.0.08", false}, // no octal number: a name to look up
+        {"127.0.0.09", false},      {"127.00.07.001", true}, {"127.0.0.0", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host);
+        EXPECT_EQ(NetworkPolicy::isLoopbackLiteral(c.host), c.loopback);
+    }
+}
+
 TEST(NetworkPolicy, ReadsAndWritesItsJsonForm) {
     const NetworkPolicy policy{true, false};
     EXPECT_EQ(NetworkPolicy::fromJson(policy.toJson()).value(), policy);

@@ -212,3 +212,30 @@ TEST(SecretRedactor, ReportsEncodingsAndMarkers) {
     // Malformed bytes never make the rules fail.
     EXPECT_EQ(redact("pwd=\xff\xfe").text, "pwd=[REDACTED:assignment]");
 }
+
+// Known values are looked for in the text as given, never inside a marker an earlier value left:
+// a value that matched part of a marker broke it up and brought an earlier value back out.
+TEST(SecretRedactor, KnownValuesNeverMatchInsideMarkers) {
+    struct Case {
+        std::vector<std::string> values;
+        std::string text;
+        std::string expected;
+        int count;
+    };
+    const Case cases[] = {
+        {{"nown-secre", "abcdef", "ACTED:k"}, "xx abcdef yy", "xx [REDACTED:known-secret] yy", 1},
+        {{"ret] yy", "abcdef", "ACTED:k"}, "abcdef yy", "[REDACTED:known-secret] yy", 1},
+        {{"abcdef", "REDACTED"}, "abcdef REDACTED", "[REDACTED:known-secret] [REDACTED:known-secret]", 2},
+        {{"cdefgh", "abcdef"}, "abcdefgh abcdef", "ab[REDACTED:known-secret] [REDACTED:known-secret]", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<SecretValue> known;
+        for (const std::string& value : c.values) {
+            known.emplace_back(value);
+        }
+        const auto result = redact(c.text, std::move(known));
+        EXPECT_EQ(result.text, c.expected);
+        EXPECT_EQ(result.findings, (std::vector<RedactionFinding>{{K::knownSecret, c.count}}));
+    }
+}

@@ -118,6 +118,29 @@ TEST(GitStatusParse, CutOutputKeepsOnlyCompleteRecords) {
     EXPECT_EQ(GitStatus::parse(records({"? b\xff"}), false).entries.front().path, "b\uFFFD");
 }
 
+// A malformed untracked record whose second character takes several bytes: the path starts at the
+// next whole character, so it is still UTF-8.
+TEST(GitStatusParse, UntrackedPathsStartOnACharacter) {
+    struct Case {
+        std::string record;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"? notes.txt", "notes.txt"},
+        {"?\xC3\xA9tude", "tude"},
+        {"?\xE2\x80\xA8x", "x"},
+        {"?\xC3\xA9", ""},
+        {"?", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        const auto status = GitStatus::parse(records({c.record}), false);
+        ASSERT_EQ(status.entries.size(), 1u);
+        EXPECT_EQ(status.entries.front().path, c.path);
+        EXPECT_EQ(status.entries.front().kind, Kind::untracked);
+    }
+}
+
 TEST(GitModels, RecordsRoundTripThroughJson) {
     GitStatus status;
     status.head = GitHead::branch("main");

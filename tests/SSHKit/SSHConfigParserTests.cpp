@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
+#include <memory>
 #include <sys/stat.h>
 
 namespace ravlen {
@@ -158,6 +160,33 @@ TEST(SSHConfigParser, SelfIncludeStopsAtTheDepthLimit) {
     const auto config = SSHConfigParser{counting, home, 16}.parseFile("/etc/loop");
     EXPECT_EQ(reads->load(), 17);
     EXPECT_EQ(config.directives.size(), 17u);
+}
+
+// Includes that name files more than once would multiply the reads at every level (2^16 for a
+// file including itself twice): the reads of one parse stop at the parser's file limit.
+TEST(SSHConfigParser, IncludedFilesStopAtTheFileLimit) {
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> files;
+        int reads; // the top-level file (the first by name) included
+    };
+    const Case cases[] = {
+        {"self twice", {{"/etc/loop", "Include /etc/loop /etc/loop\nUser u\n"}}, 257},
+        {"pattern over both", {{"/etc/a", "Include /etc/?\n"}, {"/etc/b", "Include /etc/?\n"}}, 257},
+        {"a few files", {{"/etc/a", "Include /etc/b /etc/b\n"}, {"/etc/b", "User u\n"}}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto reads = std::make_shared<std::atomic<int>>(0);
+        auto memory = SSHConfigFileSystem::inMemory(c.files);
+        SSHConfigFileSystem counting{[reads, memory](const std::string& path) {
+                                         ++*reads;
+                                         return memory.read(path);
+                                     },
+                                     memory.glob};
+        (void)SSHConfigParser{counting, home, 16}.parseFile(c.files.begin()->first);
+        EXPECT_EQ(reads->load(), c.reads);
+    }
 }
 
 TEST(SSHWildcard, MatchesStarsAndQuestionMarks) {

@@ -82,3 +82,30 @@ TEST(Regex, MalformedSubjectIsAnError) {
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().kind, RegexError::Kind::badInput);
 }
+
+// Every match of a mebibyte of short matches is found, the subject's UTF-8 checked once rather than
+// once per match (which made this run for minutes), and a malformed subject is still an error.
+TEST(Regex, FindsEveryMatchOfALargeSubject) {
+    struct Case {
+        std::string pattern;
+        std::string piece; // repeated to a mebibyte
+        std::size_t matchesPerPiece;
+    };
+    const Case cases[] = {
+        {"password=\\S+", "password=xxxxxxxxxxxxxxxxxxxx ", 1},
+        {"\\d", "a1\xC3\xA9" "2", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        std::string subject;
+        while (subject.size() < (1u << 20)) {
+            subject += c.piece;
+        }
+        auto regex = Regex::compile(c.pattern);
+        ASSERT_TRUE(regex);
+        auto all = regex->findAll(subject);
+        ASSERT_TRUE(all);
+        EXPECT_EQ(all->size(), subject.size() / c.piece.size() * c.matchesPerPiece);
+        EXPECT_FALSE(regex->findAll(subject + "\xFF"));
+    }
+}

@@ -48,6 +48,13 @@ TEST(Iso8601, FormatsWholeSecondsAndParsesVariants) {
         {"2024-05-01 12:30:00Z", std::nullopt},
         {"2024-05-01T12:30:00", std::nullopt},
         {"2024-05-01T12:30:00Zjunk", std::nullopt},
+        // Beyond what a nanosecond time point holds: refused, not wrapped around.
+        {"1012-05-01T12:30:00+02:00", std::nullopt},
+        {"9999-12-31T23:59:59Z", std::nullopt},
+        {"1677-09-21T00:12:43Z", std::nullopt},
+        {"1677-09-21T00:12:44Z", -9223372036LL},
+        {"2262-04-11T23:47:16Z", 9223372036LL},
+        {"2262-04-11T23:47:17Z", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

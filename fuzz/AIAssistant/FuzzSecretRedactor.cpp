@@ -1,0 +1,81 @@
+// libFuzzer target over the secret redactor. The input's first line lists known values (split at
+// "|"); the rest is the text. No value the redactor keeps survives in any stretch of the output
+// between markers, and the work stays linear: an input whose first byte is zero is repeated to 1 MiB
+// and must finish within libFuzzer's per-input timeout.
+
+#include "AIAssistant/SecretRedactor.h"
+#include "common/FuzzCheck.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+using namespace ravlen;
+
+namespace {
+
+constexpr std::size_t largeInput = 1 << 20;
+
+// The output cut at every marker, so a known value can be looked for in what the rules kept.
+std::vector<std::string_view> unmaskedStretches(std::string_view text) {
+    static const std::string_view opening = "[REDACTED:";
+    std::vector<std::string_view> stretches;
+    std::size_t from = 0;
+    std::size_t stretchStart = 0;
+    while (true) {
+        const std::size_t found = text.find(opening, from);
+        if (found == std::string_view::npos) {
+            stretches.push_back(text.substr(stretchStart));
+            return stretches;
+        }
+        from = found + 1;
+        for (const SecretKind kind : allSecretKinds()) {
+            const std::string marker = SecretRedactor::marker(kind);
+            if (text.substr(found).starts_with(marker)) {
+                stretches.push_back(text.substr(stretchStart, found - stretchStart));
+                stretchStart = from = found + marker.size();
+                break;
+            }
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) {
+        return 0;
+    }
+    const bool repeated = data[0] == 0;
+    std::string_view input = fuzz::text(data + 1, size - 1);
+    const std::size_t lineEnd = std::min(input.find('\n'), input.size());
+    std::vector<SecretValue> known;
+    for (std::string_view list = input.substr(0, lineEnd); !list.empty();) {
+        const std::size_t bar = std::min(list.find('|'), list.size());
+        known.emplace_back(std::string(list.substr(0, bar)));
+        list.remove_prefix(std::min(bar + 1, list.size()));
+    }
+    std::string text(input.substr(std::min(lineEnd + 1, input.size())));
+    if (repeated && !text.empty()) {
+        std::string large;
+        large.reserve(largeInput + text.size());
+        while (large.size() < largeInput) {
+            large += text;
+        }
+        text = std::move(large);
+    }
+
+    const SecretRedactor redactor(std::move(known));
+    auto result = redactor.redact(text);
+    if (!result) {
+        return 0; // reported as an error, never as masked text
+    }
+    const auto stretches = unmaskedStretches(result->text);
+    for (const SecretValue& value : redactor.additionalSecrets()) {
+        for (const std::string_view stretch : stretches) {
+            FUZZ_CHECK(stretch.find(value.reveal()) == std::string_view::npos,
+                       "a known value never survives");
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,58 @@
+// libFuzzer target over the SSH client configuration reader on an in-memory set of files. The input
+// is split at NUL bytes into the top-level file and up to five more files that Include lines and
+// patterns can reach. Properties: the reader reads a bounded number of files whatever the includes
+// say, gives the same configuration twice, keeps only kept keywords with arguments, and resolves
+// every alias it lists.
+
+#include "SSHKit/SSHConfigParser.h"
+#include "common/FuzzCheck.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+using namespace ravlen;
+
+namespace {
+
+const std::string home = "/home/u";
+const char* const extraFiles[] = {"/home/u/.ssh/conf.d/a", "/home/u/.ssh/conf.d/b.conf", "/home/u/.ssh/extra",
+                                  "/etc/ssh/ssh_config", "/home/u/.ssh/config.d/x y"};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text = fuzz::text(data, size);
+    std::map<std::string, std::string> files;
+    std::size_t start = 0;
+    for (std::size_t index = 0; start <= text.size() && index < 6; ++index) {
+        const std::size_t end = index < 5 ? std::min(text.find('\0', start), text.size()) : text.size();
+        files[index == 0 ? home + "/.ssh/config" : extraFiles[index - 1]] =
+            std::string(text.substr(start, end - start));
+        start = end + 1;
+    }
+
+    auto reads = std::make_shared<int>(0);
+    const SSHConfigFileSystem memory = SSHConfigFileSystem::inMemory(std::move(files));
+    const SSHConfigFileSystem counting{[reads, memory](const std::string& path) {
+                                           ++*reads;
+                                           return memory.read(path);
+                                       },
+                                       memory.glob};
+    const SSHConfigParser parser{counting, home};
+    const SSHConfig config = parser.parseFile("~/.ssh/config");
+    FUZZ_CHECK(*reads <= 1 + parser.maxIncludedFiles, "the reader reads a bounded number of files");
+    FUZZ_CHECK(parser.parseFile("~/.ssh/config") == config, "the same files give the same configuration");
+
+    const auto& kept = SSHConfigParser::keptKeywords();
+    for (const auto& directive : config.directives) {
+        FUZZ_CHECK(std::find(kept.begin(), kept.end(), directive.keyword) != kept.end(),
+                   "only kept keywords");
+        FUZZ_CHECK(!directive.arguments.empty(), "a kept setting has arguments");
+    }
+    const auto hosts = config.hosts();
+    FUZZ_CHECK(hosts.size() == config.aliases.size(), "one host per alias");
+    (void)config.resolve("web");
+    return 0;
+}
