@@ -1,0 +1,96 @@
+#include "AppCore/ActionShortcuts.h"
+
+#include "Support/Utf8.h"
+
+#include <array>
+#include <charconv>
+
+namespace ravlen {
+
+namespace {
+
+struct NamedKey {
+    std::string_view key;
+    char32_t equivalent;
+    Qt::Key qtKey;
+};
+
+// "delete" is the key left of backspace's place on the keyboards the chords were written for: the
+// backspace key.
+constexpr std::array<NamedKey, 13> namedKeys{{
+    {"left", 0xF702, Qt::Key_Left},
+    {"right", 0xF703, Qt::Key_Right},
+    {"up", 0xF700, Qt::Key_Up},
+    {"down", 0xF701, Qt::Key_Down},
+    {"return", 13, Qt::Key_Return},
+    {"tab", 9, Qt::Key_Tab},
+    {"space", 32, Qt::Key_Space},
+    {"escape", 27, Qt::Key_Escape},
+    {"delete", 8, Qt::Key_Backspace},
+    {"home", 0xF729, Qt::Key_Home},
+    {"end", 0xF72B, Qt::Key_End},
+    {"pageup", 0xF72C, Qt::Key_PageUp},
+    {"pagedown", 0xF72D, Qt::Key_PageDown},
+}};
+
+const NamedKey* findNamedKey(std::string_view key) {
+    for (const NamedKey& named : namedKeys) {
+        if (named.key == key)
+            return &named;
+    }
+    return nullptr;
+}
+
+// N for a key "f" followed by the decimal digits of 1 to 20; nothing otherwise.
+std::optional<int> functionKeyNumber(std::string_view key) {
+    if (key.size() < 2 || key.size() > 3 || key.front() != 'f')
+        return std::nullopt;
+    int number = 0;
+    const auto digits = key.substr(1);
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (error != std::errc() || end != digits.data() + digits.size() || number < 1 || number > 20)
+        return std::nullopt;
+    return number;
+}
+
+} // namespace
+
+std::string menuKeyEquivalent(const KeyChord& chord) {
+    std::string text;
+    if (const NamedKey* named = findNamedKey(chord.key)) {
+        utf8::append(text, named->equivalent);
+        return text;
+    }
+    if (auto number = functionKeyNumber(chord.key)) {
+        utf8::append(text, static_cast<char32_t>(0xF703 + *number));
+        return text;
+    }
+    return chord.key;
+}
+
+QKeySequence toQKeySequence(const KeyChord& chord) {
+    int key = 0;
+    if (const NamedKey* named = findNamedKey(chord.key)) {
+        key = named->qtKey;
+    } else if (auto number = functionKeyNumber(chord.key)) {
+        key = Qt::Key_F1 + (*number - 1);
+    } else {
+        const auto scalars = utf8::decode(chord.key);
+        if (scalars.size() != 1)
+            return {};
+        // Qt names a printable key by its upper-case character.
+        key = QChar::toUpper(static_cast<char32_t>(scalars.front()));
+    }
+    int modifiers = 0;
+    if (chord.modifiers.contains(KeyModifiers::control))
+        modifiers |= Qt::ControlModifier;
+    if (chord.modifiers.contains(KeyModifiers::option))
+        modifiers |= Qt::AltModifier;
+    if (chord.modifiers.contains(KeyModifiers::shift))
+        modifiers |= Qt::ShiftModifier;
+    if (chord.modifiers.contains(KeyModifiers::command))
+        modifiers |= Qt::MetaModifier;
+    return QKeySequence(key | modifiers);
+}
+
+} // namespace ravlen

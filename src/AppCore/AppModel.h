@@ -1,0 +1,253 @@
+#pragma once
+// The whole state of the running application: the settings, the open windows, the terminal session of
+// every pane, the stores on disk, the saved hosts, snippets, workspaces and assistant providers. One
+// per process, on the GUI thread; every view observes it and every user action ends in one of its
+// operations. Observed fields have one change signal each, emitted only when a write changes the value
+// (`windows` and `tick` on every write). The operations live in files by subject: stores and settings,
+// sessions, exits, windows, focus, titles, snapshots, displays.
+
+#include "AIAssistant/AIProvider.h"
+#include "AppCore/AppEnvironment.h"
+#include "AppCore/AppShell.h"
+#include "AppCore/CommandCompletion.h"
+#include "AppCore/QuickTerminal.h"
+#include "AppCore/WindowState.h"
+#include "DesignSystem/TerminalTheme.h"
+#include "PTYProcess/LaunchRequest.h"
+#include "PTYProcess/PTYExitStatus.h"
+#include "SSHKit/SSHConfigHost.h"
+#include "SSHKit/SSHHostProfile.h"
+#include "SessionStore/SessionStores.h"
+#include "SettingsModel/AppSettings.h"
+#include "TerminalCore/ObservedFields.h"
+#include "TerminalCore/TerminalSession.h"
+#include "WindowManager/Placement.h"
+#include "WindowManager/ScreenDescriptor.h"
+#include "WorkspaceKit/Identifiers.h"
+#include "WorkspaceKit/PaneDescriptor.h"
+#include "WorkspaceKit/SessionKind.h"
+#include "WorkspaceKit/TabModel.h"
+#include "WorkspaceKit/WorkspaceSnapshot.h"
+
+#include <QObject>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ravlen {
+
+class AppModel final : public QObject, public ObservedFields<AppModel> {
+    Q_OBJECT
+
+public:
+    // Loads the settings and the stored lists (an unreadable file is set aside with a storage warning),
+    // reads the displays and the SSH client configuration. Opens no window and starts nothing.
+    explicit AppModel(AppEnvironment environment, QObject* parent = nullptr);
+    ~AppModel() override;
+
+    const AppEnvironment& environment() const { return environment_; }
+    Scheduler& scheduler() const { return *environment_.scheduler; }
+    const SessionStores& stores() const { return stores_; }
+    const VersionedStore<std::vector<SSHHostProfile>>& hostStore() const { return hostStore_; }
+    const VersionedStore<std::vector<AIProviderConfig>>& providerStore() const { return providerStore_; }
+    const std::string& appVersion() const { return appVersion_; }
+
+    // Observed fields.
+    const AppSettings& settings() const { return settings_; }
+    // A changed record is stored, announced, then acted on: appearance re-applied, saved, the hot key
+    // and the menus refreshed when their fields changed, the last session deleted when private mode
+    // turns on. An equal record changes nothing.
+    void setSettings(AppSettings settings);
+    // The open workspace windows in opening order; the quick terminal's is not among them.
+    const std::vector<WindowState*>& windows() const { return windows_; }
+    const std::vector<Snippet>& snippets() const { return snippets_; }
+    void setSnippets(std::vector<Snippet> snippets);
+    const std::vector<WorkspaceSnapshot>& savedWorkspaces() const { return savedWorkspaces_; }
+    void setSavedWorkspaces(std::vector<WorkspaceSnapshot> workspaces);
+    const std::vector<SSHHostProfile>& manualHosts() const { return manualHosts_; }
+    void setManualHosts(std::vector<SSHHostProfile> hosts);
+    const std::vector<SSHConfigHost>& configHosts() const { return configHosts_; }
+    void setConfigHosts(std::vector<SSHConfigHost> hosts);
+    const std::vector<AIProviderConfig>& providers() const { return providers_; }
+    void setProviders(std::vector<AIProviderConfig> providers);
+    bool systemIsDark() const { return systemIsDark_; }
+    bool increaseContrast() const { return increaseContrast_; }
+    bool reduceMotion() const { return reduceMotion_; }
+    const std::map<PaneID, CommandCompletion>& completions() const { return completions_; }
+    void setCompletions(std::map<PaneID, CommandCompletion> completions);
+    const std::map<PaneID, std::string>& paneNotes() const { return paneNotes_; }
+    // None removes the pane's note.
+    void setPaneNote(const PaneID& pane, std::optional<std::string> note);
+    std::int64_t tick() const { return tick_; }
+    void bumpTick();
+    const std::vector<std::string>& storageWarnings() const { return storageWarnings_; }
+    void setStorageWarnings(std::vector<std::string> warnings);
+    void addStorageWarning(std::string warning);
+
+    // Appearance.
+    TerminalTheme theme() const;
+    // Reads the desktop's appearance options (only changes are announced), then re-applies them.
+    void refreshSystemAppearance();
+    // Settings and theme to every session, window and the quick terminal.
+    void applyAppearanceToAll();
+
+    // The explicit saves; nothing unless the environment persists. A failure becomes a storage warning.
+    void saveHosts();
+    void saveSnippets();
+    void saveProviders();
+
+    // The one-second sampling: every session samples its process, then `tick` rises.
+    void startTimer();
+    void sampleSessions();
+
+    // The parts above the model, attached after creation.
+    QuickTerminal* quickTerminal() const { return quickTerminal_.get(); }
+    void setQuickTerminal(std::unique_ptr<QuickTerminal> quickTerminal);
+    AppShell* shell() const { return shell_; }
+    void setShell(AppShell* shell) { shell_ = shell; }
+
+    bool isTerminating() const { return isTerminating_; }
+    bool autosaveScheduled() const { return autosaveScheduled_; }
+    std::int64_t cascade() const { return cascade_; }
+    const std::vector<ScreenDescriptor>& lastKnownScreens() const { return lastKnownScreens_; }
+
+    // Sessions.
+    struct LaunchPlan {
+        LaunchRequest request;
+        std::optional<std::string> problem; // why an ssh pane got a local shell instead
+    };
+    LaunchPlan launchRequest(const SessionKind& kind) const;
+    // The pane's session, made and wired on first use; starts nothing.
+    TerminalSession* ensureSession(const PaneDescriptor& descriptor);
+    // Starts a session that never started, then writes the start-up command into a local shell.
+    void startIfNeeded(const PaneID& pane);
+    // Ends the pane's session and forgets it with its note and badge.
+    void discardSession(const PaneID& pane);
+    TerminalSession* session(const PaneID& pane) const;
+    const std::map<PaneID, TerminalSession*>& sessions() const { return sessions_; }
+    std::optional<PaneID> paneForView(const QObject* view) const;
+    std::vector<TerminalSession*> busySessions() const;
+    // The pane's descriptor in the window that holds it.
+    const PaneDescriptor* descriptor(const PaneID& pane) const;
+
+    // Notifications: only while long-command notifications are on, the server answers, private mode
+    // is off and the application is in the background.
+    void postNotification(const std::string& title, const std::string& body);
+
+    // Windows.
+    WindowState* openWindow(std::optional<std::vector<TabModel>> tabs = std::nullopt,
+                            std::optional<TabID> selectedTab = std::nullopt,
+                            std::optional<std::uint32_t> screen = std::nullopt,
+                            std::optional<Placement> placement = std::nullopt, WindowID id = WindowID::random(),
+                            bool fullScreen = false);
+    PaneDescriptor newPaneDescriptor(const SessionKind& kind, std::optional<PaneID> inheritingFrom);
+    WindowState* keyWindowState() const;
+    // The first workspace window holding the pane, else the quick terminal's.
+    WindowState* windowContaining(const PaneID& pane) const;
+    // A workspace window or the quick terminal's, by id.
+    WindowState* windowWithID(const WindowID& id) const;
+    // The controller showing a window: its own, or the quick terminal's window for its state.
+    WindowController* controllerFor(const WindowState& window) const;
+    // Asks first (unless confirmed) when sessions of the window are busy and the settings say so.
+    void closeWindow(WindowState& window, bool confirmed);
+    // Takes the window out of the model and closes its platform window without asking.
+    void removeWindow(WindowState& window);
+    // For quitting: no exit is reported any more and every session is told to end.
+    void terminateAllSessions();
+
+    // Focus.
+    void focus(const PaneID& pane, WindowState& window);
+    // Now and once more on the next turn, for views that join their window only after layout.
+    void focusCurrentPane(WindowState& window);
+    void claimFocusIfNeeded(const PaneID& pane);
+    void viewDidBecomeFirstResponder(QObject* view, WindowState& window);
+
+    // Titles.
+    std::string paneTitle(const PaneID& pane) const;
+    std::string tabTitle(const TabModel& tab) const;
+    // An empty name (after trimming spaces and tabs) clears the custom title; any other is kept as typed.
+    void renamePane(const PaneID& pane, const std::string& name);
+    void renameTab(const TabID& tab, WindowState& window, const std::string& name);
+    // The ssh host alias of the pane, else the host its shell reported; none for a local pane.
+    std::optional<std::string> remoteHost(const PaneID& pane) const;
+
+    // Snapshots and the last session.
+    WorkspaceSnapshot currentSnapshot(const std::string& name);
+    void saveLastSession();
+    // One save 0.8 s after the first of any number of requests.
+    void scheduleAutosave();
+
+    // Displays.
+    std::optional<ScreenDescriptor> preferredScreen() const;
+
+    // Asks the user through the environment. It waits in an event loop, so callers look their window,
+    // tab or pane up again by id afterwards; a question asked while another waits answers no.
+    bool confirm(const std::string& title, const std::string& message, const std::string& confirmButton);
+
+signals:
+    void settingsChanged();
+    void windowsChanged();
+    void snippetsChanged();
+    void savedWorkspacesChanged();
+    void manualHostsChanged();
+    void configHostsChanged();
+    void providersChanged();
+    void systemIsDarkChanged();
+    void increaseContrastChanged();
+    void reduceMotionChanged();
+    void completionsChanged();
+    void paneNotesChanged();
+    void tickChanged();
+    void storageWarningsChanged();
+    // A window left the model (its per-window models go with it).
+    void windowRemoved(const WindowID& window);
+
+private:
+    template <class T> T load(const VersionedStore<T>& store, T fallback, const std::string& name);
+    template <class T> void save(const VersionedStore<T>& store, const T& value);
+    void settingsDidChange(const AppSettings& previous);
+    void scheduleTimerTick(std::uint64_t generation);
+    void wireSession(TerminalSession& session, const PaneID& pane);
+    void sessionDidExit(const PaneID& pane, PTYExitStatus status);
+    void updateFocusFlags(WindowState& window, const QObject* responder);
+    void appendWindow(WindowState* window);
+
+    AppEnvironment environment_;
+    SessionStores stores_;
+    VersionedStore<std::vector<SSHHostProfile>> hostStore_;
+    VersionedStore<std::vector<AIProviderConfig>> providerStore_;
+    std::string appVersion_;
+
+    AppSettings settings_;
+    std::vector<WindowState*> windows_; // children of the model
+    std::vector<Snippet> snippets_;
+    std::vector<WorkspaceSnapshot> savedWorkspaces_;
+    std::vector<SSHHostProfile> manualHosts_;
+    std::vector<SSHConfigHost> configHosts_;
+    std::vector<AIProviderConfig> providers_;
+    bool systemIsDark_ = true;
+    bool increaseContrast_ = false;
+    bool reduceMotion_ = false;
+    std::map<PaneID, CommandCompletion> completions_;
+    std::map<PaneID, std::string> paneNotes_;
+    std::int64_t tick_ = 0;
+    std::vector<std::string> storageWarnings_;
+
+    std::map<PaneID, TerminalSession*> sessions_; // children of the model
+    std::map<const QObject*, PaneID> paneByView_;
+    bool autosaveScheduled_ = false;
+    std::uint64_t timerGeneration_ = 0; // a tick of an earlier generation stops
+    bool timerRunning_ = false;
+    std::vector<ScreenDescriptor> lastKnownScreens_;
+    std::unique_ptr<QuickTerminal> quickTerminal_;
+    AppShell* shell_ = nullptr;
+    std::int64_t cascade_ = 0;
+    bool isTerminating_ = false;
+    bool confirming_ = false;
+};
+
+} // namespace ravlen

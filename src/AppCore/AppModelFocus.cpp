@@ -1,0 +1,82 @@
+// Keeping three notions of focus in step: each tab's focused pane, the window's keyboard focus and
+// the sessions' focused flags.
+
+#include "AppCore/AppModel.h"
+
+#include <QPointer>
+
+namespace ravlen {
+
+void AppModel::focus(const PaneID& pane, WindowState& window) {
+    const auto index = window.tabIndex(pane);
+    if (!index)
+        return;
+    window.updateTab(*index, [&](TabModel& tab) {
+        tab.focusedPane = pane;
+        // Zoom follows focus.
+        if (tab.zoomedPane && *tab.zoomedPane != pane)
+            tab.zoomedPane = pane;
+    });
+    window.setSelectedTabID(window.tabs()[*index].id);
+    updateFocusFlags(window, nullptr);
+
+    const TerminalSession* paneSession = session(pane);
+    WindowController* controller = controllerFor(window);
+    if (paneSession && controller && controller->holdsView(paneSession->view()) &&
+        controller->firstResponder() != paneSession->view())
+        controller->makeFirstResponder(paneSession->view());
+}
+
+void AppModel::focusCurrentPane(WindowState& window) {
+    const auto pane = window.focusedPane();
+    if (!pane)
+        return;
+    focus(*pane, window);
+    // Once more on the next turn, for terminal views that join the window only after layout.
+    QPointer<WindowState> weakWindow(&window);
+    scheduler().schedule(std::chrono::milliseconds(0), this, [this, weakWindow, pane] {
+        if (weakWindow && weakWindow->focusedPane() == pane)
+            focus(*pane, *weakWindow);
+    });
+}
+
+void AppModel::claimFocusIfNeeded(const PaneID& pane) {
+    WindowState* window = windowContaining(pane);
+    if (!window || window->focusedPane() != pane || window->paletteVisible() || window->sheet())
+        return;
+    const TerminalSession* paneSession = session(pane);
+    WindowController* controller = controllerFor(*window);
+    if (!paneSession || !controller || !controller->holdsView(paneSession->view()))
+        return;
+    if (controller->firstResponder() == paneSession->view() || controller->firstResponderEditsText())
+        return;
+    controller->makeFirstResponder(paneSession->view());
+}
+
+void AppModel::viewDidBecomeFirstResponder(QObject* view, WindowState& window) {
+    const auto pane = paneForView(view);
+    if (!pane) {
+        // A text field or a button: no pane of the window keeps its flag.
+        updateFocusFlags(window, view);
+        return;
+    }
+    const auto index = window.tabIndex(*pane);
+    if (!index) {
+        updateFocusFlags(window, view);
+        return;
+    }
+    window.updateTab(*index, [&](TabModel& tab) { tab.focusedPane = *pane; });
+    updateFocusFlags(window, nullptr);
+}
+
+void AppModel::updateFocusFlags(WindowState& window, const QObject* responder) {
+    const auto focused = window.focusedPane();
+    for (const PaneID& pane : window.allPanes()) {
+        TerminalSession* paneSession = session(pane);
+        if (!paneSession)
+            continue;
+        paneSession->setFocused(focused == pane && (!responder || paneSession->view() == responder));
+    }
+}
+
+} // namespace ravlen

@@ -1,0 +1,62 @@
+// Writing the open windows as a workspace snapshot, and the coalesced save of the last session.
+
+#include "AppCore/AppModel.h"
+
+#include "WindowManager/PlacementEngine.h"
+
+namespace ravlen {
+
+WorkspaceSnapshot AppModel::currentSnapshot(const std::string& name) {
+    const auto screens = environment_.screens ? environment_.screens() : std::vector<ScreenDescriptor>{};
+    WorkspaceSnapshot snapshot;
+    snapshot.id = Uuid::random();
+    snapshot.name = name;
+    snapshot.savedAt = scheduler().now();
+    for (WindowState* window : windows_) {
+        // A local shell that moved saves where it is now; a remote one keeps what was stored.
+        for (std::size_t index = 0; index < window->tabs().size(); ++index) {
+            window->updateTab(index, [&](TabModel& tab) {
+                for (const PaneID& pane : tab.layout.panes()) {
+                    const TerminalSession* paneSession = session(pane);
+                    if (!paneSession || paneSession->reportedRemoteHost() || !paneSession->workingDirectory())
+                        continue;
+                    tab.update(pane, [&](PaneDescriptor& descriptor) {
+                        descriptor.workingDirectory = paneSession->workingDirectory();
+                    });
+                }
+            });
+        }
+        WindowModel model;
+        model.id = window->id();
+        model.tabs = window->tabs();
+        model.selectedTab = window->selectedTabID();
+        if (const WindowController* controller = window->controller()) {
+            model.isFullScreen = controller->isFullScreen();
+            model.frame = model.isFullScreen ? controller->frameBeforeFullScreen() : controller->frame();
+        }
+        if (model.frame) {
+            if (auto screen = PlacementEngine::screenContaining(*model.frame, screens))
+                model.screen = screen->reference();
+        }
+        snapshot.windows.push_back(std::move(model));
+    }
+    return snapshot;
+}
+
+void AppModel::saveLastSession() {
+    if (!environment_.persists || settings_.privateMode || windows_.empty())
+        return;
+    save(stores_.lastSession, currentSnapshot("Last Session"));
+}
+
+void AppModel::scheduleAutosave() {
+    if (!environment_.persists || autosaveScheduled_)
+        return;
+    autosaveScheduled_ = true;
+    scheduler().schedule(std::chrono::milliseconds(800), this, [this] {
+        autosaveScheduled_ = false;
+        saveLastSession();
+    });
+}
+
+} // namespace ravlen

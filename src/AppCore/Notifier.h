@@ -1,0 +1,41 @@
+#pragma once
+// Desktop notifications. "Authorized" means a notification server answers: the desktop has no
+// per-application permission to ask for.
+
+#include <QObject>
+
+#include <functional>
+#include <string>
+
+namespace ravlen {
+
+class Notifier : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    bool authorized() const { return authorized_; }
+    // Asks again whether a server answers; `authorized` follows when the answer comes.
+    virtual void refreshAuthorization() = 0;
+    // The same, with the answer handed to `done` (false when no server answers).
+    virtual void requestAuthorization(std::function<void(bool granted)> done) = 0;
+    // Shows a notification at once, without sound; a failure is not reported.
+    virtual void post(const std::string& title, const std::string& body) = 0;
+
+signals:
+    void authorizedChanged();
+
+protected:
+    void setAuthorized(bool authorized) {
+        if (authorized_ == authorized)
+            return;
+        authorized_ = authorized;
+        emit authorizedChanged();
+    }
+
+private:
+    bool authorized_ = false;
+};
+
+} // namespace ravlen

@@ -1,0 +1,33 @@
+#include "AppCore/SheetKind.h"
+
+namespace ravlen {
+
+namespace {
+
+template <class... Handlers> struct Overloaded : Handlers... {
+    using Handlers::operator()...;
+};
+template <class... Handlers> Overloaded(Handlers...) -> Overloaded<Handlers...>;
+
+} // namespace
+
+std::string SheetKind::id() const {
+    return std::visit(
+        Overloaded{
+            [](const PasteConfirmation& sheet) { return "paste-" + sheet.request.id.text(); },
+            [](const RenamePane& sheet) { return "rename-" + sheet.pane.description(); },
+            [](const RenameTab& sheet) { return "rename-" + sheet.tab.description(); },
+            [](const Snippet& sheet) { return "snippet-" + sheet.run.id.text(); },
+            [](const HostEditor& sheet) { return "host-" + sheet.draft.id.text(); },
+            [](const BroadcastConfirm& sheet) { return "broadcast-" + sheet.tab.description(); },
+            [](const CommandConfirm& sheet) { return "command-" + sheet.confirmation.id.text(); },
+            [](const ClipboardWrite& sheet) {
+                return "clipboard-" + std::to_string(std::hash<std::string>{}(sheet.text));
+            },
+            [](const SaveWorkspace&) { return std::string("save-workspace"); },
+            [](const FleetPicker&) { return std::string("fleet"); },
+        },
+        value);
+}
+
+} // namespace ravlen
