@@ -13,12 +13,15 @@
 #include <QEvent>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace ravlen {
 
 namespace {
 
 int heightAt(QWidget& widget, int width) {
-    return widget.hasHeightForWidth() ? widget.heightForWidth(width) : widget.sizeHint().height();
+    const int preferred = widget.hasHeightForWidth() ? widget.heightForWidth(width) : widget.sizeHint().height();
+    return std::max({1, preferred, widget.minimumHeight()});
 }
 
 void adopt(QWidget*& slot, QWidget* widget, QWidget* parent) {
