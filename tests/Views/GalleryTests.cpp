@@ -58,10 +58,10 @@ QImage gallery(const Palette& palette) {
         bool tinted;
     };
     IconButton* hovered = nullptr;
-    for (const ButtonCase& c : {ButtonCase{"sidebar.left", false, false, false}, ButtonCase{"plus", false, true, false},
-                                ButtonCase{"rectangle.split.2x1", true, false, false},
-                                ButtonCase{"sparkles", true, false, true}, ButtonCase{"magnifyingglass", false, false, false},
-                                ButtonCase{"xmark", false, false, false}}) {
+    for (const ButtonCase& c :
+         {ButtonCase{"sidebar.left", false, false, false}, ButtonCase{"plus", false, true, false},
+          ButtonCase{"rectangle.split.2x1", true, false, false}, ButtonCase{"sparkles", true, false, true},
+          ButtonCase{"magnifyingglass", false, false, false}, ButtonCase{"xmark", false, false, false}}) {
         auto* button = new IconButton(&window, &scheduler);
         button->setSymbol(c.symbol);
         button->setHelp(QStringLiteral("Split Right"));
@@ -110,8 +110,10 @@ QImage gallery(const Palette& palette) {
     for (const auto& [style, text] : banners) {
         auto* banner = new BannerView(&window, &scheduler);
         banner->setThemePalette(palette);
-        banner->setBanner(Banner::make(style, text), style == Banner::Style::warning ? std::function<void()>() : [] {});
-        const int height = banner->heightForWidth(728) > 0 ? banner->heightForWidth(728) : banner->sizeHint().height();
+        banner->setBanner(
+            Banner::make(style, text), style == Banner::Style::warning ? std::function<void()>() : [] {});
+        const int height =
+            banner->heightForWidth(728) > 0 ? banner->heightForWidth(728) : banner->sizeHint().height();
         banner->setGeometry(16, y, 728, height);
         y += height + 4;
     }

@@ -58,7 +58,8 @@ int LineLimitedLabel::heightForWidth(int width) const {
     const QMargins margins = contentsMargins();
     const int textWidth = width - margins.left() - margins.right() - 2 * margin();
     const int lines = limited(fullText_, font(), textWidth, maximumLines_).second;
-    return QFontMetrics(font()).lineSpacing() * std::max(1, lines) + margins.top() + margins.bottom() + 2 * margin();
+    return QFontMetrics(font()).lineSpacing() * std::max(1, lines) + margins.top() + margins.bottom() +
+           2 * margin();
 }
 
 void LineLimitedLabel::relayout() {

@@ -21,7 +21,8 @@ public:
     int heightForWidth(int width) const override;
 
     // The text cut to `maximumLines` lines of `width` pixels in `font`, with the number of lines shown.
-    static std::pair<QString, int> limited(const QString& text, const QFont& font, int width, int maximumLines);
+    static std::pair<QString, int> limited(const QString& text, const QFont& font, int width,
+                                           int maximumLines);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -9,7 +9,9 @@ InspectorView::Factory& installedFactory() {
 }
 } // namespace
 
-void InspectorView::setFactory(Factory factory) { installedFactory() = std::move(factory); }
+void InspectorView::setFactory(Factory factory) {
+    installedFactory() = std::move(factory);
+}
 
 InspectorView::InspectorView(InspectorKind kind, WindowState& state, AppModel& model, QWidget* parent)
     : QWidget(parent), kind_(kind) {

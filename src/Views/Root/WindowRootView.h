@@ -7,9 +7,9 @@
 
 #include "AppCore/WindowState.h"
 #include "Views/Kit/Motion.h"
-#include "WorkspaceKit/Identifiers.h"
 #include "Views/Kit/Palette.h"
 #include "Views/Root/RootLayout.h"
+#include "WorkspaceKit/Identifiers.h"
 
 #include <QPointer>
 #include <QWidget>
