@@ -9,7 +9,6 @@
 #include "Views/Kit/Motion.h"
 #include "Views/Kit/Palette.h"
 #include "Views/Root/RootLayout.h"
-#include "WorkspaceKit/Identifiers.h"
 
 #include <QPointer>
 #include <QWidget>
