@@ -10,6 +10,7 @@
 #include "Views/Chrome/InspectorCard.h"
 #include "Views/Kit/IconButton.h"
 #include "Views/Root/BannerStack.h"
+#include "Views/Root/ChromeAnimator.h"
 #include "Views/Root/PaletteOverlay.h"
 
 #include <QTest>
@@ -216,6 +217,47 @@ TEST(WindowRoot, TabSwitchesAndNewBadgesMoveTheGlow) {
     EXPECT_EQ(root.ambientPhase(), start + 3);
     fixture.model->setCompletions({});
     EXPECT_EQ(root.ambientPhase(), start + 3);
+}
+
+} // namespace
+} // namespace ravlen
+
+namespace ravlen {
+namespace {
+
+TEST(ChromeAnimator, PiecesComeAndGoWithAFadeAndStayingPiecesGlide) {
+    QWidget parent;
+    parent.resize(400, 300);
+    auto* staying = new QWidget(&parent);
+    staying->setGeometry(0, 0, 400, 30);
+    auto* leaving = new QWidget(&parent);
+    leaving->setGeometry(0, 30, 400, 20);
+    auto* coming = new QWidget(&parent);
+    coming->hide();
+    parent.show();
+    ChromeAnimator animator;
+    const MotionCurve slow{QEasingCurve(QEasingCurve::Linear), 60'000};
+    animator.apply({{staying, QRect(0, 20, 400, 30), Edge::top},
+                    {leaving, std::nullopt, Edge::top},
+                    {coming, QRect(0, 260, 400, 40), Edge::bottom}},
+                   slow, false, true);
+    EXPECT_TRUE(animator.isRunning());
+    EXPECT_TRUE(leaving->isVisible());
+    EXPECT_TRUE(coming->isVisible());
+    EXPECT_EQ(coming->geometry(), QRect(0, 300, 400, 40)); // below its place, sliding in from the bottom
+    ASSERT_NE(coming->graphicsEffect(), nullptr);
+
+    animator.finish();
+    EXPECT_EQ(staying->geometry(), QRect(0, 20, 400, 30));
+    EXPECT_TRUE(leaving->isHidden());
+    EXPECT_EQ(coming->geometry(), QRect(0, 260, 400, 40));
+    EXPECT_EQ(coming->graphicsEffect(), nullptr);
+
+    // Reduced motion: nothing slides; a coming piece starts in its place.
+    coming->hide();
+    animator.apply({{coming, QRect(0, 260, 400, 40), Edge::bottom}}, slow, true, true);
+    EXPECT_EQ(coming->geometry(), QRect(0, 260, 400, 40));
+    animator.finish();
 }
 
 } // namespace
