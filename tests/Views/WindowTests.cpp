@@ -193,3 +193,31 @@ TEST(WorkspaceWindow, TheFactoryMakesOneWindowPerModelWindow) {
 
 } // namespace
 } // namespace ravlen
+
+namespace ravlen {
+namespace {
+
+TEST(WorkspaceWindow, TitleRowDragMovesTheWindowAndDoubleClickMaximises) {
+    testing::WindowFixture fixture;
+    WindowState& state = fixture.open();
+    RavWindow& window = testing::WindowFixture::windowOf(state);
+    window.setGeometry(100, 100, 800, 500);
+    QWidget& titleRow = *testing::WindowFixture::rootOf(state).titleBar();
+    const QPoint before = window.pos();
+    // Offscreen there is no window manager to hand the move to: the window follows the pointer itself.
+    QTest::mousePress(&titleRow, Qt::LeftButton, {}, QPoint(100, 10));
+    QTest::mouseMove(&titleRow, QPoint(104, 11));
+    EXPECT_EQ(window.pos(), before) << "no move within the drag distance";
+    QTest::mouseMove(&titleRow, QPoint(130, 30));
+    QTest::mouseMove(&titleRow, QPoint(160, 50));
+    QTest::mouseRelease(&titleRow, Qt::LeftButton, {}, QPoint(160, 50));
+    EXPECT_NE(window.pos(), before);
+
+    QTest::mouseDClick(&titleRow, Qt::LeftButton, {}, QPoint(200, 10));
+    EXPECT_TRUE(window.isMaximized());
+    QTest::mouseDClick(&titleRow, Qt::LeftButton, {}, QPoint(200, 10));
+    EXPECT_FALSE(window.isMaximized());
+}
+
+} // namespace
+} // namespace ravlen

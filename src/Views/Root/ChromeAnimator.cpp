@@ -74,7 +74,8 @@ void ChromeAnimator::apply(const std::vector<ChromePlacement>& placements, const
         if (!placement.target) {
             if (animate && !widget.isHidden()) {
                 const QRect from = widget.geometry();
-                moves_.push_back({&widget, from, reduced ? from : outsideEdge(from, placement.edge), false, true});
+                moves_.push_back(
+                    {&widget, from, reduced ? from : outsideEdge(from, placement.edge), false, true});
                 continue;
             }
             widget.hide();
