@@ -10,11 +10,12 @@
 
 namespace ravlen {
 
-class PortalAppearanceProbe final : public AppearanceProbe {
+class PortalAppearanceProbe final : public AppearanceProbe, public ObservedFields<PortalAppearanceProbe> {
     Q_OBJECT
 
 public:
-    explicit PortalAppearanceProbe(QDBusConnection bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
+    explicit PortalAppearanceProbe(QDBusConnection bus = QDBusConnection::sessionBus(),
+                                   QObject* parent = nullptr);
 
     SystemAppearance current() const override { return appearance_; }
     void refresh() override;

@@ -3,68 +3,36 @@
 
 #include "TerminalCore/ManualScheduler.h"
 #include "TerminalCore/TerminalSession.h"
+#include "common/TemporaryDirectory.h"
+#include "common/WaitUntil.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QTest>
-
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace ravlen::testing {
 
-// Runs the event loop until `condition` holds or `timeoutMs` passes; true when it held.
-inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QTest::qSleep(5);
-    }
-    return true;
-}
+using test::TemporaryDirectory;
+using test::waitUntil;
 
 inline bool contains(const std::string& text, const std::string& needle) {
     return text.find(needle) != std::string::npos;
 }
 
-// A fresh directory, removed with everything in it.
-class TemporaryDirectory {
-public:
-    TemporaryDirectory() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ravlen-session-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            path_ = std::filesystem::canonical(pattern).string();
-    }
-    ~TemporaryDirectory() {
-        std::error_code ignored;
-        if (!path_.empty())
-            std::filesystem::remove_all(path_, ignored);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-// A session of /bin/sh with a plain prompt, its view shown, and everything its callbacks report.
+// A session of /bin/sh with a plain prompt, its view shown, and every event it signals.
 struct ShellSession {
     explicit ShellSession(LaunchRequest request = LaunchRequest::shell("/bin/sh", false),
                           std::optional<std::string> directory = std::nullopt)
-        : session(QUuid::createUuid(), std::move(request), std::move(directory),
+        : session(PaneID::random(), std::move(request), std::move(directory),
                   {{"PS1", "rv> "}, {"ENV", ""}, {"HISTFILE", ""}}, 1000, "0.1-test", scheduler) {
-        session.userInputTap = [this](std::string_view bytes) { tapped += bytes; };
-        session.onExit = [this](PTYExitStatus status) { exits.push_back(status); };
-        session.onBell = [this] { ++bells; };
-        session.onForegroundJobEnded = [this](const std::string& name, double seconds) {
-            jobsEnded.emplace_back(name, seconds);
-        };
+        QObject::connect(&session, &TerminalSession::userInputSent,
+                         [this](const std::string& bytes) { tapped += bytes; });
+        QObject::connect(&session, &TerminalSession::exited,
+                         [this](PTYExitStatus status) { exits.push_back(status); });
+        QObject::connect(&session, &TerminalSession::bellCountChanged, [this] { ++bells; });
+        QObject::connect(&session, &TerminalSession::foregroundJobEnded,
+                         [this](const std::string& name, double seconds) { jobsEnded.emplace_back(name, seconds); });
         session.view()->show();
     }
 
@@ -83,8 +51,8 @@ struct ShellSession {
         return count;
     }
 
-    bool waitForText(const std::string& needle, int timeoutMs = 10000) {
-        return waitUntil([&] { return contains(session.bufferText(), needle); }, timeoutMs);
+    bool waitForText(const std::string& needle, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+        return waitUntil([&] { return contains(session.bufferText(), needle); }, limit);
     }
 
     ManualScheduler scheduler;

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <thread>
 
@@ -108,8 +110,8 @@ TEST(TerminalSession, RestartStartsInTheReportedDirectoryAndIgnoresTheOldExit) {
     ASSERT_FALSE(directory.path().empty());
     ShellSession shell;
     ASSERT_TRUE(shell.startAndWaitForPrompt()) << shell.session.bufferText();
-    shell.session.send("printf '\\033]7;file://localhost" + directory.path() + "\\007'\r");
-    ASSERT_TRUE(waitUntil([&] { return shell.session.workingDirectory() == directory.path(); }))
+    shell.session.send("printf '\\033]7;file://localhost" + directory.path().string() + "\\007'\r");
+    ASSERT_TRUE(waitUntil([&] { return shell.session.workingDirectory() == directory.path().string(); }))
         << shell.session.bufferText();
 
     // The old shell ends and its exit report is on its way to this thread when the restart happens.
@@ -126,10 +128,10 @@ TEST(TerminalSession, RestartStartsInTheReportedDirectoryAndIgnoresTheOldExit) {
     ASSERT_TRUE(shell.session.status().isRunning());
     const std::int32_t newPid = *shell.session.pid();
     EXPECT_NE(newPid, oldPid);
-    EXPECT_EQ(shell.session.initialDirectory(), directory.path());
+    EXPECT_EQ(shell.session.initialDirectory(), directory.path().string());
     EXPECT_TRUE(shell.waitForText(
         "[new process started \xE2\x80\x94 earlier output above belongs to the previous one]"));
-    ASSERT_TRUE(waitUntil([&] { return ProcessProbe::workingDirectory(newPid) == directory.path(); }));
+    ASSERT_TRUE(waitUntil([&] { return ProcessProbe::workingDirectory(newPid) == directory.path().string(); }));
 
     // The late report of the old shell touches nothing.
     shell.session.send("echo alive\r");
@@ -158,7 +160,7 @@ TEST(TerminalSession, RestartOfAnEndedSessionAndStartWhileRunningChangeWhatTheyS
 TEST(TerminalSession, ProgramTitleAndDirectoryReportsUpdateTheSession) {
     ShellSession shell;
     int titleCallbacks = 0;
-    shell.session.onTitleChange = [&] { ++titleCallbacks; };
+    QObject::connect(&shell.session, &TerminalSession::reportedTitleChanged, [&] { ++titleCallbacks; });
     ASSERT_TRUE(shell.startAndWaitForPrompt()) << shell.session.bufferText();
     shell.session.send("printf '\\033]0;build\\tlog\\007\\033]7;file://otherhost/home/user\\007'\r");
     ASSERT_TRUE(waitUntil([&] { return shell.session.reportedRemoteHost() == "otherhost"; }));
@@ -273,8 +275,11 @@ TEST(TerminalSession, SamplingMeasuresTheLoadOfTheForegroundGroup) {
 
 TEST(TerminalSession, ObservedFieldsNotifyOnlyOnChange) {
     ShellSession shell;
-    int focusCalls = 0;
-    shell.session.onFocus = [&] { ++focusCalls; };
+    int focusCalls = 0; // gains of focus
+    QObject::connect(&shell.session, &TerminalSession::isFocusedChanged, [&] {
+        if (shell.session.isFocused())
+            ++focusCalls;
+    });
     QSignalSpy focusChanges(&shell.session, &TerminalSession::isFocusedChanged);
     QSignalSpy columnChanges(&shell.session, &TerminalSession::columnsChanged);
     shell.session.setFocused(true);
@@ -316,11 +321,13 @@ TEST(TerminalSession, StartUsesTheViewGridAndResizesFollowIt) {
     }));
 }
 
-TEST(TerminalSession, ClipboardAndLinkReportsGoToTheCallbacks) {
+TEST(TerminalSession, ClipboardAndLinkReportsReachTheirReceivers) {
     ShellSession shell;
     std::vector<std::string> writes, links;
-    shell.session.onClipboardWrite = [&](const std::string& text) { writes.push_back(text); };
-    shell.session.onOpenLink = [&](const std::string& link) { links.push_back(link); };
+    QObject::connect(&shell.session, &TerminalSession::clipboardWriteRequested,
+                     [&](const std::string& text) { writes.push_back(text); });
+    QObject::connect(&shell.session, &TerminalSession::openLinkRequested,
+                     [&](const std::string& link) { links.push_back(link); });
     shell.session.clipboardWrite("");
     shell.session.clipboardWrite("\xFF\xFE");
     shell.session.clipboardWrite("copied \xC3\xA9");

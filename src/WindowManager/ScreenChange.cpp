@@ -1,22 +1,12 @@
-// The display records: descriptor hashing, placement reasons and the difference of two lists.
+// The difference of two display lists.
 
-#include "WindowManager/Placement.h"
 #include "WindowManager/ScreenChange.h"
 
-#include <array>
 #include <unordered_map>
 
 namespace ravlen {
 
 namespace {
-
-constexpr std::array<std::pair<PlacementReason, std::string_view>, 5> reasonTexts{{
-    {PlacementReason::sameScreen, "sameScreen"},
-    {PlacementReason::screenGeometryChanged, "screenGeometryChanged"},
-    {PlacementReason::matchedByName, "matchedByName"},
-    {PlacementReason::screenMissing, "screenMissing"},
-    {PlacementReason::defaultPlacement, "defaultPlacement"},
-}};
 
 // The first descriptor with each number stands for it; later ones are ignored.
 std::unordered_map<std::uint32_t, const ScreenDescriptor*> byNumber(std::span<const ScreenDescriptor> screens) {
@@ -28,24 +18,6 @@ std::unordered_map<std::uint32_t, const ScreenDescriptor*> byNumber(std::span<co
 }
 
 } // namespace
-
-std::string_view rawValue(PlacementReason reason) {
-    for (const auto& [value, text] : reasonTexts) {
-        if (value == reason) {
-            return text;
-        }
-    }
-    return "defaultPlacement";
-}
-
-std::optional<PlacementReason> placementReasonFromRawValue(std::string_view text) {
-    for (const auto& [value, word] : reasonTexts) {
-        if (word == text) {
-            return value;
-        }
-    }
-    return std::nullopt;
-}
 
 ScreenChange ScreenChange::between(std::span<const ScreenDescriptor> earlier,
                                    std::span<const ScreenDescriptor> current) {
@@ -77,13 +49,3 @@ ScreenChange ScreenChange::between(std::span<const ScreenDescriptor> earlier,
 }
 
 } // namespace ravlen
-
-std::size_t std::hash<ravlen::ScreenDescriptor>::operator()(const ravlen::ScreenDescriptor& screen) const noexcept {
-    std::size_t seed = std::hash<std::uint32_t>{}(screen.id);
-    ravlen::hashCombine(seed, std::hash<std::string>{}(screen.name));
-    ravlen::hashCombine(seed, ravlen::hashRect(screen.frame));
-    ravlen::hashCombine(seed, ravlen::hashRect(screen.visibleFrame));
-    ravlen::hashCombine(seed, ravlen::hashDouble(screen.scale));
-    ravlen::hashCombine(seed, std::hash<bool>{}(screen.isMain));
-    return seed;
-}
