@@ -193,7 +193,8 @@ TEST(WindowRoot, PaletteDimsByThemeAndAClickClosesItAndRefocusesTheTerminal) {
 
         state.setPaletteVisible(true);
         settle(root);
-        ASSERT_TRUE(testing::waitUntil([&] { return root.paletteOverlay()->fadeProgress() >= 1.0; }, 2000));
+        ASSERT_TRUE(testing::waitUntil([&] { return root.paletteOverlay()->fadeProgress() >= 1.0; },
+                                       std::chrono::milliseconds(2000)));
         const QColor dimmed = root.grab().toImage().pixelColor(probe);
         EXPECT_TRUE(testing::near(dimmed, testing::composited(before, Qt::black, c.dim)))
             << "appearance " << static_cast<int>(c.appearance) << " before " << before.name().toStdString()
@@ -201,7 +202,8 @@ TEST(WindowRoot, PaletteDimsByThemeAndAClickClosesItAndRefocusesTheTerminal) {
 
         QTest::mouseClick(root.paletteOverlay(), Qt::LeftButton, {}, probe);
         EXPECT_FALSE(state.paletteVisible());
-        EXPECT_TRUE(testing::waitUntil([&] { return QApplication::focusWidget() == session->view(); }, 2000));
+        EXPECT_TRUE(testing::waitUntil([&] { return QApplication::focusWidget() == session->view(); },
+                                       std::chrono::milliseconds(2000)));
     }
 }
 

@@ -60,7 +60,7 @@ TEST(Symbols, EveryViewAndActionSymbolHasAGlyph) {
     for (const char* name : viewSymbols) {
         EXPECT_TRUE(Symbols::glyph(name).has_value()) << name;
     }
-    for (AppAction action : AppActions::allCases()) {
+    for (AppAction action : allCases<AppAction>()) {
         EXPECT_TRUE(Symbols::glyph(AppActions::symbol(action)).has_value()) << AppActions::symbol(action);
     }
     EXPECT_FALSE(Symbols::glyph("no.such.symbol").has_value());
