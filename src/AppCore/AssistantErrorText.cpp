@@ -9,12 +9,14 @@ std::string AssistantModel::describe(const AIClientError& error) {
     case AIClientError::Kind::policyViolation:
         return error.policyError ? describe(*error.policyError) : describe(NetworkPolicyError{});
     case AIClientError::Kind::missingAPIKey:
-        return "No API key is stored in the keyring for this provider. Add it in Settings \u203A Intelligence.";
+        return "No API key is stored in the keyring for this provider. Add it in Settings \u203A "
+               "Intelligence.";
     case AIClientError::Kind::secretStore: {
         // The client passes on the store's own description, which already names the keyring.
         constexpr std::string_view prefix = "Keyring error: ";
-        const std::string_view message = std::string_view(error.text).substr(
-            std::string_view(error.text).rfind(prefix, 0) == 0 ? prefix.size() : 0);
+        const std::string_view message =
+            std::string_view(error.text)
+                .substr(std::string_view(error.text).rfind(prefix, 0) == 0 ? prefix.size() : 0);
         return std::string(prefix) + std::string(message);
     }
     case AIClientError::Kind::transport:
@@ -39,7 +41,8 @@ std::string AssistantModel::describe(const NetworkPolicyError& error) {
     case NetworkPolicyError::Kind::unsupportedScheme:
         return "Unsupported URL scheme \u201C" + error.text + "\u201D.";
     case NetworkPolicyError::Kind::remoteDestinationRefused:
-        return "Local-only mode is on: \u201C" + error.text + "\u201D is not this machine, so nothing was sent.";
+        return "Local-only mode is on: \u201C" + error.text +
+               "\u201D is not this machine, so nothing was sent.";
     case NetworkPolicyError::Kind::insecureTransport:
         return "Refusing to send over unencrypted HTTP to \u201C" + error.text + "\u201D.";
     case NetworkPolicyError::Kind::invalidURL:

@@ -45,7 +45,9 @@ AssistantModel::AssistantModel(AssistantInputs inputs, Scheduler& scheduler, QOb
 
 AssistantModel::~AssistantModel() = default;
 
-void AssistantModel::setMode(AIMode mode) { assignObserved(this, mode_, mode, &AssistantModel::modeChanged); }
+void AssistantModel::setMode(AIMode mode) {
+    assignObserved(this, mode_, mode, &AssistantModel::modeChanged);
+}
 void AssistantModel::setSource(ContextSource source) {
     assignObserved(this, source_, source, &AssistantModel::sourceChanged);
 }
@@ -95,12 +97,13 @@ void AssistantModel::makePreview(const std::optional<PaneID>& focusedPane) {
         text = lastLines(session->bufferText(), screenLineCount);
     }
 
-    const AIContext context = AIContext::make(
-        question_, std::move(text), session ? session->workingDirectory() : std::nullopt,
-        pane_ && inputs_.remoteHost ? inputs_.remoteHost(*pane_) : std::nullopt,
-        session ? session->foregroundProcessName() : std::nullopt);
+    const AIContext context =
+        AIContext::make(question_, std::move(text), session ? session->workingDirectory() : std::nullopt,
+                        pane_ && inputs_.remoteHost ? inputs_.remoteHost(*pane_) : std::nullopt,
+                        session ? session->foregroundProcessName() : std::nullopt);
     // Masking always runs here, with the redactor's own patterns; no setting turns it off.
-    auto made = ContextPreview::make(mode_, context, *provider, currentPolicy(), SecretRedactor(), maxOutputTokens);
+    auto made =
+        ContextPreview::make(mode_, context, *provider, currentPolicy(), SecretRedactor(), maxOutputTokens);
     if (made) {
         setPreview(std::move(*made));
         return;
@@ -166,7 +169,8 @@ std::string AssistantModel::lastLines(std::string_view text, std::size_t count) 
     std::size_t start = 0;
     while (true) {
         const std::size_t end = text.find('\n', start);
-        pieces.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        pieces.push_back(
+            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
         if (end == std::string_view::npos)
             break;
         start = end + 1;

@@ -14,7 +14,8 @@ struct ThreadCount {
 };
 
 ThreadCount& threadCount() {
-    static ThreadCount* count = new ThreadCount; // never destroyed: detached threads may outlive static teardown
+    static ThreadCount* count =
+        new ThreadCount; // never destroyed: detached threads may outlive static teardown
     return *count;
 }
 

@@ -63,7 +63,8 @@ private:
     std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
-template <class Work, class Deliver> void BackgroundCalls::run(const std::string& key, Work work, Deliver deliver) {
+template <class Work, class Deliver>
+void BackgroundCalls::run(const std::string& key, Work work, Deliver deliver) {
     using Answer = std::invoke_result_t<Work&, std::stop_token>;
     Call& call = state_->running[key];
     call.stop.request_stop();

@@ -75,7 +75,8 @@ std::optional<std::string> GitContext::paneSummary(const std::optional<std::stri
     return GitStatusText::summary(known->status);
 }
 
-Result<GitContext::Read, GitError> GitContext::readRepository(const std::string& directory, std::stop_token stop) {
+Result<GitContext::Read, GitError> GitContext::readRepository(const std::string& directory,
+                                                              std::stop_token stop) {
     // The runner's fixed options keep a repository named by any program's directory report from running
     // programs of its own (hooks, fsmonitor, external diff and signing tools).
     const GitRunner runner;

@@ -27,9 +27,10 @@ std::vector<std::string> ToolLocator::searchDirectories() const {
     const std::optional<std::string> path = sources_.pathVariable ? sources_.pathVariable() : std::nullopt;
     std::vector<std::string> folders = AgentCLICatalog::directories(path.value_or(""));
     const std::string home = sources_.homeDirectory ? sources_.homeDirectory() : std::string();
-    const std::vector<std::string> installFolders{
-        home + "/.local/bin", "/usr/local/bin", home + "/.cargo/bin", home + "/.npm-global/bin",
-        home + "/.bun/bin",   "/home/linuxbrew/.linuxbrew/bin",      "/snap/bin"};
+    const std::vector<std::string> installFolders{home + "/.local/bin", "/usr/local/bin",
+                                                  home + "/.cargo/bin", home + "/.npm-global/bin",
+                                                  home + "/.bun/bin",   "/home/linuxbrew/.linuxbrew/bin",
+                                                  "/snap/bin"};
     for (const std::string& folder : installFolders)
         if (std::find(folders.begin(), folders.end(), folder) == folders.end())
             folders.push_back(folder);
@@ -64,7 +65,8 @@ std::optional<std::string> ToolLocator::find(const std::string& name) {
 std::vector<DetectedAgentCLI> ToolLocator::detectedAgents() {
     fresh();
     if (!agents_)
-        agents_ = AgentCLICatalog(AgentCLICatalog::knownCLIs(), sources_.isExecutable).detect(searchDirectories());
+        agents_ =
+            AgentCLICatalog(AgentCLICatalog::knownCLIs(), sources_.isExecutable).detect(searchDirectories());
     return *agents_;
 }
 

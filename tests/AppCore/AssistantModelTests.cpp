@@ -18,7 +18,9 @@ using ravlen::testing::ShellSession;
 using ravlen::testing::TestHttpServer;
 using ravlen::testing::waitUntil;
 
-bool contains(const std::string& text, const std::string& needle) { return text.find(needle) != std::string::npos; }
+bool contains(const std::string& text, const std::string& needle) {
+    return text.find(needle) != std::string::npos;
+}
 
 // Fails the test when anything is sent through it.
 class RefusingTransport final : public HTTPTransport {
@@ -30,10 +32,12 @@ public:
 };
 
 std::string chatAnswer(const std::string& jsonEscapedText) {
-    return R"({"choices":[{"message":{"content":")" + jsonEscapedText + R"("},"finish_reason":"stop"}],"model":"m"})";
+    return R"({"choices":[{"message":{"content":")" + jsonEscapedText +
+           R"("},"finish_reason":"stop"}],"model":"m"})";
 }
 
-AIProviderConfig provider(const std::string& baseURL, AIProviderKind kind = AIProviderKind::openAICompatible) {
+AIProviderConfig provider(const std::string& baseURL,
+                          AIProviderKind kind = AIProviderKind::openAICompatible) {
     return AIProviderConfig::make("P1", kind, std::nullopt, *Url::parse(baseURL), "model-x");
 }
 
@@ -61,14 +65,17 @@ struct Application {
     std::unique_ptr<AssistantModel> model() { return std::make_unique<AssistantModel>(inputs(), scheduler); }
 };
 
-bool settled(AssistantModel& model) { return waitUntil([&] { return !model.isSending(); }); }
+bool settled(AssistantModel& model) {
+    return waitUntil([&] { return !model.isSending(); });
+}
 
 // A session of a program that prints `script`'s output and then waits, so the buffer holds exactly that.
 struct PrintingSession {
     explicit PrintingSession(const std::string& script, const std::string& marker,
                              std::optional<std::string> directory = std::nullopt)
-        : shell(LaunchRequest::program("/bin/sh", {"-c", script + "; printf '" + marker + "'; exec sleep 30"}),
-                std::move(directory)) {
+        : shell(
+              LaunchRequest::program("/bin/sh", {"-c", script + "; printf '" + marker + "'; exec sleep 30"}),
+              std::move(directory)) {
         shell.session.start();
         ready = shell.waitForText(marker);
     }
@@ -85,6 +92,16 @@ TEST(AssistantModel, WithoutAProviderAsksForOneAndKeepsThePane) {
     EXPECT_EQ(model->preview(), std::nullopt);
     EXPECT_EQ(model->pane(), std::nullopt);
     EXPECT_EQ(paneChanges.count(), 0);
+}
+
+TEST(AssistantModel, AProviderWithoutAnEndpointCannotBePrepared) {
+    Application app;
+    app.activeProvider =
+        AIProviderConfig::make("P1", AIProviderKind::openAICompatible, std::nullopt, Url{}, "m");
+    auto model = app.model();
+    model->makePreview(std::nullopt);
+    EXPECT_EQ(model->error(), "Could not prepare the request: invalidEndpoint");
+    EXPECT_EQ(model->preview(), std::nullopt);
 }
 
 TEST(AssistantModel, ScreenAttachesTheLastSixtyLinesOfTheBuffer) {
@@ -132,8 +149,8 @@ TEST(AssistantModel, LastLinesCountsEveryLineFeed) {
     };
     const std::vector<Case> cases{
         {hundred, 60, fortyOneOn},
-        {"a\nb\n", 2, "b\n"},   // a trailing line feed ends with an empty line, and it counts
-        {"a\n\nb", 2, "\nb"},   // two line feeds in a row leave an empty line between
+        {"a\nb\n", 2, "b\n"}, // a trailing line feed ends with an empty line, and it counts
+        {"a\n\nb", 2, "\nb"}, // two line feeds in a row leave an empty line between
         {"a\nb", 60, "a\nb"},
         {"", 60, ""},
     };
@@ -201,7 +218,8 @@ TEST(AssistantModel, PolicyRefusalsNeverReachTheTransport) {
         ASSERT_TRUE(settled(*model));
         EXPECT_EQ(model->error(), c.error);
         EXPECT_EQ(model->preview().has_value(), previewMade);
-        EXPECT_EQ(previewMade, c.localOnlyAtPreview != c.localOnlyAtSend) << "a refused preview is never made";
+        EXPECT_EQ(previewMade, c.localOnlyAtPreview != c.localOnlyAtSend)
+            << "a refused preview is never made";
     }
 
     Application loopback; // plain http to this machine is accepted
@@ -215,7 +233,8 @@ TEST(AssistantModel, AFailedSendKeepsThePreviewAndASuccessfulOneTurnsTheAnswerIn
     std::atomic<int> requests{0};
     TestHttpServer server([&](const auto&) {
         if (++requests == 1)
-            return Reply{400, {}, R"({"error":{"message":"bad model","type":"invalid_request_error"}})", {}, {}};
+            return Reply{
+                400, {}, R"({"error":{"message":"bad model","type":"invalid_request_error"}})", {}, {}};
         return Reply{200, {}, chatAnswer("Try:\\n```sh\\nls -la\\n```\\n"), {}, {}};
     });
     testing::TemporaryDirectory directory;

@@ -25,10 +25,13 @@ TEST(BackgroundCalls, AnswersArriveOnTheGuiThreadAndANewerCallSupersedesAnOlderO
         delivered.push_back(std::move(answer));
     };
 
-    calls.run("diff", [gate](std::stop_token stop) { return gate->pass(stop) ? "first" : "first, stopped"; },
-              deliver);
-    calls.run("diff", [](std::stop_token) { return std::string("second"); }, deliver);
-    calls.run("other", [](std::stop_token) { return std::string("other"); }, deliver);
+    calls.run(
+        "diff", [gate](std::stop_token stop) { return gate->pass(stop) ? "first" : "first, stopped"; },
+        deliver);
+    calls.run(
+        "diff", [](std::stop_token) { return std::string("second"); }, deliver);
+    calls.run(
+        "other", [](std::stop_token) { return std::string("other"); }, deliver);
     EXPECT_TRUE(calls.isRunning("diff"));
     ASSERT_TRUE(BackgroundCalls::waitForAll(std::chrono::seconds(10)));
     ASSERT_TRUE(waitUntil([&] { return delivered.size() == 2; }));
@@ -46,7 +49,8 @@ TEST(BackgroundCalls, AStoppedCallDeliversNothing) {
     BackgroundCalls calls(&owner);
     auto gate = std::make_shared<testing::ReadGate>();
     int delivered = 0;
-    calls.run("status", [gate](std::stop_token stop) { return gate->pass(stop); }, [&](bool) { ++delivered; });
+    calls.run(
+        "status", [gate](std::stop_token stop) { return gate->pass(stop); }, [&](bool) { ++delivered; });
     calls.stop("status");
     EXPECT_FALSE(calls.isRunning("status"));
     ASSERT_TRUE(BackgroundCalls::waitForAll(std::chrono::seconds(10)));

@@ -41,7 +41,9 @@ bool settled(GitContext& context, const std::string& directory) {
     return waitUntil([&] { return !context.isReading(directory); });
 }
 
-std::string canonicalText(const std::filesystem::path& path) { return std::filesystem::canonical(path).string(); }
+std::string canonicalText(const std::filesystem::path& path) {
+    return std::filesystem::canonical(path).string();
+}
 
 TEST(GitContext, FirstRequestStartsOneReadAndNoneWhileItRuns) {
     test::GitTestRepository repository;
@@ -137,19 +139,31 @@ TEST(GitContext, SummaryCountsAheadBehindAndEntries) {
     };
     auto entries = [](int count) { return std::vector<GitStatusEntry>(static_cast<std::size_t>(count)); };
     const std::vector<Case> cases{
-        {"ahead and entries", {GitHead::branch("main"), oid, "origin/main", 2, 0, entries(3)}, "main",
+        {"ahead and entries",
+         {GitHead::branch("main"), oid, "origin/main", 2, 0, entries(3)},
+         "main",
          "main \u21912 \u25CF3"},
         {"in step and clean", {GitHead::branch("main"), oid, "origin/main", 0, 0, {}}, "main", "main"},
-        {"no upstream", {GitHead::branch("topic"), oid, std::nullopt, std::nullopt, std::nullopt, entries(1)},
-         "topic", "topic \u25CF1"},
-        {"all three", {GitHead::branch("dev"), oid, "origin/dev", 1, 4, entries(2)}, "dev",
+        {"no upstream",
+         {GitHead::branch("topic"), oid, std::nullopt, std::nullopt, std::nullopt, entries(1)},
+         "topic",
+         "topic \u25CF1"},
+        {"all three",
+         {GitHead::branch("dev"), oid, "origin/dev", 1, 4, entries(2)},
+         "dev",
          "dev \u21911 \u21934 \u25CF2"},
-        {"detached", {GitHead::detached(), oid, std::nullopt, std::nullopt, std::nullopt, {}}, "detached @ 0123456",
+        {"detached",
+         {GitHead::detached(), oid, std::nullopt, std::nullopt, std::nullopt, {}},
+         "detached @ 0123456",
          "detached @ 0123456"},
-        {"detached, short id", {GitHead::detached(), "abc", std::nullopt, std::nullopt, std::nullopt, {}},
-         "detached @ abc", "detached @ abc"},
-        {"detached, no commit", {GitHead::detached(), std::nullopt, std::nullopt, std::nullopt, std::nullopt, {}},
-         "detached", "detached"},
+        {"detached, short id",
+         {GitHead::detached(), "abc", std::nullopt, std::nullopt, std::nullopt, {}},
+         "detached @ abc",
+         "detached @ abc"},
+        {"detached, no commit",
+         {GitHead::detached(), std::nullopt, std::nullopt, std::nullopt, std::nullopt, {}},
+         "detached",
+         "detached"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -187,7 +201,8 @@ TEST(GitContext, ReadsAheadCountsAndEntriesFromRealRepositories) {
     scheduler.advance(5s);
     context.refresh(directory);
     ASSERT_TRUE(settled(context, directory));
-    EXPECT_EQ(GitStatusText::branchLabel(context.infos().at(directory).status), "detached @ " + head.substr(0, 7));
+    EXPECT_EQ(GitStatusText::branchLabel(context.infos().at(directory).status),
+              "detached @ " + head.substr(0, 7));
 }
 
 TEST(GitContext, RemotePanesAndPanesWithoutADirectoryRunNoGit) {

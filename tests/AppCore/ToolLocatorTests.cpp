@@ -12,7 +12,8 @@ using Strings = std::vector<std::string>;
 
 // The real executable test, limited to the test's own folder so that tools installed on this machine
 // (in /usr/local/bin, /snap/bin ...) never answer.
-ToolLocator::Sources sources(std::optional<std::string> path, std::string home, std::string onlyUnder = "/nowhere/") {
+ToolLocator::Sources sources(std::optional<std::string> path, std::string home,
+                             std::string onlyUnder = "/nowhere/") {
     return {[path] { return path; }, [home] { return home; },
             [onlyUnder](const std::string& file) {
                 return file.rfind(onlyUnder, 0) == 0 && AgentCLICatalog::isExecutableFile(file);
@@ -20,8 +21,12 @@ ToolLocator::Sources sources(std::optional<std::string> path, std::string home, 
 }
 
 TEST(ToolLocator, SearchesPathFirstThenTheInstallFoldersEachOnce) {
-    const Strings installFolders{"/home/ada/.local/bin",         "/usr/local/bin",      "/home/ada/.cargo/bin",
-                                 "/home/ada/.npm-global/bin",    "/home/ada/.bun/bin",  "/home/linuxbrew/.linuxbrew/bin",
+    const Strings installFolders{"/home/ada/.local/bin",
+                                 "/usr/local/bin",
+                                 "/home/ada/.cargo/bin",
+                                 "/home/ada/.npm-global/bin",
+                                 "/home/ada/.bun/bin",
+                                 "/home/linuxbrew/.linuxbrew/bin",
                                  "/snap/bin"};
     auto after = [&](Strings first) {
         for (const std::string& folder : installFolders)
@@ -53,17 +58,16 @@ TEST(ToolLocator, FindsTheFirstExecutableFileAndSkipsDirectoriesAndPlainFiles) {
     test::TempDirectory folders;
     const auto first = folders / "first";
     const auto second = folders / "second";
-    folders.write("first/tmux/keep", "");                  // a directory named like the tool
-    folders.write("first/zellij", "#!/bin/sh\n", 0644);    // not executable
+    folders.write("first/tmux/keep", "");               // a directory named like the tool
+    folders.write("first/zellij", "#!/bin/sh\n", 0644); // not executable
     folders.write("second/tmux", "#!/bin/sh\n", 0755);
     folders.write("second/zellij", "#!/bin/sh\n", 0755);
     folders.write("home/.local/bin/zellij", "#!/bin/sh\n", 0755);
     folders.write("home/.cargo/bin/claude", "#!/bin/sh\n", 0755);
 
     ManualScheduler scheduler;
-    ToolLocator locator(scheduler,
-                        sources(first.string() + "::" + second.string(), (folders / "home").string(),
-                                folders.path().string() + "/"));
+    ToolLocator locator(scheduler, sources(first.string() + "::" + second.string(),
+                                           (folders / "home").string(), folders.path().string() + "/"));
     EXPECT_EQ(locator.find("tmux"), (second / "tmux").string());
     EXPECT_EQ(locator.find("zellij"), (second / "zellij").string());
     EXPECT_EQ(locator.find("screen"), std::nullopt);
@@ -78,7 +82,8 @@ TEST(ToolLocator, AnswersMissesIncludedLastSixtySecondsFromTheEmptying) {
     test::TempDirectory folder;
     ManualScheduler scheduler;
     int probes = 0;
-    ToolLocator::Sources counted = sources(folder.path().string(), folder.path().string(), folder.path().string() + "/");
+    ToolLocator::Sources counted =
+        sources(folder.path().string(), folder.path().string(), folder.path().string() + "/");
     counted.isExecutable = [&probes, test = counted.isExecutable](const std::string& path) {
         ++probes;
         return test(path);
