@@ -164,6 +164,18 @@ void AssistantModel::finishSend(Answer answer) {
     assignObserved(this, isSending_, false, &AssistantModel::isSendingChanged);
 }
 
+std::optional<AIProviderConfig>
+AssistantModel::activeProvider(const std::vector<AIProviderConfig>& providers,
+                               const std::optional<std::string>& activeProviderID) {
+    if (providers.empty())
+        return std::nullopt;
+    if (activeProviderID)
+        for (const AIProviderConfig& provider : providers)
+            if (provider.id == *activeProviderID)
+                return provider;
+    return providers.front();
+}
+
 std::string AssistantModel::lastLines(std::string_view text, std::size_t count) {
     std::vector<std::string_view> pieces;
     std::size_t start = 0;

@@ -81,6 +81,10 @@ public:
     // Nothing happens without a preview or while a request is out.
     void send();
 
+    // The provider whose id the setting names, else the first one; none without providers.
+    static std::optional<AIProviderConfig> activeProvider(const std::vector<AIProviderConfig>& providers,
+                                                          const std::optional<std::string>& activeProviderID);
+
     // The sentences shown for a failed request.
     static std::string describe(const AIClientError& error);
     static std::string describe(const NetworkPolicyError& error);

@@ -94,6 +94,25 @@ TEST(AssistantModel, WithoutAProviderAsksForOneAndKeepsThePane) {
     EXPECT_EQ(paneChanges.count(), 0);
 }
 
+TEST(AssistantModel, TheActiveProviderIsTheOneTheSettingNamesElseTheFirst) {
+    const AIProviderConfig first = AIProviderConfig::make("first", AIProviderKind::anthropic);
+    const AIProviderConfig second = AIProviderConfig::make("second", AIProviderKind::openAI);
+    struct Case {
+        std::vector<AIProviderConfig> providers;
+        std::optional<std::string> setting;
+        std::optional<AIProviderConfig> expected;
+    };
+    const std::vector<Case> cases{
+        {{first, second}, "second", second},
+        {{first, second}, "removed", first},
+        {{first, second}, std::nullopt, first},
+        {{}, "first", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AssistantModel::activeProvider(c.providers, c.setting), c.expected)
+            << c.setting.value_or("(none)");
+}
+
 TEST(AssistantModel, AProviderWithoutAnEndpointCannotBePrepared) {
     Application app;
     app.activeProvider =
