@@ -3,7 +3,6 @@
 #include "AIAssistant/ConsentGate.h"
 #include "AIAssistant/CurlTransport.h"
 #include "AIAssistant/SecretRedactor.h"
-#include "AppCore/ObservedField.h"
 #include "TerminalCore/TerminalSession.h"
 
 #include <exception>
@@ -46,25 +45,25 @@ AssistantModel::AssistantModel(AssistantInputs inputs, Scheduler& scheduler, QOb
 AssistantModel::~AssistantModel() = default;
 
 void AssistantModel::setMode(AIMode mode) {
-    assignObserved(this, mode_, mode, &AssistantModel::modeChanged);
+    assign(mode_, mode, &AssistantModel::modeChanged);
 }
 void AssistantModel::setSource(ContextSource source) {
-    assignObserved(this, source_, source, &AssistantModel::sourceChanged);
+    assign(source_, source, &AssistantModel::sourceChanged);
 }
 void AssistantModel::setQuestion(std::string question) {
-    assignObserved(this, question_, std::move(question), &AssistantModel::questionChanged);
+    assign(question_, std::move(question), &AssistantModel::questionChanged);
 }
 void AssistantModel::setPreview(std::optional<ContextPreview> preview) {
-    assignObserved(this, preview_, std::move(preview), &AssistantModel::previewChanged);
+    assign(preview_, std::move(preview), &AssistantModel::previewChanged);
 }
 void AssistantModel::setResponse(std::optional<AIResponse> response) {
-    assignObserved(this, response_, std::move(response), &AssistantModel::responseChanged);
+    assign(response_, std::move(response), &AssistantModel::responseChanged);
 }
 void AssistantModel::setProposals(std::vector<ProposedCommand> proposals) {
-    assignObserved(this, proposals_, std::move(proposals), &AssistantModel::proposalsChanged);
+    assign(proposals_, std::move(proposals), &AssistantModel::proposalsChanged);
 }
 void AssistantModel::setError(std::optional<std::string> error) {
-    assignObserved(this, error_, std::move(error), &AssistantModel::errorChanged);
+    assign(error_, std::move(error), &AssistantModel::errorChanged);
 }
 
 NetworkPolicy AssistantModel::currentPolicy() const {
@@ -83,7 +82,7 @@ void AssistantModel::makePreview(const std::optional<PaneID>& focusedPane) {
         setError("Add a provider in Settings \u203A Intelligence first.");
         return;
     }
-    assignObserved(this, pane_, focusedPane, &AssistantModel::paneChanged);
+    assign(pane_, focusedPane, &AssistantModel::paneChanged);
     TerminalSession* session = pane_ && inputs_.session ? inputs_.session(*pane_) : nullptr;
 
     std::optional<std::string> text;
@@ -124,7 +123,7 @@ void AssistantModel::send() {
     // made still stops the request.
     AIClient client(std::move(transport), inputs_.secrets, currentPolicy());
 
-    assignObserved(this, isSending_, true, &AssistantModel::isSendingChanged);
+    assign(isSending_, true, &AssistantModel::isSendingChanged);
     setError(std::nullopt);
     calls_.run(
         sendCall,
@@ -145,7 +144,7 @@ void AssistantModel::finishSend(Answer answer) {
     if (!answer) {
         // The preview stays, so Send sends the same request again.
         setError(answer.error());
-        assignObserved(this, isSending_, false, &AssistantModel::isSendingChanged);
+        assign(isSending_, false, &AssistantModel::isSendingChanged);
         return;
     }
     const AIResponse& response = *answer;
@@ -161,7 +160,7 @@ void AssistantModel::finishSend(Answer answer) {
     }
     setProposals(response.proposedCommands(directory, host, false));
     setPreview(std::nullopt);
-    assignObserved(this, isSending_, false, &AssistantModel::isSendingChanged);
+    assign(isSending_, false, &AssistantModel::isSendingChanged);
 }
 
 std::optional<AIProviderConfig>

@@ -10,8 +10,9 @@
 #include "AIAssistant/SecretStore.h"
 #include "AppCore/BackgroundCalls.h"
 #include "AppCore/ContextSource.h"
+#include "Support/Identifiers.h"
+#include "TerminalCore/ObservedFields.h"
 #include "TerminalCore/Scheduler.h"
-#include "WorkspaceKit/Identifiers.h"
 
 #include <QObject>
 
@@ -40,7 +41,7 @@ struct AssistantInputs {
     std::shared_ptr<SecretStore> secrets;
 };
 
-class AssistantModel final : public QObject {
+class AssistantModel final : public QObject, public ObservedFields<AssistantModel> {
     Q_OBJECT
 
 public:

@@ -29,10 +29,10 @@ public:
     BackgroundCalls(const BackgroundCalls&) = delete;
     BackgroundCalls& operator=(const BackgroundCalls&) = delete;
 
-    // Called on the GUI thread. Runs `work(stop)` on its own thread, then `deliver(answer)` on the GUI thread.
-    // A call started under a key that already has one out supersedes it: the older call is stopped and its
-    // answer dropped. `work` must own everything it touches and must not throw; `deliver` runs only while
-    // the owner lives.
+    // Called on the GUI thread. Runs `work(stop)` on its own thread, then `deliver(answer)` on the GUI
+    // thread. A call started under a key that already has one out supersedes it: the older call is stopped
+    // and its answer dropped. `work` must own everything it touches and must not throw; `deliver` runs only
+    // while the owner lives.
     template <class Work, class Deliver> void run(const std::string& key, Work work, Deliver deliver);
 
     bool isRunning(const std::string& key) const;
