@@ -73,7 +73,7 @@ TEST(GitContext, FirstRequestStartsOneReadAndNoneWhileItRuns) {
 }
 
 TEST(GitContext, ADirectoryOutsideEveryRepositoryIsReadAgainOnlyAfterTheMaximumAge) {
-    test::TempDirectory outside;
+    test::TemporaryDirectory outside;
     const std::string directory = canonicalText(outside.path());
     ManualScheduler scheduler;
     CountingReader counting;

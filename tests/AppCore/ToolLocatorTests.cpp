@@ -1,5 +1,5 @@
 #include "AppCore/ToolLocator.h"
-#include "RavProcess/TempDirectory.h"
+#include "common/TemporaryDirectory.h"
 #include "TerminalCore/ManualScheduler.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +55,7 @@ TEST(ToolLocator, SearchesPathFirstThenTheInstallFoldersEachOnce) {
 }
 
 TEST(ToolLocator, FindsTheFirstExecutableFileAndSkipsDirectoriesAndPlainFiles) {
-    test::TempDirectory folders;
+    test::TemporaryDirectory folders;
     const auto first = folders / "first";
     const auto second = folders / "second";
     folders.write("first/tmux/keep", "");               // a directory named like the tool
@@ -79,7 +79,7 @@ TEST(ToolLocator, FindsTheFirstExecutableFileAndSkipsDirectoriesAndPlainFiles) {
 }
 
 TEST(ToolLocator, AnswersMissesIncludedLastSixtySecondsFromTheEmptying) {
-    test::TempDirectory folder;
+    test::TemporaryDirectory folder;
     ManualScheduler scheduler;
     int probes = 0;
     ToolLocator::Sources counted =
