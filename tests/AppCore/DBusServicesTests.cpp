@@ -5,6 +5,7 @@
 #include "AppCore/DBusNotifier.h"
 #include "AppCore/PortalAppearanceProbe.h"
 #include "TerminalCore/SessionTestSupport.h"
+#include "common/WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -131,7 +132,8 @@ TEST(DBusNotifier, WithoutAServerItIsNotAuthorizedAndDoesNotHang) {
     DBusNotifier notifier;
     std::optional<bool> granted;
     notifier.requestAuthorization([&](bool answer) { granted = answer; });
-    ASSERT_TRUE(waitUntil([&] { return granted.has_value(); }, DBusNotifier::callTimeoutMs + 2000));
+    ASSERT_TRUE(waitUntil([&] { return granted.has_value(); },
+                          std::chrono::milliseconds(DBusNotifier::callTimeoutMs + 2000)));
     EXPECT_FALSE(*granted);
     EXPECT_FALSE(notifier.authorized());
     notifier.post("title", "body"); // nowhere to go; nothing waits for it
@@ -162,7 +164,7 @@ TEST(PortalAppearanceProbe, WithoutAPortalItStaysLight) {
     QSignalSpy changes(&probe, &AppearanceProbe::changed);
     probe.refresh();
     // Three unanswered reads come back as errors; give them their time.
-    waitUntil([] { return false; }, 300);
+    waitUntil([] { return false; }, std::chrono::milliseconds(300));
     EXPECT_EQ(probe.current(), SystemAppearance{});
     EXPECT_EQ(changes.count(), 0);
 }
@@ -172,6 +174,8 @@ TEST(PortalAppearanceProbe, WithoutAPortalItStaysLight) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // The replies arrive through the event loop: waits turn it.
+    ravlen::test::betweenChecks() = [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 10); };
     ::testing::InitGoogleTest(&argc, argv);
     if (!QDBusConnection::sessionBus().isConnected()) {
         std::fprintf(stderr, "no session bus: run under dbus-run-session\n");
