@@ -83,9 +83,9 @@ TEST(PaneDrag, PointsOnTheEdgesAndCornersKeepTheCandidateOrder) {
         double x, y;
         DropEdge expected;
     };
-    const Case cases[] = {{0, 0, DropEdge::left},     {1, 0, DropEdge::right},  {0, 1, DropEdge::left},
-                          {1, 1, DropEdge::right},    {0.5, 0, DropEdge::top},  {0.5, 1, DropEdge::bottom},
-                          {0.7, 0.2, DropEdge::top},  {0.3, 0.9, DropEdge::bottom}};
+    const Case cases[] = {{0, 0, DropEdge::left},    {1, 0, DropEdge::right},     {0, 1, DropEdge::left},
+                          {1, 1, DropEdge::right},   {0.5, 0, DropEdge::top},     {0.5, 1, DropEdge::bottom},
+                          {0.7, 0.2, DropEdge::top}, {0.3, 0.9, DropEdge::bottom}};
     for (const Case& item : cases)
         EXPECT_EQ(PaneDrag::edge(item.x, item.y), item.expected) << item.x << ", " << item.y;
 }

@@ -5,8 +5,8 @@
 #include <QSignalSpy>
 #include <array>
 #include <functional>
-#include <limits>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace ravlen::testing {
 namespace {
@@ -108,59 +108,78 @@ TEST(WindowState, EachFieldNotifiesItsOwnSignalOnlyWhenItsValueChanges) {
     struct Case {
         const char* field;
         void (WindowState::*signal)();
-        Write change;    // a write of another value
-        Write same;      // then a write of the value just stored
-        int expected;    // signals for the two writes together
+        Write change; // a write of another value
+        Write same;   // then a write of the value just stored
+        int expected; // signals for the two writes together
     };
     const Banner banner = Banner::make(Banner::Style::warning, "a");
     const Case cases[] = {
-        {"selectedTabID", &WindowState::selectedTabIDChanged, [&](WindowState& w) { w.setSelectedTabID(tab); },
-         [&](WindowState& w) { w.setSelectedTabID(tab); }, 1},
-        {"sidebarVisible", &WindowState::sidebarVisibleChanged, [](WindowState& w) { w.setSidebarVisible(true); },
-         [](WindowState& w) { w.setSidebarVisible(true); }, 1},
-        {"inspector", &WindowState::inspectorChanged, [](WindowState& w) { w.setInspector(InspectorKind::git); },
+        {"selectedTabID", &WindowState::selectedTabIDChanged,
+         [&](WindowState& w) { w.setSelectedTabID(tab); }, [&](WindowState& w) { w.setSelectedTabID(tab); },
+         1},
+        {"sidebarVisible", &WindowState::sidebarVisibleChanged,
+         [](WindowState& w) { w.setSidebarVisible(true); }, [](WindowState& w) { w.setSidebarVisible(true); },
+         1},
+        {"inspector", &WindowState::inspectorChanged,
+         [](WindowState& w) { w.setInspector(InspectorKind::git); },
          [](WindowState& w) { w.setInspector(InspectorKind::git); }, 1},
-        {"paletteVisible", &WindowState::paletteVisibleChanged, [](WindowState& w) { w.setPaletteVisible(true); },
-         [](WindowState& w) { w.setPaletteVisible(true); }, 1},
-        {"searchVisible", &WindowState::searchVisibleChanged, [](WindowState& w) { w.setSearchVisible(true); },
-         [](WindowState& w) { w.setSearchVisible(true); }, 1},
+        {"paletteVisible", &WindowState::paletteVisibleChanged,
+         [](WindowState& w) { w.setPaletteVisible(true); }, [](WindowState& w) { w.setPaletteVisible(true); },
+         1},
+        {"searchVisible", &WindowState::searchVisibleChanged,
+         [](WindowState& w) { w.setSearchVisible(true); }, [](WindowState& w) { w.setSearchVisible(true); },
+         1},
         {"searchRegex", &WindowState::searchRegexChanged, [](WindowState& w) { w.setSearchRegex(true); },
          [](WindowState& w) { w.setSearchRegex(true); }, 1},
         {"searchCaseSensitive", &WindowState::searchCaseSensitiveChanged,
-         [](WindowState& w) { w.setSearchCaseSensitive(true); }, [](WindowState& w) { w.setSearchCaseSensitive(true); },
-         1},
-        {"searchSummary", &WindowState::searchSummaryChanged, [](WindowState& w) { w.setSearchSummary("1 of 3"); },
+         [](WindowState& w) { w.setSearchCaseSensitive(true); },
+         [](WindowState& w) { w.setSearchCaseSensitive(true); }, 1},
+        {"searchSummary", &WindowState::searchSummaryChanged,
+         [](WindowState& w) { w.setSearchSummary("1 of 3"); },
          [](WindowState& w) { w.setSearchSummary("1 of 3"); }, 1},
         {"focusMode", &WindowState::focusModeChanged, [](WindowState& w) { w.setFocusMode(true); },
          [](WindowState& w) { w.setFocusMode(true); }, 1},
         {"presentationMode", &WindowState::presentationModeChanged,
-         [](WindowState& w) { w.setPresentationMode(true); }, [](WindowState& w) { w.setPresentationMode(true); }, 1},
-        {"broadcastTabs", &WindowState::broadcastTabsChanged, [&](WindowState& w) { w.setBroadcastTabs({tab}); },
+         [](WindowState& w) { w.setPresentationMode(true); },
+         [](WindowState& w) { w.setPresentationMode(true); }, 1},
+        {"broadcastTabs", &WindowState::broadcastTabsChanged,
+         [&](WindowState& w) { w.setBroadcastTabs({tab}); },
          [&](WindowState& w) { w.setBroadcastTabs({tab}); }, 1},
         {"banner", &WindowState::bannerChanged, [&](WindowState& w) { w.setBanner(banner); },
          [&](WindowState& w) { w.setBanner(banner); }, 1},
-        {"no banner over none", &WindowState::bannerChanged, [](WindowState& w) { w.setBanner(std::nullopt); },
-         [](WindowState& w) { w.setBanner(std::nullopt); }, 0},
-        {"sheet", &WindowState::sheetChanged, [](WindowState& w) { w.setSheet(SheetKind{SheetKind::FleetPicker{}}); },
+        {"no banner over none", &WindowState::bannerChanged,
+         [](WindowState& w) { w.setBanner(std::nullopt); }, [](WindowState& w) { w.setBanner(std::nullopt); },
+         0},
+        {"sheet", &WindowState::sheetChanged,
+         [](WindowState& w) { w.setSheet(SheetKind{SheetKind::FleetPicker{}}); },
          [](WindowState& w) { w.setSheet(SheetKind{SheetKind::FleetPicker{}}); }, 2},
-        {"isQuickTerminal", &WindowState::isQuickTerminalChanged, [](WindowState& w) { w.setIsQuickTerminal(true); },
+        {"isQuickTerminal", &WindowState::isQuickTerminalChanged,
+         [](WindowState& w) { w.setIsQuickTerminal(true); },
          [](WindowState& w) { w.setIsQuickTerminal(true); }, 1},
         {"isFullScreen", &WindowState::isFullScreenChanged, [](WindowState& w) { w.setIsFullScreen(true); },
          [](WindowState& w) { w.setIsFullScreen(true); }, 1},
-        {"titleBarHeight", &WindowState::titleBarHeightChanged, [](WindowState& w) { w.setTitleBarHeight(28); },
-         [](WindowState& w) { w.setTitleBarHeight(28.0); }, 1},
+        {"titleBarHeight", &WindowState::titleBarHeightChanged,
+         [](WindowState& w) { w.setTitleBarHeight(28); }, [](WindowState& w) { w.setTitleBarHeight(28.0); },
+         1},
         {"titleBarHeight to and from NaN", &WindowState::titleBarHeightChanged,
          [&](WindowState& w) { w.setTitleBarHeight(notANumber); },
          [&](WindowState& w) { w.setTitleBarHeight(notANumber); }, 2},
         {"trafficLightInset", &WindowState::trafficLightInsetChanged,
-         [](WindowState& w) { w.setTrafficLightInset(80); }, [](WindowState& w) { w.setTrafficLightInset(80); }, 1},
+         [](WindowState& w) { w.setTrafficLightInset(80); },
+         [](WindowState& w) { w.setTrafficLightInset(80); }, 1},
         {"trafficLightInset at its first value", &WindowState::trafficLightInsetChanged,
-         [](WindowState& w) { w.setTrafficLightInset(76); }, [](WindowState& w) { w.setTrafficLightInset(76); }, 0},
+         [](WindowState& w) { w.setTrafficLightInset(76); },
+         [](WindowState& w) { w.setTrafficLightInset(76); }, 0},
         {"chromePeek", &WindowState::chromePeekChanged, [](WindowState& w) { w.setChromePeek(true); },
          [](WindowState& w) { w.setChromePeek(true); }, 1},
         {"workspaceFullScreen", &WindowState::workspaceFullScreenChanged,
-         [](WindowState& w) { w.setWorkspaceFullScreen(WorkspaceFullScreenRestore{true, false, false}); },
-         [](WindowState& w) { w.setWorkspaceFullScreen(WorkspaceFullScreenRestore{true, false, false}); }, 1},
+         [](WindowState& w) {
+             w.setWorkspaceFullScreen(WorkspaceFullScreenRestore{true, false, false});
+         },
+         [](WindowState& w) {
+             w.setWorkspaceFullScreen(WorkspaceFullScreenRestore{true, false, false});
+         },
+         1},
         {"workspaceFullScreen none over none", &WindowState::workspaceFullScreenChanged,
          [](WindowState& w) { w.setWorkspaceFullScreen(std::nullopt); },
          [](WindowState& w) { w.setWorkspaceFullScreen(std::nullopt); }, 0},
@@ -236,7 +255,8 @@ TEST(SheetKind, EverySheetHasItsIdentifierText) {
         {{SheetKind::HostEditor{draft}}, "host-" + text},
         {{SheetKind::BroadcastConfirm{tab}}, "broadcast-tab-0F1E2D3C"},
         {{SheetKind::CommandConfirm{confirmation}}, "command-" + text},
-        {{SheetKind::ClipboardWrite{"text", "vim"}}, "clipboard-" + std::to_string(std::hash<std::string>{}("text"))},
+        {{SheetKind::ClipboardWrite{"text", "vim"}},
+         "clipboard-" + std::to_string(std::hash<std::string>{}("text"))},
         {{SheetKind::SaveWorkspace{}}, "save-workspace"},
         {{SheetKind::FleetPicker{}}, "fleet"},
     };
@@ -244,12 +264,13 @@ TEST(SheetKind, EverySheetHasItsIdentifierText) {
         EXPECT_EQ(item.sheet.id(), item.expected) << item.expected;
     EXPECT_NE((SheetKind{SheetKind::ClipboardWrite{"other", "vim"}}.id()), cases[7].sheet.id());
     // A fresh request is a fresh sheet.
-    EXPECT_NE((SheetKind{SheetKind::Snippet{SnippetRun{}}}.id()), (SheetKind{SheetKind::Snippet{SnippetRun{}}}.id()));
+    EXPECT_NE((SheetKind{SheetKind::Snippet{SnippetRun{}}}.id()),
+              (SheetKind{SheetKind::Snippet{SnippetRun{}}}.id()));
 }
 
 TEST(InspectorKind, ListsItsFourPanelsByTextInOrder) {
-    const std::array<InspectorKind, 4> expected{InspectorKind::assistant, InspectorKind::git, InspectorKind::hosts,
-                                                InspectorKind::snippets};
+    const std::array<InspectorKind, 4> expected{InspectorKind::assistant, InspectorKind::git,
+                                                InspectorKind::hosts, InspectorKind::snippets};
     EXPECT_EQ(allCases<InspectorKind>(), expected);
     for (const InspectorKind kind : expected)
         EXPECT_EQ(caseFromText<InspectorKind>(caseText(kind)), kind) << caseText(kind);
