@@ -9,7 +9,9 @@
 #include "AIAssistant/AIProvider.h"
 #include "AppCore/AppEnvironment.h"
 #include "AppCore/AppShell.h"
+#include "AppCore/AssistantModel.h"
 #include "AppCore/CommandCompletion.h"
+#include "AppCore/GitContext.h"
 #include "AppCore/QuickTerminal.h"
 #include "AppCore/WindowState.h"
 #include "DesignSystem/MotionTokens.h"
@@ -181,6 +183,15 @@ public:
     // The ssh host alias of the pane, else the host its shell reported; none for a local pane.
     std::optional<std::string> remoteHost(const PaneID& pane) const;
 
+    // The window-side models: the shared git status and each window's assistant (made on first use,
+    // dropped with its window, which stops its request).
+    GitContext& git() { return git_; }
+    // The status bar's git text for the pane's directory; none for a remote pane.
+    std::optional<std::string> gitSummary(const PaneID& pane);
+    std::optional<AIProviderConfig> activeProvider() const;
+    AssistantModel& assistant(const WindowState& window);
+    const std::map<WindowID, std::unique_ptr<AssistantModel>>& assistants() const { return assistants_; }
+
     // Snapshots and the last session.
     WorkspaceSnapshot currentSnapshot(const std::string& name);
     void saveLastSession();
@@ -254,6 +265,10 @@ private:
     std::int64_t cascade_ = 0;
     bool isTerminating_ = false;
     bool confirming_ = false;
+
+    // Last, so they go before the sessions their callbacks read.
+    GitContext git_{*environment_.scheduler};
+    std::map<WindowID, std::unique_ptr<AssistantModel>> assistants_;
 };
 
 } // namespace ravlen

@@ -181,6 +181,7 @@ void AppModel::removeWindow(WindowState& window) {
     const auto kept = std::erase(windows_, &window);
     emit windowsChanged();
     emit windowRemoved(id);
+    assistants_.erase(id);
     if (auto controller = window.takeController()) {
         controller->setClosingWithoutPrompt(true);
         controller->close();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace ravlen {
 namespace {
 
@@ -55,6 +57,35 @@ TEST(PaneDrag, TheNearestEdgeWinsAndTiesGoLeftRightTopBottom) {
                           {0.5, 0.05, DropEdge::top}, {0.5, 0.95, DropEdge::bottom},
                           {0.5, 0.5, DropEdge::left}, {0.2, 0.2, DropEdge::left},
                           {0.8, 0.8, DropEdge::right}};
+    for (const Case& item : cases)
+        EXPECT_EQ(PaneDrag::edge(item.x, item.y), item.expected) << item.x << ", " << item.y;
+}
+
+TEST(Formatters, TimesOutsideAWholeSecondCountShowAsNoTime) {
+    struct Case {
+        double seconds;
+        const char* expected;
+    };
+    const Case cases[] = {{std::numeric_limits<double>::quiet_NaN(), "0s"},
+                          {std::numeric_limits<double>::infinity(), "0s"},
+                          {1e300, "0s"},
+                          {-0.5, "0s"},
+                          {86400 * 3 + 61, "72h 1m"}};
+    for (const Case& item : cases)
+        EXPECT_EQ(Formatters::duration(item.seconds), item.expected) << item.seconds;
+    // A home folder given with a trailing slash is the same folder.
+    EXPECT_EQ(Formatters::abbreviate("/home/me/src", "/home/me/"), "~/src");
+    EXPECT_EQ(Formatters::abbreviate("/home/me", ""), "/home/me");
+}
+
+TEST(PaneDrag, PointsOnTheEdgesAndCornersKeepTheCandidateOrder) {
+    struct Case {
+        double x, y;
+        DropEdge expected;
+    };
+    const Case cases[] = {{0, 0, DropEdge::left},    {1, 0, DropEdge::right},     {0, 1, DropEdge::left},
+                          {1, 1, DropEdge::right},   {0.5, 0, DropEdge::top},     {0.5, 1, DropEdge::bottom},
+                          {0.7, 0.2, DropEdge::top}, {0.3, 0.9, DropEdge::bottom}};
     for (const Case& item : cases)
         EXPECT_EQ(PaneDrag::edge(item.x, item.y), item.expected) << item.x << ", " << item.y;
 }
