@@ -1,6 +1,7 @@
 // The stored form of a layout tree. Reading checks only the JSON shape: a stored tree may have
 // mismatched shares or repeated panes, which the tab's repair deals with afterwards.
 
+#include "WorkspaceKit/IdentifierJson.h"
 #include "WorkspaceKit/JsonReading.h"
 #include "WorkspaceKit/LayoutNode.h"
 

@@ -3,7 +3,7 @@
 #include "AIAssistant/CurlTransport.h"
 #include "AIAssistant/ProviderWire.h"
 
-#include "TestHttpServer.h"
+#include "common/TestHttpServer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "AIAssistant/CurlTransport.h"
 
-#include "TestHttpServer.h"
+#include "common/TestHttpServer.h"
 
 #include <gtest/gtest.h>
 

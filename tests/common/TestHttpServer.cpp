@@ -1,4 +1,4 @@
-#include "TestHttpServer.h"
+#include "common/TestHttpServer.h"
 
 #include "Support/UniqueFd.h"
 

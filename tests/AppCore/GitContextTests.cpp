@@ -1,0 +1,244 @@
+#include "AppCore/GitContext.h"
+#include "AppCore/GitStatusText.h"
+#include "GitKit/GitTestRepository.h"
+#include "ReadGate.h"
+#include "TerminalCore/ManualScheduler.h"
+#include "TerminalCore/SessionTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include <atomic>
+
+namespace ravlen {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::waitUntil;
+
+// The real read, counted, held at a gate while the test keeps it closed.
+struct CountingReader {
+    CountingReader(bool open = true) {
+        if (open)
+            gate->open();
+    }
+    std::shared_ptr<std::atomic<int>> reads = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<testing::ReadGate> gate = std::make_shared<testing::ReadGate>();
+
+    GitContext::Reader reader() const {
+        return [reads = reads, gate = gate](const std::string& directory, std::stop_token stop) {
+            ++*reads;
+            if (!gate->pass(stop))
+                return Result<GitContext::Read, GitError>(fail(GitError{}));
+            return GitContext::readRepository(directory, stop);
+        };
+    }
+    int count() const { return reads->load(); }
+};
+
+bool settled(GitContext& context, const std::string& directory) {
+    return waitUntil([&] { return !context.isReading(directory); });
+}
+
+std::string canonicalText(const std::filesystem::path& path) {
+    return std::filesystem::canonical(path).string();
+}
+
+TEST(GitContext, FirstRequestStartsOneReadAndNoneWhileItRuns) {
+    test::GitTestRepository repository;
+    repository.commit("first");
+    const std::string directory = canonicalText(repository.root());
+    ManualScheduler scheduler;
+    CountingReader counting(false);
+    GitContext context(scheduler, counting.reader());
+    QSignalSpy infoChanges(&context, &GitContext::infosChanged);
+
+    EXPECT_EQ(context.info(directory, 4s), std::nullopt);
+    EXPECT_TRUE(context.isReading(directory));
+    EXPECT_EQ(context.info(directory, 4s), std::nullopt);
+    context.refresh(directory);
+    counting.gate->open();
+    ASSERT_TRUE(settled(context, directory));
+
+    EXPECT_EQ(counting.count(), 1);
+    EXPECT_EQ(infoChanges.count(), 1);
+    const auto info = context.info(directory, 4s);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->root, directory);
+    EXPECT_EQ(GitStatusText::summary(info->status), "main");
+    EXPECT_EQ(info->fetchedAt, scheduler.now());
+    EXPECT_FALSE(context.isReading(directory)); // fresh: no new read
+    EXPECT_EQ(counting.count(), 1);
+}
+
+TEST(GitContext, ADirectoryOutsideEveryRepositoryIsReadAgainOnlyAfterTheMaximumAge) {
+    test::TempDirectory outside;
+    const std::string directory = canonicalText(outside.path());
+    ManualScheduler scheduler;
+    CountingReader counting;
+    GitContext context(scheduler, counting.reader());
+
+    EXPECT_EQ(context.info(directory, 4s), std::nullopt);
+    ASSERT_TRUE(settled(context, directory));
+    ASSERT_EQ(context.missing().count(directory), 1u);
+    EXPECT_EQ(context.missing().at(directory), scheduler.now());
+    EXPECT_TRUE(context.infos().empty());
+
+    scheduler.advance(4s);
+    EXPECT_EQ(context.info(directory, 4s), std::nullopt);
+    EXPECT_FALSE(context.isReading(directory));
+    EXPECT_EQ(counting.count(), 1);
+
+    scheduler.advance(1ms);
+    EXPECT_EQ(context.info(directory, 4s), std::nullopt);
+    EXPECT_TRUE(context.isReading(directory));
+    ASSERT_TRUE(settled(context, directory));
+    EXPECT_EQ(counting.count(), 2);
+    EXPECT_EQ(context.missing().at(directory), scheduler.now());
+}
+
+TEST(GitContext, StaleInformationAnswersWhileRefreshingAndGoesWhenTheRepositoryDoes) {
+    test::GitTestRepository repository;
+    repository.commit("first");
+    const std::string directory = canonicalText(repository.root());
+    ManualScheduler scheduler;
+    CountingReader counting;
+    GitContext context(scheduler, counting.reader());
+    context.refresh(directory);
+    ASSERT_TRUE(settled(context, directory));
+    const GitContext::Info first = context.infos().at(directory);
+    scheduler.advance(10s);
+    counting.gate->close();
+
+    QSignalSpy infoChanges(&context, &GitContext::infosChanged);
+    QSignalSpy missingChanges(&context, &GitContext::missingChanged);
+    EXPECT_EQ(context.info(directory, 4s), first); // 10 s old: returned unchanged, read again
+    EXPECT_TRUE(context.isReading(directory));
+    EXPECT_EQ(context.info(directory, 4s), first);
+    EXPECT_EQ(infoChanges.count(), 0);
+    std::filesystem::remove_all(repository.root() / ".git");
+    counting.gate->open();
+    ASSERT_TRUE(settled(context, directory));
+    EXPECT_EQ(counting.count(), 2);
+
+    EXPECT_EQ(infoChanges.count(), 1);
+    EXPECT_EQ(missingChanges.count(), 1);
+    EXPECT_EQ(context.info(directory, 4s), std::nullopt);
+    EXPECT_EQ(context.infos().count(directory), 0u);
+    EXPECT_EQ(context.missing().count(directory), 1u);
+}
+
+TEST(GitContext, SummaryCountsAheadBehindAndEntries) {
+    const std::string oid = "0123456789abcdef0123456789abcdef01234567";
+    struct Case {
+        std::string name;
+        GitStatus status;
+        std::string label;
+        std::string summary;
+    };
+    auto entries = [](int count) { return std::vector<GitStatusEntry>(static_cast<std::size_t>(count)); };
+    const std::vector<Case> cases{
+        {"ahead and entries",
+         {GitHead::branch("main"), oid, "origin/main", 2, 0, entries(3)},
+         "main",
+         "main \u21912 \u25CF3"},
+        {"in step and clean", {GitHead::branch("main"), oid, "origin/main", 0, 0, {}}, "main", "main"},
+        {"no upstream",
+         {GitHead::branch("topic"), oid, std::nullopt, std::nullopt, std::nullopt, entries(1)},
+         "topic",
+         "topic \u25CF1"},
+        {"all three",
+         {GitHead::branch("dev"), oid, "origin/dev", 1, 4, entries(2)},
+         "dev",
+         "dev \u21911 \u21934 \u25CF2"},
+        {"detached",
+         {GitHead::detached(), oid, std::nullopt, std::nullopt, std::nullopt, {}},
+         "detached @ 0123456",
+         "detached @ 0123456"},
+        {"detached, short id",
+         {GitHead::detached(), "abc", std::nullopt, std::nullopt, std::nullopt, {}},
+         "detached @ abc",
+         "detached @ abc"},
+        {"detached, no commit",
+         {GitHead::detached(), std::nullopt, std::nullopt, std::nullopt, std::nullopt, {}},
+         "detached",
+         "detached"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(GitStatusText::branchLabel(c.status), c.label);
+        EXPECT_EQ(GitStatusText::summary(c.status), c.summary);
+    }
+}
+
+TEST(GitContext, ReadsAheadCountsAndEntriesFromRealRepositories) {
+    test::GitTestRepository repository;
+    const std::filesystem::path upstream = repository.folder().path() / "upstream.git";
+    repository.git({"init", "-q", "--bare", "-b", "main", upstream.string()}, repository.folder().path());
+    repository.write("tracked.txt", "one\n");
+    repository.commit("first");
+    repository.git({"remote", "add", "origin", upstream.string()});
+    repository.git({"push", "-q", "-u", "origin", "main"});
+    repository.commit("second");
+    repository.commit("third");
+    repository.write("tracked.txt", "two\n");
+    repository.write("untracked.txt", "new\n");
+    repository.write("staged.txt", "staged\n");
+    repository.git({"add", "staged.txt"});
+    std::filesystem::create_directories(repository.root() / "sub");
+    const std::string directory = canonicalText(repository.root() / "sub");
+
+    ManualScheduler scheduler;
+    GitContext context(scheduler);
+    EXPECT_EQ(context.paneSummary(directory, false), std::nullopt);
+    ASSERT_TRUE(settled(context, directory));
+    EXPECT_EQ(context.paneSummary(directory, false), "main \u21912 \u25CF3");
+    EXPECT_EQ(context.infos().at(directory).root, canonicalText(repository.root()));
+
+    const std::string head = repository.git({"rev-parse", "HEAD"}).substr(0, 40);
+    repository.git({"checkout", "-q", "--detach"});
+    scheduler.advance(5s);
+    context.refresh(directory);
+    ASSERT_TRUE(settled(context, directory));
+    EXPECT_EQ(GitStatusText::branchLabel(context.infos().at(directory).status),
+              "detached @ " + head.substr(0, 7));
+}
+
+TEST(GitContext, RemotePanesAndPanesWithoutADirectoryRunNoGit) {
+    test::GitTestRepository repository;
+    repository.commit("first");
+    const std::string directory = canonicalText(repository.root());
+    ManualScheduler scheduler;
+    CountingReader counting;
+    GitContext context(scheduler, counting.reader());
+
+    EXPECT_EQ(context.paneSummary(directory, true), std::nullopt);
+    EXPECT_EQ(context.paneSummary(std::nullopt, false), std::nullopt);
+    EXPECT_FALSE(context.isReading(directory));
+    EXPECT_TRUE(context.infos().empty() && context.missing().empty());
+    EXPECT_EQ(counting.count(), 0);
+
+    EXPECT_EQ(context.paneSummary(directory, false), std::nullopt);
+    ASSERT_TRUE(settled(context, directory));
+    EXPECT_EQ(context.paneSummary(directory, false), "main");
+    EXPECT_EQ(counting.count(), 1);
+}
+
+TEST(GitContext, DestroyingTheContextStopsItsReadsAndDropsTheirAnswers) {
+    test::GitTestRepository repository;
+    const std::string directory = canonicalText(repository.root());
+    ManualScheduler scheduler;
+    CountingReader counting(false);
+    auto context = std::make_unique<GitContext>(scheduler, counting.reader());
+    context->refresh(directory);
+    ASSERT_TRUE(waitUntil([&] { return counting.count() == 1; }));
+    context.reset();
+
+    ASSERT_TRUE(BackgroundCalls::waitForAll(std::chrono::seconds(10)));
+    EXPECT_TRUE(counting.gate->sawStop());
+    QCoreApplication::processEvents(); // the late answer finds no context
+}
+
+} // namespace
+} // namespace ravlen
