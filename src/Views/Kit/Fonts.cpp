@@ -1,0 +1,16 @@
+#include "Views/Kit/Fonts.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ravlen::Fonts {
+
+QFont system(double points, QFont::Weight weight) {
+    QFont font(QStringLiteral("Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(points))));
+    font.setWeight(weight);
+    return font;
+}
+
+} // namespace ravlen::Fonts

@@ -1,0 +1,37 @@
+#pragma once
+// The colours one window draws with: its resolved theme and the accent of its focused pane. Views take
+// every colour from here, converted the same way: 8-bit sRGB channels with a stated opacity.
+
+#include "DesignSystem/RGBColor.h"
+#include "DesignSystem/TerminalTheme.h"
+
+#include <QColor>
+
+namespace ravlen {
+
+struct Palette {
+    TerminalTheme theme;
+    RGBColor accentColor;
+
+    bool operator==(const Palette&) const = default;
+
+    QColor accent(double opacity = 1.0) const;
+    // The default text and symbol colour ("primary"): the theme's foreground.
+    QColor primary(double opacity = 1.0) const;
+    QColor secondaryText(double opacity = 1.0) const;
+    QColor chromeBackground(double opacity = 1.0) const;
+    // One of the sixteen terminal colours.
+    QColor ansi(int index, double opacity = 1.0) const;
+
+    // Bright yellow on dark themes, yellow on light ones: warnings, the private badge, the broadcast strip.
+    RGBColor warningTone() const;
+    // Bright red on dark themes, red on light ones.
+    RGBColor errorTone() const;
+    // Bright green on dark themes, green on light ones: the idle dot.
+    RGBColor successTone() const;
+};
+
+// An 8-bit sRGB colour at an opacity (clamped to 0...1).
+QColor toQColor(RGBColor colour, double opacity = 1.0);
+
+} // namespace ravlen
