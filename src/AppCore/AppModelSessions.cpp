@@ -68,6 +68,10 @@ void AppModel::wireSession(TerminalSession& created, const PaneID& pane) {
         if (model)
             model->bumpTick();
     };
+    created.view()->onTextDrop = [model, pane](const QString& text, QPointF point) {
+        if (model)
+            model->dropText(pane, text.toStdString(), point.x(), point.y());
+    };
     created.view()->contextMenuProvider = [model, pane]() -> QMenu* {
         if (!model || !model->shell())
             return nullptr;
