@@ -39,7 +39,7 @@ LaunchPlanner::Environment processEnvironment() {
 
 } // namespace
 
-TerminalSession::TerminalSession(QUuid id, LaunchRequest request, std::optional<std::string> workingDirectory,
+TerminalSession::TerminalSession(PaneID id, LaunchRequest request, std::optional<std::string> workingDirectory,
                                  Environment extraEnvironment, int scrollback, std::string appVersion,
                                  Scheduler& scheduler, QObject* parent)
     : QObject(parent), id_(id), scheduler_(&scheduler), request_(std::move(request)),
@@ -109,14 +109,9 @@ void TerminalSession::start() {
     };
     // The exit is handed to the GUI thread tagged with the process it belongs to: a report that was on its
     // way when a restart replaced the process must not end the new one.
-    auto exit = [this, id = id_](PTYExitStatus status, std::uint64_t identity) {
+    auto exit = [this](PTYExitStatus status, std::uint64_t identity) {
         QMetaObject::invokeMethod(
-            this,
-            [this, id, status, identity] {
-                if (id == id_)
-                    processDidExit(status, identity);
-            },
-            Qt::QueuedConnection);
+            this, [this, status, identity] { processDidExit(status, identity); }, Qt::QueuedConnection);
     };
     auto spawned = PTYProcess::spawn(configuration, std::move(output), std::move(exit));
     if (!spawned) {
@@ -143,8 +138,7 @@ void TerminalSession::processDidExit(PTYExitStatus status, std::uint64_t process
     assign(cpuLoad_, 0.0, &TerminalSession::cpuLoadChanged);
     process_.reset();
     feedLocalText(SessionTexts::exitLine(status));
-    if (onExit)
-        onExit(status);
+    emit exited(status);
 }
 
 void TerminalSession::restart() {
@@ -167,11 +161,7 @@ void TerminalSession::terminate() {
 }
 
 void TerminalSession::setFocused(bool focused) {
-    if (focused == isFocused_)
-        return;
     assign(isFocused_, focused, &TerminalSession::isFocusedChanged);
-    if (focused && onFocus)
-        onFocus();
 }
 
 void TerminalSession::send(std::string_view bytes) {

@@ -1,14 +1,17 @@
 #pragma once
 // One pane's live terminal: it owns the pane's terminal view and, once started, the program running on a
 // pseudo-terminal; it answers the view's reports and tells the application core what happened through
-// its callbacks. An observable model object living on the GUI thread: every observed field has its own
-// change signal, emitted only when a write changes the value (the bell count on every bell).
+// its signals. An observable model object living on the GUI thread: every observed field has its own
+// change signal, emitted only when a write changes the value (the bell count on every bell), and every
+// event has its own signal. A `std::function` stands only where exactly one owner must answer.
 
 #include "PTYProcess/LaunchRequest.h"
 #include "PTYProcess/PTYExitStatus.h"
 #include "PTYProcess/PTYProcess.h"
 #include "PTYProcess/ProcessSnapshot.h"
+#include "Support/Identifiers.h"
 #include "TerminalCore/ActivityCounter.h"
+#include "TerminalCore/ObservedFields.h"
 #include "TerminalCore/RavTerminalView.h"
 #include "TerminalCore/Scheduler.h"
 #include "TerminalCore/SessionStatus.h"
@@ -17,7 +20,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
-#include <QUuid>
 
 #include <chrono>
 #include <cstdint>
@@ -33,7 +35,9 @@ namespace ravlen {
 struct AppSettings;
 struct TerminalTheme;
 
-class TerminalSession final : public QObject, public vt::TerminalReports {
+class TerminalSession final : public QObject,
+                              public vt::TerminalReports,
+                              public ObservedFields<TerminalSession> {
     Q_OBJECT
 
 public:
@@ -41,13 +45,13 @@ public:
     using Environment = std::map<std::string, std::string>;
 
     // Creates the session and its view; starts nothing.
-    TerminalSession(QUuid id, LaunchRequest request, std::optional<std::string> workingDirectory,
+    TerminalSession(PaneID id, LaunchRequest request, std::optional<std::string> workingDirectory,
                     Environment extraEnvironment, int scrollback, std::string appVersion,
                     Scheduler& scheduler = Scheduler::system(), QObject* parent = nullptr);
     ~TerminalSession() override;
 
     // Observed state
-    const QUuid& id() const { return id_; }
+    const PaneID& id() const { return id_; }
     const LaunchRequest& request() const { return request_; }
     void setRequest(LaunchRequest request);
     const SessionStatus& status() const { return status_; }
@@ -85,7 +89,7 @@ public:
     void terminate();
     void setFocused(bool focused);
 
-    // Input the application writes on its own: never reported to `userInputTap`.
+    // Input the application writes on its own: never reported as `userInputSent`.
     void send(std::string_view bytes);
     void insertCommand(std::string_view command, bool execute);
 
@@ -101,16 +105,9 @@ public:
     static QFont font(std::string_view name, double size);
     static QStringList monospacedFontFamilies();
 
-    // Callbacks, each called only when set, always on the GUI thread.
-    std::function<void(std::string_view bytes)> userInputTap;
-    std::function<void(PTYExitStatus status)> onExit;
-    std::function<void()> onBell;
-    std::function<void(const std::string& link)> onOpenLink;
-    std::function<void(const std::string& text)> onClipboardWrite;
+    // The one answer to a program that asks to read the clipboard: the text to hand over, or nothing.
+    // Unset, the program gets nothing.
     std::function<std::optional<std::string>()> clipboardReadProvider;
-    std::function<void()> onFocus;
-    std::function<void()> onTitleChange;
-    std::function<void(const std::string& name, double seconds)> onForegroundJobEnded;
 
     // The view's reports
     void sizeChanged(int columns, int rows) override;
@@ -123,6 +120,21 @@ public:
     std::optional<std::string> clipboardRead() override;
 
 signals:
+    // Events, on the GUI thread.
+    // Typed or pasted bytes just written to the program. Emitted while the key press or paste that
+    // produced them is still being handled: receivers that act on it (broadcasting) connect directly,
+    // the default on the GUI thread.
+    void userInputSent(const std::string& bytes);
+    // The program ended; emitted once per started process, never for one a restart replaced.
+    void exited(PTYExitStatus status);
+    // A link the user opened in the terminal.
+    void openLinkRequested(const std::string& link);
+    // Text a program put on the clipboard (OSC 52), valid UTF-8 and not empty.
+    void clipboardWriteRequested(const std::string& text);
+    // A job other than the shell gave the terminal back, after running `seconds`.
+    void foregroundJobEnded(const std::string& name, double seconds);
+
+    // Changes of the observed fields (a bell is a change of `bellCount`; gaining focus one of `isFocused`).
     void requestChanged();
     void statusChanged();
     void reportedTitleChanged();
@@ -149,17 +161,10 @@ private:
         std::int32_t pid = 0;
     };
 
-    template <class T, class U> void assign(T& field, U&& value, void (TerminalSession::*changed)()) {
-        if (field == value)
-            return;
-        field = std::forward<U>(value);
-        emit(this->*changed)();
-    }
-
     void processDidExit(PTYExitStatus status, std::uint64_t processIdentity);
     void feedLocalText(std::string_view text);
 
-    const QUuid id_;
+    const PaneID id_;
     Scheduler* scheduler_;
     LaunchRequest request_;
     SessionStatus status_;

@@ -20,12 +20,7 @@ void TerminalSession::sizeChanged(int columns, int rows) {
 }
 
 void TerminalSession::titleChanged(std::string_view title) {
-    std::string filtered = ReportRules::filteredTitle(title);
-    if (filtered == reportedTitle_)
-        return;
-    assign(reportedTitle_, std::move(filtered), &TerminalSession::reportedTitleChanged);
-    if (onTitleChange)
-        onTitleChange();
+    assign(reportedTitle_, ReportRules::filteredTitle(title), &TerminalSession::reportedTitleChanged);
 }
 
 void TerminalSession::workingDirectoryReported(std::optional<std::string_view> text) {
@@ -43,29 +38,25 @@ void TerminalSession::workingDirectoryReported(std::optional<std::string_view> t
 void TerminalSession::send(std::string_view bytes, vt::SendKind kind) {
     if (process_)
         process_->write(bytes);
-    // Only what the user typed or pasted feeds the tap; the engine's answers to the program and mouse or
+    // Only what the user typed or pasted is reported; the engine's answers to the program and mouse or
     // focus reports are written but never count as user input, even while a key press is being handled.
-    if (vt::isUserInput(kind) && UserInputScope::isActive() && userInputTap)
-        userInputTap(bytes);
+    if (vt::isUserInput(kind) && UserInputScope::isActive())
+        emit userInputSent(std::string(bytes));
 }
 
 void TerminalSession::openLink(std::string_view uri, std::string_view) {
-    if (onOpenLink)
-        onOpenLink(std::string(uri));
+    emit openLinkRequested(std::string(uri));
 }
 
 void TerminalSession::bell() {
     ++bellCount_;
     emit bellCountChanged();
-    if (onBell)
-        onBell();
 }
 
 void TerminalSession::clipboardWrite(std::string_view bytes) {
     if (bytes.empty() || !utf8::isValid(bytes))
         return;
-    if (onClipboardWrite)
-        onClipboardWrite(std::string(bytes));
+    emit clipboardWriteRequested(std::string(bytes));
 }
 
 std::optional<std::string> TerminalSession::clipboardRead() {

@@ -29,9 +29,9 @@ void TerminalSession::refreshProcessState() {
     const Scheduler::SteadyTime steadyNow = scheduler_->steadyNow();
 
     if (jobRuns != hasForegroundJob_) {
-        if (!jobRuns && foregroundProcessName_ && foregroundSince_ && onForegroundJobEnded) {
+        if (!jobRuns && foregroundProcessName_ && foregroundSince_) {
             const double seconds = std::chrono::duration<double>(steadyNow - foregroundSinceSteady_).count();
-            onForegroundJobEnded(*foregroundProcessName_, seconds);
+            emit foregroundJobEnded(*foregroundProcessName_, seconds);
         }
         assign(hasForegroundJob_, jobRuns, &TerminalSession::hasForegroundJobChanged);
         foregroundSinceSteady_ = steadyNow;

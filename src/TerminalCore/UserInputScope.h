@@ -1,6 +1,6 @@
 #pragma once
 // The marker under which bytes a session writes count as typed or pasted by the user: only inside a
-// scope does a session hand written input to its tap, which feeds broadcasting. Everything the
+// scope does a session report written input as `userInputSent`, which feeds broadcasting. Everything the
 // application writes on its own (approved commands, the start-up command, mirrored input) is written
 // outside any scope. GUI thread only.
 

@@ -3,10 +3,10 @@
 // windows, with no state and no system calls. All rectangles are in the global display space
 // (bottom-left origin, y upward); a rectangle's top edge is its largest y.
 
+#include "Support/Identifiers.h"
 #include "WindowManager/Placement.h"
 #include "WindowManager/ScreenDescriptor.h"
 #include "WorkspaceKit/Geometry.h"
-#include "WorkspaceKit/Identifiers.h"
 #include "WorkspaceKit/ScreenReference.h"
 #include "WorkspaceKit/WindowModel.h"
 

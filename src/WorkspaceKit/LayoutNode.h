@@ -2,13 +2,13 @@
 // The split layout tree of a tab: leaves name panes, splits divide their rectangle among two or
 // more children in stored shares. A plain value; every edit keeps a well-formed tree well formed.
 
+#include "Support/Identifiers.h"
 #include "Support/Json.h"
 #include "Support/Result.h"
 #include "Support/Uuid.h"
 #include "WorkspaceKit/DecodingError.h"
 #include "WorkspaceKit/DividerHandle.h"
 #include "WorkspaceKit/Geometry.h"
-#include "WorkspaceKit/Identifiers.h"
 #include "WorkspaceKit/LayoutEnums.h"
 
 #include <cstdint>

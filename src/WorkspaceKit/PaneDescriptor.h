@@ -1,10 +1,10 @@
 #pragma once
 // One pane of a tab: its identity, what it runs and the user's labels for it.
 
+#include "Support/Identifiers.h"
 #include "Support/Json.h"
 #include "Support/Result.h"
 #include "WorkspaceKit/DecodingError.h"
-#include "WorkspaceKit/Identifiers.h"
 #include "WorkspaceKit/SessionKind.h"
 
 #include <optional>

@@ -1,10 +1,10 @@
 #pragma once
 // One tab: its panes' descriptors, their split layout, the focus and the zoom, kept in step.
 
+#include "Support/Identifiers.h"
 #include "Support/Json.h"
 #include "Support/Result.h"
 #include "WorkspaceKit/DecodingError.h"
-#include "WorkspaceKit/Identifiers.h"
 #include "WorkspaceKit/LayoutNode.h"
 #include "WorkspaceKit/PaneDescriptor.h"
 

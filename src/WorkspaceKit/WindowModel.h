@@ -1,11 +1,11 @@
 #pragma once
 // One window: its tabs in tab-bar order and where it was on screen.
 
+#include "Support/Identifiers.h"
 #include "Support/Json.h"
 #include "Support/Result.h"
 #include "WorkspaceKit/DecodingError.h"
 #include "WorkspaceKit/Geometry.h"
-#include "WorkspaceKit/Identifiers.h"
 #include "WorkspaceKit/ScreenReference.h"
 #include "WorkspaceKit/TabModel.h"
 

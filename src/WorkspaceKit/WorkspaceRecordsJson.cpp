@@ -2,6 +2,7 @@
 // null); reading treats an absent key and null alike, ignores keys it does not know, and fails the
 // whole document on the first required key that is missing or malformed.
 
+#include "WorkspaceKit/IdentifierJson.h"
 #include "WorkspaceKit/JsonReading.h"
 #include "WorkspaceKit/WorkspaceSnapshot.h"
 

@@ -24,10 +24,8 @@ struct ViewFixture : ::testing::Test {
     std::vector<int> depthsWhileTapping;
 
     void SetUp() override {
-        shell.session.userInputTap = [this](std::string_view bytes) {
-            shell.tapped += bytes;
-            depthsWhileTapping.push_back(UserInputScope::depth());
-        };
+        QObject::connect(&shell.session, &TerminalSession::userInputSent,
+                         [this] { depthsWhileTapping.push_back(UserInputScope::depth()); });
     }
     void interceptWith(bool answer) {
         view->pasteInterceptor = [this, answer](const QString& text) {

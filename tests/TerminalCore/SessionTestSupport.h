@@ -53,18 +53,19 @@ private:
     std::string path_;
 };
 
-// A session of /bin/sh with a plain prompt, its view shown, and everything its callbacks report.
+// A session of /bin/sh with a plain prompt, its view shown, and every event it signals.
 struct ShellSession {
     explicit ShellSession(LaunchRequest request = LaunchRequest::shell("/bin/sh", false),
                           std::optional<std::string> directory = std::nullopt)
-        : session(QUuid::createUuid(), std::move(request), std::move(directory),
+        : session(PaneID::random(), std::move(request), std::move(directory),
                   {{"PS1", "rv> "}, {"ENV", ""}, {"HISTFILE", ""}}, 1000, "0.1-test", scheduler) {
-        session.userInputTap = [this](std::string_view bytes) { tapped += bytes; };
-        session.onExit = [this](PTYExitStatus status) { exits.push_back(status); };
-        session.onBell = [this] { ++bells; };
-        session.onForegroundJobEnded = [this](const std::string& name, double seconds) {
-            jobsEnded.emplace_back(name, seconds);
-        };
+        QObject::connect(&session, &TerminalSession::userInputSent,
+                         [this](const std::string& bytes) { tapped += bytes; });
+        QObject::connect(&session, &TerminalSession::exited,
+                         [this](PTYExitStatus status) { exits.push_back(status); });
+        QObject::connect(&session, &TerminalSession::bellCountChanged, [this] { ++bells; });
+        QObject::connect(&session, &TerminalSession::foregroundJobEnded,
+                         [this](const std::string& name, double seconds) { jobsEnded.emplace_back(name, seconds); });
         session.view()->show();
     }
 

@@ -158,7 +158,7 @@ TEST(TerminalSession, RestartOfAnEndedSessionAndStartWhileRunningChangeWhatTheyS
 TEST(TerminalSession, ProgramTitleAndDirectoryReportsUpdateTheSession) {
     ShellSession shell;
     int titleCallbacks = 0;
-    shell.session.onTitleChange = [&] { ++titleCallbacks; };
+    QObject::connect(&shell.session, &TerminalSession::reportedTitleChanged, [&] { ++titleCallbacks; });
     ASSERT_TRUE(shell.startAndWaitForPrompt()) << shell.session.bufferText();
     shell.session.send("printf '\\033]0;build\\tlog\\007\\033]7;file://otherhost/home/user\\007'\r");
     ASSERT_TRUE(waitUntil([&] { return shell.session.reportedRemoteHost() == "otherhost"; }));
@@ -273,8 +273,11 @@ TEST(TerminalSession, SamplingMeasuresTheLoadOfTheForegroundGroup) {
 
 TEST(TerminalSession, ObservedFieldsNotifyOnlyOnChange) {
     ShellSession shell;
-    int focusCalls = 0;
-    shell.session.onFocus = [&] { ++focusCalls; };
+    int focusCalls = 0; // gains of focus
+    QObject::connect(&shell.session, &TerminalSession::isFocusedChanged, [&] {
+        if (shell.session.isFocused())
+            ++focusCalls;
+    });
     QSignalSpy focusChanges(&shell.session, &TerminalSession::isFocusedChanged);
     QSignalSpy columnChanges(&shell.session, &TerminalSession::columnsChanged);
     shell.session.setFocused(true);
@@ -316,11 +319,13 @@ TEST(TerminalSession, StartUsesTheViewGridAndResizesFollowIt) {
     }));
 }
 
-TEST(TerminalSession, ClipboardAndLinkReportsGoToTheCallbacks) {
+TEST(TerminalSession, ClipboardAndLinkReportsReachTheirReceivers) {
     ShellSession shell;
     std::vector<std::string> writes, links;
-    shell.session.onClipboardWrite = [&](const std::string& text) { writes.push_back(text); };
-    shell.session.onOpenLink = [&](const std::string& link) { links.push_back(link); };
+    QObject::connect(&shell.session, &TerminalSession::clipboardWriteRequested,
+                     [&](const std::string& text) { writes.push_back(text); });
+    QObject::connect(&shell.session, &TerminalSession::openLinkRequested,
+                     [&](const std::string& link) { links.push_back(link); });
     shell.session.clipboardWrite("");
     shell.session.clipboardWrite("\xFF\xFE");
     shell.session.clipboardWrite("copied \xC3\xA9");

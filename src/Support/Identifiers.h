@@ -2,10 +2,7 @@
 // The identities of panes, tabs and windows. Three distinct types over one UUID keep a pane's
 // identifier from being passed where a tab's or a window's is wanted.
 
-#include "Support/Json.h"
-#include "Support/Result.h"
 #include "Support/Uuid.h"
-#include "WorkspaceKit/DecodingError.h"
 
 #include <compare>
 #include <functional>
@@ -45,20 +42,6 @@ struct WindowTag {
 using PaneID = Identifier<PaneTag>;
 using TabID = Identifier<TabTag>;
 using WindowID = Identifier<WindowTag>;
-
-// JSON: the bare 36-character UUID text, upper case when written; either case when read.
-json::Json uuidToJson(const Uuid& uuid);
-Result<Uuid, DecodingError> uuidFromJson(const json::Json& value);
-
-template <class Tag> json::Json toJson(const Identifier<Tag>& identifier) { return uuidToJson(identifier.raw()); }
-
-template <class Tag> Result<Identifier<Tag>, DecodingError> identifierFromJson(const json::Json& value) {
-    auto uuid = uuidFromJson(value);
-    if (!uuid) {
-        return fail(uuid.error());
-    }
-    return Identifier<Tag>(*uuid);
-}
 
 } // namespace ravlen
 

@@ -1,4 +1,4 @@
-#include "WorkspaceKit/Identifiers.h"
+#include "WorkspaceKit/IdentifierJson.h"
 
 namespace ravlen {
 

@@ -1,0 +1,151 @@
+#pragma once
+// A model on a temporary data folder and home, a manual clock, recording window controllers, a
+// scripted confirmation and a recording notifier.
+
+#include "AppCore/AppModel.h"
+#include "TerminalCore/ManualScheduler.h"
+#include "TerminalCore/SessionTestSupport.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ravlen::testing {
+
+// A window controller that remembers what the model asked of it.
+class RecordingController final : public WindowController {
+public:
+    explicit RecordingController(Rect frame) : frame_(frame) {}
+
+    void show() override { ++shows; }
+    void close() override {
+        ++closes;
+        closedWithoutPrompt = closingWithoutPrompt();
+    }
+    bool isKey() const override { return key; }
+    bool isMain() const override { return main; }
+    Rect frame() const override { return frame_; }
+    void setFrame(const Rect& frame, bool) override { frame_ = frame; }
+    bool isFullScreen() const override { return fullScreen; }
+    void toggleFullScreen() override {
+        if (!fullScreen)
+            beforeFullScreen = frame_;
+        fullScreen = !fullScreen;
+    }
+    std::optional<Rect> frameBeforeFullScreen() const override { return beforeFullScreen; }
+    Rect canvasBounds() const override { return {0, 0, 1000, 700}; }
+    void applyAppearance() override { ++appearanceApplied; }
+    void setTrafficLights(bool) override {}
+    QObject* firstResponder() const override { return responder; }
+    bool holdsView(const QObject*) const override { return false; }
+    void makeFirstResponder(QObject* view) override { responder = view; }
+    bool firstResponderEditsText() const override { return false; }
+
+    int shows = 0;
+    int closes = 0;
+    bool closedWithoutPrompt = false;
+    bool key = false;
+    bool main = false;
+    bool fullScreen = false;
+    std::optional<Rect> beforeFullScreen;
+    int appearanceApplied = 0;
+    QObject* responder = nullptr;
+
+private:
+    Rect frame_;
+};
+
+class RecordingNotifier final : public Notifier {
+public:
+    explicit RecordingNotifier(bool authorized = true) { setAuthorized(authorized); }
+    void refreshAuthorization() override {}
+    void requestAuthorization(std::function<void(bool)> done) override { done(authorized()); }
+    void post(const std::string& title, const std::string& body) override { posted.emplace_back(title, body); }
+    std::vector<std::pair<std::string, std::string>> posted;
+};
+
+struct Question {
+    std::string title;
+    std::string message;
+    std::string button;
+};
+
+// Everything a model test needs around the model; `makeModel` builds one on the current environment.
+struct ModelFixture {
+    ModelFixture() {
+        std::filesystem::create_directories(home());
+        environment.locations = StoreLocations(data());
+        environment.secrets = std::make_shared<InMemorySecretStore>();
+        environment.screens = [this] { return screens; };
+        environment.showsWindows = true;
+        environment.confirm = [this](const std::string& title, const std::string& message, const std::string& button) {
+            questions.push_back({title, message, button});
+            return answer;
+        };
+        environment.persists = true;
+        environment.scheduler = &scheduler;
+        environment.windowFactory = [this](WindowState&, AppModel&, const Rect& frame) {
+            auto controller = std::make_unique<RecordingController>(frame);
+            controllers.push_back(controller.get());
+            return controller;
+        };
+        environment.notifier = notifier;
+        environment.isAppActive = [this] { return appActive; };
+        environment.pointer = [this] { return pointer; };
+        environment.homeFolder = home().string();
+    }
+
+    std::filesystem::path data() const { return std::filesystem::path(folder.path()) / "data"; }
+    std::filesystem::path home() const { return std::filesystem::path(folder.path()) / "home"; }
+
+    void writeFile(const std::filesystem::path& path, const std::string& text) const {
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path) << text;
+    }
+
+    // Local shells run /bin/sh, so the tests do not depend on the account's shell.
+    AppModel& makeModel() {
+        model = std::make_unique<AppModel>(environment);
+        AppSettings settings = model->settings();
+        settings.shellPath = "/bin/sh";
+        settings.loginShell = false;
+        model->setSettings(settings);
+        return *model;
+    }
+
+    TemporaryDirectory folder;
+    ManualScheduler scheduler;
+    std::shared_ptr<RecordingNotifier> notifier = std::make_shared<RecordingNotifier>();
+    AppEnvironment environment;
+    std::vector<ScreenDescriptor> screens;
+    std::vector<Question> questions;
+    bool answer = true;
+    bool appActive = false;
+    std::optional<ScreenPoint> pointer;
+    std::vector<RecordingController*> controllers; // owned by their window states
+    std::unique_ptr<AppModel> model;
+};
+
+// A tab of one local-shell pane, optionally with a working directory.
+inline TabModel shellTab(std::optional<std::string> directory = std::nullopt) {
+    PaneDescriptor pane;
+    pane.id = PaneID::random();
+    pane.kind = SessionKind::localShell();
+    pane.workingDirectory = std::move(directory);
+    return TabModel::single(pane);
+}
+
+inline TabModel tabOf(SessionKind kind) {
+    PaneDescriptor pane;
+    pane.id = PaneID::random();
+    pane.kind = std::move(kind);
+    return TabModel::single(pane);
+}
+
+inline PaneID firstPane(const WindowState& window, std::size_t tab = 0) {
+    return window.tabs().at(tab).panes.front().id;
+}
+
+} // namespace ravlen::testing
