@@ -1,25 +1,7 @@
 #include "AIAssistant/AIProvider.h"
 
-#include "AIAssistant/RawValues.h"
-
 namespace ravlen {
 namespace AIProviderKinds {
-namespace {
-constexpr std::array<std::string_view, 3> kindNames = {"anthropic", "openAI", "openAICompatible"};
-} // namespace
-
-const std::vector<AIProviderKind>& allCases() {
-    static const std::vector<AIProviderKind> kinds = raw::allCases<AIProviderKind>(kindNames);
-    return kinds;
-}
-
-std::string_view rawValue(AIProviderKind kind) {
-    return raw::name(kindNames, kind);
-}
-
-std::optional<AIProviderKind> fromRaw(std::string_view text) {
-    return raw::fromName<AIProviderKind>(kindNames, text);
-}
 
 std::string displayName(AIProviderKind kind) {
     switch (kind) {
@@ -71,7 +53,7 @@ AIProviderConfig AIProviderConfig::make(std::string id, AIProviderKind kind, std
 
 json::Json AIProviderConfig::toJson() const {
     return json::Json{{"id", id},
-                      {"kind", AIProviderKinds::rawValue(kind)},
+                      {"kind", caseText(kind)},
                       {"label", label},
                       {"baseURL", baseURL.text()},
                       {"model", model}};
@@ -88,7 +70,7 @@ json::JsonResult<AIProviderConfig> AIProviderConfig::fromJson(const json::Json& 
             return fail(field->error());
         }
     }
-    const auto kind = AIProviderKinds::fromRaw(*kindText);
+    const auto kind = caseFromText<AIProviderKind>(*kindText);
     if (!kind) {
         return fail(json::JsonError{"kind: unknown provider kind \"" + *kindText + "\""});
     }

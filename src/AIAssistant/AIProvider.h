@@ -2,9 +2,11 @@
 // The language-model services the assistant can talk to.
 
 #include "AIAssistant/Url.h"
+#include "Support/CaseText.h"
 #include "Support/Json.h"
 #include "Support/Result.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,10 +16,11 @@ namespace ravlen {
 
 enum class AIProviderKind { anthropic, openAI, openAICompatible };
 
+template <> struct CaseNames<AIProviderKind> {
+    static constexpr std::array<std::string_view, 3> names{"anthropic", "openAI", "openAICompatible"};
+};
+
 namespace AIProviderKinds {
-const std::vector<AIProviderKind>& allCases();
-std::string_view rawValue(AIProviderKind kind);
-std::optional<AIProviderKind> fromRaw(std::string_view raw); // exact text, letter case included
 std::string displayName(AIProviderKind kind);
 Url defaultBaseURL(AIProviderKind kind);
 std::string defaultModel(AIProviderKind kind);

@@ -1,17 +1,13 @@
 #include "AIAssistant/AIRecords.h"
 
 #include "AIAssistant/CommandExtraction.h"
-#include "AIAssistant/RawValues.h"
 
 #include <array>
 
 namespace ravlen {
 namespace {
 
-constexpr std::array<std::string_view, 5> modeNames = {"explain", "suggest", "draftCommand", "reviewDiff",
-                                                       "agentWorkspace"};
-
-constexpr std::array<std::string_view, 5> taskLines = {
+constexpr std::array<std::string_view, CaseNames<AIMode>::names.size()> taskLines = {
     "Task: explain the selected terminal output concisely: what happened, the likely cause, and how to "
     "verify it. "
     "Propose a command only if it helps diagnose.",
@@ -42,26 +38,9 @@ constexpr std::string_view preamble = "You are the assistant built into Ravlen, 
                                       "read-only commands; when a command deletes data, needs sudo or sends "
                                       "data over the network, say so plainly.";
 
-constexpr std::array<std::string_view, 8> apiErrorKindNames = {
-    "invalidRequest", "authentication", "permission", "notFound",
-    "rateLimited",    "overloaded",     "server",     "other"};
-
 } // namespace
 
 namespace AIModes {
-
-const std::vector<AIMode>& allCases() {
-    static const std::vector<AIMode> modes = raw::allCases<AIMode>(modeNames);
-    return modes;
-}
-
-std::string_view rawValue(AIMode mode) {
-    return raw::name(modeNames, mode);
-}
-
-std::optional<AIMode> fromRaw(std::string_view text) {
-    return raw::fromName<AIMode>(modeNames, text);
-}
 
 std::string systemPrompt(AIMode mode) {
     return std::string(preamble) + "\n" + std::string(taskLines[static_cast<std::size_t>(mode)]);
@@ -82,18 +61,6 @@ std::vector<ProposedCommand> AIResponse::proposedCommands(const std::optional<st
     }
     return proposals;
 }
-
-namespace AIAPIErrorKinds {
-
-std::string_view rawValue(AIAPIErrorKind kind) {
-    return raw::name(apiErrorKindNames, kind);
-}
-
-std::optional<AIAPIErrorKind> fromRaw(std::string_view text) {
-    return raw::fromName<AIAPIErrorKind>(apiErrorKindNames, text);
-}
-
-} // namespace AIAPIErrorKinds
 
 bool AIAPIError::isRetryable() const {
     return kind == AIAPIErrorKind::rateLimited || kind == AIAPIErrorKind::overloaded ||

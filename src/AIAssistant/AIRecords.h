@@ -7,8 +7,10 @@
 #include "AIAssistant/ProposedCommand.h"
 #include "AIAssistant/SecretRedactor.h"
 #include "AIAssistant/Url.h"
+#include "Support/CaseText.h"
 #include "Support/Iso8601.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,10 +21,13 @@ namespace ravlen {
 
 enum class AIMode { explain, suggest, draftCommand, reviewDiff, agentWorkspace };
 
+// The case text is also the JSON form.
+template <> struct CaseNames<AIMode> {
+    static constexpr std::array<std::string_view, 5> names{"explain", "suggest", "draftCommand", "reviewDiff",
+                                                           "agentWorkspace"};
+};
+
 namespace AIModes {
-const std::vector<AIMode>& allCases();
-std::string_view rawValue(AIMode mode); // also the JSON form
-std::optional<AIMode> fromRaw(std::string_view raw);
 // The common preamble, a line feed and the mode's task line.
 std::string systemPrompt(AIMode mode);
 } // namespace AIModes
@@ -38,10 +43,10 @@ enum class AIAPIErrorKind {
     other
 };
 
-namespace AIAPIErrorKinds {
-std::string_view rawValue(AIAPIErrorKind kind);
-std::optional<AIAPIErrorKind> fromRaw(std::string_view raw);
-} // namespace AIAPIErrorKinds
+template <> struct CaseNames<AIAPIErrorKind> {
+    static constexpr std::array<std::string_view, 8> names{
+        "invalidRequest", "authentication", "permission", "notFound", "rateLimited", "overloaded", "server", "other"};
+};
 
 struct AIAPIError {
     int status = 0;

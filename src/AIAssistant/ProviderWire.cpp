@@ -12,115 +12,126 @@ using json::Json;
 
 const std::string notExpectedFormat = "the provider response is not in the expected format";
 
-// Thrown and caught inside this file only: a value of the wrong shape.
-struct WrongShape {};
+// Reads a provider's JSON with Support's strict readers and keeps whether every value read had the
+// expected shape. Each read takes the container as a pointer and gives nothing for a null one, so a
+// chain of reads stops quietly at the first missing or misshapen value; `ok()` then says false.
+class ShapeReader {
+public:
+    bool ok() const { return ok_; }
 
-const Json& object(const Json& value) {
-    if (!value.is_object()) {
-        throw WrongShape{};
+    // A member that may be missing or null (never a wrong shape by itself).
+    static const Json* member(const Json* container, const char* key) {
+        if (container == nullptr || !container->is_object()) {
+            return nullptr;
+        }
+        const auto found = container->find(key);
+        return found == container->end() || found->is_null() ? nullptr : &*found;
     }
-    return value;
-}
-
-const Json* optionalMember(const Json& container, const char* key) {
-    const auto found = container.find(key);
-    return found == container.end() || found->is_null() ? nullptr : &*found;
-}
-
-const Json& requiredMember(const Json& container, const char* key) {
-    const Json* member = optionalMember(container, key);
-    if (member == nullptr) {
-        throw WrongShape{};
+    const Json* required(const Json* container, const char* key) {
+        const Json* found = member(container, key);
+        expect(container == nullptr || found != nullptr);
+        return found;
     }
-    return *member;
-}
+    const Json* object(const Json* value) { return value && expect(value->is_object()) ? value : nullptr; }
+    const Json* array(const Json* value) { return value && expect(value->is_array()) ? value : nullptr; }
 
-std::string asText(const Json& value) {
-    if (!value.is_string()) {
-        throw WrongShape{};
+    // Members that may be missing or null, and otherwise must be text or a whole number.
+    std::optional<std::string> text(const Json* container, const char* key) {
+        return optional<std::string>(container, key, json::toText);
     }
-    return value.get<std::string>();
-}
+    std::optional<std::int64_t> integer(const Json* container, const char* key) {
+        return optional<std::int64_t>(container, key, json::toInt);
+    }
+    // A text member that must be there.
+    std::optional<std::string> requiredText(const Json* container, const char* key) {
+        return text(required(container, key) ? container : nullptr, key);
+    }
 
-std::optional<std::string> optionalText(const Json& container, const char* key) {
-    const Json* member = optionalMember(container, key);
-    return member ? std::optional<std::string>(asText(*member)) : std::nullopt;
-}
+private:
+    bool expect(bool rightShape) {
+        ok_ = ok_ && rightShape;
+        return rightShape;
+    }
 
-std::optional<std::int64_t> optionalInteger(const Json& container, const char* key) {
-    const Json* member = optionalMember(container, key);
-    if (member == nullptr) {
-        return std::nullopt;
+    template <class T, class Reader>
+    std::optional<T> optional(const Json* container, const char* key, Reader reader) {
+        if (container == nullptr) {
+            return std::nullopt;
+        }
+        auto value = json::optionalField<T>(*container, key, reader);
+        return expect(value.ok()) ? *value : std::nullopt;
     }
-    if (!member->is_number_integer()) {
-        throw WrongShape{};
-    }
-    return member->get<std::int64_t>();
-}
 
-const Json& array(const Json& value) {
-    if (!value.is_array()) {
-        throw WrongShape{};
-    }
-    return value;
-}
+    bool ok_ = true;
+};
 
 std::optional<Json> parseJson(std::string_view text) {
     auto parsed = json::parse(text);
     return parsed ? std::optional<Json>(std::move(*parsed)) : std::nullopt;
 }
 
-AIResponse decodeOpenAI(const Json& body) {
-    const Json& choices = array(requiredMember(object(body), "choices"));
+AIClientError notInTheExpectedFormat() {
+    return AIClientError::decoding(notExpectedFormat);
+}
+
+Result<AIResponse, AIClientError> decodeOpenAI(const Json& body) {
+    ShapeReader shape;
+    const Json* choices = shape.array(shape.required(shape.object(&body), "choices"));
     AIResponse response;
-    response.model = optionalText(body, "model");
-    if (const Json* usage = optionalMember(body, "usage")) {
-        response.usage = {optionalInteger(object(*usage), "prompt_tokens"),
-                          optionalInteger(*usage, "completion_tokens")};
+    response.model = shape.text(&body, "model");
+    if (const Json* usage = ShapeReader::member(&body, "usage")) {
+        const Json* counts = shape.object(usage);
+        response.usage = {shape.integer(counts, "prompt_tokens"), shape.integer(counts, "completion_tokens")};
     }
     // Every choice must be well formed even though only the first is read.
-    for (const auto& choice : choices) {
-        const Json& message = object(requiredMember(object(choice), "message"));
-        optionalText(message, "content");
-        optionalText(message, "refusal");
-        optionalText(choice, "finish_reason");
+    for (std::size_t index = 0; choices && index < choices->size(); ++index) {
+        const Json& choice = (*choices)[index];
+        const Json* message = shape.object(shape.required(shape.object(&choice), "message"));
+        shape.text(message, "content");
+        shape.text(message, "refusal");
+        shape.text(&choice, "finish_reason");
     }
-    if (choices.empty()) {
-        throw AIClientError::decoding("the response contains no choice");
+    if (!shape.ok()) {
+        return fail(notInTheExpectedFormat());
     }
-    const Json& message = requiredMember(choices[0], "message");
-    const auto content = optionalText(message, "content");
-    if (!content && optionalText(message, "refusal")) {
-        throw AIClientError::refused(std::nullopt);
+    if (choices->empty()) {
+        return fail(AIClientError::decoding("the response contains no choice"));
+    }
+    const Json* message = ShapeReader::member(&(*choices)[0], "message");
+    const auto content = shape.text(message, "content");
+    if (!content && shape.text(message, "refusal")) {
+        return fail(AIClientError::refused(std::nullopt));
     }
     response.text = content.value_or("");
-    response.stopReason = optionalText(choices[0], "finish_reason");
+    response.stopReason = shape.text(&(*choices)[0], "finish_reason");
     return response;
 }
 
-AIResponse decodeAnthropic(const Json& body) {
-    const Json& blocks = array(requiredMember(object(body), "content"));
+Result<AIResponse, AIClientError> decodeAnthropic(const Json& body) {
+    ShapeReader shape;
+    const Json* blocks = shape.array(shape.required(shape.object(&body), "content"));
     AIResponse response;
     std::string text;
-    for (const auto& block : blocks) {
-        const std::string type = asText(requiredMember(object(block), "type"));
-        const auto blockText = optionalText(block, "text");
+    for (std::size_t index = 0; blocks && index < blocks->size(); ++index) {
+        const Json& block = (*blocks)[index];
+        const auto type = shape.requiredText(shape.object(&block), "type");
+        const auto blockText = shape.text(&block, "text");
         if (type == "text" && blockText) {
             text += *blockText;
         }
     }
-    response.model = optionalText(body, "model");
-    response.stopReason = optionalText(body, "stop_reason");
-    std::optional<std::string> category;
-    if (const Json* details = optionalMember(body, "stop_details")) {
-        category = optionalText(object(*details), "category");
+    response.model = shape.text(&body, "model");
+    response.stopReason = shape.text(&body, "stop_reason");
+    const auto category = shape.text(shape.object(ShapeReader::member(&body, "stop_details")), "category");
+    if (const Json* usage = ShapeReader::member(&body, "usage")) {
+        const Json* counts = shape.object(usage);
+        response.usage = {shape.integer(counts, "input_tokens"), shape.integer(counts, "output_tokens")};
     }
-    if (const Json* usage = optionalMember(body, "usage")) {
-        response.usage = {optionalInteger(object(*usage), "input_tokens"),
-                          optionalInteger(*usage, "output_tokens")};
+    if (!shape.ok()) {
+        return fail(notInTheExpectedFormat());
     }
     if (response.stopReason == "refusal") {
-        throw AIClientError::refused(category);
+        return fail(AIClientError::refused(category));
     }
     response.text = std::move(text);
     return response;
@@ -133,7 +144,7 @@ std::optional<ErrorDetail> decodeErrorEnvelope(std::string_view text) {
     if (!body || !body->is_object()) {
         return std::nullopt;
     }
-    const Json* error = optionalMember(*body, "error");
+    const Json* error = ShapeReader::member(&*body, "error");
     if (error == nullptr) {
         return std::nullopt;
     }
@@ -144,7 +155,7 @@ std::optional<ErrorDetail> decodeErrorEnvelope(std::string_view text) {
         return std::nullopt;
     }
     auto stringMember = [&](const char* key) -> std::optional<std::string> {
-        const Json* member = optionalMember(*error, key);
+        const Json* member = ShapeReader::member(error, key);
         return member && member->is_string() ? std::optional<std::string>(member->get<std::string>())
                                              : std::nullopt;
     };
@@ -160,7 +171,7 @@ std::optional<Url> endpoint(const AIProviderConfig& provider) {
     while (!path.empty() && path.back() == '/') {
         path.pop_back();
     }
-    if (path.size() >= 3 && path.compare(path.size() - 3, 3, "/v1") == 0) {
+    if (path.ends_with("/v1")) {
         path.erase(path.size() - 3);
     }
     path += provider.kind == AIProviderKind::anthropic ? "/v1/messages" : "/v1/chat/completions";
@@ -203,19 +214,13 @@ Result<AIResponse, AIClientError> decodeResponse(const HTTPResponse& response, A
     if (!parsed) {
         return fail(AIClientError::decoding(notExpectedFormat));
     }
-    AIResponse decoded;
-    try {
-        decoded = kind == AIProviderKind::anthropic ? decodeAnthropic(*parsed) : decodeOpenAI(*parsed);
-    } catch (const AIClientError& error) {
-        return fail(error);
-    } catch (const WrongShape&) {
-        return fail(AIClientError::decoding(notExpectedFormat));
-    } catch (const json::Json::exception&) {
-        return fail(AIClientError::decoding(notExpectedFormat));
+    auto decoded = kind == AIProviderKind::anthropic ? decodeAnthropic(*parsed) : decodeOpenAI(*parsed);
+    if (!decoded) {
+        return decoded;
     }
-    decoded.requestID = response.header("request-id");
-    if (!decoded.requestID) {
-        decoded.requestID = response.header("x-request-id");
+    decoded->requestID = response.header("request-id");
+    if (!decoded->requestID) {
+        decoded->requestID = response.header("x-request-id");
     }
     return decoded;
 }
@@ -224,7 +229,7 @@ Result<StreamEvent, AIClientError>
 parseStreamLine(std::string_view line, AIProviderKind kind,
                 const std::function<std::string(std::string_view)>& sanitize) {
     const std::string trimmed = text::trimmedSpacesAndTabs(line);
-    if (trimmed.rfind("data:", 0) != 0) {
+    if (!trimmed.starts_with("data:")) {
         return StreamEvent{};
     }
     const std::string payload = text::trimmedSpacesAndTabs(std::string_view(trimmed).substr(5));
@@ -245,42 +250,38 @@ parseStreamLine(std::string_view line, AIProviderKind kind,
     if (!parsed) {
         return StreamEvent{};
     }
-    try {
-        if (kind != AIProviderKind::anthropic) {
-            const Json* choices = optionalMember(object(*parsed), "choices");
-            if (choices == nullptr || array(*choices).empty()) {
-                return StreamEvent{};
-            }
-            for (const auto& choice : *choices) {
-                if (const Json* delta = optionalMember(object(choice), "delta")) {
-                    optionalText(object(*delta), "content");
-                }
-            }
-            const Json* delta = optionalMember((*choices)[0], "delta");
-            const auto content = delta ? optionalText(*delta, "content") : std::nullopt;
-            if (content && !content->empty()) {
-                return StreamEvent{StreamEvent::Kind::text, *content};
-            }
+    // A line of the wrong shape is skipped, as a line that is not JSON is.
+    ShapeReader shape;
+    if (kind != AIProviderKind::anthropic) {
+        const Json* choices = shape.array(ShapeReader::member(shape.object(&*parsed), "choices"));
+        if (choices == nullptr || choices->empty()) {
             return StreamEvent{};
         }
-        const std::string type = asText(requiredMember(object(*parsed), "type"));
-        std::optional<std::string> deltaType, deltaText, stopReason;
-        if (const Json* delta = optionalMember(*parsed, "delta")) {
-            deltaType = optionalText(object(*delta), "type");
-            deltaText = optionalText(*delta, "text");
-            stopReason = optionalText(*delta, "stop_reason");
+        for (const Json& choice : *choices) {
+            shape.text(shape.object(ShapeReader::member(shape.object(&choice), "delta")), "content");
         }
-        if (type == "content_block_delta" && deltaType == "text_delta" && deltaText && !deltaText->empty()) {
-            return StreamEvent{StreamEvent::Kind::text, *deltaText};
+        const auto content = shape.text(ShapeReader::member(&(*choices)[0], "delta"), "content");
+        if (shape.ok() && content && !content->empty()) {
+            return StreamEvent{StreamEvent::Kind::text, *content};
         }
-        if (type == "message_delta" && stopReason == "refusal") {
-            return fail(AIClientError::refused(std::nullopt));
-        }
-        if (type == "message_stop") {
-            return StreamEvent{StreamEvent::Kind::done, {}};
-        }
-    } catch (const WrongShape&) {
-    } catch (const json::Json::exception&) {
+        return StreamEvent{};
+    }
+    const auto type = shape.requiredText(shape.object(&*parsed), "type");
+    const Json* delta = shape.object(ShapeReader::member(&*parsed, "delta"));
+    const auto deltaType = shape.text(delta, "type");
+    const auto deltaText = shape.text(delta, "text");
+    const auto stopReason = shape.text(delta, "stop_reason");
+    if (!shape.ok()) {
+        return StreamEvent{};
+    }
+    if (type == "content_block_delta" && deltaType == "text_delta" && deltaText && !deltaText->empty()) {
+        return StreamEvent{StreamEvent::Kind::text, *deltaText};
+    }
+    if (type == "message_delta" && stopReason == "refusal") {
+        return fail(AIClientError::refused(std::nullopt));
+    }
+    if (type == "message_stop") {
+        return StreamEvent{StreamEvent::Kind::done, {}};
     }
     return StreamEvent{};
 }

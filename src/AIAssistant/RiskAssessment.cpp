@@ -1,6 +1,5 @@
 #include "AIAssistant/RiskAssessment.h"
 
-#include "AIAssistant/RawValues.h"
 #include "Support/Hash.h"
 
 #include <algorithm>
@@ -10,26 +9,6 @@
 namespace ravlen {
 namespace {
 
-constexpr std::array<std::string_view, 18> reasonNames = {
-    "privilegeEscalation",
-    "recursiveDelete",
-    "forcedDelete",
-    "fileDeletion",
-    "rawDiskWrite",
-    "destructiveGit",
-    "recursivePermissionChange",
-    "pipeToShell",
-    "networkTransfer",
-    "powerControl",
-    "massKill",
-    "forkBomb",
-    "systemPathOverwrite",
-    "fileOverwrite",
-    "sensitiveDataAccess",
-    "sensitiveDataExfiltration",
-    "multiHost",
-    "unparsable",
-};
 
 } // namespace
 
@@ -38,19 +17,6 @@ std::optional<RiskLevel> riskLevelFromRaw(int raw) {
         return std::nullopt;
     }
     return static_cast<RiskLevel>(raw);
-}
-
-std::string_view rawValue(RiskReason reason) {
-    return raw::name(reasonNames, reason);
-}
-
-std::optional<RiskReason> riskReasonFromRaw(std::string_view text) {
-    return raw::fromName<RiskReason>(reasonNames, text);
-}
-
-const std::vector<RiskReason>& allRiskReasons() {
-    static const std::vector<RiskReason> all = raw::allCases<RiskReason>(reasonNames);
-    return all;
 }
 
 std::vector<RiskReason> RiskAssessment::reasons() const {
@@ -83,7 +49,7 @@ bool RiskAssessment::requiresReinforcedConfirmation() const {
 } // namespace ravlen
 
 std::size_t std::hash<ravlen::RiskFinding>::operator()(const ravlen::RiskFinding& finding) const noexcept {
-    std::uint64_t hash = ravlen::fnv1a64(ravlen::rawValue(finding.reason));
+    std::uint64_t hash = ravlen::fnv1a64(ravlen::caseText(finding.reason));
     hash = hash * 31 + static_cast<std::uint64_t>(ravlen::rawValue(finding.level));
     hash = hash * 31 + ravlen::fnv1a64(finding.explanation);
     return static_cast<std::size_t>(hash);

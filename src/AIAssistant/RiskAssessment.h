@@ -1,6 +1,9 @@
 #pragma once
 // The rating of a command line: a level and the reasons behind it.
 
+#include "Support/CaseText.h"
+
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -39,9 +42,28 @@ enum class RiskReason {
 };
 
 // The case name, which is also the JSON form.
-std::string_view rawValue(RiskReason reason);
-std::optional<RiskReason> riskReasonFromRaw(std::string_view raw);
-const std::vector<RiskReason>& allRiskReasons();
+template <> struct CaseNames<RiskReason> {
+    static constexpr std::array<std::string_view, 18> names{
+        "privilegeEscalation",
+        "recursiveDelete",
+        "forcedDelete",
+        "fileDeletion",
+        "rawDiskWrite",
+        "destructiveGit",
+        "recursivePermissionChange",
+        "pipeToShell",
+        "networkTransfer",
+        "powerControl",
+        "massKill",
+        "forkBomb",
+        "systemPathOverwrite",
+        "fileOverwrite",
+        "sensitiveDataAccess",
+        "sensitiveDataExfiltration",
+        "multiHost",
+        "unparsable",
+    };
+};
 
 struct RiskFinding {
     RiskReason reason = RiskReason::unparsable;

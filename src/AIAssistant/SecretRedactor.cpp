@@ -1,6 +1,5 @@
 #include "AIAssistant/SecretRedactor.h"
 
-#include "AIAssistant/RawValues.h"
 #include "Support/Utf8.h"
 
 #include <array>
@@ -8,11 +7,6 @@
 
 namespace ravlen {
 namespace {
-
-constexpr std::array<std::string_view, 13> kindNames = {
-    "private-key",    "url-credentials", "authorization", "anthropic-key", "openai-key", "aws-access-key-id",
-    "aws-secret-key", "github-token",    "slack-token",   "jwt",           "token",      "assignment",
-    "known-secret"};
 
 struct Rule {
     SecretKind kind;
@@ -99,21 +93,8 @@ void record(std::vector<RedactionFinding>& findings, SecretKind kind, int count)
 
 } // namespace
 
-std::string_view rawValue(SecretKind kind) {
-    return raw::name(kindNames, kind);
-}
-
-std::optional<SecretKind> secretKindFromRaw(std::string_view text) {
-    return raw::fromName<SecretKind>(kindNames, text);
-}
-
-const std::vector<SecretKind>& allSecretKinds() {
-    static const std::vector<SecretKind> kinds = raw::allCases<SecretKind>(kindNames);
-    return kinds;
-}
-
 json::Json RedactionFinding::toJson() const {
-    return json::Json{{"kind", rawValue(kind)}, {"count", count}};
+    return json::Json{{"kind", caseText(kind)}, {"count", count}};
 }
 
 json::JsonResult<RedactionFinding> RedactionFinding::fromJson(const json::Json& value) {
@@ -121,7 +102,7 @@ json::JsonResult<RedactionFinding> RedactionFinding::fromJson(const json::Json& 
     if (!kindText) {
         return fail(kindText.error());
     }
-    const auto kind = secretKindFromRaw(*kindText);
+    const auto kind = caseFromText<SecretKind>(*kindText);
     if (!kind) {
         return fail(json::JsonError{"kind: unknown secret kind"});
     }
@@ -149,7 +130,7 @@ SecretRedactor::SecretRedactor(std::vector<SecretValue> additionalSecrets) {
 }
 
 std::string SecretRedactor::marker(SecretKind kind) {
-    return "[REDACTED:" + std::string(rawValue(kind)) + "]";
+    return "[REDACTED:" + std::string(caseText(kind)) + "]";
 }
 
 Result<RedactionResult, RedactionError> SecretRedactor::redact(std::string_view input) const {

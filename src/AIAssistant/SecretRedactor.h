@@ -3,10 +3,12 @@
 // "[REDACTED:" + kind + "]", and only the counts per kind are reported.
 
 #include "AIAssistant/SecretValue.h"
+#include "Support/CaseText.h"
 #include "Support/Json.h"
 #include "Support/Regex.h"
 #include "Support/Result.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,9 +32,13 @@ enum class SecretKind {
     knownSecret,
 };
 
-std::string_view rawValue(SecretKind kind);
-std::optional<SecretKind> secretKindFromRaw(std::string_view raw);
-const std::vector<SecretKind>& allSecretKinds();
+// The kind's text in markers and in the JSON form.
+template <> struct CaseNames<SecretKind> {
+    static constexpr std::array<std::string_view, 13> names{
+        "private-key",    "url-credentials", "authorization", "anthropic-key", "openai-key", "aws-access-key-id",
+        "aws-secret-key", "github-token",    "slack-token",   "jwt",           "token",      "assignment",
+        "known-secret"};
+};
 
 struct RedactionFinding {
     SecretKind kind = SecretKind::knownSecret;

@@ -62,6 +62,10 @@ void AppModel::wireSession(TerminalSession& created, const PaneID& pane) {
     connect(&created, &TerminalSession::exited, this, [this, pane](PTYExitStatus status) { sessionDidExit(pane, status); });
     connect(&created, &TerminalSession::bellCountChanged, this, &AppModel::bumpTick);
     QPointer<AppModel> model(this);
+    created.view()->onTextDrop = [model, pane](const QString& text, QPointF point) {
+        if (model)
+            model->dropText(pane, text.toStdString(), point.x(), point.y());
+    };
     created.view()->contextMenuProvider = [model, pane]() -> QMenu* {
         if (!model || !model->shell())
             return nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 // How tall the window chrome's bars are, and the sizes each density gives them.
 
-#include "DesignSystem/CaseText.h"
+#include "Support/CaseText.h"
 
 #include <array>
 #include <string_view>

@@ -1,8 +1,8 @@
 #pragma once
-// The settings record's enumerations, each stored as the text of its case (see DesignSystem/CaseText.h).
+// The settings record's enumerations, each stored as the text of its case (see Support/CaseText.h).
 // `ChromeDensity`, the eighth, lives with the chrome metrics in DesignSystem.
 
-#include "DesignSystem/CaseText.h"
+#include "Support/CaseText.h"
 #include "DesignSystem/ChromeDensity.h"
 
 #include <array>

@@ -1,22 +1,13 @@
-// The display records: descriptor hashing, placement reasons and the difference of two lists.
+// The display records: descriptor hashing and the difference of two lists.
 
 #include "WindowManager/Placement.h"
 #include "WindowManager/ScreenChange.h"
 
-#include <array>
 #include <unordered_map>
 
 namespace ravlen {
 
 namespace {
-
-constexpr std::array<std::pair<PlacementReason, std::string_view>, 5> reasonTexts{{
-    {PlacementReason::sameScreen, "sameScreen"},
-    {PlacementReason::screenGeometryChanged, "screenGeometryChanged"},
-    {PlacementReason::matchedByName, "matchedByName"},
-    {PlacementReason::screenMissing, "screenMissing"},
-    {PlacementReason::defaultPlacement, "defaultPlacement"},
-}};
 
 // The first descriptor with each number stands for it; later ones are ignored.
 std::unordered_map<std::uint32_t, const ScreenDescriptor*> byNumber(std::span<const ScreenDescriptor> screens) {
@@ -28,24 +19,6 @@ std::unordered_map<std::uint32_t, const ScreenDescriptor*> byNumber(std::span<co
 }
 
 } // namespace
-
-std::string_view rawValue(PlacementReason reason) {
-    for (const auto& [value, text] : reasonTexts) {
-        if (value == reason) {
-            return text;
-        }
-    }
-    return "defaultPlacement";
-}
-
-std::optional<PlacementReason> placementReasonFromRawValue(std::string_view text) {
-    for (const auto& [value, word] : reasonTexts) {
-        if (word == text) {
-            return value;
-        }
-    }
-    return std::nullopt;
-}
 
 ScreenChange ScreenChange::between(std::span<const ScreenDescriptor> earlier,
                                    std::span<const ScreenDescriptor> current) {

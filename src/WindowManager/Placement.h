@@ -1,8 +1,10 @@
 #pragma once
 // Where a window was placed and why.
 
+#include "Support/CaseText.h"
 #include "WorkspaceKit/Geometry.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -17,9 +19,10 @@ enum class PlacementReason {
     defaultPlacement,      // no usable saved frame: a new window's frame
 };
 
-std::string_view rawValue(PlacementReason reason);
-// Exact text values only.
-std::optional<PlacementReason> placementReasonFromRawValue(std::string_view text);
+template <> struct CaseNames<PlacementReason> {
+    static constexpr std::array<std::string_view, 5> names{"sameScreen", "screenGeometryChanged", "matchedByName",
+                                                           "screenMissing", "defaultPlacement"};
+};
 
 struct Placement {
     Rect frame; // whole-point edges

@@ -2,8 +2,9 @@
 // The small enumerations of the split layout: the axis a split divides, a direction on screen and
 // the edge of a pane on which a dragged pane is dropped.
 
+#include "Support/CaseText.h"
+
 #include <array>
-#include <optional>
 #include <string_view>
 
 namespace ravlen {
@@ -13,19 +14,18 @@ namespace ravlen {
 enum class SplitAxis { horizontal, vertical };
 
 enum class Direction { left, right, up, down };
-inline constexpr std::array<Direction, 4> allDirections{Direction::left, Direction::right, Direction::up,
-                                                        Direction::down};
 
 enum class DropEdge { left, right, top, bottom };
 
-std::string_view rawValue(SplitAxis axis);
-std::string_view rawValue(Direction direction);
-std::string_view rawValue(DropEdge edge);
-
-// Exact words only; anything else gives no value.
-std::optional<SplitAxis> splitAxisFromRawValue(std::string_view text);
-std::optional<Direction> directionFromRawValue(std::string_view text);
-std::optional<DropEdge> dropEdgeFromRawValue(std::string_view text);
+template <> struct CaseNames<SplitAxis> {
+    static constexpr std::array<std::string_view, 2> names{"horizontal", "vertical"};
+};
+template <> struct CaseNames<Direction> {
+    static constexpr std::array<std::string_view, 4> names{"left", "right", "up", "down"};
+};
+template <> struct CaseNames<DropEdge> {
+    static constexpr std::array<std::string_view, 4> names{"left", "right", "top", "bottom"};
+};
 
 // The axis along which a drop on this edge splits the target.
 constexpr SplitAxis axis(DropEdge edge) {

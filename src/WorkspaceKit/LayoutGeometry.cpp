@@ -186,7 +186,7 @@ std::optional<PaneID> LayoutNode::neighbor(const PaneID& pane, Direction toward,
 std::size_t std::hash<ravlen::DividerHandle>::operator()(const ravlen::DividerHandle& handle) const noexcept {
     std::size_t seed = std::hash<ravlen::Uuid>{}(handle.splitID);
     ravlen::hashCombine(seed, std::hash<std::int64_t>{}(handle.index));
-    ravlen::hashCombine(seed, std::hash<std::string_view>{}(ravlen::rawValue(handle.axis)));
+    ravlen::hashCombine(seed, std::hash<std::string_view>{}(ravlen::caseText(handle.axis)));
     ravlen::hashCombine(seed, ravlen::hashRect(handle.rect));
     ravlen::hashCombine(seed, ravlen::hashDouble(handle.parentLength));
     return seed;

@@ -18,7 +18,7 @@ json::Json LayoutNode::toJson() const {
         children.push_back(child.toJson());
     }
     json::Json payload{{"id", uuidToJson(id_)},
-                       {"axis", std::string(rawValue(axis_))},
+                       {"axis", std::string(caseText(axis_))},
                        {"fractions", fractions_},
                        {"children", std::move(children)}};
     return json::Json{{"split", std::move(payload)}};
@@ -38,7 +38,7 @@ Result<SplitAxis, DecodingError> axisWord(const json::Json& value) {
     if (!word) {
         return fail(word.error());
     }
-    if (auto axis = splitAxisFromRawValue(*word)) {
+    if (auto axis = caseFromText<SplitAxis>(*word)) {
         return *axis;
     }
     return fail(DecodingError{"", "Cannot initialize SplitAxis from invalid String value " + *word});

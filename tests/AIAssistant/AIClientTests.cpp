@@ -157,8 +157,8 @@ TEST(AIClient, MapsStatusesAndMasksTransportErrors) {
 }
 
 TEST(AIClient, TalksToALocalServerInBothDialects) {
-    for (AIProviderKind kind : AIProviderKinds::allCases()) {
-        SCOPED_TRACE(std::string(AIProviderKinds::rawValue(kind)));
+    for (AIProviderKind kind : allCases<AIProviderKind>()) {
+        SCOPED_TRACE(std::string(caseText(kind)));
         TestHttpServer server([kind](const auto&) {
             return Reply{200, {{"x-request-id", "req-1"}}, answerFor(kind, "ok"), {}, {}};
         });
@@ -242,7 +242,7 @@ TEST(AIClient, StreamsFragmentsUntilDone) {
     };
     // clang-format on
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(AIProviderKinds::rawValue(c.kind)));
+        SCOPED_TRACE(std::string(caseText(c.kind)));
         TestHttpServer server([&](const auto&) { return Reply{200, {}, "", c.chunks, {}}; });
         auto store = std::make_shared<InMemorySecretStore>();
         ASSERT_TRUE(store->setSecret(SecretValue("sk-test-key-0001"), "P1"));

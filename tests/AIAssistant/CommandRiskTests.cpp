@@ -19,7 +19,7 @@ struct Expected {
 std::string describe(const RiskAssessment& assessment) {
     std::string out = std::to_string(rawValue(assessment.level));
     for (const auto& finding : assessment.findings) {
-        out += "\n  " + std::string(rawValue(finding.reason)) + "/" +
+        out += "\n  " + std::string(caseText(finding.reason)) + "/" +
                std::to_string(rawValue(finding.level)) + ": " + finding.explanation;
     }
     return out;
@@ -350,10 +350,10 @@ TEST(CommandRiskAnalyzer, ClassifiesPathsAndForkBombs) {
 TEST(RiskAssessment, EncodesLevelsAndReasonsByRawValue) {
     EXPECT_EQ(riskLevelFromRaw(2), RiskLevel::destructive);
     EXPECT_EQ(riskLevelFromRaw(3), std::nullopt);
-    EXPECT_EQ(allRiskReasons().size(), 18u);
-    for (RiskReason reason : allRiskReasons()) {
-        EXPECT_EQ(riskReasonFromRaw(rawValue(reason)), reason);
+    EXPECT_EQ(allCases<RiskReason>().size(), 18u);
+    for (RiskReason reason : allCases<RiskReason>()) {
+        EXPECT_EQ(caseFromText<RiskReason>(caseText(reason)), reason);
     }
-    EXPECT_EQ(rawValue(RiskReason::sensitiveDataExfiltration), "sensitiveDataExfiltration");
-    EXPECT_EQ(riskReasonFromRaw("MultiHost"), std::nullopt);
+    EXPECT_EQ(caseText(RiskReason::sensitiveDataExfiltration), "sensitiveDataExfiltration");
+    EXPECT_EQ(caseFromText<RiskReason>("MultiHost"), std::nullopt);
 }

@@ -140,7 +140,7 @@ TEST(ProviderWire, EncodesBodiesByteForByte) {
     };
     // clang-format on
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(AIProviderKinds::rawValue(c.kind)) + (c.stream ? " streaming" : ""));
+        SCOPED_TRACE(std::string(caseText(c.kind)) + (c.stream ? " streaming" : ""));
         EXPECT_EQ(ProviderWire::body(preview(c.kind), c.stream).value(), c.expected);
     }
 }
@@ -272,7 +272,7 @@ TEST(AIRecords, DerivedValuesAndPrompts) {
     int retryable = 0;
     for (const char* raw : {"invalidRequest", "authentication", "permission", "notFound", "rateLimited",
                             "overloaded", "server", "other"}) {
-        const auto kind = AIAPIErrorKinds::fromRaw(raw);
+        const auto kind = caseFromText<AIAPIErrorKind>(raw);
         ASSERT_TRUE(kind);
         retryable += AIAPIError{0, *kind, {}, {}, {}, {}}.isRetryable() ? 1 : 0;
     }
@@ -281,11 +281,11 @@ TEST(AIRecords, DerivedValuesAndPrompts) {
     const std::string preamble =
         AIModes::systemPrompt(AIMode::explain).substr(0, AIModes::systemPrompt(AIMode::explain).find('\n'));
     EXPECT_TRUE(preamble.starts_with("You are the assistant built into Ravlen, a Linux terminal. "));
-    for (AIMode mode : AIModes::allCases()) {
+    for (AIMode mode : allCases<AIMode>()) {
         const std::string prompt = AIModes::systemPrompt(mode);
         EXPECT_TRUE(prompt.starts_with(preamble + "\nTask: "));
         EXPECT_NE(prompt.back(), '\n');
-        EXPECT_EQ(AIModes::fromRaw(AIModes::rawValue(mode)), mode);
+        EXPECT_EQ(caseFromText<AIMode>(caseText(mode)), mode);
     }
     EXPECT_EQ(
         AIModes::systemPrompt(AIMode::suggest),

@@ -128,9 +128,9 @@ TEST(SecretRedactor, MasksASecretAtTheEndOfAMebibyteQuickly) {
 
 TEST(SecretRedactor, ReportsEncodingsAndMarkers) {
     EXPECT_EQ(SecretRedactor::marker(K::awsSecretKey), "[REDACTED:aws-secret-key]");
-    EXPECT_EQ(allSecretKinds().size(), 13u);
-    for (SecretKind kind : allSecretKinds()) {
-        EXPECT_EQ(secretKindFromRaw(rawValue(kind)), kind);
+    EXPECT_EQ(allCases<SecretKind>().size(), 13u);
+    for (SecretKind kind : allCases<SecretKind>()) {
+        EXPECT_EQ(caseFromText<SecretKind>(caseText(kind)), kind);
         const RedactionFinding finding{kind, 2};
         EXPECT_EQ(RedactionFinding::fromJson(finding.toJson()).value(), finding);
     }

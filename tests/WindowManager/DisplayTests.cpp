@@ -72,11 +72,11 @@ TEST(PlacementReason, ReadsOnlyItsExactWords) {
     for (PlacementReason reason : {PlacementReason::sameScreen, PlacementReason::screenGeometryChanged,
                                    PlacementReason::matchedByName, PlacementReason::screenMissing,
                                    PlacementReason::defaultPlacement}) {
-        EXPECT_EQ(placementReasonFromRawValue(rawValue(reason)), reason);
+        EXPECT_EQ(caseFromText<PlacementReason>(caseText(reason)), reason);
     }
-    EXPECT_EQ(rawValue(PlacementReason::screenMissing), "screenMissing");
-    EXPECT_FALSE(placementReasonFromRawValue("ScreenMissing"));
-    EXPECT_FALSE(placementReasonFromRawValue(""));
+    EXPECT_EQ(caseText(PlacementReason::screenMissing), "screenMissing");
+    EXPECT_FALSE(caseFromText<PlacementReason>("ScreenMissing"));
+    EXPECT_FALSE(caseFromText<PlacementReason>(""));
 }
 
 } // namespace

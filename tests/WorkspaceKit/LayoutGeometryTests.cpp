@@ -130,7 +130,7 @@ TEST(LayoutGeometry, KeyboardResizeMovesTheInnermostDividerOnThatSide) {
         {X, Direction::right, false, {0.5, 0.5}, {0.5, 0.5}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.pane.description() << " toward " << rawValue(c.toward));
+        SCOPED_TRACE(::testing::Message() << c.pane.description() << " toward " << caseText(c.toward));
         LayoutNode edited = tree;
         EXPECT_EQ(edited.resize(c.pane, c.toward, 0.04), c.changed);
         for (std::size_t index = 0; index < 2; ++index) {
@@ -138,7 +138,7 @@ TEST(LayoutGeometry, KeyboardResizeMovesTheInnermostDividerOnThatSide) {
             EXPECT_NEAR(edited.children()[1].fractions()[index], c.inner[index], 1e-12);
         }
     }
-    for (Direction toward : allDirections) {
+    for (Direction toward : allCases<Direction>()) {
         LayoutNode single = leaf(A);
         EXPECT_FALSE(single.resize(A, toward, 0.04));
     }

@@ -57,19 +57,19 @@ TEST(WorkspacePresets, TextsAndRawValues) {
         {"dualMonitor", "Dual Monitor", 3}, {"grid2", "2 Panes", 2}, {"grid3", "3 Panes", 3},
         {"grid6", "6 Panes", 6}, {"grid8", "8 Panes", 8},
     };
-    ASSERT_EQ(allWorkspacePresets.size(), expected.size());
+    ASSERT_EQ(allCases<WorkspacePreset>().size(), expected.size());
     for (std::size_t index = 0; index < expected.size(); ++index) {
-        const WorkspacePreset preset = allWorkspacePresets[index];
-        EXPECT_EQ(rawValue(preset), std::get<0>(expected[index]));
+        const WorkspacePreset preset = allCases<WorkspacePreset>()[index];
+        EXPECT_EQ(caseText(preset), std::get<0>(expected[index]));
         EXPECT_EQ(title(preset), std::get<1>(expected[index]));
         EXPECT_EQ(nominalPaneCount(preset), std::get<2>(expected[index]));
-        EXPECT_EQ(workspacePresetFromRawValue(rawValue(preset)), preset);
+        EXPECT_EQ(caseFromText<WorkspacePreset>(caseText(preset)), preset);
     }
     EXPECT_EQ(summary(WorkspacePreset::fourPanes), "A 2 \xC3\x97 2 grid of shells.");
     EXPECT_EQ(summary(WorkspacePreset::agentCommandCenter),
               "One supervisor shell and a column of agent panes, each with its own PTY.");
     for (const char* text : {"Grid2", "grid 2", "", "grid2 "}) {
-        EXPECT_FALSE(workspacePresetFromRawValue(text)) << text;
+        EXPECT_FALSE(caseFromText<WorkspacePreset>(text)) << text;
     }
 }
 
@@ -81,8 +81,8 @@ TEST(WorkspacePresets, OptionsRaiseTheTabBoundToOne) {
 }
 
 TEST(WorkspacePresets, EveryPresetBuildsASoundNamedWorkspace) {
-    for (WorkspacePreset preset : allWorkspacePresets) {
-        SCOPED_TRACE(rawValue(preset));
+    for (WorkspacePreset preset : allCases<WorkspacePreset>()) {
+        SCOPED_TRACE(caseText(preset));
         const WorkspaceSnapshot first = PresetBuilder::build(preset, options(8));
         expectSound(first);
         EXPECT_EQ(first.name, title(preset));
@@ -245,7 +245,7 @@ TEST(WorkspacePresets, GridPresetsHoldTheirPanesUpToTheBound) {
         {WorkspacePreset::grid8, 8, {4, 4}},     {WorkspacePreset::grid8, 3, {3}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << rawValue(c.preset) << " bound " << c.maxPanes);
+        SCOPED_TRACE(::testing::Message() << caseText(c.preset) << " bound " << c.maxPanes);
         const TabModel tab = PresetBuilder::build(c.preset, options(c.maxPanes)).windows.at(0).tabs.at(0);
         EXPECT_EQ(tab.customTitle, title(c.preset));
         std::vector<std::size_t> rows;

@@ -1,0 +1,206 @@
+#include "AppTestSupport.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace ravlen::testing {
+namespace {
+
+class AppModelCreation : public ::testing::Test, public ModelFixture {};
+
+std::filesystem::file_time_type modified(const std::filesystem::path& path) {
+    return std::filesystem::last_write_time(path);
+}
+
+TEST_F(AppModelCreation, AnUnreadableHostsFileIsSetAsideWithOneWarningAndAMissingOneIsSilent) {
+    writeFile(data() / "hosts.json", "{ not json");
+    AppModel model(environment);
+    ASSERT_EQ(model.storageWarnings().size(), 1u);
+    const std::string& warning = model.storageWarnings().front();
+    EXPECT_EQ(warning.rfind("The hosts file could not be read and was set aside as ", 0), 0u) << warning;
+    const std::string suffix = ". Defaults are in use.";
+    ASSERT_GT(warning.size(), suffix.size());
+    EXPECT_EQ(warning.substr(warning.size() - suffix.size()), suffix);
+    // The name in the warning is the file that now holds the old content.
+    const std::string prefix = "The hosts file could not be read and was set aside as ";
+    const std::string backup = warning.substr(prefix.size(), warning.size() - prefix.size() - suffix.size());
+    EXPECT_TRUE(std::filesystem::exists(data() / backup)) << backup;
+    EXPECT_TRUE(model.manualHosts().empty());
+
+    std::filesystem::remove(data() / "hosts.json");
+    AppModel fresh(environment);
+    EXPECT_TRUE(fresh.storageWarnings().empty());
+    EXPECT_TRUE(fresh.manualHosts().empty());
+}
+
+TEST_F(AppModelCreation, WithoutASnippetsFileTheStarterSnippetsAreUsedSilently) {
+    AppModel model(environment);
+    EXPECT_EQ(model.snippets(), SessionStores::starterSnippets());
+    EXPECT_EQ(model.snippets().size(), 5u);
+    EXPECT_TRUE(model.storageWarnings().empty());
+    EXPECT_EQ(model.appVersion(), "0.1.0");
+}
+
+TEST_F(AppModelCreation, AStoredRecordThatDiffersIsWrittenBackOnceAndADefaultOneIsLeftAlone) {
+    AppSettings defaults;
+    ASSERT_TRUE(StoreLocations(data()).prepare());
+    SessionStores stores{StoreLocations(data())};
+    ASSERT_TRUE(stores.settings.save(defaults));
+    const auto defaultTime = modified(data() / "settings.json");
+    std::filesystem::last_write_time(data() / "settings.json", defaultTime - std::chrono::hours(1));
+    {
+        AppModel model(environment);
+        EXPECT_EQ(modified(data() / "settings.json"), defaultTime - std::chrono::hours(1));
+    }
+
+    AppSettings changed;
+    changed.fontSize = 17;
+    ASSERT_TRUE(stores.settings.save(changed));
+    std::filesystem::last_write_time(data() / "settings.json", defaultTime - std::chrono::hours(1));
+    AppModel model(environment);
+    EXPECT_EQ(model.settings().fontSize, 17);
+    EXPECT_NE(modified(data() / "settings.json"), defaultTime - std::chrono::hours(1));
+    EXPECT_EQ(stores.settings.load().value(), changed);
+}
+
+TEST_F(AppModelCreation, PrivateModeDeletesTheLastSessionAtStartAndWhenItTurnsOn) {
+    SessionStores stores{StoreLocations(data())};
+    ASSERT_TRUE(StoreLocations(data()).prepare());
+    const WorkspaceSnapshot last{Uuid::random(), "Last Session", {}, std::chrono::system_clock::now()};
+    AppSettings privateSettings;
+    privateSettings.privateMode = true;
+    ASSERT_TRUE(stores.settings.save(privateSettings));
+    ASSERT_TRUE(stores.lastSession.save(last));
+    {
+        AppModel model(environment);
+        EXPECT_FALSE(std::filesystem::exists(data() / "last-session.json"));
+        // Turning it off deletes nothing.
+        ASSERT_TRUE(stores.lastSession.save(last));
+        AppSettings off = model.settings();
+        off.privateMode = false;
+        model.setSettings(off);
+        EXPECT_TRUE(std::filesystem::exists(data() / "last-session.json"));
+        AppSettings on = off;
+        on.privateMode = true;
+        model.setSettings(on);
+        EXPECT_FALSE(std::filesystem::exists(data() / "last-session.json"));
+    }
+}
+
+struct RecordingQuickTerminal final : QuickTerminal {
+    WindowState* state() const override { return nullptr; }
+    WindowController* window() const override { return nullptr; }
+    void show() override {}
+    void updateHotKey() override { ++hotKeyUpdates; }
+    void unregisterHotKey() override {}
+    void applyAppearance() override { ++appearanceApplied; }
+    void screensChanged() override {}
+    void tabsDidEmpty() override {}
+    int hotKeyUpdates = 0;
+    int appearanceApplied = 0;
+};
+
+struct RecordingShell final : AppShell {
+    void rebuildMenu() override { ++menuRebuilds; }
+    QMenu* makeContextMenu(const PaneID&, WindowState&) override { return nullptr; }
+    void openSettings() override {}
+    void activate() override {}
+    int menuRebuilds = 0;
+};
+
+TEST_F(AppModelCreation, SettingsChangesReactOnlyToWhatChanged) {
+    AppModel model(environment);
+    auto quick = std::make_unique<RecordingQuickTerminal>();
+    RecordingQuickTerminal* quickTerminal = quick.get();
+    model.setQuickTerminal(std::move(quick));
+    RecordingShell shell;
+    model.setShell(&shell);
+    QSignalSpy settingsChanges(&model, &AppModel::settingsChanged);
+
+    model.setSettings(model.settings());
+    EXPECT_EQ(settingsChanges.count(), 0);
+    EXPECT_EQ(quickTerminal->appearanceApplied, 0);
+    EXPECT_FALSE(std::filesystem::exists(data() / "settings.json"));
+
+    AppSettings modifiersOnly = model.settings();
+    modifiersOnly.quickTerminalShortcut.modifiers = KeyModifiers::command;
+    model.setSettings(modifiersOnly);
+    EXPECT_EQ(quickTerminal->hotKeyUpdates, 1);
+    EXPECT_EQ(shell.menuRebuilds, 0);
+    EXPECT_TRUE(std::filesystem::exists(data() / "settings.json"));
+
+    AppSettings unrelated = model.settings();
+    unrelated.fontSize = 15;
+    model.setSettings(unrelated);
+    EXPECT_EQ(quickTerminal->hotKeyUpdates, 1);
+
+    AppSettings bindings = model.settings();
+    bindings.keyBindings["find"] = KeyChord("f", KeyModifiers::control);
+    model.setSettings(bindings);
+    EXPECT_EQ(shell.menuRebuilds, 1);
+    EXPECT_EQ(settingsChanges.count(), 3);
+    EXPECT_EQ(quickTerminal->appearanceApplied, 3);
+}
+
+TEST_F(AppModelCreation, WithoutPersistingNothingIsWrittenAndNoWarningAdded) {
+    environment.persists = false;
+    AppModel model(environment);
+    AppSettings changed = model.settings();
+    changed.fontSize = 20;
+    model.setSettings(changed);
+    model.saveHosts();
+    model.saveSnippets();
+    model.saveProviders();
+    EXPECT_TRUE(model.storageWarnings().empty());
+    EXPECT_TRUE(std::filesystem::is_empty(data()));
+}
+
+TEST_F(AppModelCreation, AFailedSaveBecomesAStorageWarningAndTheListKeepsTheChange) {
+    AppModel model(environment);
+    std::filesystem::permissions(data(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    SSHHostProfile host;
+    host.id = Uuid::random();
+    host.label = host.host = "db";
+    model.setManualHosts({host});
+    model.saveHosts();
+    std::filesystem::permissions(data(), std::filesystem::perms::owner_all);
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+    ASSERT_EQ(model.storageWarnings().size(), 1u);
+    EXPECT_EQ(model.storageWarnings().front().rfind("Could not save: ", 0), 0u);
+    EXPECT_EQ(model.manualHosts().size(), 1u);
+}
+
+TEST_F(AppModelCreation, RefreshingAnUnchangedAppearanceAnnouncesNothingButStillReapplies) {
+    auto probe = std::make_shared<FixedAppearanceProbe>(SystemAppearance{true, false, false});
+    environment.appearance = probe;
+    AppModel& model = makeModel();
+    model.openWindow();
+    QSignalSpy dark(&model, &AppModel::systemIsDarkChanged);
+    QSignalSpy contrast(&model, &AppModel::increaseContrastChanged);
+    const int applied = controllers.front()->appearanceApplied;
+    model.refreshSystemAppearance();
+    EXPECT_EQ(dark.count(), 0);
+    EXPECT_EQ(controllers.front()->appearanceApplied, applied + 1);
+    probe->set({false, true, false});
+    model.refreshSystemAppearance();
+    EXPECT_EQ(dark.count(), 1);
+    EXPECT_EQ(contrast.count(), 1);
+    EXPECT_FALSE(model.systemIsDark());
+    EXPECT_TRUE(model.increaseContrast());
+}
+
+TEST_F(AppModelCreation, TheTimerSamplesEverySecondAndStopsForQuitting) {
+    AppModel& model = makeModel();
+    model.startTimer();
+    QSignalSpy ticks(&model, &AppModel::tickChanged);
+    scheduler.advance(std::chrono::milliseconds(3500));
+    EXPECT_EQ(model.tick(), 3);
+    EXPECT_EQ(ticks.count(), 3);
+    model.terminateAllSessions();
+    scheduler.advance(std::chrono::seconds(3));
+    EXPECT_EQ(model.tick(), 3);
+}
+
+} // namespace
+} // namespace ravlen::testing

@@ -1,0 +1,239 @@
+#include "AppTestSupport.h"
+
+#include "WindowManager/PlacementEngine.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace ravlen::testing {
+namespace {
+
+class Windows : public ::testing::Test, public ModelFixture {};
+
+const ScreenDescriptor mainScreen(7, "Main", Rect{0, 0, 1920, 1080}, Rect{0, 0, 1920, 1050}, 1, true);
+
+TEST_F(Windows, NewWindowsCascadeOnTheirDisplayAndAPlacementLeavesTheCascadeAlone) {
+    screens = {mainScreen};
+    AppModel& model = makeModel();
+    for (std::int64_t index = 0; index < 3; ++index) {
+        WindowState* window = model.openWindow();
+        EXPECT_EQ(window->controller()->frame(),
+                  PlacementEngine::frameForNewWindow(mainScreen, PlacementEngine::defaultWindowSize, index))
+            << index;
+        EXPECT_EQ(controllers.back()->shows, 1);
+    }
+    const Placement placement{Rect{5, 5, 600, 400}, 7, PlacementReason::sameScreen};
+    WindowState* placed = model.openWindow(std::nullopt, std::nullopt, std::nullopt, placement);
+    EXPECT_EQ(placed->controller()->frame(), placement.frame);
+    EXPECT_EQ(model.cascade(), 3);
+    EXPECT_EQ(model.windows().size(), 4u);
+}
+
+TEST_F(Windows, WithoutDisplaysAWindowGetsTheFixedFrameAndHiddenWindowsAreNeverShown) {
+    environment.showsWindows = false;
+    AppModel& model = makeModel();
+    WindowState* window = model.openWindow(std::nullopt, std::nullopt, 99, std::nullopt, WindowID::random(), true);
+    EXPECT_EQ(window->controller()->frame(), (Rect{100, 100, 1000, 640}));
+    EXPECT_EQ(controllers.back()->shows, 0);
+    EXPECT_FALSE(controllers.back()->fullScreen);
+    EXPECT_EQ(model.cascade(), 1);
+
+    // The default tab is one local shell starting in the settings' start-up directory.
+    ASSERT_EQ(window->tabs().size(), 1u);
+    EXPECT_EQ(window->tabs()[0].panes.front().workingDirectory, model.settings().startupDirectory);
+    EXPECT_NE(model.session(firstPane(*window)), nullptr);
+
+    WindowState* empty = model.openWindow(std::vector<TabModel>{});
+    EXPECT_TRUE(empty->tabs().empty());
+    EXPECT_EQ(empty->selectedTabID(), std::nullopt);
+    const TabID stray = TabID::random();
+    EXPECT_EQ(model.openWindow(std::vector<TabModel>{shellTab()}, stray)->selectedTabID(), stray);
+}
+
+struct FakeQuickTerminal final : QuickTerminal {
+    explicit FakeQuickTerminal(std::vector<TabModel> tabs)
+        : windowState(WindowID::random(), std::move(tabs), std::nullopt, false) {
+        windowState.setIsQuickTerminal(true);
+    }
+    WindowState* state() const override { return const_cast<WindowState*>(&windowState); }
+    WindowController* window() const override { return nullptr; }
+    void show() override {}
+    void updateHotKey() override {}
+    void unregisterHotKey() override {}
+    void applyAppearance() override {}
+    void screensChanged() override {}
+    void tabsDidEmpty() override {}
+    WindowState windowState;
+};
+
+TEST_F(Windows, TheQuickTerminalIsSearchedLastAndTheKeyWindowFallsBackToTheLast) {
+    AppModel& model = makeModel();
+    const TabModel shared = shellTab();
+    const TabModel quickOnly = shellTab();
+    model.setQuickTerminal(std::make_unique<FakeQuickTerminal>(std::vector<TabModel>{shared, quickOnly}));
+    WindowState* first = model.openWindow(std::vector<TabModel>{shared});
+    WindowState* second = model.openWindow(std::vector<TabModel>{shellTab()});
+    EXPECT_EQ(model.windowContaining(shared.panes.front().id), first);
+    EXPECT_EQ(model.windowContaining(quickOnly.panes.front().id), model.quickTerminal()->state());
+    EXPECT_EQ(model.windowContaining(PaneID::random()), nullptr);
+    EXPECT_EQ(model.keyWindowState(), second);
+    controllers.front()->main = true;
+    EXPECT_EQ(model.keyWindowState(), first);
+    controllers.back()->key = true;
+    EXPECT_EQ(model.keyWindowState(), second);
+}
+
+// Starts `sleep 30` in every pane's shell and samples until each session is busy with it.
+bool runSleepIn(AppModel& model, const std::vector<PaneID>& panes) {
+    for (const PaneID& pane : panes) {
+        model.startIfNeeded(pane);
+        model.session(pane)->send("sleep 30\r");
+    }
+    return waitUntil([&] {
+        model.sampleSessions();
+        for (const PaneID& pane : panes) {
+            const TerminalSession* session = model.session(pane);
+            if (!session->isBusy() || session->foregroundProcessName() != "sleep")
+                return false;
+        }
+        return true;
+    });
+}
+
+TEST_F(Windows, ClosingAWindowWithBusySessionsAsksAndADeclineChangesNothing) {
+    AppModel& model = makeModel();
+    WindowState* window = model.openWindow(std::vector<TabModel>{tabOf(SessionKind::command("sleep 30")),
+                                                                 tabOf(SessionKind::command("sleep 30"))});
+    const std::vector<PaneID> panes = window->allPanes();
+    for (const PaneID& pane : panes)
+        model.startIfNeeded(pane);
+    ASSERT_TRUE(waitUntil([&] {
+        model.sampleSessions();
+        return model.session(panes[0])->foregroundProcessName() == "sleep" &&
+               model.session(panes[1])->foregroundProcessName() == "sleep";
+    }));
+
+    answer = false;
+    model.closeWindow(*window, false);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].title, "Close this window?");
+    EXPECT_EQ(questions[0].message, "2 session(s) are still running (sleep, sleep). Closing the window ends them.");
+    EXPECT_EQ(questions[0].button, "Close Window");
+    EXPECT_EQ(model.windows().size(), 1u);
+    EXPECT_EQ(model.sessions().size(), 2u);
+
+    const auto pid = model.session(panes[0])->pid();
+    ASSERT_TRUE(pid);
+    answer = true;
+    QSignalSpy removed(&model, &AppModel::windowRemoved);
+    RecordingController* controller = controllers.front();
+    model.closeWindow(*window, false);
+    EXPECT_EQ(questions.size(), 2u);
+    EXPECT_TRUE(model.windows().empty());
+    EXPECT_TRUE(model.sessions().empty());
+    EXPECT_EQ(removed.count(), 1);
+    EXPECT_EQ(controller->closes, 1);
+    EXPECT_TRUE(controller->closedWithoutPrompt);
+    // The hang-up ends the process.
+    EXPECT_TRUE(waitUntil([&] { return ::kill(*pid, 0) != 0; }));
+}
+
+TEST_F(Windows, ClosingConfirmedOrWithConfirmationOffAsksNothing) {
+    AppModel& model = makeModel();
+    WindowState* first = model.openWindow(std::vector<TabModel>{shellTab()});
+    WindowState* second = model.openWindow(std::vector<TabModel>{shellTab()});
+    ASSERT_TRUE(runSleepIn(model, first->allPanes()));
+    ASSERT_TRUE(runSleepIn(model, second->allPanes()));
+    model.closeWindow(*first, true);
+    AppSettings settings = model.settings();
+    settings.confirmCloseRunning = false;
+    model.setSettings(settings);
+    model.closeWindow(*second, false);
+    EXPECT_TRUE(questions.empty());
+    EXPECT_TRUE(model.windows().empty());
+}
+
+TEST_F(Windows, AWindowGoneWhileTheQuestionWaitedIsLeftAloneAndANestedQuestionAnswersNo) {
+    std::optional<bool> nestedAnswer;
+    environment.confirm = [this, &nestedAnswer](const std::string&, const std::string&, const std::string&) {
+        // While the question waits, another question comes and the window goes another way.
+        nestedAnswer = model->confirm("Nested?", "", "Yes");
+        model->removeWindow(*model->windows().front());
+        return true;
+    };
+    AppModel& model = makeModel();
+    WindowState* window = model.openWindow(std::vector<TabModel>{shellTab()});
+    ASSERT_TRUE(runSleepIn(model, window->allPanes()));
+    model.closeWindow(*window, false);
+    EXPECT_EQ(nestedAnswer, false);
+    EXPECT_TRUE(model.windows().empty());
+    EXPECT_EQ(controllers.front()->closes, 1);
+}
+
+TEST_F(Windows, TerminatingAllSessionsEndsTheirProcesses) {
+    AppModel& model = makeModel();
+    WindowState* window = model.openWindow(std::vector<TabModel>{shellTab(), shellTab()});
+    ASSERT_TRUE(runSleepIn(model, window->allPanes()));
+    model.terminateAllSessions();
+    EXPECT_TRUE(model.isTerminating());
+    EXPECT_TRUE(waitUntil([&] {
+        for (const auto& [pane, session] : model.sessions()) {
+            if (session->status().isRunning())
+                return false;
+        }
+        return true;
+    }));
+}
+
+TEST_F(Windows, TenAutosaveRequestsWriteOnceEightHundredMillisecondsAfterTheFirst) {
+    AppModel& model = makeModel();
+    model.openWindow(std::vector<TabModel>{shellTab()});
+    const auto lastSession = data() / "last-session.json";
+    for (int request = 0; request < 10; ++request) {
+        model.scheduleAutosave();
+        scheduler.advance(std::chrono::milliseconds(30));
+    }
+    EXPECT_FALSE(std::filesystem::exists(lastSession));
+    scheduler.advance(std::chrono::milliseconds(800 - 300 - 1));
+    EXPECT_FALSE(std::filesystem::exists(lastSession));
+    scheduler.advance(std::chrono::milliseconds(1));
+    ASSERT_TRUE(std::filesystem::exists(lastSession));
+    const auto written = std::filesystem::last_write_time(lastSession);
+    scheduler.advance(std::chrono::seconds(5));
+    EXPECT_EQ(std::filesystem::last_write_time(lastSession), written);
+    EXPECT_FALSE(model.autosaveScheduled());
+
+    const auto saved = model.stores().lastSession.load().value();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->name, "Last Session");
+    ASSERT_EQ(saved->windows.size(), 1u);
+    EXPECT_EQ(saved->windows[0].id, model.windows().front()->id());
+    EXPECT_EQ(saved->windows[0].frame, controllers.front()->frame());
+
+    std::filesystem::remove(lastSession);
+    AppSettings settings = model.settings();
+    settings.privateMode = true;
+    model.setSettings(settings);
+    model.scheduleAutosave();
+    scheduler.advance(std::chrono::seconds(1));
+    EXPECT_FALSE(std::filesystem::exists(lastSession));
+}
+
+TEST_F(Windows, AFullScreenWindowIsSavedWithItsEarlierFrame) {
+    screens = {mainScreen};
+    AppModel& model = makeModel();
+    model.openWindow(std::vector<TabModel>{shellTab()}, std::nullopt, std::nullopt, std::nullopt, WindowID::random(),
+                     true);
+    RecordingController* controller = controllers.front();
+    ASSERT_TRUE(controller->fullScreen);
+    controller->setFrame(mainScreen.frame, false);
+    const WorkspaceSnapshot snapshot = model.currentSnapshot("Saved");
+    ASSERT_EQ(snapshot.windows.size(), 1u);
+    EXPECT_TRUE(snapshot.windows[0].isFullScreen);
+    EXPECT_EQ(snapshot.windows[0].frame, controller->beforeFullScreen);
+    ASSERT_TRUE(snapshot.windows[0].screen);
+    EXPECT_EQ(snapshot.windows[0].screen->displayID, 7u);
+}
+
+} // namespace
+} // namespace ravlen::testing
