@@ -13,6 +13,7 @@
 #include "AppCore/CommandCompletion.h"
 #include "AppCore/QuickTerminal.h"
 #include "AppCore/WindowState.h"
+#include "DesignSystem/MotionTokens.h"
 #include "DesignSystem/TerminalTheme.h"
 #include "PTYProcess/LaunchRequest.h"
 #include "PTYProcess/PTYExitStatus.h"
@@ -94,6 +95,11 @@ public:
 
     // Appearance.
     TerminalTheme theme() const;
+    // The accent of a pane: its remote host's own colour when dynamic accents are on, else the
+    // settings' override, else the theme's accent.
+    RGBColor accent(const std::optional<PaneID>& pane) const;
+    // Reduced when the desktop's option or the motion setting asks for it.
+    Motion motion() const;
     // Reads the desktop's appearance options (only changes are announced), then re-applies them.
     void refreshSystemAppearance();
     // Settings and theme to every session, window and the quick terminal.

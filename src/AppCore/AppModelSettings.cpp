@@ -1,6 +1,9 @@
-// The settings record and what follows its changes; the theme and the desktop's appearance options.
+// The settings record and what follows its changes; the theme, accents, motion and the desktop's
+// appearance options.
 
 #include "AppCore/AppModel.h"
+
+#include "DesignSystem/AccentEngine.h"
 
 namespace ravlen {
 
@@ -25,6 +28,21 @@ void AppModel::settingsDidChange(const AppSettings& previous) {
 }
 
 TerminalTheme AppModel::theme() const { return settings_.resolvedTheme(systemIsDark_, increaseContrast_); }
+
+RGBColor AppModel::accent(const std::optional<PaneID>& pane) const {
+    const TerminalTheme current = theme();
+    if (settings_.dynamicAccent && pane) {
+        const std::optional<std::string> host = remoteHost(*pane);
+        if (host && !host->empty()) {
+            return AccentEngine::accent(*host, current);
+        }
+    }
+    return settings_.accentOverride.value_or(current.accent);
+}
+
+Motion AppModel::motion() const {
+    return Motion{reduceMotion_ || settings_.motion == MotionPreference::reduced};
+}
 
 void AppModel::refreshSystemAppearance() {
     // Without a probe nothing answers: light, normal contrast, motion on.

@@ -10,6 +10,13 @@ struct SpringSpec {
     bool operator==(const SpringSpec&) const = default;
 };
 
+// Whether a window's views move or only fade: reduced when the desktop asks for less motion or the
+// settings say so.
+struct Motion {
+    bool reduced = false;
+    bool operator==(const Motion&) const = default;
+};
+
 namespace MotionSpec {
 
 inline constexpr SpringSpec snappy{0.24, 0.86};

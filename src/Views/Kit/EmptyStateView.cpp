@@ -63,6 +63,8 @@ void EmptyStateView::setContent(const std::string& icon, const QString& title, c
     badge_->update();
 }
 
+QWidget* EmptyStateView::iconBadge() const { return badge_; }
+
 QString EmptyStateView::title() const { return title_->text(); }
 QString EmptyStateView::message() const { return message_->text(); }
 

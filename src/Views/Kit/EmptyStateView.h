@@ -19,7 +19,7 @@ public:
     QString title() const;
     QString message() const;
     // The 40-point circle behind the icon.
-    QWidget* iconBadge() const { return badge_; }
+    QWidget* iconBadge() const;
 
 protected:
     void chromeChanged() override;

@@ -51,7 +51,7 @@ void HoverRow::leaveEvent(QEvent* event) {
 }
 
 void HoverRow::animateTo(const QColor& fill) {
-    const MotionCurve motion = chrome().motion.animation(MotionSpec::snappy);
+    const MotionCurve motion = Animations::animation(chrome().motion, MotionSpec::snappy);
     animation_->stop();
     animation_->setStartValue(fill_);
     animation_->setEndValue(fill);

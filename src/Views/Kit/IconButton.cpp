@@ -163,7 +163,7 @@ void IconButton::setHovering(bool hovering) {
         return;
     }
     hovering_ = hovering;
-    const MotionCurve motion = chrome().motion.animation(MotionSpec::snappy);
+    const MotionCurve motion = Animations::animation(chrome().motion, MotionSpec::snappy);
     hoverAnimation_->stop();
     hoverAnimation_->setStartValue(hoverProgress_);
     hoverAnimation_->setEndValue(hovering ? 1.0 : 0.0);
@@ -241,7 +241,7 @@ void IconButton::animateTip(bool showing) {
     }
     tipAnimation_->stop();
     tipAnimation_->disconnect();
-    const MotionCurve motion = chrome().motion.easeOut(MotionSpec::fadeDuration);
+    const MotionCurve motion = Animations::easeOut(chrome().motion, MotionSpec::fadeDuration);
     const QPoint restingPosition = tip_->pos();
     const bool moves = !chrome().motion.reduced;
     QPointer<RichTip> tip = tip_;

@@ -4,6 +4,7 @@
 // Scheduler so the tip delay can be tested without waiting.
 
 #include "Views/Kit/ChromeWidget.h"
+#include "Views/Kit/RichTip.h"
 
 #include <QPointer>
 #include <QString>
@@ -16,7 +17,6 @@ class QVariantAnimation;
 
 namespace ravlen {
 
-class RichTip;
 class Scheduler;
 
 // What the button looks like in one state, before its hover animation blends two of them.

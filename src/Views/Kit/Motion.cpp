@@ -53,16 +53,22 @@ MotionCurve of(SpringSpec spec) {
 
 } // namespace SpringCurve
 
-MotionCurve Motion::animation(SpringSpec spec) const {
-    if (reduced) {
-        return easeOut(MotionSpec::reducedDuration);
+namespace Animations {
+
+MotionCurve animation(const Motion& motion, SpringSpec spec) {
+    if (motion.reduced) {
+        return easeOut(motion, MotionSpec::reducedDuration);
     }
     return SpringCurve::of(spec);
 }
 
-MotionCurve Motion::easeOut(double seconds) const {
-    const double duration = reduced ? MotionSpec::reducedDuration : seconds;
+MotionCurve easeOut(const Motion& motion, double seconds) {
+    const double duration = motion.reduced ? MotionSpec::reducedDuration : seconds;
     return {QEasingCurve(QEasingCurve::OutQuad), static_cast<int>(std::lround(duration * 1000))};
 }
+
+EdgeTransition edgeTransition(const Motion& motion, Edge edge) { return {!motion.reduced, edge}; }
+
+} // namespace Animations
 
 } // namespace ravlen

@@ -24,18 +24,6 @@ struct EdgeTransition {
     bool operator==(const EdgeTransition&) const = default;
 };
 
-struct Motion {
-    bool reduced = false;
-
-    bool operator==(const Motion&) const = default;
-
-    // The spring of `spec`, or an ease-out of the reduced duration.
-    MotionCurve animation(SpringSpec spec) const;
-    // An ease-out of `seconds`, or of the reduced duration.
-    MotionCurve easeOut(double seconds) const;
-    EdgeTransition edgeTransition(Edge edge) const { return {!reduced, edge}; }
-};
-
 // What one window hands down to its views: motion, and whether floating surfaces may use glass (no
 // such effect exists here, so surfaces always draw their plain fill). A view nobody configured sees the
 // default: motion not reduced, glass allowed.
@@ -45,10 +33,20 @@ struct ChromeContext {
     bool operator==(const ChromeContext&) const = default;
 };
 
+namespace Animations {
+
+// The spring of `spec` (one of the three of MotionSpec), or an ease-out of the reduced duration.
+MotionCurve animation(const Motion& motion, SpringSpec spec);
+// An ease-out of `seconds`, or of the reduced duration.
+MotionCurve easeOut(const Motion& motion, double seconds);
+EdgeTransition edgeTransition(const Motion& motion, Edge edge);
+
+} // namespace Animations
+
 namespace SpringCurve {
-// The curve and the time the spring takes to settle (to within 0.1 % of its target).
+// The curve of one of the three springs of MotionSpec, lasting until it settles (to within 0.1 %).
 MotionCurve of(SpringSpec spec);
-// Position of a critically or under-damped spring released from 0 towards 1, `seconds` after release.
+// Position of a spring released from 0 towards 1, `seconds` after release.
 double position(SpringSpec spec, double seconds);
 double settleSeconds(SpringSpec spec);
 } // namespace SpringCurve

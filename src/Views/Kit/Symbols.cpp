@@ -102,6 +102,10 @@ constexpr std::array entries{
     Entry{"textformat.size.larger", "text_increase", 0xeae2},
     Entry{"textformat.size.smaller", "text_decrease", 0xeadd},
     Entry{"trash", "delete", 0xe872},
+    // The window buttons of our frameless windows.
+    Entry{"window.maximize", "crop_square", 0xe3c6},
+    Entry{"window.minimize", "remove", 0xe15b},
+    Entry{"window.restore", "filter_none", 0xe3e0},
     Entry{"xmark", "close", 0xe5cd},
 };
 

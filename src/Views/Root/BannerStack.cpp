@@ -1,0 +1,78 @@
+#include "Views/Root/BannerStack.h"
+
+#include "AppCore/AppModel.h"
+#include "Views/Chrome/BannerView.h"
+#include "Views/Chrome/BroadcastBanner.h"
+
+namespace ravlen {
+
+namespace {
+
+template <class Row> void style(Row& row, const Palette& palette, const ChromeContext& chrome) {
+    row.setThemePalette(palette);
+    row.setChrome(chrome);
+}
+
+} // namespace
+
+BannerStack::BannerStack(QWidget& parent, WindowState& state, AppModel& model)
+    : parent_(parent), state_(state), model_(model) {
+    broadcast_ = new BroadcastBanner(&parent);
+    broadcast_->hide();
+    QObject::connect(broadcast_, &BroadcastBanner::stopRequested, &parent, [this] {
+        // The strip shows only while the selected tab broadcasts: stopping takes that tab out.
+        if (const std::optional<TabID> tab = state_.selectedTabID()) {
+            std::set<TabID> tabs = state_.broadcastTabs();
+            tabs.erase(*tab);
+            state_.setBroadcastTabs(std::move(tabs));
+        }
+    });
+    windowBanner_ = new BannerView(&parent, &model.scheduler());
+    windowBanner_->hide();
+}
+
+std::vector<QWidget*> BannerStack::sync(const Palette& palette, const ChromeContext& chrome) {
+    std::vector<QWidget*> shown;
+    style(*broadcast_, palette, chrome);
+    if (state_.isBroadcasting()) {
+        const TabModel* tab = state_.selectedTab();
+        broadcast_->setPaneCount(tab != nullptr ? static_cast<int>(tab->layout.panes().size()) : 0);
+        shown.push_back(broadcast_);
+    }
+    style(*windowBanner_, palette, chrome);
+    if (const std::optional<Banner>& banner = state_.banner()) {
+        if (!(windowBanner_->banner().id == banner->id && windowBanner_->banner().text == banner->text &&
+              windowBanner_->banner().style == banner->style)) {
+            WindowState* state = &state_;
+            windowBanner_->setBanner(*banner, [state] { state->setBanner(std::nullopt); });
+        }
+        shown.push_back(windowBanner_);
+    }
+    const std::vector<std::string>& entries = model_.storageWarnings();
+    while (warnings_.size() < entries.size()) {
+        auto* row = new BannerView(&parent_, &model_.scheduler());
+        row->hide();
+        warnings_.push_back(row);
+    }
+    while (warnings_.size() > entries.size()) {
+        delete warnings_.back();
+        warnings_.pop_back();
+    }
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        BannerView& row = *warnings_[index];
+        style(row, palette, chrome);
+        if (row.banner().text != entries[index] || row.banner().style != Banner::Style::warning) {
+            row.setBanner(Banner::make(Banner::Style::warning, entries[index]), nullptr);
+        }
+        shown.push_back(&row);
+    }
+    return shown;
+}
+
+std::vector<QWidget*> BannerStack::allRows() const {
+    std::vector<QWidget*> rows{broadcast_, windowBanner_};
+    rows.insert(rows.end(), warnings_.begin(), warnings_.end());
+    return rows;
+}
+
+} // namespace ravlen

@@ -1,0 +1,343 @@
+#include "Views/Root/WindowRootView.h"
+
+#include "AppCore/AppModel.h"
+#include "Views/Chrome/ChromeBackground.h"
+#include "Views/Chrome/InspectorCard.h"
+#include "Views/Root/BannerStack.h"
+#include "Views/Root/ChromeAnimator.h"
+#include "Views/Root/InspectorView.h"
+#include "Views/Root/PaletteOverlay.h"
+#include "Views/Window/TitledWindow.h"
+#include "Views/Window/WindowDragArea.h"
+
+#include <QEvent>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace ravlen {
+
+namespace {
+
+int heightAt(QWidget& widget, int width) {
+    const int preferred = widget.hasHeightForWidth() ? widget.heightForWidth(width) : widget.sizeHint().height();
+    return std::max({1, preferred, widget.minimumHeight()});
+}
+
+void adopt(QWidget*& slot, QWidget* widget, QWidget* parent) {
+    delete slot;
+    slot = widget;
+    if (widget != nullptr) {
+        widget->setParent(parent);
+        widget->hide();
+    }
+}
+
+} // namespace
+
+WindowRootView::WindowRootView(WindowState& state, AppModel& model, QWidget* parent)
+    : QWidget(parent), state_(state), model_(model) {
+    backdrop_ = new ChromeBackground(this);
+    // Until the tab strip arrives, the title row is a plain drag area, so the window still moves.
+    titleBar_ = new WindowDragArea(this);
+    titleBar_->installEventFilter(this);
+    auto* peek = new WindowDragArea(this);
+    peek->setAccessibleName(QString());
+    peek->installEventFilter(this);
+    peekStrip_ = peek;
+    banners_ = std::make_unique<BannerStack>(*this, state, model);
+    canvas_ = new QWidget(this);
+    inspectorCard_ = new InspectorCard(this);
+    inspectorCard_->hide();
+    paletteOverlay_ = new PaletteOverlay(this);
+    connect(paletteOverlay_, &PaletteOverlay::dimClicked, this, &WindowRootView::dimClicked);
+    animator_ = new ChromeAnimator(this);
+    for (QWidget* piece : {titleBar_, peekStrip_}) {
+        piece->hide();
+    }
+
+    lastFocusedPane_ = state.focusedPane();
+    connectSignals();
+    sync(false);
+}
+
+WindowRootView::~WindowRootView() = default;
+
+void WindowRootView::connectSignals() {
+    const auto resync = [this] { scheduleSync(); };
+    for (auto signal : {&WindowState::tabsChanged, &WindowState::sidebarVisibleChanged, &WindowState::inspectorChanged,
+                        &WindowState::paletteVisibleChanged, &WindowState::searchVisibleChanged,
+                        &WindowState::focusModeChanged, &WindowState::presentationModeChanged,
+                        &WindowState::broadcastTabsChanged, &WindowState::bannerChanged,
+                        &WindowState::isQuickTerminalChanged, &WindowState::isFullScreenChanged,
+                        &WindowState::titleBarHeightChanged, &WindowState::chromePeekChanged}) {
+        connect(&state_, signal, this, resync);
+    }
+    for (auto signal : {&AppModel::settingsChanged, &AppModel::systemIsDarkChanged,
+                        &AppModel::increaseContrastChanged, &AppModel::reduceMotionChanged,
+                        &AppModel::storageWarningsChanged}) {
+        connect(&model_, signal, this, resync);
+    }
+    connect(&state_, &WindowState::selectedTabIDChanged, this, [this] {
+        selectedTabChanged();
+        scheduleSync();
+    });
+    connect(&state_, &WindowState::tabsChanged, this, [this] { focusOrCompletionMayHaveChanged(); });
+    connect(&model_, &AppModel::completionsChanged, this, [this] { focusOrCompletionMayHaveChanged(); });
+    connect(&model_, &AppModel::tickChanged, this, [this] { updateControllerTitle(); });
+}
+
+Palette WindowRootView::currentPalette() const { return Palette{model_.theme(), model_.accent(state_.focusedPane())}; }
+
+ChromeContext WindowRootView::currentChrome() const {
+    const TerminalTheme theme = model_.theme();
+    return ChromeContext{model_.motion(), model_.settings().useLiquidGlass && !theme.isHighContrast};
+}
+
+int WindowRootView::titleRowHeight() const {
+    const ChromeMetrics metrics = ChromeMetrics::metrics(model_.settings().density);
+    if (state_.isFullScreen() || state_.isQuickTerminal() || state_.titleBarHeight() <= 0) {
+        return static_cast<int>(metrics.titleBarHeight);
+    }
+    return static_cast<int>(state_.titleBarHeight());
+}
+
+void WindowRootView::setWindowTranslucent(bool translucent) { backdrop_->setWindowTranslucent(translucent); }
+
+void WindowRootView::setTitleBar(QWidget* bar) {
+    adopt(titleBar_, bar, this);
+    if (bar != nullptr) {
+        bar->installEventFilter(this);
+    }
+    syncNow();
+}
+
+void WindowRootView::setSidebar(QWidget* sidebar) {
+    adopt(sidebar_, sidebar, this);
+    syncNow();
+}
+
+void WindowRootView::setCanvas(QWidget* canvas) {
+    adopt(canvas_, canvas, this);
+    syncNow();
+}
+
+void WindowRootView::setSearchBar(QWidget* bar) {
+    adopt(searchBar_, bar, this);
+    syncNow();
+}
+
+void WindowRootView::setStatusBar(QWidget* bar) {
+    adopt(statusBar_, bar, this);
+    syncNow();
+}
+
+void WindowRootView::setCommandPalette(QWidget* palette) { paletteOverlay_->setPaletteView(palette); }
+
+void WindowRootView::setSheetHost(QWidget* host) {
+    adopt(sheetHost_, host, this);
+    if (host != nullptr) {
+        host->setGeometry(rect());
+        host->show();
+        host->raise();
+    }
+}
+
+void WindowRootView::scheduleSync() {
+    if (syncPending_) {
+        return;
+    }
+    syncPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (syncPending_) {
+            sync(true);
+        }
+    });
+}
+
+void WindowRootView::syncNow() {
+    sync(false);
+    animator_->finish();
+}
+
+void WindowRootView::syncInspector() {
+    const std::optional<InspectorKind> kind = state_.focusMode() ? std::nullopt : state_.inspector();
+    if (kind == inspectorKind_) {
+        return;
+    }
+    inspectorKind_ = kind;
+    if (kind) {
+        // A new kind is a new panel; the same kind keeps its panel and whatever the user typed in it.
+        QWidget* previous = inspectorCard_->content();
+        inspectorCard_->setContent(new InspectorView(*kind, state_, model_));
+        delete previous;
+    }
+}
+
+void WindowRootView::sync(bool animate) {
+    syncPending_ = false;
+    const Palette palette = currentPalette();
+    const ChromeContext chrome = currentChrome();
+    const bool focus = state_.focusMode();
+    const bool bar = state_.showsTitleBar();
+    const bool sidebarShown = !focus && state_.sidebarVisible() && sidebar_ != nullptr;
+    const bool statusShown = !focus && model_.settings().showStatusBar && statusBar_ != nullptr;
+    const bool searchShown = state_.searchVisible() && searchBar_ != nullptr;
+    syncInspector();
+    const bool inspectorShown = inspectorKind_.has_value();
+
+    backdrop_->setThemePalette(palette);
+    backdrop_->setChrome(chrome);
+    backdrop_->setSettings(model_.settings());
+    backdrop_->setPhase(ambientPhase_);
+    inspectorCard_->setThemePalette(palette);
+    inspectorCard_->setChrome(chrome);
+    paletteOverlay_->setThemePalette(palette);
+    paletteOverlay_->setChrome(chrome);
+    QPalette colours = this->palette();
+    colours.setColor(QPalette::WindowText, palette.primary());
+    colours.setColor(QPalette::Highlight, palette.accent());
+    setPalette(colours);
+
+    const std::vector<QWidget*> rows = banners_->sync(palette, chrome);
+    const int side = focus ? 0 : RootLayout::bannerSidePadding;
+    RootLayoutInput input;
+    input.size = size();
+    input.bar = bar;
+    input.quickTerminal = state_.isQuickTerminal();
+    input.focusMode = focus;
+    input.titleHeight = titleRowHeight();
+    for (QWidget* row : rows) {
+        input.bannerHeights.push_back(heightAt(*row, std::max(0, width() - 2 * side)));
+    }
+    input.sidebar = sidebarShown;
+    input.inspector = inspectorShown;
+    input.searchHeight = searchShown ? heightAt(*searchBar_, width()) : 0;
+    input.statusHeight =
+        statusShown ? static_cast<int>(ChromeMetrics::metrics(model_.settings().density).statusBarHeight) : 0;
+    layout_ = RootLayout::compute(input);
+
+    const std::optional<Uuid> bannerID = state_.banner() ? std::optional(state_.banner()->id) : std::nullopt;
+    const ChromeLayout chromeLayout{bar,          sidebarShown, inspectorShown,          statusShown,
+                                    searchShown, bannerID.has_value(), state_.isBroadcasting()};
+    const bool chromeChanged = lastChrome_ != chromeLayout || bannerID != lastBannerID_;
+    lastChrome_ = chromeLayout;
+    lastBannerID_ = bannerID;
+
+    // The canvas never animates: terminals take their new size at once.
+    backdrop_->setGeometry(rect());
+    backdrop_->lower();
+    canvas_->setGeometry(layout_.canvas);
+    canvas_->show();
+
+    std::vector<ChromePlacement> placements;
+    placements.push_back({titleBar_, layout_.titleRow, Edge::top});
+    placements.push_back({peekStrip_, layout_.peekStrip, Edge::top});
+    for (QWidget* row : banners_->allRows()) {
+        const auto shown = std::find(rows.begin(), rows.end(), row);
+        placements.push_back({row,
+                              shown == rows.end() ? std::nullopt
+                                                  : std::optional(layout_.banners[static_cast<std::size_t>(
+                                                        shown - rows.begin())]),
+                              Edge::top});
+    }
+    if (sidebar_ != nullptr) {
+        placements.push_back({sidebar_, layout_.sidebar, Edge::leading});
+    }
+    std::optional<QRect> card;
+    if (layout_.inspectorCard) {
+        const int margin = InspectorCard::shadowMargin;
+        card = layout_.inspectorCard->adjusted(-margin, -margin, margin, margin);
+    }
+    placements.push_back({inspectorCard_, card, Edge::trailing});
+    if (searchBar_ != nullptr) {
+        placements.push_back({searchBar_, layout_.search, Edge::bottom});
+    }
+    if (statusBar_ != nullptr) {
+        placements.push_back({statusBar_, layout_.status, Edge::bottom});
+    }
+    const MotionCurve curve = Animations::animation(chrome.motion, MotionSpec::gentle);
+    animator_->apply(placements, curve, chrome.motion.reduced, animate && chromeChanged && isVisible());
+    if (titleBar_ != nullptr) {
+        titleBar_->raise();
+    }
+
+    paletteOverlay_->setGeometry(rect());
+    paletteOverlay_->setShown(state_.paletteVisible());
+    if (state_.paletteVisible()) {
+        paletteOverlay_->raise();
+    }
+    if (sheetHost_ != nullptr) {
+        sheetHost_->setGeometry(rect());
+        sheetHost_->raise();
+    }
+}
+
+void WindowRootView::resizeEvent(QResizeEvent*) {
+    sync(false);
+    animator_->finish();
+}
+
+void WindowRootView::selectedTabChanged() {
+    updateControllerTitle();
+    ++ambientPhase_;
+    backdrop_->setPhase(ambientPhase_);
+    focusOrCompletionMayHaveChanged();
+}
+
+void WindowRootView::focusOrCompletionMayHaveChanged() {
+    const std::optional<PaneID> focused = state_.focusedPane();
+    if (focused != lastFocusedPane_) {
+        lastFocusedPane_ = focused;
+        ++ambientPhase_;
+    }
+    std::optional<Uuid> completion;
+    if (focused) {
+        const auto found = model_.completions().find(*focused);
+        if (found != model_.completions().end()) {
+            completion = found->second.id;
+        }
+    }
+    if (completion != lastCompletionID_) {
+        // A new badge moves the glow; a badge going away does not.
+        if (completion) {
+            ++ambientPhase_;
+        }
+        lastCompletionID_ = completion;
+    }
+    backdrop_->setPhase(ambientPhase_);
+}
+
+void WindowRootView::updateControllerTitle() {
+    if (auto* titled = dynamic_cast<TitledWindow*>(state_.controller())) {
+        titled->updateTitle();
+    }
+}
+
+void WindowRootView::peekChanged() {
+    if (WindowController* controller = state_.controller()) {
+        controller->setTrafficLights(state_.showsTitleBar());
+    }
+}
+
+bool WindowRootView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == peekStrip_ && event->type() == QEvent::Enter) {
+        state_.setChromePeek(true);
+        peekChanged();
+        syncNow();
+    } else if (watched == titleBar_ && (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
+        if (event->type() == QEvent::Leave && state_.chromePeek()) {
+            state_.setChromePeek(false);
+            syncNow();
+        }
+        peekChanged();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void WindowRootView::dimClicked() {
+    state_.setPaletteVisible(false);
+    model_.focusCurrentPane(state_);
+}
+
+} // namespace ravlen

@@ -1,0 +1,257 @@
+#include "Views/Window/WorkspaceWindowController.h"
+
+#include "AppCore/AppModel.h"
+#include "AppCore/ScreenSpace.h"
+#include "Views/Root/WindowRootView.h"
+#include "Views/Window/CompositorProbe.h"
+#include "Views/Window/RavWindow.h"
+#include "Views/Window/WindowButtons.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cmath>
+
+namespace ravlen {
+
+namespace {
+
+// The last workspace window that was active: the "main" window while another application has focus.
+QPointer<RavWindow>& lastActiveWindow() {
+    static QPointer<RavWindow> window;
+    return window;
+}
+
+} // namespace
+
+WorkspaceWindowController::WorkspaceWindowController(WindowState& state, AppModel& model, const Rect& initialFrame)
+    : state_(state), model_(model) {
+    window_ = new RavWindow(&model.scheduler());
+    window_->allowsOffscreenFrames = !model.environment().showsWindows;
+    // A window is translucent only where a compositor will blend it; that is known when it is made.
+    canBeTranslucent_ = CompositorProbe::compositorRunning();
+    if (canBeTranslucent_) {
+        window_->setAttribute(Qt::WA_TranslucentBackground);
+    }
+    window_->setGeometry(ScreenSpace::toQt(initialFrame, ScreenSpace::primaryGeometry()));
+    lastNormalFrame_ = initialFrame;
+
+    RavWindow* window = window_;
+    window_->onFirstResponderChange = [this, window](QWidget* widget) {
+        if (window_ == window) {
+            model_.viewDidBecomeFirstResponder(widget, state_);
+        }
+    };
+    window_->shouldClose = [this] { return windowShouldClose(); };
+    QObject::connect(window_, &RavWindow::moved, window_, [this] {
+        if (!isFullScreen() && !window_->isMaximized()) {
+            lastNormalFrame_ = frame();
+        }
+        model_.scheduleAutosave();
+    });
+    QObject::connect(window_, &RavWindow::screenChanged, window_, [this] { model_.scheduleAutosave(); });
+    QObject::connect(window_, &RavWindow::resized, window_, [this] {
+        if (!isFullScreen() && !window_->isMaximized()) {
+            lastNormalFrame_ = frame();
+        }
+        measureTitleBar();
+        model_.scheduleAutosave();
+    });
+    QObject::connect(window_, &RavWindow::activated, window_, [this] {
+        lastActiveWindow() = window_;
+        model_.focusCurrentPane(state_);
+    });
+    QObject::connect(window_, &RavWindow::windowStateChangedFrom, window_,
+                     [this](Qt::WindowStates previous) { windowStateChanged(previous); });
+
+    rootView_ = new WindowRootView(state, model, window_);
+    window_->setContent(rootView_);
+    window_->setGeometry(ScreenSpace::toQt(initialFrame, ScreenSpace::primaryGeometry()));
+    applyAppearance();
+    updateTitle();
+}
+
+WorkspaceWindowController::~WorkspaceWindowController() {
+    if (window_) {
+        window_->shouldClose = nullptr;
+        window_->onFirstResponderChange = nullptr;
+        delete window_.data();
+    }
+}
+
+void WorkspaceWindowController::show() {
+    if (!window_) {
+        return;
+    }
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+void WorkspaceWindowController::close() {
+    if (window_) {
+        window_->close();
+    }
+}
+
+void WorkspaceWindowController::closeWithoutPrompt() {
+    setClosingWithoutPrompt(true);
+    close();
+}
+
+bool WorkspaceWindowController::windowShouldClose() {
+    if (closingWithoutPrompt()) {
+        return true;
+    }
+    // The model may ask the user and then remove this window, which deletes this controller: never
+    // from inside the window's own close event.
+    AppModel* model = &model_;
+    const WindowID id = state_.id();
+    QTimer::singleShot(0, model, [model, id] {
+        if (WindowState* window = model->windowWithID(id); window != nullptr && !window->isQuickTerminal()) {
+            model->closeWindow(*window, false);
+        }
+    });
+    return false;
+}
+
+bool WorkspaceWindowController::isKey() const { return window_ && window_->isActiveWindow(); }
+
+bool WorkspaceWindowController::isMain() const {
+    return isKey() || (window_ && lastActiveWindow() == window_);
+}
+
+Rect WorkspaceWindowController::frame() const {
+    if (!window_) {
+        return {};
+    }
+    return ScreenSpace::fromQt(window_->geometry(), ScreenSpace::primaryGeometry());
+}
+
+void WorkspaceWindowController::setFrame(const Rect& frame, bool) {
+    if (window_) {
+        window_->setGeometry(ScreenSpace::toQt(frame, ScreenSpace::primaryGeometry()));
+    }
+}
+
+bool WorkspaceWindowController::isFullScreen() const { return window_ && window_->isFullScreen(); }
+
+void WorkspaceWindowController::toggleFullScreen() {
+    if (!window_) {
+        return;
+    }
+    if (window_->isFullScreen()) {
+        window_->showNormal();
+    } else {
+        frameBeforeFullScreen_ = lastNormalFrame_;
+        window_->showFullScreen();
+    }
+}
+
+void WorkspaceWindowController::windowStateChanged(Qt::WindowStates previous) {
+    const bool wasFullScreen = previous & Qt::WindowFullScreen;
+    const bool fullScreen = window_->isFullScreen();
+    if (fullScreen && !wasFullScreen) {
+        // A window manager may have put it there; the frame before is the last normal one.
+        if (!frameBeforeFullScreen_) {
+            frameBeforeFullScreen_ = lastNormalFrame_;
+        }
+        state_.setIsFullScreen(true);
+        window_->buttons()->hide();
+    } else if (!fullScreen && wasFullScreen) {
+        frameBeforeFullScreen_.reset();
+        state_.setIsFullScreen(false);
+        window_->buttons()->fade(trafficLightsVisible_);
+        measureTitleBar();
+        model_.scheduleAutosave();
+    }
+}
+
+bool WorkspaceWindowController::isOpaque() const {
+    return !canBeTranslucent_ || model_.settings().backgroundOpacity >= 1.0;
+}
+
+void WorkspaceWindowController::applyAppearance() {
+    if (!window_) {
+        return;
+    }
+    const TerminalTheme theme = model_.theme();
+    QPalette colours = window_->palette();
+    const QColor background = QColor::fromRgb(theme.chromeBackground().red, theme.chromeBackground().green,
+                                              theme.chromeBackground().blue);
+    const QColor text = QColor::fromRgb(theme.foreground.red, theme.foreground.green, theme.foreground.blue);
+    colours.setColor(QPalette::Window, background);
+    colours.setColor(QPalette::Base, background);
+    colours.setColor(QPalette::Button, background);
+    colours.setColor(QPalette::WindowText, text);
+    colours.setColor(QPalette::Text, text);
+    colours.setColor(QPalette::ButtonText, text);
+    window_->setPalette(colours);
+    window_->buttons()->setThemePalette(Palette{theme, model_.accent(state_.focusedPane())});
+    window_->buttons()->setChrome(ChromeContext{model_.motion(), true});
+    rootView_->setWindowTranslucent(canBeTranslucent_);
+    // Density changes only the chrome's own sizes: the window keeps its frame.
+    measureTitleBar();
+}
+
+void WorkspaceWindowController::measureTitleBar() {
+    if (!window_ || window_->isFullScreen()) {
+        return;
+    }
+    window_->setTitleRowHeight(rootView_->titleRowHeight());
+    const double inset = buttonInsetMargin + window_->buttons()->sizeHint().width();
+    if (inset > 40 && std::abs(inset - state_.trafficLightInset()) > 0.5) {
+        state_.setTrafficLightInset(inset);
+    }
+}
+
+void WorkspaceWindowController::updateTitle() {
+    const TabModel* tab = state_.selectedTab();
+    const QString title = tab != nullptr ? QString::fromStdString(model_.tabTitle(*tab)) : QStringLiteral("Ravlen");
+    if (window_ && window_->windowTitle() != title) {
+        window_->setWindowTitle(title);
+    }
+    setTrafficLights(state_.showsTitleBar());
+}
+
+void WorkspaceWindowController::setTrafficLights(bool visible) {
+    if (visible == trafficLightsVisible_ || !window_) {
+        return;
+    }
+    trafficLightsVisible_ = visible;
+    // The fade follows the motion setting as it is now.
+    window_->buttons()->setChrome(ChromeContext{model_.motion(), true});
+    if (window_->isFullScreen()) {
+        return;
+    }
+    window_->buttons()->fade(visible);
+}
+
+QObject* WorkspaceWindowController::firstResponder() const { return window_ ? window_->focusWidget() : nullptr; }
+
+bool WorkspaceWindowController::holdsView(const QObject* view) const {
+    const auto* widget = qobject_cast<const QWidget*>(view);
+    return widget != nullptr && window_ && widget->window() == window_;
+}
+
+void WorkspaceWindowController::makeFirstResponder(QObject* view) {
+    auto* widget = qobject_cast<QWidget*>(view);
+    if (widget != nullptr && holdsView(widget)) {
+        widget->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+bool WorkspaceWindowController::firstResponderEditsText() const {
+    const QObject* focus = firstResponder();
+    return focus != nullptr && (focus->inherits("QLineEdit") || focus->inherits("QTextEdit") ||
+                                focus->inherits("QPlainTextEdit") || focus->inherits("QAbstractSpinBox"));
+}
+
+WindowControllerFactory workspaceWindowFactory() {
+    return [](WindowState& state, AppModel& model, const Rect& frame) -> std::unique_ptr<WindowController> {
+        auto controller = std::make_unique<WorkspaceWindowController>(state, model, frame);
+        return controller;
+    };
+}
+
+} // namespace ravlen

@@ -1,0 +1,206 @@
+// The workspace window on a real X server with a real window manager (run by tests/common/with-xvfb):
+// no decorations, moves and resizes by dragging, maximising by double click, our buttons, and
+// translucency only where a compositor runs. The pointer is driven with xdotool, as a user would.
+
+#include "KitTestSupport.h"
+#include "WindowTestSupport.h"
+
+#include "TerminalCore/SessionTestSupport.h"
+#include "TerminalCore/UserInputScope.h"
+#include "Views/Kit/IconButton.h"
+#include "Views/Window/CompositorProbe.h"
+#include "Views/Window/WindowButtons.h"
+
+#include <QProcess>
+#include <QTest>
+#include <QScreen>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace ravlen {
+namespace {
+
+using testing::WindowFixture;
+using testing::waitUntil;
+
+// Runs xdotool with the given commands while the event loop keeps running; at most 10 s.
+bool xdotool(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    if (!process.waitForStarted(5000)) {
+        return false;
+    }
+    const bool finished = waitUntil([&] { return process.state() == QProcess::NotRunning; }, 10000);
+    if (!finished) {
+        process.kill();
+        process.waitForFinished(2000);
+        return false;
+    }
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+QStringList at(QPoint global) { return {"mousemove", QString::number(global.x()), QString::number(global.y())}; }
+
+QStringList drag(QPoint from, QPoint to) {
+    QStringList commands = at(from);
+    commands << "sleep" << "0.2" << "mousedown" << "1" << "sleep" << "0.2";
+    const QPoint step = (to - from) / 4;
+    for (int index = 1; index <= 4; ++index) {
+        commands << at(from + step * index) << "sleep" << "0.1";
+    }
+    commands << at(to) << "sleep" << "0.3" << "mouseup" << "1";
+    return commands;
+}
+
+struct SystemWindow {
+    SystemWindow() {
+        state = &fixture.open();
+        window = &WindowFixture::windowOf(*state);
+        window->setGeometry(200, 150, 800, 560);
+        ready = waitUntil([this] { return window->isVisible() && window->windowHandle()->isExposed(); }, 5000);
+        QTest::qWait(300);
+    }
+    QPoint titleRowPoint() const { return window->mapToGlobal(QPoint(window->width() / 3, 12)); }
+
+    WindowFixture fixture;
+    WindowState* state = nullptr;
+    RavWindow* window = nullptr;
+    bool ready = false;
+};
+
+TEST(WindowSystem, HasNoDecorationsAndMovesByItsTitleRow) {
+    SystemWindow subject;
+    ASSERT_TRUE(subject.ready);
+    RavWindow& window = *subject.window;
+    EXPECT_EQ(window.frameGeometry(), window.geometry());
+    const QPoint before = window.geometry().topLeft();
+    const QPoint start = subject.titleRowPoint();
+    ASSERT_TRUE(xdotool(drag(start, start + QPoint(120, 70))));
+    EXPECT_TRUE(waitUntil([&] { return window.geometry().topLeft() != before; }, 3000));
+    // The window follows the pointer from where the drag passed the drag distance (the first of the
+    // four steps) to where it ends.
+    const QPoint moved = window.geometry().topLeft() - before;
+    EXPECT_GE(moved.x(), 120 * 3 / 4 - 8);
+    EXPECT_LE(moved.x(), 120 + 8);
+    EXPECT_GE(moved.y(), 70 * 3 / 4 - 8);
+    EXPECT_LE(moved.y(), 70 + 8);
+}
+
+TEST(WindowSystem, EdgeBandResizesButNotBelowTheMinimum) {
+    SystemWindow subject;
+    ASSERT_TRUE(subject.ready);
+    RavWindow& window = *subject.window;
+    const QSize before = window.size();
+    const QPoint corner = window.mapToGlobal(QPoint(window.width() - 2, window.height() - 2));
+    ASSERT_TRUE(xdotool(drag(corner, corner + QPoint(100, 60))));
+    ASSERT_TRUE(waitUntil([&] { return window.size() != before; }, 3000));
+    EXPECT_NEAR(window.width(), before.width() + 100, 12);
+    EXPECT_NEAR(window.height(), before.height() + 60, 12);
+
+    const QPoint grown = window.mapToGlobal(QPoint(window.width() - 2, window.height() - 2));
+    ASSERT_TRUE(xdotool(drag(grown, grown - QPoint(700, 600))));
+    QTest::qWait(500);
+    EXPECT_EQ(window.size(), QSize(480, 300));
+}
+
+TEST(WindowSystem, DoubleClickOnTheTitleRowMaximisesAndRestores) {
+    SystemWindow subject;
+    ASSERT_TRUE(subject.ready);
+    RavWindow& window = *subject.window;
+    const QRect normal = window.geometry();
+    QStringList twice = at(subject.titleRowPoint());
+    twice << "sleep" << "0.2" << "click" << "--repeat" << "2" << "--delay" << "80" << "1";
+    ASSERT_TRUE(xdotool(twice));
+    ASSERT_TRUE(waitUntil([&] { return window.isMaximized(); }, 3000));
+    QTest::qWait(300);
+    twice[1] = QString::number(window.mapToGlobal(QPoint(window.width() / 3, 12)).x());
+    twice[2] = QString::number(window.mapToGlobal(QPoint(window.width() / 3, 12)).y());
+    ASSERT_TRUE(xdotool(twice));
+    ASSERT_TRUE(waitUntil([&] { return !window.isMaximized(); }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return window.geometry() == normal; }, 3000)) << "restored to the old frame";
+}
+
+TEST(WindowSystem, OurButtonsMaximiseMinimiseAndClose) {
+    SystemWindow subject;
+    ASSERT_TRUE(subject.ready);
+    RavWindow& window = *subject.window;
+    const auto click = [&](QWidget& button) {
+        QStringList commands = at(button.mapToGlobal(button.rect().center()));
+        commands << "sleep" << "0.2" << "click" << "1";
+        return xdotool(commands);
+    };
+    ASSERT_TRUE(click(*window.buttons()->maximiseButton()));
+    EXPECT_TRUE(waitUntil([&] { return window.isMaximized(); }, 3000));
+    QTest::qWait(300);
+    ASSERT_TRUE(click(*window.buttons()->maximiseButton()));
+    EXPECT_TRUE(waitUntil([&] { return !window.isMaximized(); }, 3000));
+    QTest::qWait(300);
+    ASSERT_TRUE(click(*window.buttons()->minimiseButton()));
+    EXPECT_TRUE(waitUntil([&] { return window.isMinimized(); }, 3000));
+    window.showNormal();
+    window.activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return window.windowHandle()->isExposed() && !window.isMinimized(); }, 3000));
+    QTest::qWait(300);
+    ASSERT_TRUE(click(*window.buttons()->closeButton()));
+    EXPECT_TRUE(waitUntil([&] { return subject.fixture.model->windows().empty(); }, 3000));
+}
+
+// With a compositor, a half-opaque window lets the white window behind it show through; without one
+// the window stays opaque.
+TEST(WindowSystem, HalfOpacityShowsThroughOnlyWithACompositor) {
+    const bool expectCompositor = std::getenv("RAVLEN_EXPECT_COMPOSITOR") != nullptr;
+    if (expectCompositor) {
+        ASSERT_TRUE(waitUntil([] { return CompositorProbe::compositorRunning(); }, 5000));
+    } else {
+        ASSERT_FALSE(CompositorProbe::compositorRunning());
+    }
+    QWidget backing;
+    backing.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    QPalette white = backing.palette();
+    white.setColor(QPalette::Window, Qt::white);
+    backing.setPalette(white);
+    backing.setAutoFillBackground(true);
+    backing.setGeometry(150, 100, 900, 700);
+    backing.show();
+    ASSERT_TRUE(waitUntil([&] { return backing.windowHandle()->isExposed(); }, 5000));
+
+    WindowFixture fixture;
+    fixture.makeModel();
+    AppSettings settings = fixture.model->settings();
+    settings.appearance = AppearanceMode::dark;
+    settings.backgroundOpacity = 0.5;
+    settings.backgroundBlur = false;
+    settings.ambientGradient = false;
+    fixture.model->setSettings(settings);
+    WindowState& state = fixture.open();
+    RavWindow& window = WindowFixture::windowOf(state);
+    window.setGeometry(200, 150, 800, 560);
+    ASSERT_TRUE(waitUntil([&] { return window.windowHandle()->isExposed(); }, 5000));
+    QTest::qWait(800);
+
+    const QPoint probe = window.mapToGlobal(QPoint(400, 300));
+    const QColor seen = QGuiApplication::primaryScreen()->grabWindow(0, probe.x(), probe.y(), 1, 1).toImage().pixelColor(0, 0);
+    const TerminalTheme theme = fixture.model->theme();
+    const QColor tint = toQColor(theme.tintedChrome(fixture.model->accent(state.focusedPane()), 0.07));
+    EXPECT_EQ(WindowFixture::controllerOf(state).isOpaque(), !expectCompositor);
+    if (expectCompositor) {
+        EXPECT_TRUE(testing::near(seen, testing::composited(Qt::white, tint, 0.5), 8))
+            << "seen " << seen.name().toStdString();
+    } else {
+        // Opaque: the half-opaque tint lies on the chrome colour, and nothing of the white shows.
+        const QColor opaque = testing::composited(toQColor(theme.chromeBackground()), tint, 0.5);
+        EXPECT_TRUE(testing::near(seen, opaque, 3)) << "seen " << seen.name().toStdString();
+    }
+}
+
+} // namespace
+} // namespace ravlen
+
+int main(int argc, char** argv) {
+    ravlen::UserInputApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,196 @@
+// The workspace window on the offscreen platform: frame, buttons, title, close requests, appearance,
+// the window-button fade and the user-input scope of key presses.
+
+#include "WindowTestSupport.h"
+
+#include "TerminalCore/SessionTestSupport.h"
+#include "TerminalCore/UserInputScope.h"
+#include "Views/Kit/IconButton.h"
+#include "Views/Window/WindowButtons.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace ravlen {
+namespace {
+
+using testing::WindowFixture;
+using testing::waitUntil;
+
+TEST(WorkspaceWindow, FramelessWithOurButtonsAtTheRightEdge) {
+    WindowFixture fixture;
+    WindowState& state = fixture.open();
+    RavWindow& window = WindowFixture::windowOf(state);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(window.minimumSize(), QSize(480, 300));
+    const WindowButtons& buttons = *window.buttons();
+    EXPECT_EQ(buttons.geometry().right() + 1, window.width() - RavWindow::buttonsRightMargin);
+    EXPECT_DOUBLE_EQ(state.titleBarHeight(), 0);
+    EXPECT_DOUBLE_EQ(state.trafficLightInset(), 10 + buttons.width());
+    // The close, minimise and maximise buttons come last, in that order from the right.
+    EXPECT_LT(buttons.minimiseButton()->x(), buttons.maximiseButton()->x());
+    EXPECT_LT(buttons.maximiseButton()->x(), buttons.closeButton()->x());
+
+    window.resize(300, 100);
+    EXPECT_EQ(window.size(), QSize(480, 300));
+}
+
+TEST(WorkspaceWindow, OurButtonsMaximiseMinimiseAndCloseThroughTheModel) {
+    WindowFixture fixture;
+    WindowState& state = fixture.open();
+    RavWindow& window = WindowFixture::windowOf(state);
+    emit window.buttons()->maximiseButton()->triggered();
+    EXPECT_TRUE(window.isMaximized());
+    EXPECT_EQ(window.buttons()->maximiseButton()->symbol(), "window.restore");
+    emit window.buttons()->maximiseButton()->triggered();
+    EXPECT_FALSE(window.isMaximized());
+    emit window.buttons()->minimiseButton()->triggered();
+    EXPECT_TRUE(window.windowState() & Qt::WindowMinimized);
+    window.showNormal();
+
+    // No session is busy: the model closes the window without asking.
+    emit window.buttons()->closeButton()->triggered();
+    ASSERT_TRUE(waitUntil([&] { return fixture.model->windows().empty(); }, 2000));
+    EXPECT_TRUE(fixture.questions.empty());
+}
+
+TEST(WorkspaceWindow, TitleIsTheSelectedTabsOrRavlenAndIsSetOnce) {
+    WindowFixture fixture;
+    WindowState& empty = fixture.open(std::vector<TabModel>{});
+    EXPECT_EQ(WindowFixture::windowOf(empty).windowTitle(), QStringLiteral("Ravlen"));
+
+    WindowState& state = fixture.open();
+    RavWindow& window = WindowFixture::windowOf(state);
+    // The tab's title follows its session; the root view asks for the title again on every tick.
+    fixture.model->bumpTick();
+    const QString expected = QString::fromStdString(fixture.model->tabTitle(*state.selectedTab()));
+    EXPECT_EQ(window.windowTitle(), expected);
+    QSignalSpy titles(&window, &QWidget::windowTitleChanged);
+    fixture.model->renameTab(state.tabs().front().id, state, "build");
+    WindowFixture::controllerOf(state).updateTitle();
+    WindowFixture::controllerOf(state).updateTitle();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("build"));
+    EXPECT_EQ(titles.count(), 1);
+}
+
+TEST(WorkspaceWindow, ClosingWithABusySessionAsksAndDecliningKeepsTheWindow) {
+    WindowFixture fixture;
+    WindowState& state = fixture.open();
+    const PaneID pane = testing::firstPane(state);
+    fixture.model->startIfNeeded(pane);
+    TerminalSession* session = fixture.model->session(pane);
+    ASSERT_NE(session, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return session->status().isRunning(); }));
+    session->view()->typeText("sleep 30\r");
+    ASSERT_TRUE(waitUntil([&] {
+        session->refreshProcessState();
+        return session->hasForegroundJob();
+    }));
+
+    fixture.answer = false;
+    RavWindow& window = WindowFixture::windowOf(state);
+    window.close();
+    ASSERT_TRUE(waitUntil([&] { return !fixture.questions.empty(); }, 2000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fixture.questions.size(), 1u);
+    EXPECT_EQ(fixture.questions.front().title, "Close this window?");
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(fixture.model->windows().size(), 1u);
+
+    fixture.answer = true;
+    window.close();
+    ASSERT_TRUE(waitUntil([&] { return fixture.model->windows().empty(); }, 5000));
+    EXPECT_EQ(fixture.questions.size(), 2u);
+}
+
+TEST(WorkspaceWindow, DensityAndAppearanceKeepTheFrame) {
+    WindowFixture fixture;
+    WindowState& state = fixture.open();
+    RavWindow& window = WindowFixture::windowOf(state);
+    window.setGeometry(120, 90, 900, 640);
+    const QRect before = window.geometry();
+    for (ChromeDensity density : {ChromeDensity::expanded, ChromeDensity::compact}) {
+        AppSettings settings = fixture.model->settings();
+        settings.density = density;
+        fixture.model->setSettings(settings);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window.geometry(), before) << "density " << static_cast<int>(density);
+    }
+    // The window's colours are the theme's.
+    EXPECT_EQ(window.palette().color(QPalette::Window),
+              toQColor(fixture.model->theme().chromeBackground()));
+    // No compositor on this platform: the window stays opaque even at half opacity.
+    AppSettings translucent = fixture.model->settings();
+    translucent.backgroundOpacity = 0.5;
+    fixture.model->setSettings(translucent);
+    EXPECT_TRUE(WindowFixture::controllerOf(state).isOpaque());
+    EXPECT_FALSE(window.testAttribute(Qt::WA_TranslucentBackground));
+}
+
+TEST(WorkspaceWindow, ButtonsHiddenAndShownAgainWithinTheFadeEndVisible) {
+    WindowFixture fixture;
+    WindowState& state = fixture.open();
+    WorkspaceWindowController& controller = WindowFixture::controllerOf(state);
+    WindowButtons& buttons = *controller.window()->buttons();
+    controller.setTrafficLights(false);
+    QTest::qWait(60);
+    controller.setTrafficLights(true);
+    QTest::qWait(400);
+    EXPECT_TRUE(controller.trafficLightsVisible());
+    EXPECT_TRUE(buttons.isVisible());
+    EXPECT_DOUBLE_EQ(buttons.opacity(), 1.0);
+
+    controller.setTrafficLights(false);
+    ASSERT_TRUE(waitUntil([&] { return buttons.isHidden(); }, 2000));
+
+    // Reduced motion: at once.
+    AppSettings settings = fixture.model->settings();
+    settings.motion = MotionPreference::reduced;
+    fixture.model->setSettings(settings);
+    controller.setTrafficLights(true);
+    EXPECT_TRUE(buttons.isVisible());
+    controller.setTrafficLights(false);
+    EXPECT_TRUE(buttons.isHidden());
+}
+
+// Records the input scope's depth at each key and mouse press it receives.
+class ScopeProbe : public QWidget {
+public:
+    ScopeProbe() { setFocusPolicy(Qt::StrongFocus); }
+    std::vector<int> keyDepths;
+    std::vector<int> mouseDepths;
+
+protected:
+    void keyPressEvent(QKeyEvent*) override { keyDepths.push_back(UserInputScope::depth()); }
+    void mousePressEvent(QMouseEvent*) override { mouseDepths.push_back(UserInputScope::depth()); }
+};
+
+TEST(WorkspaceWindow, AKeyPressRaisesTheInputScopeOnlyDuringItsDispatch) {
+    WindowFixture fixture;
+    WindowState& state = fixture.open();
+    auto* probe = new ScopeProbe;
+    WindowFixture::rootOf(state).setCanvas(probe);
+    probe->setFocus();
+    QTest::keyClick(probe, Qt::Key_A);
+    QTest::mouseClick(probe, Qt::LeftButton);
+    EXPECT_EQ(probe->keyDepths, std::vector<int>{1});
+    EXPECT_EQ(probe->mouseDepths, std::vector<int>{0});
+    EXPECT_EQ(UserInputScope::depth(), 0);
+}
+
+TEST(WorkspaceWindow, TheFactoryMakesOneWindowPerModelWindow) {
+    WindowFixture fixture;
+    WindowState& first = fixture.open();
+    WindowState& second = fixture.open();
+    EXPECT_NE(WindowFixture::controllerOf(first).window(), WindowFixture::controllerOf(second).window());
+    fixture.model->removeWindow(first);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(fixture.model->windows().size(), 1u);
+    EXPECT_TRUE(WindowFixture::windowOf(second).isVisible());
+}
+
+} // namespace
+} // namespace ravlen
