@@ -23,7 +23,7 @@
 #include "TerminalCore/TerminalSession.h"
 #include "WindowManager/Placement.h"
 #include "WindowManager/ScreenDescriptor.h"
-#include "WorkspaceKit/Identifiers.h"
+#include "Support/Identifiers.h"
 #include "WorkspaceKit/LayoutEnums.h"
 #include "WorkspaceKit/PaneDescriptor.h"
 #include "WorkspaceKit/SessionKind.h"

@@ -46,7 +46,7 @@ TerminalSession* AppModel::ensureSession(const PaneDescriptor& descriptor) {
         return existing;
     LaunchPlan plan = launchRequest(descriptor.kind);
     const auto directory = descriptor.workingDirectory ? descriptor.workingDirectory : settings_.startupDirectory;
-    auto* created = new TerminalSession(QUuid::createUuid(), std::move(plan.request), directory, {},
+    auto* created = new TerminalSession(descriptor.id, std::move(plan.request), directory, {},
                                         static_cast<int>(settings_.scrollbackLines), appVersion_, scheduler(), this);
     created->apply(settings_, theme());
     wireSession(*created, descriptor.id);
@@ -58,16 +58,10 @@ TerminalSession* AppModel::ensureSession(const PaneDescriptor& descriptor) {
 }
 
 void AppModel::wireSession(TerminalSession& created, const PaneID& pane) {
-    // The callbacks hold the model weakly: a session that outlives it keeps working without reporting.
+    // Connected with the model as context, so nothing arrives once it is gone.
+    connect(&created, &TerminalSession::exited, this, [this, pane](PTYExitStatus status) { sessionDidExit(pane, status); });
+    connect(&created, &TerminalSession::bellCountChanged, this, &AppModel::bumpTick);
     QPointer<AppModel> model(this);
-    created.onExit = [model, pane](PTYExitStatus status) {
-        if (model)
-            model->sessionDidExit(pane, status);
-    };
-    created.onBell = [model] {
-        if (model)
-            model->bumpTick();
-    };
     created.view()->onTextDrop = [model, pane](const QString& text, QPointF point) {
         if (model)
             model->dropText(pane, text.toStdString(), point.x(), point.y());

@@ -2,7 +2,7 @@
 // The application object above the model: menus, the settings window, the pane context menu and
 // bringing the application forward. The model holds none while it is not the running application's.
 
-#include "WorkspaceKit/Identifiers.h"
+#include "Support/Identifiers.h"
 
 class QMenu;
 

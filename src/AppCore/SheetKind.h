@@ -5,7 +5,7 @@
 #include "AIAssistant/ConsentGate.h"
 #include "AIAssistant/ProposedCommand.h"
 #include "Support/Uuid.h"
-#include "WorkspaceKit/Identifiers.h"
+#include "Support/Identifiers.h"
 
 #include <cstdint>
 #include <functional>

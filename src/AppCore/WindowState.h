@@ -9,7 +9,7 @@
 #include "AppCore/WindowController.h"
 #include "AppCore/WindowRecords.h"
 #include "TerminalCore/ObservedFields.h"
-#include "WorkspaceKit/Identifiers.h"
+#include "Support/Identifiers.h"
 #include "WorkspaceKit/TabModel.h"
 
 #include <QObject>
