@@ -1,14 +1,16 @@
 #pragma once
 // Every command a menu, a shortcut, the palette, a toolbar button or a launch option can give. The
-// raw value (the case name) is what is stored in key bindings and toolbar lists and what the launch
+// raw value (the case name, `caseText`) is what is stored in key bindings and toolbar lists and what the launch
 // option names; a text that names no action is ignored wherever it appears.
 
 #include "SettingsModel/AppSettings.h"
 #include "SettingsModel/KeyChord.h"
+#include "Support/CaseText.h"
+
+#include <array>
 
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace ravlen {
@@ -30,18 +32,28 @@ enum class AppAction {
 // The menu an action belongs to; the raw value is the menu's title.
 enum class ActionCategory { shell, edit, view, panes, tabs, window };
 
-namespace ActionCategories {
-const std::vector<ActionCategory>& allCases();
-std::string_view rawValue(ActionCategory category);
-std::optional<ActionCategory> fromRawValue(std::string_view text); // exact, case-sensitive
-} // namespace ActionCategories
+template <> struct CaseNames<ActionCategory> {
+    static constexpr std::array<std::string_view, 6> names{"Shell", "Edit", "View", "Panes", "Tabs", "Window"};
+};
+
+// The raw values in catalogue order, the order of iteration and of the command palette; an action is
+// found only by its exact name.
+template <> struct CaseNames<AppAction> {
+    static constexpr std::array<std::string_view, 65> names{
+        "newWindow", "newTab", "splitRight", "splitDown", "closePane", "closeTab", "closeWindow", "duplicatePane",
+        "restartSession", "renamePane", "renameTab", "exportSession", "saveWorkspace",
+        "find", "findNext", "findPrevious", "clearScrollback", "selectAllOutput",
+        "commandPalette", "toggleSidebar", "toggleStatusBar", "togglePaneHeaders", "toggleAssistant", "toggleGit",
+        "toggleHosts", "toggleSnippets", "zoomPane", "focusMode", "presentationMode", "workspaceFullScreen",
+        "toggleDensity", "fontBigger", "fontSmaller", "fontReset",
+        "focusLeft", "focusRight", "focusUp", "focusDown", "nextPane", "previousPane", "resizeLeft", "resizeRight",
+        "resizeUp", "resizeDown", "equalizePanes", "toggleBroadcast", "detachPane", "movePaneToNewTab",
+        "nextTab", "previousTab", "detachTab", "tab1", "tab2", "tab3", "tab4", "tab5", "tab6", "tab7", "tab8", "tab9",
+        "moveWindowToNextScreen", "mergeAllWindows", "toggleQuickTerminal",
+        "togglePrivateMode", "openSettings"};
+};
 
 namespace AppActions {
-// In catalogue order: the order of iteration and of the command palette.
-const std::vector<AppAction>& allCases();
-std::string_view rawValue(AppAction action);
-// The action whose name equals the text exactly (no trimming, case-sensitive).
-std::optional<AppAction> fromRawValue(std::string_view text);
 std::string title(AppAction action);
 ActionCategory category(AppAction action);
 std::optional<KeyChord> defaultChord(AppAction action);

@@ -275,6 +275,8 @@ public:
     void scheduleAutosave();
 
     // Displays.
+    // The attached displays as the environment reads them now; none without a reader.
+    std::vector<ScreenDescriptor> currentScreens() const;
     std::optional<ScreenDescriptor> preferredScreen() const;
     // The same place relative to the target display's visible frame; nothing for an unknown display.
     void moveWindow(WindowState& window, std::uint32_t screen);
@@ -323,7 +325,6 @@ private:
     void removeTab(std::size_t index, WindowState& window);
     void insertTab(TabModel tab, std::size_t index, WindowState& window);
     void pasteDroppedText(const PaneID& pane, const std::string& text);
-    std::vector<ScreenDescriptor> currentScreens() const;
 
     AppEnvironment environment_;
     SessionStores stores_;

@@ -58,7 +58,7 @@ TerminalSession* AppModel::ensureSession(const PaneDescriptor& descriptor) {
 }
 
 void AppModel::wireSession(TerminalSession& created, const PaneID& pane) {
-    // Connected with the model as context: a session that outlives it keeps working without reporting.
+    // Connected with the model as context, so nothing arrives once it is gone.
     connect(&created, &TerminalSession::exited, this, [this, pane](PTYExitStatus status) { sessionDidExit(pane, status); });
     connect(&created, &TerminalSession::bellCountChanged, this, &AppModel::bumpTick);
     QPointer<AppModel> model(this);

@@ -9,7 +9,7 @@
 namespace ravlen {
 
 WorkspaceSnapshot AppModel::currentSnapshot(const std::string& name) {
-    const auto screens = environment_.screens ? environment_.screens() : std::vector<ScreenDescriptor>{};
+    const auto screens = currentScreens();
     WorkspaceSnapshot snapshot;
     snapshot.id = Uuid::random();
     snapshot.name = name;

@@ -2,6 +2,8 @@
 // The desktop's appearance and accessibility options: dark colour scheme, high contrast, reduced
 // motion. Light, off and off until (or unless) the desktop says otherwise.
 
+#include "TerminalCore/ObservedFields.h"
+
 #include <QObject>
 
 namespace ravlen {
@@ -29,7 +31,7 @@ signals:
 };
 
 // A probe that always reports what it was given (tests, and sessions without a desktop).
-class FixedAppearanceProbe final : public AppearanceProbe {
+class FixedAppearanceProbe final : public AppearanceProbe, public ObservedFields<FixedAppearanceProbe> {
     Q_OBJECT
 
 public:
@@ -37,12 +39,7 @@ public:
         : AppearanceProbe(parent), appearance_(appearance) {}
     SystemAppearance current() const override { return appearance_; }
     void refresh() override {}
-    void set(SystemAppearance appearance) {
-        if (appearance_ == appearance)
-            return;
-        appearance_ = appearance;
-        emit changed();
-    }
+    void set(SystemAppearance appearance) { assign(appearance_, appearance, &FixedAppearanceProbe::changed); }
 
 private:
     SystemAppearance appearance_;

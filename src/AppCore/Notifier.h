@@ -2,6 +2,8 @@
 // Desktop notifications. "Authorized" means a notification server answers: the desktop has no
 // per-application permission to ask for.
 
+#include "TerminalCore/ObservedFields.h"
+
 #include <QObject>
 
 #include <functional>
@@ -9,7 +11,7 @@
 
 namespace ravlen {
 
-class Notifier : public QObject {
+class Notifier : public QObject, public ObservedFields<Notifier> {
     Q_OBJECT
 
 public:
@@ -27,12 +29,7 @@ signals:
     void authorizedChanged();
 
 protected:
-    void setAuthorized(bool authorized) {
-        if (authorized_ == authorized)
-            return;
-        authorized_ = authorized;
-        emit authorizedChanged();
-    }
+    void setAuthorized(bool authorized) { assign(authorized_, authorized, &Notifier::authorizedChanged); }
 
 private:
     bool authorized_ = false;

@@ -62,10 +62,7 @@ void PortalAppearanceProbe::apply(const QString& group, const QString& key, cons
         next.reduceMotion = !plain.toBool();
     else
         return;
-    if (next == appearance_)
-        return;
-    appearance_ = next;
-    emit changed();
+    assign(appearance_, next, &PortalAppearanceProbe::changed);
 }
 
 } // namespace ravlen

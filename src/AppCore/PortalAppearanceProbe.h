@@ -10,7 +10,7 @@
 
 namespace ravlen {
 
-class PortalAppearanceProbe final : public AppearanceProbe {
+class PortalAppearanceProbe final : public AppearanceProbe, public ObservedFields<PortalAppearanceProbe> {
     Q_OBJECT
 
 public:

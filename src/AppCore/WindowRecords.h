@@ -2,22 +2,21 @@
 // The small values a window shows or remembers: which inspector panel is open, the banner at its top
 // and what switching the full-screen workspace on changed.
 
+#include "Support/CaseText.h"
 #include "Support/Uuid.h"
 
-#include <optional>
+#include <array>
+
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace ravlen {
 
 enum class InspectorKind { assistant, git, hosts, snippets };
 
-namespace InspectorKinds {
-const std::vector<InspectorKind>& allCases();
-std::string_view rawValue(InspectorKind kind);
-std::optional<InspectorKind> fromRawValue(std::string_view text); // exact text only
-} // namespace InspectorKinds
+template <> struct CaseNames<InspectorKind> {
+    static constexpr std::array<std::string_view, 4> names{"assistant", "git", "hosts", "snippets"};
+};
 
 struct Banner {
     enum class Style { info, warning, error };

@@ -16,14 +16,14 @@ TEST(ActionCatalogue, RawValuesMatchExactlyAndTheCatalogueRunsFromNewWindowToOpe
     const Case cases[] = {{"find", AppAction::find}, {"Find", std::nullopt}, {" find", std::nullopt},
                           {"tab10", std::nullopt},   {"tab9", AppAction::tab9}, {"", std::nullopt}};
     for (const Case& item : cases)
-        EXPECT_EQ(AppActions::fromRawValue(item.text), item.expected) << item.text;
+        EXPECT_EQ(caseFromText<AppAction>(item.text), item.expected) << item.text;
 
-    const auto& all = AppActions::allCases();
+    const auto all = allCases<AppAction>();
     ASSERT_EQ(all.size(), 65u);
     EXPECT_EQ(all.front(), AppAction::newWindow);
     EXPECT_EQ(all.back(), AppAction::openSettings);
     for (AppAction action : all)
-        EXPECT_EQ(AppActions::fromRawValue(AppActions::rawValue(action)), action) << AppActions::rawValue(action);
+        EXPECT_EQ(caseFromText<AppAction>(caseText(action)), action) << caseText(action);
 }
 
 TEST(ActionCatalogue, NumberedTabActionsDeriveTitleChordAndSymbolFromTheirDigit) {
@@ -46,9 +46,9 @@ TEST(ActionCatalogue, AUserBindingReplacesTheDefaultChord) {
 }
 
 TEST(ActionCatalogue, CategoriesAreFoundByTheirExactMenuTitle) {
-    EXPECT_EQ(ActionCategories::fromRawValue("Panes"), ActionCategory::panes);
-    EXPECT_EQ(ActionCategories::fromRawValue("panes"), std::nullopt);
-    EXPECT_EQ(ActionCategories::allCases().size(), 6u);
+    EXPECT_EQ(caseFromText<ActionCategory>("Panes"), ActionCategory::panes);
+    EXPECT_EQ(caseFromText<ActionCategory>("panes"), std::nullopt);
+    EXPECT_EQ(allCases<ActionCategory>().size(), 6u);
 }
 
 TEST(ActionCatalogue, MenuKeyEquivalentsMapNamedAndFunctionKeysOnly) {
@@ -74,17 +74,17 @@ TEST(ActionCatalogue, ShortcutsBecomeQtSequencesWithCommandAsSuperAndOptionAsAlt
 }
 
 TEST(ActionCatalogue, EveryDefaultChordGivesItsOwnSequence) {
-    std::map<std::string, std::string> owners; // sequence text -> the action that has it
+    std::map<std::string, std::string_view> owners; // sequence text -> the action that has it
     std::size_t withChord = 0;
-    for (AppAction action : AppActions::allCases()) {
+    for (AppAction action : allCases<AppAction>()) {
         const auto chord = AppActions::defaultChord(action);
         if (!chord)
             continue;
         ++withChord;
         const QKeySequence sequence = toQKeySequence(*chord);
-        ASSERT_FALSE(sequence.isEmpty()) << AppActions::rawValue(action);
-        const auto [at, inserted] = owners.emplace(sequence.toString().toStdString(), AppActions::rawValue(action));
-        EXPECT_TRUE(inserted) << AppActions::rawValue(action) << " shares " << at->first << " with " << at->second;
+        ASSERT_FALSE(sequence.isEmpty()) << caseText(action);
+        const auto [at, inserted] = owners.emplace(sequence.toString().toStdString(), caseText(action));
+        EXPECT_TRUE(inserted) << caseText(action) << " shares " << at->first << " with " << at->second;
     }
     EXPECT_EQ(withChord, owners.size());
 }

@@ -19,6 +19,7 @@ inline TabModel panesTab(std::size_t count) {
         pane.kind = SessionKind::localShell();
         tab.split(tab.panes.back().id, SplitAxis::horizontal, pane, false);
     }
+    tab.focusedPane = tab.panes.front().id;
     return tab;
 }
 

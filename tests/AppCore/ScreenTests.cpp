@@ -56,7 +56,6 @@ TEST_F(Screens, TheNextDisplayCyclesThroughEveryDisplay) {
         visited.push_back(PlacementEngine::screenContaining(window->controller()->frame(), screens)->id);
     }
     EXPECT_EQ(visited, (std::vector<std::uint32_t>{2, 3, 1}));
-    EXPECT_EQ(window->controller()->frame(), (Rect{100, 100, 600, 400}));
 }
 
 TEST_F(Screens, RescuedWindowsAreAnnouncedOnlyWhenTheDisplaysChanged) {

@@ -92,8 +92,8 @@ TEST(SheetKind, IdentifiersNameTheSheetAndItsSubject) {
     const SheetKind second{SheetKind::ClipboardWrite{"same text", "less"}};
     EXPECT_EQ(first.id(), second.id());
     EXPECT_EQ(first.id().rfind("clipboard-", 0), 0u);
-    EXPECT_EQ(InspectorKinds::fromRawValue("git"), InspectorKind::git);
-    EXPECT_EQ(InspectorKinds::fromRawValue("Git"), std::nullopt);
+    EXPECT_EQ(caseFromText<InspectorKind>("git"), InspectorKind::git);
+    EXPECT_EQ(caseFromText<InspectorKind>("Git"), std::nullopt);
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 #include "PaneTestSupport.h"
 
+#include "Support/Iso8601.h"
 #include "WorkspaceKit/PaneCapacity.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <set>
 
 namespace ravlen::testing {
@@ -140,6 +143,11 @@ TEST_F(Workspaces, SavingUnderAnExistingNameKeepsItsIdAndMovesItLast) {
     ASSERT_TRUE(stored);
     EXPECT_EQ(names(*stored), (std::vector<std::string>{"B", "A"}));
     EXPECT_EQ((*stored)[1].id, first);
+    // Saved with the clock's time as ISO-8601 text in UTC.
+    std::ifstream file(model.stores().workspaces.url);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(contains(text, formatIso8601(scheduler.now()))) << text;
+    EXPECT_EQ(formatIso8601(scheduler.now()).back(), 'Z');
 
     model.deleteWorkspace(second);
     EXPECT_EQ(names(model.savedWorkspaces()), std::vector<std::string>{"A"});
