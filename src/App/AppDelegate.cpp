@@ -130,7 +130,7 @@ void AppDelegate::performLaunchActions() {
         return;
     QPointer<AppModel> model(model_.get());
     for (const LaunchStep& step : launchSteps(*options_.perform)) {
-        const auto action = AppActions::fromRawValue(step.action);
+        const auto action = caseFromText<AppAction>(step.action);
         model_->scheduler().schedule(std::chrono::milliseconds(step.delayMilliseconds), model_.get(),
                                      [model, action] {
                                          if (model && action)

@@ -106,7 +106,7 @@ std::vector<LaunchStep> launchSteps(const std::string& perform) {
     while (start <= perform.size()) {
         const std::size_t end = std::min(perform.find(',', start), perform.size());
         const std::string piece = perform.substr(start, end - start);
-        if (!piece.empty() && AppActions::fromRawValue(piece)) {
+        if (!piece.empty() && caseFromText<AppAction>(piece)) {
             const int delay = firstStepDelay + static_cast<int>(steps.size()) * stepInterval;
             steps.push_back({piece, delay});
         }

@@ -11,7 +11,7 @@ std::vector<AppAction> AppModel::toolbarActions() const {
     const auto& candidates = AppActions::toolbarCandidates();
     std::vector<AppAction> actions;
     for (const std::string& entry : settings_.toolbarItems) {
-        const auto action = AppActions::fromRawValue(entry);
+        const auto action = caseFromText<AppAction>(entry);
         if (action && std::find(candidates.begin(), candidates.end(), *action) != candidates.end())
             actions.push_back(*action);
     }
@@ -19,14 +19,14 @@ std::vector<AppAction> AppModel::toolbarActions() const {
 }
 
 void AppModel::setToolbar(AppAction action, bool shown) {
-    const std::string name(AppActions::rawValue(action));
+    const std::string name(caseText(action));
     std::vector<std::string> items = settings_.toolbarItems;
     std::erase(items, name);
     if (shown) {
         items.push_back(name);
         const auto& candidates = AppActions::toolbarCandidates();
         const auto position = [&](const std::string& entry) {
-            const auto found = AppActions::fromRawValue(entry);
+            const auto found = caseFromText<AppAction>(entry);
             const auto at = found ? std::find(candidates.begin(), candidates.end(), *found) : candidates.end();
             return static_cast<std::size_t>(at - candidates.begin()); // after every candidate when none
         };

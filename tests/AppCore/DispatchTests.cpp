@@ -46,12 +46,12 @@ TEST_F(Dispatch, WithoutAWindowOnlyNewTabAndTheSplitsOpenOneAndApplicationAction
     for (const Case& each : cases) {
         AppModel& model = makeModel();
         model.perform(each.action);
-        ASSERT_EQ(model.windows().size(), each.windowsAfter) << AppActions::rawValue(each.action);
+        ASSERT_EQ(model.windows().size(), each.windowsAfter) << caseText(each.action);
         if (each.windowsAfter == 1) {
             // The action itself is not carried out in the new window: one tab of one pane.
             const WindowState& window = *model.windows().front();
-            ASSERT_EQ(window.tabs().size(), 1u) << AppActions::rawValue(each.action);
-            EXPECT_EQ(window.tabs().front().panes.size(), 1u) << AppActions::rawValue(each.action);
+            ASSERT_EQ(window.tabs().size(), 1u) << caseText(each.action);
+            EXPECT_EQ(window.tabs().front().panes.size(), 1u) << caseText(each.action);
             EXPECT_FALSE(window.searchVisible());
         }
         model.terminateAllSessions();
@@ -81,7 +81,7 @@ TEST_F(Dispatch, FontSizeStaysBetweenSixAndSeventyTwo) {
         settings.fontSize = each.before;
         model.setSettings(settings);
         model.perform(each.action);
-        EXPECT_EQ(model.settings().fontSize, each.after) << each.before << " " << AppActions::rawValue(each.action);
+        EXPECT_EQ(model.settings().fontSize, each.after) << each.before << " " << caseText(each.action);
     }
 }
 
@@ -319,7 +319,7 @@ TEST_F(Dispatch, MenuItemsAreEnabledByTheWindowTheyWouldActOn) {
                                   : windowCount == 1 ? each.enabledWithOne
                                                      : each.enabledWithTwo;
             EXPECT_EQ(ActionState::menuItem(each.action, &model).enabled, expected)
-                << AppActions::rawValue(each.action) << " with " << windowCount << " windows";
+                << caseText(each.action) << " with " << windowCount << " windows";
         }
     }
     // Merging is enabled with two windows even when neither has the keyboard.

@@ -13,8 +13,8 @@ using testing::ModelFixture;
 TEST(StylingChoices, AccentPrefersTheRemoteHostThenTheOverrideThenTheTheme) {
     ModelFixture fixture;
     AppModel& model = fixture.makeModel();
-    WindowState* window =
-        model.openWindow(std::vector<TabModel>{testing::tabOf(SessionKind::ssh("build-box")), testing::shellTab()});
+    WindowState* window = model.openWindow(
+        std::vector<TabModel>{testing::tabOf(SessionKind::ssh("build-box")), testing::shellTab()});
     const PaneID sshPane = testing::firstPane(*window, 0);
     const PaneID localPane = testing::firstPane(*window, 1);
     const TerminalTheme theme = model.theme();
@@ -61,8 +61,8 @@ TEST(StylingChoices, MotionIsReducedByTheDesktopOrTheSetting) {
         AppSettings settings = model.settings();
         settings.motion = c.setting;
         model.setSettings(settings);
-        EXPECT_EQ(model.motion().reduced, c.reduced) << "desktop " << c.desktop << " setting "
-                                                     << static_cast<int>(c.setting);
+        EXPECT_EQ(model.motion().reduced, c.reduced)
+            << "desktop " << c.desktop << " setting " << static_cast<int>(c.setting);
     }
 }
 

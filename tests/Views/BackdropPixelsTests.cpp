@@ -14,7 +14,9 @@ namespace {
 using testing::composited;
 using testing::near;
 
-QColor pixel(QWidget& widget, QPoint point) { return widget.grab().toImage().pixelColor(point); }
+QColor pixel(QWidget& widget, QPoint point) {
+    return widget.grab().toImage().pixelColor(point);
+}
 
 TEST(BackdropPixels, GlowSitsAtItsAnchorWithTheThemeStrength) {
     struct Case {
@@ -32,7 +34,8 @@ TEST(BackdropPixels, GlowSitsAtItsAnchorWithTheThemeStrength) {
         backdrop.setChrome(ChromeContext{Motion{true}, true});
         backdrop.resize(800, 400);
 
-        const QColor base = toQColor(c.palette.theme.tintedChrome(c.palette.accentColor, Backdrop::tintAmount));
+        const QColor base =
+            toQColor(c.palette.theme.tintedChrome(c.palette.accentColor, Backdrop::tintAmount));
         // Phase 0: the glow centres at (0.12, 0) of the width; the far corner lies outside its radius.
         EXPECT_TRUE(near(pixel(backdrop, QPoint(96, 0)), composited(base, c.palette.accent(), c.strength), 3))
             << c.palette.theme.id;
@@ -41,7 +44,8 @@ TEST(BackdropPixels, GlowSitsAtItsAnchorWithTheThemeStrength) {
         // Reduced motion: the next phase jumps straight to the second anchor.
         backdrop.setPhase(1);
         EXPECT_EQ(backdrop.glow()->currentCentre(), QPointF(0.55, 0.05));
-        EXPECT_TRUE(near(pixel(backdrop, QPoint(440, 20)), composited(base, c.palette.accent(), c.strength), 3))
+        EXPECT_TRUE(
+            near(pixel(backdrop, QPoint(440, 20)), composited(base, c.palette.accent(), c.strength), 3))
             << c.palette.theme.id;
     }
 }

@@ -135,7 +135,8 @@ TEST(IconButton, SystemTooltipAndAccessibleName) {
         button.setRichTip(c.richTip);
         QTextDocument document;
         document.setHtml(button.toolTip());
-        EXPECT_EQ(document.toPlainText(), c.shown) << "rich tip " << c.richTip << " shortcut " << c.shortcut.toStdString();
+        EXPECT_EQ(document.toPlainText(), c.shown)
+            << "rich tip " << c.richTip << " shortcut " << c.shortcut.toStdString();
         EXPECT_EQ(button.accessibleName(), QStringLiteral("New <Tab>"));
     }
 }
@@ -160,8 +161,8 @@ TEST(IconButton, LookByHoverActiveAndTint) {
         {true, false, true, false, 0.12, 1.06, tint},
     };
     for (const Case& c : cases) {
-        const IconButtonLook look =
-            iconButtonLook(palette, c.hovering, c.active, c.tinted ? std::optional(tint) : std::nullopt, c.reduced);
+        const IconButtonLook look = iconButtonLook(palette, c.hovering, c.active,
+                                                   c.tinted ? std::optional(tint) : std::nullopt, c.reduced);
         EXPECT_DOUBLE_EQ(look.plateOpacity, c.plate) << "hover " << c.hovering << " active " << c.active;
         EXPECT_DOUBLE_EQ(look.iconScale, c.scale) << "hover " << c.hovering << " reduced " << c.reduced;
         EXPECT_EQ(look.iconColour, c.colour) << "hover " << c.hovering << " tinted " << c.tinted;
@@ -246,7 +247,8 @@ TEST(BroadcastBanner, CountInTextAndLabelAndStopButton) {
     BroadcastBanner strip;
     strip.setThemePalette(lightPalette());
     strip.setPaneCount(3);
-    EXPECT_EQ(strip.text(), QStringLiteral("BROADCAST INPUT — everything you type goes to all 3 panes of this tab"));
+    EXPECT_EQ(strip.text(),
+              QStringLiteral("BROADCAST INPUT — everything you type goes to all 3 panes of this tab"));
     EXPECT_EQ(strip.accessibleName(), QStringLiteral("Broadcast input is on for 3 panes"));
     QSignalSpy stops(&strip, &BroadcastBanner::stopRequested);
     strip.stopButton()->click();
@@ -276,8 +278,9 @@ TEST(HoverRow, SelectedBeatsHovered) {
 TEST(EmptyStateView, LongMessageWrapsAndTheBadgeKeepsItsSize) {
     EmptyStateView view;
     view.setThemePalette(darkPalette());
-    view.setContent("rectangle.3.group", QStringLiteral("No saved workspace"),
-                    QStringLiteral("Arrange windows and panes, then save the layout to keep it. ").repeated(4));
+    view.setContent(
+        "rectangle.3.group", QStringLiteral("No saved workspace"),
+        QStringLiteral("Arrange windows and panes, then save the layout to keep it. ").repeated(4));
     view.resize(220, 300);
     view.show();
     QCoreApplication::processEvents();

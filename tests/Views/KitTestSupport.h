@@ -11,8 +11,12 @@
 
 namespace ravlen::testing {
 
-inline Palette darkPalette() { return Palette{ThemeCatalog::graphite(), RGBColor{0x40, 0x90, 0xF0}}; }
-inline Palette lightPalette() { return Palette{ThemeCatalog::daylight(), RGBColor{0x20, 0x60, 0xD0}}; }
+inline Palette darkPalette() {
+    return Palette{ThemeCatalog::graphite(), RGBColor{0x40, 0x90, 0xF0}};
+}
+inline Palette lightPalette() {
+    return Palette{ThemeCatalog::daylight(), RGBColor{0x20, 0x60, 0xD0}};
+}
 
 inline void pointerEnters(QWidget& widget) {
     const QPointF inside(widget.width() / 2.0, widget.height() / 2.0);
@@ -30,7 +34,8 @@ inline QColor composited(QColor over, QColor colour, double opacity) {
     const auto mix = [opacity](int below, int above) {
         return static_cast<int>(std::lround(below + (above - below) * opacity));
     };
-    return QColor(mix(over.red(), colour.red()), mix(over.green(), colour.green()), mix(over.blue(), colour.blue()));
+    return QColor(mix(over.red(), colour.red()), mix(over.green(), colour.green()),
+                  mix(over.blue(), colour.blue()));
 }
 
 inline bool near(QColor a, QColor b, int tolerance = 2) {

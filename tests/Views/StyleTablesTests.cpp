@@ -16,7 +16,9 @@
 namespace ravlen {
 namespace {
 
-Palette paletteOf(const TerminalTheme& theme, RGBColor accent = RGBColor{10, 20, 30}) { return Palette{theme, accent}; }
+Palette paletteOf(const TerminalTheme& theme, RGBColor accent = RGBColor{10, 20, 30}) {
+    return Palette{theme, accent};
+}
 
 TEST(StyleTables, BannerTonesFollowStyleAndTheme) {
     const TerminalTheme& dark = ThemeCatalog::graphite();
@@ -71,7 +73,8 @@ TEST(StyleTables, SpringsSettleAndReducedMotionEasesOut) {
     }
     EXPECT_EQ(Animations::easeOut(Motion{false}, MotionSpec::fadeDuration).durationMs, 160);
     EXPECT_EQ(Animations::easeOut(Motion{true}, MotionSpec::fadeDuration).durationMs, 120);
-    EXPECT_EQ(Animations::edgeTransition(Motion{false}, Edge::leading), (EdgeTransition{true, Edge::leading}));
+    EXPECT_EQ(Animations::edgeTransition(Motion{false}, Edge::leading),
+              (EdgeTransition{true, Edge::leading}));
     EXPECT_FALSE(Animations::edgeTransition(Motion{true}, Edge::top).moves);
     // A view no window configured moves and may use glass.
     EXPECT_EQ(ChromeContext{}, (ChromeContext{Motion{false}, true}));
@@ -108,7 +111,11 @@ TEST(StyleTables, BackdropLayersFollowOpacityBlurMaterialAndContrast) {
         {"0.8, blur off", 0.8, false, ChromeMaterial::translucent, &normal, {false, 0.8, true}},
         {"0.8, blur on", 0.8, true, ChromeMaterial::solid, &normal, {true, 0.8, true}},
         {"1, translucent material", 1.0, false, ChromeMaterial::translucent, &normal, {true, 0.74, true}},
-        {"1, translucent material, high contrast", 1.0, false, ChromeMaterial::translucent, &contrast,
+        {"1, translucent material, high contrast",
+         1.0,
+         false,
+         ChromeMaterial::translucent,
+         &contrast,
          {false, 1.0, false}},
         {"1, solid material", 1.0, true, ChromeMaterial::solid, &normal, {false, 1.0, true}},
     };

@@ -15,21 +15,52 @@ namespace ravlen {
 namespace {
 
 // The names the window views use beside the action catalogue's.
-const char* const viewSymbols[] = {
-    "xmark", "plus", "sidebar.left", "eye.slash", "dot.radiowaves.left.and.right", "info.circle", "info.circle.fill",
-    "exclamationmark.triangle.fill", "exclamationmark.octagon.fill", "network", "sparkle", "terminal",
-    "flag.checkered", "arrow.down.right.and.arrow.up.left", "arrow.up.left.and.arrow.down.right", "command",
-    "questionmark.circle", "square.grid.2x2", "rectangle.3.group", "text.badge.plus", "pin", "paintpalette",
-    "display", "arrow.triangle.merge", "arrow.right.circle", "chevron.down", "chevron.up", "trash",
-    "magnifyingglass", "arrow.down.left.and.arrow.up.right.square", "desktopcomputer", "folder",
-    "arrow.triangle.branch", "gearshape.2", "cpu", "stop.circle", "textformat", "rectangle.dashed",
-    "doc.on.clipboard", "play.circle"};
+const char* const viewSymbols[] = {"xmark",
+                                   "plus",
+                                   "sidebar.left",
+                                   "eye.slash",
+                                   "dot.radiowaves.left.and.right",
+                                   "info.circle",
+                                   "info.circle.fill",
+                                   "exclamationmark.triangle.fill",
+                                   "exclamationmark.octagon.fill",
+                                   "network",
+                                   "sparkle",
+                                   "terminal",
+                                   "flag.checkered",
+                                   "arrow.down.right.and.arrow.up.left",
+                                   "arrow.up.left.and.arrow.down.right",
+                                   "command",
+                                   "questionmark.circle",
+                                   "square.grid.2x2",
+                                   "rectangle.3.group",
+                                   "text.badge.plus",
+                                   "pin",
+                                   "paintpalette",
+                                   "display",
+                                   "arrow.triangle.merge",
+                                   "arrow.right.circle",
+                                   "chevron.down",
+                                   "chevron.up",
+                                   "trash",
+                                   "magnifyingglass",
+                                   "arrow.down.left.and.arrow.up.right.square",
+                                   "desktopcomputer",
+                                   "folder",
+                                   "arrow.triangle.branch",
+                                   "gearshape.2",
+                                   "cpu",
+                                   "stop.circle",
+                                   "textformat",
+                                   "rectangle.dashed",
+                                   "doc.on.clipboard",
+                                   "play.circle"};
 
 TEST(Symbols, EveryViewAndActionSymbolHasAGlyph) {
     for (const char* name : viewSymbols) {
         EXPECT_TRUE(Symbols::glyph(name).has_value()) << name;
     }
-    for (AppAction action : AppActions::allCases()) {
+    for (AppAction action : allCases<AppAction>()) {
         EXPECT_TRUE(Symbols::glyph(AppActions::symbol(action)).has_value()) << AppActions::symbol(action);
     }
     EXPECT_FALSE(Symbols::glyph("no.such.symbol").has_value());

@@ -12,8 +12,8 @@
 #include "Views/Window/WindowButtons.h"
 
 #include <QProcess>
-#include <QTest>
 #include <QScreen>
+#include <QTest>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -23,8 +23,8 @@
 namespace ravlen {
 namespace {
 
-using testing::WindowFixture;
 using testing::waitUntil;
+using testing::WindowFixture;
 
 // Runs xdotool with the given commands while the event loop keeps running; at most 10 s.
 bool xdotool(const QStringList& arguments) {
@@ -42,16 +42,27 @@ bool xdotool(const QStringList& arguments) {
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-QStringList at(QPoint global) { return {"mousemove", QString::number(global.x()), QString::number(global.y())}; }
+QStringList at(QPoint global) {
+    return {"mousemove", QString::number(global.x()), QString::number(global.y())};
+}
 
 QStringList drag(QPoint from, QPoint to) {
     QStringList commands = at(from);
-    commands << "sleep" << "0.2" << "mousedown" << "1" << "sleep" << "0.2";
+    commands << "sleep"
+             << "0.2"
+             << "mousedown"
+             << "1"
+             << "sleep"
+             << "0.2";
     const QPoint step = (to - from) / 4;
     for (int index = 1; index <= 4; ++index) {
-        commands << at(from + step * index) << "sleep" << "0.1";
+        commands << at(from + step * index) << "sleep"
+                 << "0.1";
     }
-    commands << at(to) << "sleep" << "0.3" << "mouseup" << "1";
+    commands << at(to) << "sleep"
+             << "0.3"
+             << "mouseup"
+             << "1";
     return commands;
 }
 
@@ -60,7 +71,8 @@ struct SystemWindow {
         state = &fixture.open();
         window = &WindowFixture::windowOf(*state);
         window->setGeometry(200, 150, 800, 560);
-        ready = waitUntil([this] { return window->isVisible() && window->windowHandle()->isExposed(); }, 5000);
+        ready =
+            waitUntil([this] { return window->isVisible() && window->windowHandle()->isExposed(); }, 5000);
         QTest::qWait(300);
     }
     QPoint titleRowPoint() const { return window->mapToGlobal(QPoint(window->width() / 3, 12)); }
@@ -112,7 +124,14 @@ TEST(WindowSystem, DoubleClickOnTheTitleRowMaximisesAndRestores) {
     RavWindow& window = *subject.window;
     const QRect normal = window.geometry();
     QStringList twice = at(subject.titleRowPoint());
-    twice << "sleep" << "0.2" << "click" << "--repeat" << "2" << "--delay" << "80" << "1";
+    twice << "sleep"
+          << "0.2"
+          << "click"
+          << "--repeat"
+          << "2"
+          << "--delay"
+          << "80"
+          << "1";
     ASSERT_TRUE(xdotool(twice));
     ASSERT_TRUE(waitUntil([&] { return window.isMaximized(); }, 3000));
     QTest::qWait(300);
@@ -129,7 +148,10 @@ TEST(WindowSystem, OurButtonsMaximiseMinimiseAndClose) {
     RavWindow& window = *subject.window;
     const auto click = [&](QWidget& button) {
         QStringList commands = at(button.mapToGlobal(button.rect().center()));
-        commands << "sleep" << "0.2" << "click" << "1";
+        commands << "sleep"
+                 << "0.2"
+                 << "click"
+                 << "1";
         return xdotool(commands);
     };
     ASSERT_TRUE(click(*window.buttons()->maximiseButton()));
@@ -182,7 +204,10 @@ TEST(WindowSystem, HalfOpacityShowsThroughOnlyWithACompositor) {
     QTest::qWait(800);
 
     const QPoint probe = window.mapToGlobal(QPoint(400, 300));
-    const QColor seen = QGuiApplication::primaryScreen()->grabWindow(0, probe.x(), probe.y(), 1, 1).toImage().pixelColor(0, 0);
+    const QColor seen = QGuiApplication::primaryScreen()
+                            ->grabWindow(0, probe.x(), probe.y(), 1, 1)
+                            .toImage()
+                            .pixelColor(0, 0);
     const TerminalTheme theme = fixture.model->theme();
     const QColor tint = toQColor(theme.tintedChrome(fixture.model->accent(state.focusedPane()), 0.07));
     EXPECT_EQ(WindowFixture::controllerOf(state).isOpaque(), !expectCompositor);

@@ -16,8 +16,8 @@
 namespace ravlen {
 namespace {
 
-using testing::WindowFixture;
 using testing::waitUntil;
+using testing::WindowFixture;
 
 TEST(WorkspaceWindow, FramelessWithOurButtonsAtTheRightEdge) {
     WindowFixture fixture;
@@ -120,8 +120,7 @@ TEST(WorkspaceWindow, DensityAndAppearanceKeepTheFrame) {
         EXPECT_EQ(window.geometry(), before) << "density " << static_cast<int>(density);
     }
     // The window's colours are the theme's.
-    EXPECT_EQ(window.palette().color(QPalette::Window),
-              toQColor(fixture.model->theme().chromeBackground()));
+    EXPECT_EQ(window.palette().color(QPalette::Window), toQColor(fixture.model->theme().chromeBackground()));
     // No compositor on this platform: the window stays opaque even at half opacity.
     AppSettings translucent = fixture.model->settings();
     translucent.backgroundOpacity = 0.5;

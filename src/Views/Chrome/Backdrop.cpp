@@ -13,8 +13,8 @@ BackdropLayers layers(const AppSettings& settings, const TerminalTheme& theme) {
     const bool translucent = isTranslucent(settings, theme);
     BackdropLayers result;
     result.material = translucent;
-    result.tintOpacity = translucent && settings.backgroundOpacity >= 1 ? translucentMaterialTint
-                                                                        : settings.backgroundOpacity;
+    result.tintOpacity =
+        translucent && settings.backgroundOpacity >= 1 ? translucentMaterialTint : settings.backgroundOpacity;
     result.glow = settings.ambientGradient && !theme.isHighContrast;
     return result;
 }

@@ -19,9 +19,12 @@ constexpr double textPoints = 12;
 
 BannerTone bannerTone(Banner::Style style, const Palette& palette) {
     switch (style) {
-    case Banner::Style::info: return {palette.accentColor, "info.circle.fill"};
-    case Banner::Style::warning: return {palette.warningTone(), "exclamationmark.triangle.fill"};
-    case Banner::Style::error: return {palette.errorTone(), "exclamationmark.triangle.fill"};
+    case Banner::Style::info:
+        return {palette.accentColor, "info.circle.fill"};
+    case Banner::Style::warning:
+        return {palette.warningTone(), "exclamationmark.triangle.fill"};
+    case Banner::Style::error:
+        return {palette.errorTone(), "exclamationmark.triangle.fill"};
     }
     return {palette.accentColor, "info.circle.fill"};
 }

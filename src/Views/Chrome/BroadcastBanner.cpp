@@ -17,7 +17,8 @@ constexpr double textPoints = 12;
 } // namespace
 
 QString BroadcastBanner::textFor(int count) {
-    return QStringLiteral("BROADCAST INPUT — everything you type goes to all %1 panes of this tab").arg(count);
+    return QStringLiteral("BROADCAST INPUT — everything you type goes to all %1 panes of this tab")
+        .arg(count);
 }
 
 QString BroadcastBanner::accessibilityLabelFor(int count) {
@@ -58,7 +59,9 @@ void BroadcastBanner::setPaneCount(int count) {
     setAccessibleName(accessibilityLabelFor(count));
 }
 
-QString BroadcastBanner::text() const { return text_->text(); }
+QString BroadcastBanner::text() const {
+    return text_->text();
+}
 
 void BroadcastBanner::chromeChanged() {
     QPalette colours = text_->palette();

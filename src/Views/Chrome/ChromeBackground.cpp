@@ -21,7 +21,9 @@ void ChromeBackground::setSettings(const AppSettings& settings) {
     update();
 }
 
-void ChromeBackground::setPhase(int phase) { glow_->setPhase(phase); }
+void ChromeBackground::setPhase(int phase) {
+    glow_->setPhase(phase);
+}
 
 void ChromeBackground::setWindowTranslucent(bool translucent) {
     if (translucent == windowTranslucent_) {
@@ -38,16 +40,21 @@ void ChromeBackground::chromeChanged() {
     update();
 }
 
-void ChromeBackground::syncGlow() { glow_->setVisible(layers().glow); }
+void ChromeBackground::syncGlow() {
+    glow_->setVisible(layers().glow);
+}
 
-void ChromeBackground::resizeEvent(QResizeEvent*) { glow_->setGeometry(rect()); }
+void ChromeBackground::resizeEvent(QResizeEvent*) {
+    glow_->setGeometry(rect());
+}
 
 void ChromeBackground::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const BackdropLayers backdrop = layers();
     const TerminalTheme& theme = themePalette().theme;
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(rect(), windowTranslucent_ ? QColor(Qt::transparent) : toQColor(theme.chromeBackground()));
+    painter.fillRect(rect(),
+                     windowTranslucent_ ? QColor(Qt::transparent) : toQColor(theme.chromeBackground()));
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (backdrop.material) {
         painter.fillRect(rect(), toQColor(theme.chromeBackground()));

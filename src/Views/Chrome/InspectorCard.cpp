@@ -39,7 +39,9 @@ double InspectorCard::borderOpacity(const TerminalTheme& theme) {
     return theme.isDark ? 0.10 : 0.12;
 }
 
-double InspectorCard::shadowOpacity(const TerminalTheme& theme) { return theme.isDark ? 0.32 : 0.12; }
+double InspectorCard::shadowOpacity(const TerminalTheme& theme) {
+    return theme.isDark ? 0.32 : 0.12;
+}
 
 QRect InspectorCard::cardRect() const {
     return rect().adjusted(shadowMargin, shadowMargin, -shadowMargin, -shadowMargin);
@@ -70,11 +72,14 @@ void InspectorCard::layoutContent() {
     const QRect card = cardRect();
     content_->setGeometry(card);
     // A widget mask is not antialiased; the border drawn over the edge hides the steps.
-    content_->setMask(QRegion(
-        Surfaces::roundedRect(QRectF(0, 0, card.width(), card.height()), cornerRadius).toFillPolygon().toPolygon()));
+    content_->setMask(QRegion(Surfaces::roundedRect(QRectF(0, 0, card.width(), card.height()), cornerRadius)
+                                  .toFillPolygon()
+                                  .toPolygon()));
 }
 
-void InspectorCard::resizeEvent(QResizeEvent*) { layoutContent(); }
+void InspectorCard::resizeEvent(QResizeEvent*) {
+    layoutContent();
+}
 
 void InspectorCard::chromeChanged() {
     update();

@@ -13,16 +13,20 @@ namespace ravlen {
 namespace AmbientGlow {
 
 QPointF anchor(int phase) {
-    static constexpr std::array<QPointF, 4> anchors{QPointF(0.12, 0.0), QPointF(0.55, 0.05), QPointF(0.9, 0.0),
-                                                    QPointF(0.3, 0.1)};
+    static constexpr std::array<QPointF, 4> anchors{QPointF(0.12, 0.0), QPointF(0.55, 0.05),
+                                                    QPointF(0.9, 0.0), QPointF(0.3, 0.1)};
     // The phase only grows; its magnitude picks the anchor even if it ever wrapped negative.
     const long long magnitude = std::llabs(static_cast<long long>(phase));
     return anchors[static_cast<std::size_t>(magnitude % 4)];
 }
 
-double endRadius(double width) { return std::max(320.0, 0.55 * width); }
+double endRadius(double width) {
+    return std::max(320.0, 0.55 * width);
+}
 
-double strength(const TerminalTheme& theme) { return theme.isDark ? 0.2 : 0.13; }
+double strength(const TerminalTheme& theme) {
+    return theme.isDark ? 0.2 : 0.13;
+}
 
 } // namespace AmbientGlow
 

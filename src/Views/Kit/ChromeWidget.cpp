@@ -20,6 +20,8 @@ void ChromeWidget::setChrome(const ChromeContext& chrome) {
     chromeChanged();
 }
 
-void ChromeWidget::chromeChanged() { update(); }
+void ChromeWidget::chromeChanged() {
+    update();
+}
 
 } // namespace ravlen

@@ -63,10 +63,16 @@ void EmptyStateView::setContent(const std::string& icon, const QString& title, c
     badge_->update();
 }
 
-QWidget* EmptyStateView::iconBadge() const { return badge_; }
+QWidget* EmptyStateView::iconBadge() const {
+    return badge_;
+}
 
-QString EmptyStateView::title() const { return title_->text(); }
-QString EmptyStateView::message() const { return message_->text(); }
+QString EmptyStateView::title() const {
+    return title_->text();
+}
+QString EmptyStateView::message() const {
+    return message_->text();
+}
 
 void EmptyStateView::chromeChanged() {
     badge_->palette = themePalette();

@@ -48,7 +48,9 @@ IconButton::IconButton(QWidget* parent, Scheduler* scheduler)
     });
 }
 
-IconButton::~IconButton() { delete tip_.data(); }
+IconButton::~IconButton() {
+    delete tip_.data();
+}
 
 void IconButton::setSymbol(const std::string& symbol) {
     symbol_ = symbol;
@@ -92,7 +94,9 @@ void IconButton::setRichTip(bool richTip) {
     refreshToolTip();
 }
 
-void IconButton::setTipAlignment(Qt::Alignment alignment) { tipAlignment_ = alignment; }
+void IconButton::setTipAlignment(Qt::Alignment alignment) {
+    tipAlignment_ = alignment;
+}
 
 void IconButton::setActive(bool active) {
     active_ = active;
@@ -245,14 +249,14 @@ void IconButton::animateTip(bool showing) {
     const QPoint restingPosition = tip_->pos();
     const bool moves = !chrome().motion.reduced;
     QPointer<RichTip> tip = tip_;
-    connect(tipAnimation_, &QVariantAnimation::valueChanged, tip_, [tip, effect, restingPosition, moves, showing](
-                                                                        const QVariant& value) {
-        const double progress = value.toDouble();
-        effect->setOpacity(progress);
-        if (moves && showing) {
-            tip->move(restingPosition - QPoint(0, static_cast<int>((1 - progress) * tipEntryOffset)));
-        }
-    });
+    connect(tipAnimation_, &QVariantAnimation::valueChanged, tip_,
+            [tip, effect, restingPosition, moves, showing](const QVariant& value) {
+                const double progress = value.toDouble();
+                effect->setOpacity(progress);
+                if (moves && showing) {
+                    tip->move(restingPosition - QPoint(0, static_cast<int>((1 - progress) * tipEntryOffset)));
+                }
+            });
     connect(tipAnimation_, &QVariantAnimation::finished, tip_, [this, tip, restingPosition] {
         if (!tip) {
             return;

@@ -25,8 +25,8 @@ struct IconButtonLook {
     double iconScale = 1;
     QColor iconColour;
 };
-IconButtonLook iconButtonLook(const Palette& palette, bool hovering, bool active, const std::optional<QColor>& tint,
-                              bool reducedMotion);
+IconButtonLook iconButtonLook(const Palette& palette, bool hovering, bool active,
+                              const std::optional<QColor>& tint, bool reducedMotion);
 
 // Where the tip's capsule goes: anchored to the button at `alignment`, then 32 points down.
 QRectF richTipCapsuleRect(const QRectF& button, const QSizeF& capsule, Qt::Alignment alignment);

@@ -24,8 +24,8 @@ QColor blend(const QColor& from, const QColor& to, double progress) {
 }
 } // namespace
 
-IconButtonLook iconButtonLook(const Palette& palette, bool hovering, bool active, const std::optional<QColor>& tint,
-                              bool reducedMotion) {
+IconButtonLook iconButtonLook(const Palette& palette, bool hovering, bool active,
+                              const std::optional<QColor>& tint, bool reducedMotion) {
     IconButtonLook look;
     look.plateOpacity = hovering ? hoveredPlate : (active ? activePlate : 0.0);
     look.iconScale = hovering && !reducedMotion ? hoveredScale : 1.0;

@@ -16,7 +16,9 @@ constexpr double verticalPadding = 1.5;
 constexpr double cornerRadius = 4;
 constexpr double fillOpacity = 0.08;
 
-QFont capFont() { return Fonts::system(10, QFont::Medium); }
+QFont capFont() {
+    return Fonts::system(10, QFont::Medium);
+}
 } // namespace
 
 KeyCaps::KeyCaps(QWidget* parent) : ChromeWidget(parent) {

@@ -54,6 +54,14 @@ std::pair<QString, int> LineLimitedLabel::limited(const QString& text, const QFo
     return {shown.join(QLatin1Char('\n')), static_cast<int>(shown.size())};
 }
 
+int LineLimitedLabel::heightForWidth(int width) const {
+    const QMargins margins = contentsMargins();
+    const int textWidth = width - margins.left() - margins.right() - 2 * margin();
+    const int lines = limited(fullText_, font(), textWidth, maximumLines_).second;
+    return QFontMetrics(font()).lineSpacing() * std::max(1, lines) + margins.top() + margins.bottom() +
+           2 * margin();
+}
+
 void LineLimitedLabel::relayout() {
     const auto [text, lines] = limited(fullText_, font(), contentsRect().width(), maximumLines_);
     shownLines_ = lines;

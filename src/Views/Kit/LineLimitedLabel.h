@@ -16,9 +16,13 @@ public:
     QString fullText() const { return fullText_; }
     // The lines shown at the current width.
     int shownLineCount() const { return shownLines_; }
+    // The height of the lines the full text takes at `width`, at most the maximum: the text shown now
+    // was cut for the current width, which a layout asking about another width must not see.
+    int heightForWidth(int width) const override;
 
     // The text cut to `maximumLines` lines of `width` pixels in `font`, with the number of lines shown.
-    static std::pair<QString, int> limited(const QString& text, const QFont& font, int width, int maximumLines);
+    static std::pair<QString, int> limited(const QString& text, const QFont& font, int width,
+                                           int maximumLines);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -15,7 +15,8 @@ double position(SpringSpec spec, double seconds) {
         return 1 - envelope * (1 + omega * seconds);
     }
     const double dampedOmega = omega * std::sqrt(1 - spec.damping * spec.damping);
-    return 1 - envelope * (std::cos(dampedOmega * seconds) + decay / dampedOmega * std::sin(dampedOmega * seconds));
+    return 1 - envelope *
+                   (std::cos(dampedOmega * seconds) + decay / dampedOmega * std::sin(dampedOmega * seconds));
 }
 
 double settleSeconds(SpringSpec spec) {
@@ -67,7 +68,9 @@ MotionCurve easeOut(const Motion& motion, double seconds) {
     return {QEasingCurve(QEasingCurve::OutQuad), static_cast<int>(std::lround(duration * 1000))};
 }
 
-EdgeTransition edgeTransition(const Motion& motion, Edge edge) { return {!motion.reduced, edge}; }
+EdgeTransition edgeTransition(const Motion& motion, Edge edge) {
+    return {!motion.reduced, edge};
+}
 
 } // namespace Animations
 

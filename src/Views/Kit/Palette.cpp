@@ -10,17 +10,31 @@ QColor toQColor(RGBColor colour, double opacity) {
     return result;
 }
 
-QColor Palette::accent(double opacity) const { return toQColor(accentColor, opacity); }
-QColor Palette::primary(double opacity) const { return toQColor(theme.foreground, opacity); }
-QColor Palette::secondaryText(double opacity) const { return toQColor(theme.secondaryText(), opacity); }
-QColor Palette::chromeBackground(double opacity) const { return toQColor(theme.chromeBackground(), opacity); }
+QColor Palette::accent(double opacity) const {
+    return toQColor(accentColor, opacity);
+}
+QColor Palette::primary(double opacity) const {
+    return toQColor(theme.foreground, opacity);
+}
+QColor Palette::secondaryText(double opacity) const {
+    return toQColor(theme.secondaryText(), opacity);
+}
+QColor Palette::chromeBackground(double opacity) const {
+    return toQColor(theme.chromeBackground(), opacity);
+}
 
 QColor Palette::ansi(int index, double opacity) const {
     return toQColor(theme.ansi.at(static_cast<std::size_t>(std::clamp(index, 0, 15))), opacity);
 }
 
-RGBColor Palette::warningTone() const { return theme.ansi[theme.isDark ? 11 : 3]; }
-RGBColor Palette::errorTone() const { return theme.ansi[theme.isDark ? 9 : 1]; }
-RGBColor Palette::successTone() const { return theme.ansi[theme.isDark ? 10 : 2]; }
+RGBColor Palette::warningTone() const {
+    return theme.ansi[theme.isDark ? 11 : 3];
+}
+RGBColor Palette::errorTone() const {
+    return theme.ansi[theme.isDark ? 9 : 1];
+}
+RGBColor Palette::successTone() const {
+    return theme.ansi[theme.isDark ? 10 : 2];
+}
 
 } // namespace ravlen

@@ -23,8 +23,12 @@ constexpr QPointF shadowOffset{0, 3};
 // Room around the capsule for the shadow.
 constexpr double margin = shadowRadius + 3;
 
-QFont titleFont() { return Fonts::system(11, QFont::Medium); }
-QFont shortcutFont() { return Fonts::system(10, QFont::Medium); }
+QFont titleFont() {
+    return Fonts::system(11, QFont::Medium);
+}
+QFont shortcutFont() {
+    return Fonts::system(10, QFont::Medium);
+}
 
 QSizeF capsuleSize(const QString& title, const QString& shortcut) {
     const QFontMetricsF titleMetrics(titleFont());
@@ -58,7 +62,9 @@ QSize RichTip::sizeHint() const {
                  static_cast<int>(std::ceil(capsule.height() + 2 * margin)));
 }
 
-QRectF RichTip::capsuleRect() const { return QRectF(QPointF(margin, margin), capsuleSize(title_, shortcut_)); }
+QRectF RichTip::capsuleRect() const {
+    return QRectF(QPointF(margin, margin), capsuleSize(title_, shortcut_));
+}
 
 void RichTip::paintEvent(QPaintEvent*) {
     QPainter painter(this);
@@ -68,13 +74,16 @@ void RichTip::paintEvent(QPaintEvent*) {
     const double radius = capsule.height() / 2;
     Surfaces::paintShadow(painter, capsule, radius, QColor(0, 0, 0, static_cast<int>(255 * shadowOpacity)),
                           shadowRadius, shadowOffset);
-    Surfaces::paintFloatingSurface(painter, capsule, radius, themePalette(), themePalette().primary(borderOpacity));
+    Surfaces::paintFloatingSurface(painter, capsule, radius, themePalette(),
+                                   themePalette().primary(borderOpacity));
 
-    const QRectF content = capsule.adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding);
+    const QRectF content =
+        capsule.adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding);
     painter.setPen(themePalette().primary());
     painter.setFont(titleFont());
     const double titleWidth = QFontMetricsF(titleFont()).horizontalAdvance(title_);
-    painter.drawText(QRectF(content.left(), content.top(), titleWidth, content.height()), Qt::AlignVCenter, title_);
+    painter.drawText(QRectF(content.left(), content.top(), titleWidth, content.height()), Qt::AlignVCenter,
+                     title_);
     if (!shortcut_.isEmpty()) {
         painter.setFont(shortcutFont());
         painter.setPen(themePalette().primary(shortcutOpacity));

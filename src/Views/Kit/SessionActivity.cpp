@@ -17,9 +17,12 @@ SessionActivity activityOf(const TerminalSession* session) {
 
 QString accessibilityLabel(SessionActivity activity) {
     switch (activity) {
-    case SessionActivity::idle: return QStringLiteral("idle");
-    case SessionActivity::busy: return QStringLiteral("task running");
-    case SessionActivity::ended: return QStringLiteral("ended");
+    case SessionActivity::idle:
+        return QStringLiteral("idle");
+    case SessionActivity::busy:
+        return QStringLiteral("task running");
+    case SessionActivity::ended:
+        return QStringLiteral("ended");
     }
     return {};
 }

@@ -8,7 +8,8 @@
 
 namespace ravlen {
 
-SnapshotScaleOverlay::SnapshotScaleOverlay(QWidget& target, Direction direction, double fromScale, QPointF anchor)
+SnapshotScaleOverlay::SnapshotScaleOverlay(QWidget& target, Direction direction, double fromScale,
+                                           QPointF anchor)
     : QWidget(target.parentWidget()), snapshot_(target.grab()), direction_(direction), fromScale_(fromScale),
       anchor_(anchor) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -62,8 +63,8 @@ namespace SnapshotScale {
 
 namespace {
 
-SnapshotScaleOverlay* play(QWidget& target, SnapshotScaleOverlay::Direction direction, double scale, QPointF anchor,
-                           const Motion& motion, const MotionCurve& curve) {
+SnapshotScaleOverlay* play(QWidget& target, SnapshotScaleOverlay::Direction direction, double scale,
+                           QPointF anchor, const Motion& motion, const MotionCurve& curve) {
     if (target.parentWidget() == nullptr) {
         return nullptr;
     }

@@ -62,7 +62,9 @@ void StatusDot::setPulse(std::optional<QUuid> pulse) {
     pulseAnimation_->start();
 }
 
-double StatusDot::ringScale() const { return 1 + (ringGrownScale - 1) * (pulsing_ ? pulseProgress_ : 0.0); }
+double StatusDot::ringScale() const {
+    return 1 + (ringGrownScale - 1) * (pulsing_ ? pulseProgress_ : 0.0);
+}
 
 double StatusDot::ringOpacity() const {
     if (!pulse_) {
@@ -93,8 +95,8 @@ void StatusDot::paintEvent(QPaintEvent*) {
     case SessionActivity::ended:
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(palette.secondaryText(endedOpacity), endedLineWidth));
-        painter.drawEllipse(dot.adjusted(endedLineWidth / 2, endedLineWidth / 2, -endedLineWidth / 2,
-                                         -endedLineWidth / 2));
+        painter.drawEllipse(
+            dot.adjusted(endedLineWidth / 2, endedLineWidth / 2, -endedLineWidth / 2, -endedLineWidth / 2));
         break;
     }
     const double opacity = ringOpacity();

@@ -14,7 +14,9 @@ QPainterPath roundedRect(const QRectF& rect, double radius) {
     return path;
 }
 
-QPainterPath capsule(const QRectF& rect) { return roundedRect(rect, std::min(rect.width(), rect.height()) / 2); }
+QPainterPath capsule(const QRectF& rect) {
+    return roundedRect(rect, std::min(rect.width(), rect.height()) / 2);
+}
 
 void strokeInside(QPainter& painter, const QRectF& rect, double radius, const QColor& colour, double width) {
     const double inset = width / 2;
@@ -27,8 +29,8 @@ void strokeInside(QPainter& painter, const QRectF& rect, double radius, const QC
     painter.restore();
 }
 
-void paintShadow(QPainter& painter, const QRectF& rect, double cornerRadius, const QColor& colour, double radius,
-                 QPointF offset) {
+void paintShadow(QPainter& painter, const QRectF& rect, double cornerRadius, const QColor& colour,
+                 double radius, QPointF offset) {
     // Layers growing outwards, each faint, approximate a blur without an offscreen pass.
     const int steps = std::max(1, static_cast<int>(std::ceil(radius)));
     painter.save();
@@ -40,7 +42,8 @@ void paintShadow(QPainter& painter, const QRectF& rect, double cornerRadius, con
     const QRectF base = rect.translated(offset);
     for (int step = 0; step < steps; ++step) {
         const double grow = radius * (step + 1) / steps - radius / 2;
-        painter.drawPath(roundedRect(base.adjusted(-grow, -grow, grow, grow), cornerRadius + std::max(0.0, grow)));
+        painter.drawPath(
+            roundedRect(base.adjusted(-grow, -grow, grow, grow), cornerRadius + std::max(0.0, grow)));
     }
     painter.restore();
 }

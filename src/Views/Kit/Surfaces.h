@@ -17,11 +17,12 @@ QPainterPath roundedRect(const QRectF& rect, double radius);
 QPainterPath capsule(const QRectF& rect);
 
 // A 1-point line drawn inside the shape's edge.
-void strokeInside(QPainter& painter, const QRectF& rect, double radius, const QColor& colour, double width = 1.0);
+void strokeInside(QPainter& painter, const QRectF& rect, double radius, const QColor& colour,
+                  double width = 1.0);
 
 // A blurred copy of the shape under it: `radius` is the blur, `offset` moves it.
-void paintShadow(QPainter& painter, const QRectF& rect, double cornerRadius, const QColor& colour, double radius,
-                 QPointF offset);
+void paintShadow(QPainter& painter, const QRectF& rect, double cornerRadius, const QColor& colour,
+                 double radius, QPointF offset);
 
 // A floating card: no glass or blur exists here, so the surface is the theme's elevated surface at 90 %
 // with a 1-point border in `stroke` inside its edge.

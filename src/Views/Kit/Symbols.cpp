@@ -120,7 +120,8 @@ constexpr bool sortedByName() {
 static_assert(sortedByName(), "the symbol table is looked up by binary search");
 
 constexpr std::string_view fontFamily = "Material Icons";
-constexpr const char* fontFile = "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
+constexpr const char* fontFile =
+    "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
 
 // Fontconfig normally lists the family; a fresh font cache may not have it yet, so the file is added
 // directly once when the family is missing.
@@ -128,7 +129,8 @@ bool ensureFontLoaded() {
     static std::once_flag once;
     static bool available = false;
     std::call_once(once, [] {
-        const QString family = QString::fromUtf8(fontFamily.data(), static_cast<qsizetype>(fontFamily.size()));
+        const QString family =
+            QString::fromUtf8(fontFamily.data(), static_cast<qsizetype>(fontFamily.size()));
         available = QFontDatabase::families().contains(family) ||
                     QFontDatabase::addApplicationFont(QString::fromUtf8(fontFile)) >= 0;
     });
@@ -138,8 +140,9 @@ bool ensureFontLoaded() {
 } // namespace
 
 std::optional<char16_t> glyph(std::string_view name) {
-    const auto* found = std::lower_bound(entries.begin(), entries.end(), name,
-                                         [](const Entry& entry, std::string_view key) { return entry.name < key; });
+    const auto* found =
+        std::lower_bound(entries.begin(), entries.end(), name,
+                         [](const Entry& entry, std::string_view key) { return entry.name < key; });
     if (found == entries.end() || found->name != name) {
         return std::nullopt;
     }
@@ -163,9 +166,12 @@ QFont font(double pixelSize) {
     return result;
 }
 
-bool fontAvailable() { return ensureFontLoaded(); }
+bool fontAvailable() {
+    return ensureFontLoaded();
+}
 
-void paint(QPainter& painter, const QRectF& rect, std::string_view name, const QColor& colour, double pixelSize) {
+void paint(QPainter& painter, const QRectF& rect, std::string_view name, const QColor& colour,
+           double pixelSize) {
     const std::optional<char16_t> code = glyph(name);
     if (!code) {
         return;

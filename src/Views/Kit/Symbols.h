@@ -26,7 +26,8 @@ QFont font(double pixelSize);
 bool fontAvailable();
 
 // Draws the icon centred in `rect`; an unknown name draws nothing.
-void paint(QPainter& painter, const QRectF& rect, std::string_view name, const QColor& colour, double pixelSize);
+void paint(QPainter& painter, const QRectF& rect, std::string_view name, const QColor& colour,
+           double pixelSize);
 // The icon alone on a transparent square of `pixelSize`, for menus and actions.
 QPixmap pixmap(std::string_view name, const QColor& colour, double pixelSize, double devicePixelRatio = 1.0);
 

@@ -55,7 +55,7 @@ QString symbolicText(const KeyChord& chord) { return QString::fromStdString(chor
 
 WindowActions::WindowActions(QWidget& window, WindowState* state, AppModel* model, MenuCommands commands)
     : QObject(&window), window_(window), state_(state), model_(model), commands_(std::move(commands)) {
-    for (AppAction each : AppActions::allCases()) {
+    for (AppAction each : allCases<AppAction>()) {
         auto* item = new QAction(QString::fromStdString(AppActions::title(each)), this);
         item->setShortcutContext(Qt::WindowShortcut);
         connect(item, &QAction::triggered, this, [this, each] {
@@ -124,7 +124,7 @@ void WindowActions::refreshShortcuts() {
         for (const QKeySequence& sequence : item->shortcuts())
             taken.insert(sequence);
     }
-    for (AppAction each : AppActions::allCases()) {
+    for (AppAction each : allCases<AppAction>()) {
         QAction* item = actions_.at(each);
         const auto chord = model_ ? AppActions::chord(each, settings) : AppActions::defaultChord(each);
         const QKeySequence sequence = chord ? toQKeySequence(*chord) : QKeySequence();

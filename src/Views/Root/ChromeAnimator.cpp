@@ -11,16 +11,22 @@ namespace {
 
 QRect outsideEdge(const QRect& rect, Edge edge) {
     switch (edge) {
-    case Edge::top: return rect.translated(0, -rect.height());
-    case Edge::bottom: return rect.translated(0, rect.height());
-    case Edge::leading: return rect.translated(-rect.width(), 0);
-    case Edge::trailing: return rect.translated(rect.width(), 0);
+    case Edge::top:
+        return rect.translated(0, -rect.height());
+    case Edge::bottom:
+        return rect.translated(0, rect.height());
+    case Edge::leading:
+        return rect.translated(-rect.width(), 0);
+    case Edge::trailing:
+        return rect.translated(rect.width(), 0);
     }
     return rect;
 }
 
 QRect interpolated(const QRect& from, const QRect& to, double progress) {
-    const auto mix = [progress](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * progress)); };
+    const auto mix = [progress](int a, int b) {
+        return static_cast<int>(std::lround(a + (b - a) * progress));
+    };
     return QRect(mix(from.x(), to.x()), mix(from.y(), to.y()), std::max(0, mix(from.width(), to.width())),
                  std::max(0, mix(from.height(), to.height())));
 }
@@ -48,7 +54,9 @@ ChromeAnimator::ChromeAnimator(QObject* parent) : QObject(parent), animation_(ne
     connect(animation_, &QVariantAnimation::finished, this, [this] { step(1.0); });
 }
 
-bool ChromeAnimator::isRunning() const { return animation_->state() == QAbstractAnimation::Running; }
+bool ChromeAnimator::isRunning() const {
+    return animation_->state() == QAbstractAnimation::Running;
+}
 
 void ChromeAnimator::finish() {
     if (isRunning()) {
@@ -57,8 +65,8 @@ void ChromeAnimator::finish() {
     }
 }
 
-void ChromeAnimator::apply(const std::vector<ChromePlacement>& placements, const MotionCurve& curve, bool reduced,
-                           bool animate) {
+void ChromeAnimator::apply(const std::vector<ChromePlacement>& placements, const MotionCurve& curve,
+                           bool reduced, bool animate) {
     finish();
     moves_.clear();
     for (const ChromePlacement& placement : placements) {

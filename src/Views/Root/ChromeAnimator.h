@@ -29,7 +29,8 @@ public:
     explicit ChromeAnimator(QObject* parent = nullptr);
 
     // Places every piece; with `animate` false (or nothing moving) at once.
-    void apply(const std::vector<ChromePlacement>& placements, const MotionCurve& curve, bool reduced, bool animate);
+    void apply(const std::vector<ChromePlacement>& placements, const MotionCurve& curve, bool reduced,
+               bool animate);
     bool isRunning() const;
     // Jumps to the end of a running animation.
     void finish();

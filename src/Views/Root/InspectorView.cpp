@@ -9,12 +9,14 @@ InspectorView::Factory& installedFactory() {
 }
 } // namespace
 
-void InspectorView::setFactory(Factory factory) { installedFactory() = std::move(factory); }
+void InspectorView::setFactory(Factory factory) {
+    installedFactory() = std::move(factory);
+}
 
 InspectorView::InspectorView(InspectorKind kind, WindowState& state, AppModel& model, QWidget* parent)
     : QWidget(parent), kind_(kind) {
-    setAccessibleName(QString::fromUtf8(InspectorKinds::rawValue(kind).data(),
-                                        static_cast<qsizetype>(InspectorKinds::rawValue(kind).size())));
+    setAccessibleName(QString::fromUtf8(caseText(kind).data(),
+                                        static_cast<qsizetype>(caseText(kind).size())));
     if (installedFactory()) {
         panel_ = installedFactory()(kind, state, model);
         if (panel_ != nullptr) {

@@ -6,7 +6,8 @@
 
 namespace ravlen {
 
-PaletteOverlay::PaletteOverlay(QWidget* parent) : ChromeWidget(parent), animation_(new QVariantAnimation(this)) {
+PaletteOverlay::PaletteOverlay(QWidget* parent)
+    : ChromeWidget(parent), animation_(new QVariantAnimation(this)) {
     setAttribute(Qt::WA_NoSystemBackground);
     // Decoration only: screen readers see the palette, not the dimming.
     setAccessibleName(QString());

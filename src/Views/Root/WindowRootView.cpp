@@ -20,7 +20,8 @@ namespace ravlen {
 namespace {
 
 int heightAt(QWidget& widget, int width) {
-    const int preferred = widget.hasHeightForWidth() ? widget.heightForWidth(width) : widget.sizeHint().height();
+    const int preferred =
+        widget.hasHeightForWidth() ? widget.heightForWidth(width) : widget.sizeHint().height();
     return std::max({1, preferred, widget.minimumHeight()});
 }
 
@@ -65,17 +66,18 @@ WindowRootView::~WindowRootView() = default;
 
 void WindowRootView::connectSignals() {
     const auto resync = [this] { scheduleSync(); };
-    for (auto signal : {&WindowState::tabsChanged, &WindowState::sidebarVisibleChanged, &WindowState::inspectorChanged,
-                        &WindowState::paletteVisibleChanged, &WindowState::searchVisibleChanged,
-                        &WindowState::focusModeChanged, &WindowState::presentationModeChanged,
-                        &WindowState::broadcastTabsChanged, &WindowState::bannerChanged,
-                        &WindowState::isQuickTerminalChanged, &WindowState::isFullScreenChanged,
-                        &WindowState::titleBarHeightChanged, &WindowState::chromePeekChanged}) {
+    for (auto signal :
+         {&WindowState::tabsChanged, &WindowState::sidebarVisibleChanged, &WindowState::inspectorChanged,
+          &WindowState::paletteVisibleChanged, &WindowState::searchVisibleChanged,
+          &WindowState::focusModeChanged, &WindowState::presentationModeChanged,
+          &WindowState::broadcastTabsChanged, &WindowState::bannerChanged,
+          &WindowState::isQuickTerminalChanged, &WindowState::isFullScreenChanged,
+          &WindowState::titleBarHeightChanged, &WindowState::chromePeekChanged}) {
         connect(&state_, signal, this, resync);
     }
-    for (auto signal : {&AppModel::settingsChanged, &AppModel::systemIsDarkChanged,
-                        &AppModel::increaseContrastChanged, &AppModel::reduceMotionChanged,
-                        &AppModel::storageWarningsChanged}) {
+    for (auto signal :
+         {&AppModel::settingsChanged, &AppModel::systemIsDarkChanged, &AppModel::increaseContrastChanged,
+          &AppModel::reduceMotionChanged, &AppModel::storageWarningsChanged}) {
         connect(&model_, signal, this, resync);
     }
     connect(&state_, &WindowState::selectedTabIDChanged, this, [this] {
@@ -87,7 +89,9 @@ void WindowRootView::connectSignals() {
     connect(&model_, &AppModel::tickChanged, this, [this] { updateControllerTitle(); });
 }
 
-Palette WindowRootView::currentPalette() const { return Palette{model_.theme(), model_.accent(state_.focusedPane())}; }
+Palette WindowRootView::currentPalette() const {
+    return Palette{model_.theme(), model_.accent(state_.focusedPane())};
+}
 
 ChromeContext WindowRootView::currentChrome() const {
     const TerminalTheme theme = model_.theme();
@@ -102,7 +106,9 @@ int WindowRootView::titleRowHeight() const {
     return static_cast<int>(state_.titleBarHeight());
 }
 
-void WindowRootView::setWindowTranslucent(bool translucent) { backdrop_->setWindowTranslucent(translucent); }
+void WindowRootView::setWindowTranslucent(bool translucent) {
+    backdrop_->setWindowTranslucent(translucent);
+}
 
 void WindowRootView::setTitleBar(QWidget* bar) {
     adopt(titleBar_, bar, this);
@@ -132,7 +138,9 @@ void WindowRootView::setStatusBar(QWidget* bar) {
     syncNow();
 }
 
-void WindowRootView::setCommandPalette(QWidget* palette) { paletteOverlay_->setPaletteView(palette); }
+void WindowRootView::setCommandPalette(QWidget* palette) {
+    paletteOverlay_->setPaletteView(palette);
+}
 
 void WindowRootView::setSheetHost(QWidget* host) {
     adopt(sheetHost_, host, this);
@@ -218,7 +226,7 @@ void WindowRootView::sync(bool animate) {
     layout_ = RootLayout::compute(input);
 
     const std::optional<Uuid> bannerID = state_.banner() ? std::optional(state_.banner()->id) : std::nullopt;
-    const ChromeLayout chromeLayout{bar,          sidebarShown, inspectorShown,          statusShown,
+    const ChromeLayout chromeLayout{bar,         sidebarShown,         inspectorShown,         statusShown,
                                     searchShown, bannerID.has_value(), state_.isBroadcasting()};
     const bool chromeChanged = lastChrome_ != chromeLayout || bannerID != lastBannerID_;
     lastChrome_ = chromeLayout;
@@ -235,11 +243,12 @@ void WindowRootView::sync(bool animate) {
     placements.push_back({peekStrip_, layout_.peekStrip, Edge::top});
     for (QWidget* row : banners_->allRows()) {
         const auto shown = std::find(rows.begin(), rows.end(), row);
-        placements.push_back({row,
-                              shown == rows.end() ? std::nullopt
-                                                  : std::optional(layout_.banners[static_cast<std::size_t>(
-                                                        shown - rows.begin())]),
-                              Edge::top});
+        placements.push_back(
+            {row,
+             shown == rows.end()
+                 ? std::nullopt
+                 : std::optional(layout_.banners[static_cast<std::size_t>(shown - rows.begin())]),
+             Edge::top});
     }
     if (sidebar_ != nullptr) {
         placements.push_back({sidebar_, layout_.sidebar, Edge::leading});

@@ -62,7 +62,9 @@ void WindowButtons::setMenuButton(QWidget* button) {
     adjustSize();
 }
 
-double WindowButtons::opacity() const { return effect_->opacity(); }
+double WindowButtons::opacity() const {
+    return effect_->opacity();
+}
 
 void WindowButtons::fade(bool visible) {
     visible_ = visible;

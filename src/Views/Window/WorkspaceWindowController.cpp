@@ -24,7 +24,8 @@ QPointer<RavWindow>& lastActiveWindow() {
 
 } // namespace
 
-WorkspaceWindowController::WorkspaceWindowController(WindowState& state, AppModel& model, const Rect& initialFrame)
+WorkspaceWindowController::WorkspaceWindowController(WindowState& state, AppModel& model,
+                                                     const Rect& initialFrame)
     : state_(state), model_(model) {
     window_ = new RavWindow(&model.scheduler());
     window_->allowsOffscreenFrames = !model.environment().showsWindows;
@@ -115,7 +116,9 @@ bool WorkspaceWindowController::windowShouldClose() {
     return false;
 }
 
-bool WorkspaceWindowController::isKey() const { return window_ && window_->isActiveWindow(); }
+bool WorkspaceWindowController::isKey() const {
+    return window_ && window_->isActiveWindow();
+}
 
 bool WorkspaceWindowController::isMain() const {
     return isKey() || (window_ && lastActiveWindow() == window_);
@@ -134,7 +137,9 @@ void WorkspaceWindowController::setFrame(const Rect& frame, bool) {
     }
 }
 
-bool WorkspaceWindowController::isFullScreen() const { return window_ && window_->isFullScreen(); }
+bool WorkspaceWindowController::isFullScreen() const {
+    return window_ && window_->isFullScreen();
+}
 
 void WorkspaceWindowController::toggleFullScreen() {
     if (!window_) {
@@ -207,7 +212,8 @@ void WorkspaceWindowController::measureTitleBar() {
 
 void WorkspaceWindowController::updateTitle() {
     const TabModel* tab = state_.selectedTab();
-    const QString title = tab != nullptr ? QString::fromStdString(model_.tabTitle(*tab)) : QStringLiteral("Ravlen");
+    const QString title =
+        tab != nullptr ? QString::fromStdString(model_.tabTitle(*tab)) : QStringLiteral("Ravlen");
     if (window_ && window_->windowTitle() != title) {
         window_->setWindowTitle(title);
     }
@@ -227,7 +233,9 @@ void WorkspaceWindowController::setTrafficLights(bool visible) {
     window_->buttons()->fade(visible);
 }
 
-QObject* WorkspaceWindowController::firstResponder() const { return window_ ? window_->focusWidget() : nullptr; }
+QObject* WorkspaceWindowController::firstResponder() const {
+    return window_ ? window_->focusWidget() : nullptr;
+}
 
 bool WorkspaceWindowController::holdsView(const QObject* view) const {
     const auto* widget = qobject_cast<const QWidget*>(view);
