@@ -36,7 +36,8 @@ bool isDirectory(const std::string& path) {
 
 } // namespace
 
-AppDelegate::AppDelegate(LaunchOptions options, QObject* parent) : QObject(parent), options_(std::move(options)) {
+AppDelegate::AppDelegate(LaunchOptions options, QObject* parent)
+    : QObject(parent), options_(std::move(options)) {
     pendingFolders_ = options_.folders;
 }
 
@@ -48,7 +49,8 @@ AppDelegate::~AppDelegate() {
 void AppDelegate::launch() {
     if (model_)
         return;
-    const StoreLocations locations = options_.dataDir ? StoreLocations(*options_.dataDir) : StoreLocations::standard();
+    const StoreLocations locations =
+        options_.dataDir ? StoreLocations(*options_.dataDir) : StoreLocations::standard();
     AppEnvironment environment = AppEnvironment::live(locations);
     environment.confirm = &LiveConfirm::ask;
     const WindowControllerFactory base = workspaceWindowFactory();
@@ -100,9 +102,10 @@ void AppDelegate::launch() {
     }
     if (model_->windows().empty()) {
         const AppSettings& settings = model_->settings();
-        const auto lastSession = (!options_.fresh && settings.restoreWorkspaceOnLaunch && !settings.privateMode)
-                                     ? model_->stores().loadLastSession()
-                                     : std::nullopt;
+        const auto lastSession =
+            (!options_.fresh && settings.restoreWorkspaceOnLaunch && !settings.privateMode)
+                ? model_->stores().loadLastSession()
+                : std::nullopt;
         const auto preset = options_.preset ? caseFromText<WorkspacePreset>(*options_.preset) : std::nullopt;
         if (lastSession) {
             model_->openWorkspace(*lastSession, true);
@@ -221,7 +224,8 @@ void AppDelegate::activate() {
         return;
     WindowState* window = model_->keyWindowState();
     if (WindowController* controller = window ? window->controller() : nullptr) {
-        if (auto* workspace = dynamic_cast<WorkspaceWindowController*>(controller); workspace && workspace->window()) {
+        if (auto* workspace = dynamic_cast<WorkspaceWindowController*>(controller);
+            workspace && workspace->window()) {
             workspace->window()->raise();
             workspace->window()->activateWindow();
         }

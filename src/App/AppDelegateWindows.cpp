@@ -52,10 +52,11 @@ void AppDelegate::showAbout() {
     box.setWindowTitle(QStringLiteral("About Ravlen"));
     box.setTextFormat(Qt::PlainText);
     box.setText(QStringLiteral("Ravlen ") + version);
-    box.setInformativeText(QStringLiteral("Native Linux terminal — Ravlen Next design.\n"
-                                          "Terminal emulation by Ravlen's own terminal engine, written by the "
-                                          "Ravlen developers under Ravlen's licence.\n"
-                                          "SSH and git are provided by the system tools."));
+    box.setInformativeText(
+        QStringLiteral("Native Linux terminal — Ravlen Next design.\n"
+                       "Terminal emulation by Ravlen's own terminal engine, written by the "
+                       "Ravlen developers under Ravlen's licence.\n"
+                       "SSH and git are provided by the system tools."));
     box.setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
     box.exec();
 }

@@ -42,13 +42,15 @@ std::string LaunchOptionText::expandTilde(const std::string& path, const std::st
 }
 
 LaunchOptions LaunchOptions::parse(const std::vector<std::string>& arguments,
-                                   const std::map<std::string, std::string>& stored, const std::string& homeFolder) {
+                                   const std::map<std::string, std::string>& stored,
+                                   const std::string& homeFolder) {
     std::map<std::string, std::string> values = stored;
     LaunchOptions options;
     bool serviceList = false;
     for (std::size_t index = 0; index < arguments.size(); ++index) {
         const std::string& argument = arguments[index];
-        const auto key = std::find(optionKeys.begin(), optionKeys.end(), argument.size() > 1 ? argument.substr(1) : "");
+        const auto key =
+            std::find(optionKeys.begin(), optionKeys.end(), argument.size() > 1 ? argument.substr(1) : "");
         if (!argument.empty() && argument.front() == '-' && key != optionKeys.end()) {
             if (index + 1 >= arguments.size()) {
                 options.notes.push_back(argument + " needs a value; it is ignored.");

@@ -26,7 +26,8 @@ struct LaunchOptions {
 
     // `arguments` without the program name; `stored` the configuration file's keys and values.
     static LaunchOptions parse(const std::vector<std::string>& arguments,
-                               const std::map<std::string, std::string>& stored, const std::string& homeFolder);
+                               const std::map<std::string, std::string>& stored,
+                               const std::string& homeFolder);
     // The [General] keys of ~/.config/Ravlen/Ravlen.conf (none when the file is absent).
     static std::map<std::string, std::string> readStored();
 };

@@ -45,10 +45,12 @@ std::vector<pid_t> members(const std::vector<pid_t>& sessionLeaders) {
         return found;
     while (const dirent* entry = readdir(proc.get())) {
         const std::string name = entry->d_name;
-        if (name.empty() || !std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isdigit(c); }))
+        if (name.empty() ||
+            !std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isdigit(c); }))
             continue;
         const auto member = membership(name);
-        if (member && std::find(sessionLeaders.begin(), sessionLeaders.end(), member->session) != sessionLeaders.end())
+        if (member &&
+            std::find(sessionLeaders.begin(), sessionLeaders.end(), member->session) != sessionLeaders.end())
             found.push_back(static_cast<pid_t>(std::stol(name)));
     }
     return found;

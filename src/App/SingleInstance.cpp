@@ -69,7 +69,8 @@ bool SingleInstance::forward(const QString& name, bool newWindow, const QStringL
     const auto call = [&](const QString& method, const QVariantList& arguments) {
         QDBusMessage message = QDBusMessage::createMethodCall(name, objectPath, interfaceName, method);
         message.setArguments(arguments);
-        return bus.call(message, QDBus::Block, forwardTimeoutMilliseconds).type() == QDBusMessage::ReplyMessage;
+        return bus.call(message, QDBus::Block, forwardTimeoutMilliseconds).type() ==
+               QDBusMessage::ReplyMessage;
     };
     bool answered = true;
     if (!folders.isEmpty())

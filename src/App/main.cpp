@@ -54,15 +54,16 @@ int main(int argc, char** argv) {
     QGuiApplication::setQuitOnLastWindowClosed(false);
 
     const bool standardFolder = !options.dataDir;
-    const std::filesystem::path dataFolder = options.dataDir ? std::filesystem::path(*options.dataDir)
-                                                             : StoreLocations::standard().root;
+    const std::filesystem::path dataFolder =
+        options.dataDir ? std::filesystem::path(*options.dataDir) : StoreLocations::standard().root;
     const QString busName = SingleInstance::busName(dataFolder, standardFolder);
     SingleInstance instance;
     if (!instance.claim(busName)) {
         if (SingleInstance::forward(busName, options.newWindow, absolutePaths(options.folders),
                                     absolutePaths(options.serviceFolders)))
             return 0;
-        std::fprintf(stderr, "ravlen: the running instance (%s) did not answer.\n", busName.toUtf8().constData());
+        std::fprintf(stderr, "ravlen: the running instance (%s) did not answer.\n",
+                     busName.toUtf8().constData());
         return 1;
     }
 
@@ -74,19 +75,20 @@ int main(int argc, char** argv) {
     instance.onActivate = [&delegate] { delegate.reopen(); };
     instance.onNewWindow = [&delegate] { delegate.newWindow(); };
     instance.onOpenFolders = [&delegate](std::vector<std::string> paths) { delegate.openFolders(paths); };
-    instance.onOpenFolderService = [&delegate](std::vector<std::string> paths) { delegate.openFolderService(paths); };
+    instance.onOpenFolderService = [&delegate](std::vector<std::string> paths) {
+        delegate.openFolderService(paths);
+    };
     StopSignals stopSignals([&delegate](int) { delegate.quitNow(); });
 
     QTimer::singleShot(0, &delegate, [&delegate, &options] {
         delegate.launch();
         if (!options.serviceFolders.empty())
-            delegate.openFolderService(
-                [&] {
-                    std::vector<std::string> paths;
-                    for (const QString& each : absolutePaths(options.serviceFolders))
-                        paths.push_back(each.toStdString());
-                    return paths;
-                }());
+            delegate.openFolderService([&] {
+                std::vector<std::string> paths;
+                for (const QString& each : absolutePaths(options.serviceFolders))
+                    paths.push_back(each.toStdString());
+                return paths;
+            }());
     });
     return application.exec();
 }

@@ -74,7 +74,8 @@ MenuItemState menuItem(AppAction action, const AppModel* model) {
     case AppAction::toggleBroadcast:
         return {withWindow, withWindow && window->isBroadcasting()};
     case AppAction::workspaceFullScreen:
-        return {withWindow && !window->isQuickTerminal(), withWindow && window->workspaceFullScreen().has_value()};
+        return {withWindow && !window->isQuickTerminal(),
+                withWindow && window->workspaceFullScreen().has_value()};
     case AppAction::movePaneToNewTab:
         return {withWindow && window->selectedTab() && window->selectedTab()->panes.size() > 1, std::nullopt};
     case AppAction::detachTab:

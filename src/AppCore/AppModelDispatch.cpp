@@ -21,7 +21,9 @@ std::size_t tabNumber(AppAction action) {
     return static_cast<std::size_t>(action) - static_cast<std::size_t>(AppAction::tab1) + 1;
 }
 
-bool isTabAction(AppAction action) { return action >= AppAction::tab1 && action <= AppAction::tab9; }
+bool isTabAction(AppAction action) {
+    return action >= AppAction::tab1 && action <= AppAction::tab9;
+}
 
 } // namespace
 
@@ -33,7 +35,8 @@ WindowState* AppModel::activeWindowState() const {
             if (window->controller() && window->controller()->isKey())
                 return window;
         }
-        if (quickTerminal_ && quickTerminal_->state() && quickTerminal_->window() && quickTerminal_->isVisible())
+        if (quickTerminal_ && quickTerminal_->state() && quickTerminal_->window() &&
+            quickTerminal_->isVisible())
             return quickTerminal_->state();
     }
     return keyWindowState();
@@ -54,7 +57,8 @@ void AppModel::perform(AppAction action, WindowState* window) {
         setSettings(std::move(changed));
         return;
     case AppAction::toggleDensity:
-        changed.density = changed.density == ChromeDensity::compact ? ChromeDensity::expanded : ChromeDensity::compact;
+        changed.density =
+            changed.density == ChromeDensity::compact ? ChromeDensity::expanded : ChromeDensity::compact;
         setSettings(std::move(changed));
         return;
     case AppAction::fontBigger:
@@ -149,12 +153,14 @@ void AppModel::performWindowAction(AppAction action, WindowState& window) {
             std::optional<std::string> custom;
             if (const PaneDescriptor* pane = descriptor(*focused))
                 custom = pane->customTitle;
-            window.setSheet(SheetKind{SheetKind::RenamePane{*focused, custom ? *custom : paneTitle(*focused)}});
+            window.setSheet(
+                SheetKind{SheetKind::RenamePane{*focused, custom ? *custom : paneTitle(*focused)}});
         }
         break;
     case AppAction::renameTab:
         if (const TabModel* tab = window.selectedTab())
-            window.setSheet(SheetKind{SheetKind::RenameTab{tab->id, tab->customTitle ? *tab->customTitle : tabTitle(*tab)}});
+            window.setSheet(SheetKind{
+                SheetKind::RenameTab{tab->id, tab->customTitle ? *tab->customTitle : tabTitle(*tab)}});
         break;
     case AppAction::exportSession:
         // Session export is not built yet.

@@ -57,8 +57,8 @@ std::vector<AppModel::SearchCount> AppModel::searchCounts(const WindowState& win
             const TerminalSession* paneSession = session(pane);
             if (!paneSession || !paneSession->view())
                 continue;
-            const int total = paneSession->view()->terminal()->lock().countMatches(window.searchQuery(), options,
-                                                                                   matchLimit);
+            const int total = paneSession->view()->terminal()->lock().countMatches(window.searchQuery(),
+                                                                                   options, matchLimit);
             if (total >= 1)
                 counts.push_back({pane, paneTitle(pane), total});
         }

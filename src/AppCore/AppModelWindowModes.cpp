@@ -27,11 +27,13 @@ void AppModel::setToolbar(AppAction action, bool shown) {
         const auto& candidates = AppActions::toolbarCandidates();
         const auto position = [&](const std::string& entry) {
             const auto found = caseFromText<AppAction>(entry);
-            const auto at = found ? std::find(candidates.begin(), candidates.end(), *found) : candidates.end();
+            const auto at =
+                found ? std::find(candidates.begin(), candidates.end(), *found) : candidates.end();
             return static_cast<std::size_t>(at - candidates.begin()); // after every candidate when none
         };
-        std::stable_sort(items.begin(), items.end(),
-                         [&](const std::string& a, const std::string& b) { return position(a) < position(b); });
+        std::stable_sort(items.begin(), items.end(), [&](const std::string& a, const std::string& b) {
+            return position(a) < position(b);
+        });
     }
     AppSettings changed = settings_;
     changed.toolbarItems = std::move(items);

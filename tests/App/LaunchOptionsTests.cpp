@@ -31,10 +31,10 @@ TEST(LaunchOptions, TheCommandLineWinsOverTheFileAndBooleansReadInThreeWordings)
 }
 
 TEST(LaunchOptions, FoldersDataFolderPresetAndRequests) {
-    const LaunchOptions options = LaunchOptions::parse(
-        {"-RavlenDataDir", "~/rav", "-RavlenPreset", "grid6", "projects", "--new-window", "/tmp",
-         "--open-folder-service", "/etc/hosts", "file:///srv"},
-        {{"RavlenPerform", "newTab"}}, "/home/u");
+    const LaunchOptions options =
+        LaunchOptions::parse({"-RavlenDataDir", "~/rav", "-RavlenPreset", "grid6", "projects", "--new-window",
+                              "/tmp", "--open-folder-service", "/etc/hosts", "file:///srv"},
+                             {{"RavlenPerform", "newTab"}}, "/home/u");
     EXPECT_EQ(options.dataDir, "/home/u/rav");
     EXPECT_EQ(options.preset, "grid6");
     EXPECT_EQ(options.perform, "newTab");
@@ -46,8 +46,7 @@ TEST(LaunchOptions, FoldersDataFolderPresetAndRequests) {
 }
 
 TEST(LaunchOptions, LaunchActionsTakeSlotsOnlyForActionsTheyName) {
-    EXPECT_EQ(launchSteps("find,,bogus,newTab"),
-              (std::vector<LaunchStep>{{"find", 800}, {"newTab", 1400}}));
+    EXPECT_EQ(launchSteps("find,,bogus,newTab"), (std::vector<LaunchStep>{{"find", 800}, {"newTab", 1400}}));
     EXPECT_EQ(launchSteps(" newTab"), std::vector<LaunchStep>{});
     EXPECT_EQ(launchSteps("newTab,splitRight,splitDown").back(), (LaunchStep{"splitDown", 2000}));
 }

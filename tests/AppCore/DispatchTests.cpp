@@ -39,8 +39,8 @@ TEST_F(Dispatch, WithoutAWindowOnlyNewTabAndTheSplitsOpenOneAndApplicationAction
         std::size_t windowsAfter;
     };
     const Case cases[] = {
-        {AppAction::find, 0},       {AppAction::closePane, 0}, {AppAction::tab1, 0},
-        {AppAction::splitDown, 1},  {AppAction::splitRight, 1}, {AppAction::newTab, 1},
+        {AppAction::find, 0},      {AppAction::closePane, 0},  {AppAction::tab1, 0},
+        {AppAction::splitDown, 1}, {AppAction::splitRight, 1}, {AppAction::newTab, 1},
         {AppAction::newWindow, 1},
     };
     for (const Case& each : cases) {
@@ -72,8 +72,8 @@ TEST_F(Dispatch, FontSizeStaysBetweenSixAndSeventyTwo) {
         double after;
     };
     const Case cases[] = {
-        {72, AppAction::fontBigger, 72},  {71.5, AppAction::fontBigger, 72}, {6.5, AppAction::fontSmaller, 6},
-        {6, AppAction::fontSmaller, 6},   {13, AppAction::fontSmaller, 12},  {30, AppAction::fontReset, 13},
+        {72, AppAction::fontBigger, 72}, {71.5, AppAction::fontBigger, 72}, {6.5, AppAction::fontSmaller, 6},
+        {6, AppAction::fontSmaller, 6},  {13, AppAction::fontSmaller, 12},  {30, AppAction::fontReset, 13},
     };
     AppModel& model = makeModel();
     for (const Case& each : cases) {
@@ -136,7 +136,8 @@ TEST_F(Dispatch, TheFullScreenWorkspaceTogglesThePlatformFullScreenOnlyWhenItWas
         model.perform(AppAction::workspaceFullScreen, &window);
         EXPECT_EQ(controller.fullScreen, each.fullScreenInside) << each.alreadyFullScreen;
         window.setIsFullScreen(controller.fullScreen);
-        EXPECT_EQ(window.workspaceFullScreen(), (WorkspaceFullScreenRestore{false, true, each.alreadyFullScreen}));
+        EXPECT_EQ(window.workspaceFullScreen(),
+                  (WorkspaceFullScreenRestore{false, true, each.alreadyFullScreen}));
         EXPECT_TRUE(window.sidebarVisible());
         EXPECT_FALSE(window.focusMode());
         EXPECT_FALSE(window.presentationMode());
@@ -285,12 +286,14 @@ TEST_F(Dispatch, TheToolbarKeepsCandidateOrderAndStrangersLast) {
     AppSettings settings = model.settings();
     settings.toolbarItems = {"newTab", "bogus", "find", "find", "zoomPane"};
     model.setSettings(settings);
-    EXPECT_EQ(model.toolbarActions(), (std::vector<AppAction>{AppAction::find, AppAction::find, AppAction::zoomPane}));
+    EXPECT_EQ(model.toolbarActions(),
+              (std::vector<AppAction>{AppAction::find, AppAction::find, AppAction::zoomPane}));
 }
 
 TEST_F(Dispatch, MenuItemsAreEnabledByTheWindowTheyWouldActOn) {
     AppModel& model = makeModel();
-    EXPECT_EQ(ActionState::menuItem(AppAction::newTab, nullptr), (ActionState::MenuItemState{false, std::nullopt}));
+    EXPECT_EQ(ActionState::menuItem(AppAction::newTab, nullptr),
+              (ActionState::MenuItemState{false, std::nullopt}));
 
     struct Case {
         AppAction action;

@@ -22,25 +22,29 @@ QStringList titles(const QMenu& menu) {
     return result;
 }
 
-QString shownChord(const QAction& action) { return action.text().section('\t', 1); }
+QString shownChord(const QAction& action) {
+    return action.text().section('\t', 1);
+}
 
 struct Menus : ::testing::Test {
     WindowFixture fixture;
     WindowState& window = fixture.open();
-    WindowActions& actions = *installWindowMenus(WindowFixture::controllerOf(window), window, *fixture.model, {});
+    WindowActions& actions =
+        *installWindowMenus(WindowFixture::controllerOf(window), window, *fixture.model, {});
 };
 
 TEST_F(Menus, TheMenuButtonOpensTheApplicationsMenusInOrder) {
     std::unique_ptr<QMenu> menu(actions.makeMainMenu());
     EXPECT_EQ(titles(*menu), (QStringList{"Ravlen", "Shell", "Edit", "View", "Panes", "Tabs", "Window"}));
     const QMenu& application = *menu->actions().at(0)->menu();
-    EXPECT_EQ(titles(application), (QStringList{"About Ravlen", "-", "Settings…", "Private Mode", "-", "Hide Ravlen",
-                                                "-", "Quit Ravlen"}));
+    EXPECT_EQ(titles(application), (QStringList{"About Ravlen", "-", "Settings…", "Private Mode", "-",
+                                                "Hide Ravlen", "-", "Quit Ravlen"}));
     const QMenu& shell = *menu->actions().at(1)->menu();
     EXPECT_EQ(titles(shell),
               (QStringList{"New Window", "New Tab", "Split Right", "Split Down", "-", "Duplicate Session",
                            "Restart Session", "Rename Session…", "Rename Tab…", "-", "Open Preset",
-                           "Save Workspace…", "Export Session Text…", "-", "Close Pane", "Close Tab", "Close Window"}));
+                           "Save Workspace…", "Export Session Text…", "-", "Close Pane", "Close Tab",
+                           "Close Window"}));
     const QMenu& presets = *shell.actions().at(10)->menu();
     EXPECT_EQ(presets.actions().size(), 9);
     EXPECT_EQ(presets.actions().at(1)->text(), "SSH Fleet");
@@ -105,7 +109,8 @@ TEST_F(Menus, ValidationDisablesWhatNeedsMoreAndTicksToggles) {
 }
 
 TEST_F(Menus, DisplayEntriesNameTheDisplayItsSizeAndTheMainOne) {
-    EXPECT_EQ(WindowActions::displayTitle("Main Monitor", 1512, 982.5, true), "Main Monitor — 1512×982 (main)");
+    EXPECT_EQ(WindowActions::displayTitle("Main Monitor", 1512, 982.5, true),
+              "Main Monitor — 1512×982 (main)");
     EXPECT_EQ(WindowActions::displayTitle("Side Monitor", 2560, 1440, false), "Side Monitor — 2560×1440");
 }
 

@@ -8,7 +8,9 @@ namespace ravlen::FocusedTerminal {
 
 namespace {
 
-TerminalView* focusedView() { return qobject_cast<TerminalView*>(QApplication::focusWidget()); }
+TerminalView* focusedView() {
+    return qobject_cast<TerminalView*>(QApplication::focusWidget());
+}
 
 } // namespace
 

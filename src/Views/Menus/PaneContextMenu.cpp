@@ -19,11 +19,24 @@ QMenu* make(AppModel& model) {
 
     // None stands for a separator.
     const std::optional<AppAction> entries[] = {
-        std::nullopt,          AppAction::splitRight,      AppAction::splitDown,    AppAction::zoomPane,
-        AppAction::duplicatePane, AppAction::restartSession, AppAction::renamePane, std::nullopt,
-        AppAction::find,       AppAction::clearScrollback, AppAction::exportSession, std::nullopt,
-        AppAction::toggleAssistant, AppAction::movePaneToNewTab, AppAction::detachPane, AppAction::toggleBroadcast,
-        std::nullopt,          AppAction::closePane,
+        std::nullopt,
+        AppAction::splitRight,
+        AppAction::splitDown,
+        AppAction::zoomPane,
+        AppAction::duplicatePane,
+        AppAction::restartSession,
+        AppAction::renamePane,
+        std::nullopt,
+        AppAction::find,
+        AppAction::clearScrollback,
+        AppAction::exportSession,
+        std::nullopt,
+        AppAction::toggleAssistant,
+        AppAction::movePaneToNewTab,
+        AppAction::detachPane,
+        AppAction::toggleBroadcast,
+        std::nullopt,
+        AppAction::closePane,
     };
     QPointer<AppModel> weakModel(&model);
     for (const auto& entry : entries) {

@@ -33,23 +33,35 @@ QMenu* addSubmenu(QMenu& parent, const QString& title, const std::vector<QAction
 // name the key itself.
 int unshiftedKey(int key) {
     static const std::map<int, int> keys{
-        {Qt::Key_BraceLeft, Qt::Key_BracketLeft}, {Qt::Key_BraceRight, Qt::Key_BracketRight},
-        {Qt::Key_Plus, Qt::Key_Equal},            {Qt::Key_Underscore, Qt::Key_Minus},
-        {Qt::Key_Question, Qt::Key_Slash},        {Qt::Key_Colon, Qt::Key_Semicolon},
-        {Qt::Key_Less, Qt::Key_Comma},            {Qt::Key_Greater, Qt::Key_Period},
-        {Qt::Key_QuoteDbl, Qt::Key_Apostrophe},   {Qt::Key_Bar, Qt::Key_Backslash},
-        {Qt::Key_AsciiTilde, Qt::Key_QuoteLeft},  {Qt::Key_Exclam, Qt::Key_1},
-        {Qt::Key_At, Qt::Key_2},                  {Qt::Key_NumberSign, Qt::Key_3},
-        {Qt::Key_Dollar, Qt::Key_4},              {Qt::Key_Percent, Qt::Key_5},
-        {Qt::Key_AsciiCircum, Qt::Key_6},         {Qt::Key_Ampersand, Qt::Key_7},
-        {Qt::Key_Asterisk, Qt::Key_8},            {Qt::Key_ParenLeft, Qt::Key_9},
+        {Qt::Key_BraceLeft, Qt::Key_BracketLeft},
+        {Qt::Key_BraceRight, Qt::Key_BracketRight},
+        {Qt::Key_Plus, Qt::Key_Equal},
+        {Qt::Key_Underscore, Qt::Key_Minus},
+        {Qt::Key_Question, Qt::Key_Slash},
+        {Qt::Key_Colon, Qt::Key_Semicolon},
+        {Qt::Key_Less, Qt::Key_Comma},
+        {Qt::Key_Greater, Qt::Key_Period},
+        {Qt::Key_QuoteDbl, Qt::Key_Apostrophe},
+        {Qt::Key_Bar, Qt::Key_Backslash},
+        {Qt::Key_AsciiTilde, Qt::Key_QuoteLeft},
+        {Qt::Key_Exclam, Qt::Key_1},
+        {Qt::Key_At, Qt::Key_2},
+        {Qt::Key_NumberSign, Qt::Key_3},
+        {Qt::Key_Dollar, Qt::Key_4},
+        {Qt::Key_Percent, Qt::Key_5},
+        {Qt::Key_AsciiCircum, Qt::Key_6},
+        {Qt::Key_Ampersand, Qt::Key_7},
+        {Qt::Key_Asterisk, Qt::Key_8},
+        {Qt::Key_ParenLeft, Qt::Key_9},
         {Qt::Key_ParenRight, Qt::Key_0},
     };
     const auto found = keys.find(key);
     return found == keys.end() ? key : found->second;
 }
 
-QString symbolicText(const KeyChord& chord) { return QString::fromStdString(chord.symbolic()); }
+QString symbolicText(const KeyChord& chord) {
+    return QString::fromStdString(chord.symbolic());
+}
 
 } // namespace
 
@@ -69,14 +81,20 @@ WindowActions::WindowActions(QWidget& window, WindowState* state, AppModel* mode
         actions_[each] = item;
     }
 
-    const auto command = [](const std::function<void()>& run) { return [run] { if (run) run(); }; };
+    const auto command = [](const std::function<void()>& run) {
+        return [run] {
+            if (run)
+                run();
+        };
+    };
     about_ = addStandard("About Ravlen", {}, command(commands_.showAbout));
     hide_ = addStandard("Hide Ravlen", {QKeySequence(Qt::META | Qt::Key_H)}, command(commands_.hideAll));
     quit_ = addStandard("Quit Ravlen", {QKeySequence(Qt::META | Qt::Key_Q)}, command(commands_.quit));
     copy_ = addStandard("Copy", {QKeySequence(Qt::META | Qt::Key_C)}, &FocusedTerminal::copy);
     paste_ = addStandard("Paste", {QKeySequence(Qt::META | Qt::Key_V)}, &FocusedTerminal::paste);
     selectAll_ = addStandard("Select All", {QKeySequence(Qt::META | Qt::Key_A)}, &FocusedTerminal::selectAll);
-    minimise_ = addStandard("Minimize", {QKeySequence(Qt::META | Qt::Key_M)}, [this] { window_.showMinimized(); });
+    minimise_ =
+        addStandard("Minimize", {QKeySequence(Qt::META | Qt::Key_M)}, [this] { window_.showMinimized(); });
     zoom_ = addStandard("Zoom", {}, [this] {
         if (window_.isMaximized())
             window_.showNormal();
@@ -115,7 +133,9 @@ QAction* WindowActions::addStandard(const QString& title, std::vector<QKeySequen
     return item;
 }
 
-QAction* WindowActions::action(AppAction action) const { return actions_.at(action); }
+QAction* WindowActions::action(AppAction action) const {
+    return actions_.at(action);
+}
 
 void WindowActions::refreshShortcuts() {
     const AppSettings settings = model_ ? model_->settings() : AppSettings();
@@ -182,8 +202,9 @@ bool WindowActions::isReservedChord(const QKeyEvent& event) const {
 }
 
 QString WindowActions::displayTitle(const std::string& name, double width, double height, bool isMain) {
-    QString title = QString::fromStdString(name) + QStringLiteral(" — ") + QString::number(static_cast<long long>(width)) +
-                    QStringLiteral("×") + QString::number(static_cast<long long>(height));
+    QString title = QString::fromStdString(name) + QStringLiteral(" — ") +
+                    QString::number(static_cast<long long>(width)) + QStringLiteral("×") +
+                    QString::number(static_cast<long long>(height));
     if (isMain)
         title += QStringLiteral(" (main)");
     return title;
@@ -214,8 +235,10 @@ QMenu* WindowActions::makePresetMenu(QWidget* parent) {
     auto* menu = new QMenu(QStringLiteral("Open Preset"), parent);
     menu->setToolTipsVisible(true);
     for (WorkspacePreset preset : allCases<WorkspacePreset>()) {
-        QAction* entry = menu->addAction(QString::fromUtf8(title(preset).data(), static_cast<int>(title(preset).size())));
-        entry->setToolTip(QString::fromUtf8(summary(preset).data(), static_cast<int>(summary(preset).size())));
+        QAction* entry =
+            menu->addAction(QString::fromUtf8(title(preset).data(), static_cast<int>(title(preset).size())));
+        entry->setToolTip(
+            QString::fromUtf8(summary(preset).data(), static_cast<int>(summary(preset).size())));
         connect(entry, &QAction::triggered, this, [this, preset] {
             if (commands_.openPreset)
                 commands_.openPreset(preset);
@@ -231,17 +254,19 @@ QMenu* WindowActions::makeMainMenu(QWidget* parent) {
     auto* menu = new QMenu(parent);
 
     addSubmenu(*menu, "Ravlen",
-               {about_, nullptr, a(AppAction::openSettings), a(AppAction::togglePrivateMode), nullptr, hide_, nullptr,
-                quit_});
+               {about_, nullptr, a(AppAction::openSettings), a(AppAction::togglePrivateMode), nullptr, hide_,
+                nullptr, quit_});
 
     QMenu* shell = addSubmenu(*menu, "Shell",
                               {a(AppAction::newWindow), a(AppAction::newTab), a(AppAction::splitRight),
                                a(AppAction::splitDown), nullptr, a(AppAction::duplicatePane),
-                               a(AppAction::restartSession), a(AppAction::renamePane), a(AppAction::renameTab), nullptr});
+                               a(AppAction::restartSession), a(AppAction::renamePane),
+                               a(AppAction::renameTab), nullptr});
     QMenu* presets = makePresetMenu(shell);
     shell->addMenu(presets);
-    for (QAction* entry : {a(AppAction::saveWorkspace), a(AppAction::exportSession), static_cast<QAction*>(nullptr),
-                           a(AppAction::closePane), a(AppAction::closeTab), a(AppAction::closeWindow)}) {
+    for (QAction* entry :
+         {a(AppAction::saveWorkspace), a(AppAction::exportSession), static_cast<QAction*>(nullptr),
+          a(AppAction::closePane), a(AppAction::closeTab), a(AppAction::closeWindow)}) {
         if (entry)
             shell->addAction(entry);
         else
@@ -252,19 +277,38 @@ QMenu* WindowActions::makeMainMenu(QWidget* parent) {
                {copy_, paste_, selectAll_, nullptr, a(AppAction::find), a(AppAction::findNext),
                 a(AppAction::findPrevious), nullptr, a(AppAction::clearScrollback)});
     addSubmenu(*menu, "View",
-               {a(AppAction::commandPalette), nullptr, a(AppAction::toggleSidebar), a(AppAction::toggleStatusBar),
-                a(AppAction::togglePaneHeaders), nullptr, a(AppAction::toggleAssistant), a(AppAction::toggleGit),
-                a(AppAction::toggleHosts), a(AppAction::toggleSnippets), nullptr, a(AppAction::zoomPane),
-                a(AppAction::focusMode), a(AppAction::presentationMode), a(AppAction::workspaceFullScreen), nullptr,
-                a(AppAction::toggleDensity), nullptr, a(AppAction::fontBigger), a(AppAction::fontSmaller),
-                a(AppAction::fontReset), nullptr, fullScreen_});
+               {a(AppAction::commandPalette),
+                nullptr,
+                a(AppAction::toggleSidebar),
+                a(AppAction::toggleStatusBar),
+                a(AppAction::togglePaneHeaders),
+                nullptr,
+                a(AppAction::toggleAssistant),
+                a(AppAction::toggleGit),
+                a(AppAction::toggleHosts),
+                a(AppAction::toggleSnippets),
+                nullptr,
+                a(AppAction::zoomPane),
+                a(AppAction::focusMode),
+                a(AppAction::presentationMode),
+                a(AppAction::workspaceFullScreen),
+                nullptr,
+                a(AppAction::toggleDensity),
+                nullptr,
+                a(AppAction::fontBigger),
+                a(AppAction::fontSmaller),
+                a(AppAction::fontReset),
+                nullptr,
+                fullScreen_});
     addSubmenu(*menu, "Panes",
-               {a(AppAction::focusLeft), a(AppAction::focusRight), a(AppAction::focusUp), a(AppAction::focusDown),
-                a(AppAction::nextPane), a(AppAction::previousPane), nullptr, a(AppAction::resizeLeft),
-                a(AppAction::resizeRight), a(AppAction::resizeUp), a(AppAction::resizeDown),
-                a(AppAction::equalizePanes), nullptr, a(AppAction::movePaneToNewTab), a(AppAction::detachPane), nullptr,
+               {a(AppAction::focusLeft), a(AppAction::focusRight), a(AppAction::focusUp),
+                a(AppAction::focusDown), a(AppAction::nextPane), a(AppAction::previousPane), nullptr,
+                a(AppAction::resizeLeft), a(AppAction::resizeRight), a(AppAction::resizeUp),
+                a(AppAction::resizeDown), a(AppAction::equalizePanes), nullptr,
+                a(AppAction::movePaneToNewTab), a(AppAction::detachPane), nullptr,
                 a(AppAction::toggleBroadcast)});
-    std::vector<QAction*> tabs{a(AppAction::nextTab), a(AppAction::previousTab), a(AppAction::detachTab), nullptr};
+    std::vector<QAction*> tabs{a(AppAction::nextTab), a(AppAction::previousTab), a(AppAction::detachTab),
+                               nullptr};
     for (int number = 0; number < 9; ++number)
         tabs.push_back(a(static_cast<AppAction>(static_cast<int>(AppAction::tab1) + number)));
     addSubmenu(*menu, "Tabs", tabs);

@@ -47,9 +47,11 @@ public:
     static QString displayTitle(const std::string& name, double width, double height, bool isMain);
 
 private:
-    QAction* addStandard(const QString& title, std::vector<QKeySequence> shortcuts, std::function<void()> run);
+    QAction* addStandard(const QString& title, std::vector<QKeySequence> shortcuts,
+                         std::function<void()> run);
     void scheduleValidation();
-    QMenu* makeDisplayMenu(const QString& title, const std::function<void(std::uint32_t)>& choose, QWidget* parent);
+    QMenu* makeDisplayMenu(const QString& title, const std::function<void(std::uint32_t)>& choose,
+                           QWidget* parent);
     QMenu* makePresetMenu(QWidget* parent);
 
     QWidget& window_;
