@@ -17,7 +17,13 @@ for run in 1 2 3 4 5; do
   start=$(date +%s%N)
   "$binary" -RavlenDataDir "$data" -RavlenFresh YES >/dev/null 2>&1 &
   pid=$!
-  if ! timeout 20 xdotool search --sync --onlyvisible --class ravlen >/dev/null 2>&1; then
+  # Polled every 10 ms: xdotool's own --sync waits half a second between looks.
+  mapped=0
+  for _ in $(seq 2000); do
+    if xdotool search --onlyvisible --class ravlen >/dev/null 2>&1; then mapped=1; break; fi
+    sleep 0.01
+  done
+  if [ $mapped -eq 0 ]; then
     echo "run $run: no window within 20 s" >&2
     kill -9 "$pid" 2>/dev/null || true
     exit 1
