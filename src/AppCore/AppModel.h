@@ -4,7 +4,8 @@
 // per process, on the GUI thread; every view observes it and every user action ends in one of its
 // operations. Observed fields have one change signal each, emitted only when a write changes the value
 // (`windows` and `tick` on every write). The operations live in files by subject: stores and settings,
-// sessions, exits, windows, focus, titles, snapshots, displays.
+// sessions, exits, windows, tabs, panes, moves between windows, focus, titles, snapshots, workspaces,
+// displays and screens.
 
 #include "AIAssistant/AIProvider.h"
 #include "AppCore/AppEnvironment.h"
