@@ -20,11 +20,11 @@
 #include "SSHKit/SSHHostProfile.h"
 #include "SessionStore/SessionStores.h"
 #include "SettingsModel/AppSettings.h"
+#include "Support/Identifiers.h"
 #include "TerminalCore/ObservedFields.h"
 #include "TerminalCore/TerminalSession.h"
 #include "WindowManager/Placement.h"
 #include "WindowManager/ScreenDescriptor.h"
-#include "Support/Identifiers.h"
 #include "WorkspaceKit/LayoutEnums.h"
 #include "WorkspaceKit/PaneDescriptor.h"
 #include "WorkspaceKit/SessionKind.h"
@@ -146,8 +146,8 @@ public:
     WindowState* openWindow(std::optional<std::vector<TabModel>> tabs = std::nullopt,
                             std::optional<TabID> selectedTab = std::nullopt,
                             std::optional<std::uint32_t> screen = std::nullopt,
-                            std::optional<Placement> placement = std::nullopt, WindowID id = WindowID::random(),
-                            bool fullScreen = false);
+                            std::optional<Placement> placement = std::nullopt,
+                            WindowID id = WindowID::random(), bool fullScreen = false);
     PaneDescriptor newPaneDescriptor(const SessionKind& kind, std::optional<PaneID> inheritingFrom);
     WindowState* keyWindowState() const;
     // The first workspace window holding the pane, else the quick terminal's.

@@ -12,7 +12,8 @@ namespace ravlen {
 
 AppModel::LaunchPlan AppModel::launchRequest(const SessionKind& kind) const {
     if (const auto* shell = std::get_if<SessionKind::LocalShell>(&kind.value))
-        return {LaunchRequest::shell(shell->path ? shell->path : settings_.shellPath, settings_.loginShell), {}};
+        return {LaunchRequest::shell(shell->path ? shell->path : settings_.shellPath, settings_.loginShell),
+                {}};
     if (const auto* command = std::get_if<SessionKind::Command>(&kind.value))
         return {LaunchRequest::commandLine(command->line, settings_.shellPath), {}};
 
@@ -45,9 +46,11 @@ TerminalSession* AppModel::ensureSession(const PaneDescriptor& descriptor) {
     if (TerminalSession* existing = session(descriptor.id))
         return existing;
     LaunchPlan plan = launchRequest(descriptor.kind);
-    const auto directory = descriptor.workingDirectory ? descriptor.workingDirectory : settings_.startupDirectory;
-    auto* created = new TerminalSession(descriptor.id, std::move(plan.request), directory, {},
-                                        static_cast<int>(settings_.scrollbackLines), appVersion_, scheduler(), this);
+    const auto directory =
+        descriptor.workingDirectory ? descriptor.workingDirectory : settings_.startupDirectory;
+    auto* created =
+        new TerminalSession(descriptor.id, std::move(plan.request), directory, {},
+                            static_cast<int>(settings_.scrollbackLines), appVersion_, scheduler(), this);
     created->apply(settings_, theme());
     wireSession(*created, descriptor.id);
     sessions_[descriptor.id] = created;
@@ -59,7 +62,8 @@ TerminalSession* AppModel::ensureSession(const PaneDescriptor& descriptor) {
 
 void AppModel::wireSession(TerminalSession& created, const PaneID& pane) {
     // Connected with the model as context, so nothing arrives once it is gone.
-    connect(&created, &TerminalSession::exited, this, [this, pane](PTYExitStatus status) { sessionDidExit(pane, status); });
+    connect(&created, &TerminalSession::exited, this,
+            [this, pane](PTYExitStatus status) { sessionDidExit(pane, status); });
     connect(&created, &TerminalSession::bellCountChanged, this, &AppModel::bumpTick);
     QPointer<AppModel> model(this);
     created.view()->onTextDrop = [model, pane](const QString& text, QPointF point) {

@@ -66,7 +66,9 @@ public:
     explicit RecordingNotifier(bool authorized = true) { setAuthorized(authorized); }
     void refreshAuthorization() override {}
     void requestAuthorization(std::function<void(bool)> done) override { done(authorized()); }
-    void post(const std::string& title, const std::string& body) override { posted.emplace_back(title, body); }
+    void post(const std::string& title, const std::string& body) override {
+        posted.emplace_back(title, body);
+    }
     std::vector<std::pair<std::string, std::string>> posted;
 };
 
@@ -84,7 +86,8 @@ struct ModelFixture {
         environment.secrets = std::make_shared<InMemorySecretStore>();
         environment.screens = [this] { return screens; };
         environment.showsWindows = true;
-        environment.confirm = [this](const std::string& title, const std::string& message, const std::string& button) {
+        environment.confirm = [this](const std::string& title, const std::string& message,
+                                     const std::string& button) {
             questions.push_back({title, message, button});
             return answer;
         };

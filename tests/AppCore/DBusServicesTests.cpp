@@ -45,8 +45,8 @@ public slots:
         return "fake";
     }
     QStringList GetCapabilities() { return capabilities_; }
-    uint Notify(const QString& app, uint replaces, const QString& icon, const QString& summary, const QString& body,
-                const QStringList& actions, const QVariantMap& hints, int timeout) {
+    uint Notify(const QString& app, uint replaces, const QString& icon, const QString& summary,
+                const QString& body, const QStringList& actions, const QVariantMap& hints, int timeout) {
         received.push_back({app, replaces, icon, summary, body, actions, hints, timeout});
         return uint(received.size());
     }
@@ -76,8 +76,10 @@ public slots:
 class Served {
 public:
     Served(const QString& connectionName, const QString& service, const QString& path, QObject* object)
-        : bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName)), name_(connectionName) {
-        registered = bus_.registerObject(path, object, QDBusConnection::ExportAllSlots) && bus_.registerService(service);
+        : bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName)),
+          name_(connectionName) {
+        registered = bus_.registerObject(path, object, QDBusConnection::ExportAllSlots) &&
+                     bus_.registerService(service);
     }
     ~Served() { QDBusConnection::disconnectFromBus(name_); }
     QDBusConnection& bus() { return bus_; }
@@ -146,8 +148,8 @@ TEST(PortalAppearanceProbe, ReadsTheDesktopsOptionsAndFollowsTheirChanges) {
     ASSERT_TRUE(waitUntil([&] { return probe.current().dark; }));
     EXPECT_EQ(probe.current(), (SystemAppearance{true, false, false}));
 
-    auto signal = QDBusMessage::createSignal("/org/freedesktop/portal/desktop", "org.freedesktop.portal.Settings",
-                                             "SettingChanged");
+    auto signal = QDBusMessage::createSignal("/org/freedesktop/portal/desktop",
+                                             "org.freedesktop.portal.Settings", "SettingChanged");
     signal << QString("org.gnome.desktop.interface") << QString("enable-animations")
            << QVariant::fromValue(QDBusVariant(false));
     ASSERT_TRUE(served.bus().send(signal));
