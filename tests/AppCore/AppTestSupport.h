@@ -4,7 +4,8 @@
 
 #include "AppCore/AppModel.h"
 #include "TerminalCore/ManualScheduler.h"
-#include "TerminalCore/SessionTestSupport.h"
+#include "common/TemporaryDirectory.h"
+#include "common/WaitUntil.h"
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,9 @@
 #include <vector>
 
 namespace ravlen::testing {
+
+using test::TemporaryDirectory;
+using test::waitUntil;
 
 // A window controller that remembers what the model asked of it.
 class RecordingController final : public WindowController {

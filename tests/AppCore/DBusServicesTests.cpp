@@ -4,19 +4,20 @@
 
 #include "AppCore/DBusNotifier.h"
 #include "AppCore/PortalAppearanceProbe.h"
-#include "TerminalCore/SessionTestSupport.h"
+#include "common/WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QSignalSpy>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace ravlen {
 namespace {
 
-using testing::waitUntil;
+using test::waitUntil;
 
 class FakeNotificationServer : public QObject {
     Q_OBJECT
@@ -131,7 +132,8 @@ TEST(DBusNotifier, WithoutAServerItIsNotAuthorizedAndDoesNotHang) {
     DBusNotifier notifier;
     std::optional<bool> granted;
     notifier.requestAuthorization([&](bool answer) { granted = answer; });
-    ASSERT_TRUE(waitUntil([&] { return granted.has_value(); }, DBusNotifier::callTimeoutMs + 2000));
+    ASSERT_TRUE(waitUntil([&] { return granted.has_value(); },
+                          std::chrono::milliseconds(DBusNotifier::callTimeoutMs + 2000)));
     EXPECT_FALSE(*granted);
     EXPECT_FALSE(notifier.authorized());
     notifier.post("title", "body"); // nowhere to go; nothing waits for it
@@ -162,7 +164,7 @@ TEST(PortalAppearanceProbe, WithoutAPortalItStaysLight) {
     QSignalSpy changes(&probe, &AppearanceProbe::changed);
     probe.refresh();
     // Three unanswered reads come back as errors; give them their time.
-    waitUntil([] { return false; }, 300);
+    waitUntil([] { return false; }, std::chrono::milliseconds(300));
     EXPECT_EQ(probe.current(), SystemAppearance{});
     EXPECT_EQ(changes.count(), 0);
 }
@@ -172,6 +174,10 @@ TEST(PortalAppearanceProbe, WithoutAPortalItStaysLight) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    ravlen::test::betweenChecks() = [] {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    };
     ::testing::InitGoogleTest(&argc, argv);
     if (!QDBusConnection::sessionBus().isConnected()) {
         std::fprintf(stderr, "no session bus: run under dbus-run-session\n");
