@@ -7,10 +7,6 @@
 namespace ravlen {
 namespace {
 
-bool startsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
-}
-
 bool endsWithSingleBackslash(std::string_view text) {
     return !text.empty() && text.back() == '\\' && !(text.size() >= 2 && text[text.size() - 2] == '\\');
 }
@@ -28,7 +24,7 @@ std::string fenceLanguage(std::string_view info) {
 void flushBlock(const std::vector<std::string>& lines, std::vector<std::string>& commands) {
     bool isTranscript = false;
     for (const auto& line : lines) {
-        isTranscript = isTranscript || startsWith(text::trimmedHorizontal(line), "$ ");
+        isTranscript = isTranscript || text::trimmedHorizontal(line).starts_with("$ ");
     }
     std::optional<std::string> pending;
     for (const auto& line : lines) {
@@ -36,11 +32,11 @@ void flushBlock(const std::vector<std::string>& lines, std::vector<std::string>&
         if (pending) {
             candidate = *pending + " " + candidate;
         } else {
-            if (candidate.empty() || startsWith(candidate, "#")) {
+            if (candidate.empty() || candidate.starts_with("#")) {
                 continue;
             }
             if (isTranscript) {
-                if (!startsWith(candidate, "$ ")) {
+                if (!candidate.starts_with("$ ")) {
                     continue;
                 }
                 candidate = text::trimmedHorizontal(std::string_view(candidate).substr(2));
@@ -79,7 +75,7 @@ std::vector<std::string> extractCommands(std::string_view markdown) {
     for (const auto& line : text::splitLines(markdown)) {
         const std::string trimmed = text::trimmedHorizontal(line);
         if (!fence) {
-            if (!startsWith(trimmed, "```") && !startsWith(trimmed, "~~~")) {
+            if (!trimmed.starts_with("```") && !trimmed.starts_with("~~~")) {
                 continue;
             }
             const std::size_t runLength = trimmed.find_first_not_of(trimmed[0]);
@@ -91,7 +87,7 @@ std::vector<std::string> extractCommands(std::string_view markdown) {
             continue;
         }
         const bool closes =
-            startsWith(trimmed, *fence) && trimmed.find_first_not_of((*fence)[0]) == std::string::npos;
+            trimmed.starts_with(*fence) && trimmed.find_first_not_of((*fence)[0]) == std::string::npos;
         if (closes) {
             if (isShellBlock) {
                 flushBlock(blockLines, commands);

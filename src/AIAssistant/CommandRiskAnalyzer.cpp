@@ -2,6 +2,7 @@
 
 #include "AIAssistant/RiskAnalysis.h"
 #include "AIAssistant/TextHelpers.h"
+#include "Support/UnicodeText.h"
 #include "Support/Utf8.h"
 
 #include <algorithm>
@@ -478,7 +479,7 @@ RiskLevel level(std::string_view line, bool isMultiHost) {
 bool looksLikeForkBomb(std::string_view input) {
     std::string compact;
     for (char32_t c : utf8::decode(input)) {
-        if (!text::isWhiteSpace(c)) {
+        if (!unicode::isWhiteSpace(c)) {
             utf8::append(compact, c);
         }
     }

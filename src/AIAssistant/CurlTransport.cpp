@@ -69,7 +69,7 @@ struct Exchange {
 size_t onHeader(char* data, size_t size, size_t count, void* context) {
     auto& exchange = *static_cast<Exchange*>(context);
     const std::string_view line(data, size * count);
-    if (line.substr(0, 5) == "HTTP/") {
+    if (line.starts_with("HTTP/")) {
         exchange.headers.clear(); // an interim response's head is replaced by the final one
         return size * count;
     }

@@ -1,58 +1,29 @@
 #include "AIAssistant/TextHelpers.h"
 
+#include "Support/UnicodeText.h"
 #include "Support/Utf8.h"
 
 #include <utf8proc.h>
 
 namespace ravlen::text {
 
-bool isLineBreak(char32_t c) {
-    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
-}
-
-bool isHorizontalWhiteSpace(char32_t c) {
-    return c == 0x09 || c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
-           c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
-bool isWhiteSpace(char32_t c) {
-    return isHorizontalWhiteSpace(c) || isLineBreak(c);
-}
-
 bool isBlank(std::string_view text) {
     for (char32_t c : utf8::decode(text)) {
-        if (!isWhiteSpace(c)) {
+        if (!unicode::isWhiteSpace(c)) {
             return false;
         }
     }
     return true;
 }
 
-namespace {
-
-template <class Predicate> std::string trimmed(std::string_view text, Predicate shouldTrim) {
-    std::u32string scalars = utf8::decode(text);
-    std::size_t begin = 0;
-    std::size_t end = scalars.size();
-    while (begin < end && shouldTrim(scalars[begin])) {
-        ++begin;
-    }
-    while (end > begin && shouldTrim(scalars[end - 1])) {
-        --end;
-    }
-    return utf8::encode(std::u32string_view(scalars).substr(begin, end - begin));
-}
-
-} // namespace
-
 std::string trimmedWhiteSpace(std::string_view text) {
-    return trimmed(text, isWhiteSpace);
+    return utf8::sanitized(unicode::trimmed(text, unicode::isWhiteSpace));
 }
 std::string trimmedHorizontal(std::string_view text) {
-    return trimmed(text, isHorizontalWhiteSpace);
+    return utf8::sanitized(unicode::trimmed(text, unicode::isHorizontalWhiteSpace));
 }
 std::string trimmedSpacesAndTabs(std::string_view text) {
-    return trimmed(text, [](char32_t c) { return c == U' ' || c == U'\t'; });
+    return utf8::sanitized(unicode::trimmed(text, unicode::isSpaceOrTab));
 }
 
 std::vector<std::string> splitLines(std::string_view text) {
@@ -62,7 +33,7 @@ std::vector<std::string> splitLines(std::string_view text) {
     while (offset < text.size()) {
         const std::size_t start = offset;
         const char32_t c = utf8::decodeNext(text, offset);
-        if (isLineBreak(c)) {
+        if (unicode::isLineBreak(c)) {
             lines.push_back(std::move(line));
             line.clear();
             if (c == U'\r' && offset < text.size() && text[offset] == '\n') {

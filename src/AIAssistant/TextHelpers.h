@@ -7,13 +7,7 @@
 
 namespace ravlen::text {
 
-// Unicode White_Space, line breaks included.
-bool isWhiteSpace(char32_t scalar);
-// Spaces, tabs and other horizontal white space; never a line break.
-bool isHorizontalWhiteSpace(char32_t scalar);
-// Line feed, carriage return, vertical tab, form feed, U+0085, U+2028, U+2029.
-bool isLineBreak(char32_t scalar);
-
+// The character classes are Support's (Support/UnicodeText.h). Trimming replaces malformed bytes.
 bool isBlank(std::string_view text);                  // nothing but Unicode white space
 std::string trimmedWhiteSpace(std::string_view text); // Unicode white space and line breaks at both ends
 std::string trimmedHorizontal(std::string_view text); // horizontal white space at both ends

@@ -126,7 +126,7 @@ std::optional<Url> Url::parse(std::string_view text) {
         }
         rest = rest.substr(schemeEnd + 1);
     }
-    if (rest.substr(0, 2) == "//") {
+    if (rest.starts_with("//")) {
         rest = rest.substr(2);
         const auto authorityEnd = rest.find_first_of("/?#");
         if (!parseAuthority(rest.substr(0, authorityEnd), url)) {

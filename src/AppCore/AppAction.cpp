@@ -48,10 +48,8 @@ constexpr std::array<Entry, 65> catalogue{{
     {A::selectAllOutput, "Select All Output", C::edit, "", none, "selection.pin.in.out"},
     {A::commandPalette, "Command Palette\u2026", C::view, "p", shift | cmd, "command"},
     {A::toggleSidebar, "Toggle Sidebar", C::view, "s", opt | cmd, "sidebar.left"},
-    {A::toggleStatusBar, "Toggle Status Bar", C::view, "", none,
-     "rectangle.bottomthird.inset.filled"},
-    {A::togglePaneHeaders, "Toggle Pane Headers", C::view, "", none,
-     "rectangle.topthird.inset.filled"},
+    {A::toggleStatusBar, "Toggle Status Bar", C::view, "", none, "rectangle.bottomthird.inset.filled"},
+    {A::togglePaneHeaders, "Toggle Pane Headers", C::view, "", none, "rectangle.topthird.inset.filled"},
     {A::toggleAssistant, "Rav Intelligence", C::view, "a", shift | cmd, "sparkles"},
     {A::toggleGit, "Git Context", C::view, "g", opt | cmd, "arrow.triangle.branch"},
     {A::toggleHosts, "SSH Hosts", C::view, "h", shift | cmd, "network"},
@@ -92,8 +90,8 @@ constexpr std::array<Entry, 65> catalogue{{
     {A::tab7, "", C::tabs, "", cmd, ""},
     {A::tab8, "", C::tabs, "", cmd, ""},
     {A::tab9, "", C::tabs, "", cmd, ""},
-    {A::moveWindowToNextScreen, "Move Window to Next Display", C::window, "right",
-     ctrl | opt | cmd, "display.2"},
+    {A::moveWindowToNextScreen, "Move Window to Next Display", C::window, "right", ctrl | opt | cmd,
+     "display.2"},
     {A::mergeAllWindows, "Merge All Windows", C::window, "", none, "arrow.triangle.merge"},
     {A::toggleQuickTerminal, "Quick Terminal", C::window, "", none, "bolt"},
     {A::togglePrivateMode, "Private Mode", C::shell, "", none, "eye.slash"},
@@ -110,12 +108,18 @@ constexpr bool inDeclarationOrder() {
 static_assert(inDeclarationOrder(), "the catalogue is indexed by the action's case");
 static_assert(CaseNames<AppAction>::names.size() == catalogue.size());
 
-const Entry& entry(AppAction action) { return catalogue[static_cast<std::size_t>(action)]; }
+const Entry& entry(AppAction action) {
+    return catalogue[static_cast<std::size_t>(action)];
+}
 
-bool isNumberedTab(AppAction action) { return action >= AppAction::tab1 && action <= AppAction::tab9; }
+bool isNumberedTab(AppAction action) {
+    return action >= AppAction::tab1 && action <= AppAction::tab9;
+}
 
 // The digit of a numbered tab action: its name without the first three characters.
-std::string tabDigit(AppAction action) { return std::string(caseText(action).substr(3)); }
+std::string tabDigit(AppAction action) {
+    return std::string(caseText(action).substr(3));
+}
 
 } // namespace
 
@@ -127,7 +131,9 @@ std::string title(AppAction action) {
     return std::string(entry(action).title);
 }
 
-ActionCategory category(AppAction action) { return entry(action).category; }
+ActionCategory category(AppAction action) {
+    return entry(action).category;
+}
 
 std::optional<KeyChord> defaultChord(AppAction action) {
     if (isNumberedTab(action))
@@ -152,11 +158,21 @@ std::string symbol(AppAction action) {
 }
 
 const std::vector<AppAction>& toolbarCandidates() {
-    static const std::vector<AppAction> candidates{
-        AppAction::splitRight,      AppAction::splitDown,     AppAction::commandPalette, AppAction::toggleAssistant,
-        AppAction::toggleGit,       AppAction::toggleHosts,   AppAction::toggleSnippets, AppAction::find,
-        AppAction::zoomPane,        AppAction::equalizePanes, AppAction::toggleBroadcast, AppAction::focusMode,
-        AppAction::workspaceFullScreen, AppAction::saveWorkspace, AppAction::newWindow};
+    static const std::vector<AppAction> candidates{AppAction::splitRight,
+                                                   AppAction::splitDown,
+                                                   AppAction::commandPalette,
+                                                   AppAction::toggleAssistant,
+                                                   AppAction::toggleGit,
+                                                   AppAction::toggleHosts,
+                                                   AppAction::toggleSnippets,
+                                                   AppAction::find,
+                                                   AppAction::zoomPane,
+                                                   AppAction::equalizePanes,
+                                                   AppAction::toggleBroadcast,
+                                                   AppAction::focusMode,
+                                                   AppAction::workspaceFullScreen,
+                                                   AppAction::saveWorkspace,
+                                                   AppAction::newWindow};
     return candidates;
 }
 

@@ -88,7 +88,8 @@ void AppModel::setQuickTerminal(std::unique_ptr<QuickTerminal> quickTerminal) {
     quickTerminal_ = std::move(quickTerminal);
 }
 
-bool AppModel::confirm(const std::string& title, const std::string& message, const std::string& confirmButton) {
+bool AppModel::confirm(const std::string& title, const std::string& message,
+                       const std::string& confirmButton) {
     // The question waits in a nested event loop; a second one asked from inside it (a timer, a
     // window's close request) is answered no rather than stacked.
     if (confirming_ || !environment_.confirm)

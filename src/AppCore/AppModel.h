@@ -4,7 +4,8 @@
 // per process, on the GUI thread; every view observes it and every user action ends in one of its
 // operations. Observed fields have one change signal each, emitted only when a write changes the value
 // (`windows` and `tick` on every write). The operations live in files by subject: stores and settings,
-// sessions, exits, windows, focus, titles, snapshots, displays.
+// sessions, exits, windows, tabs, panes, moves between windows, focus, titles, snapshots, workspaces,
+// displays and screens.
 
 #include "AIAssistant/AIProvider.h"
 #include "AppCore/AppAction.h"
@@ -21,11 +22,11 @@
 #include "SSHKit/SSHHostProfile.h"
 #include "SessionStore/SessionStores.h"
 #include "SettingsModel/AppSettings.h"
+#include "Support/Identifiers.h"
 #include "TerminalCore/ObservedFields.h"
 #include "TerminalCore/TerminalSession.h"
 #include "WindowManager/Placement.h"
 #include "WindowManager/ScreenDescriptor.h"
-#include "Support/Identifiers.h"
 #include "WorkspaceKit/LayoutEnums.h"
 #include "WorkspaceKit/PaneDescriptor.h"
 #include "WorkspaceKit/SessionKind.h"
@@ -152,8 +153,8 @@ public:
     WindowState* openWindow(std::optional<std::vector<TabModel>> tabs = std::nullopt,
                             std::optional<TabID> selectedTab = std::nullopt,
                             std::optional<std::uint32_t> screen = std::nullopt,
-                            std::optional<Placement> placement = std::nullopt, WindowID id = WindowID::random(),
-                            bool fullScreen = false);
+                            std::optional<Placement> placement = std::nullopt,
+                            WindowID id = WindowID::random(), bool fullScreen = false);
     PaneDescriptor newPaneDescriptor(const SessionKind& kind, std::optional<PaneID> inheritingFrom);
     WindowState* keyWindowState() const;
     // The first workspace window holding the pane, else the quick terminal's.

@@ -27,7 +27,9 @@ void AppModel::settingsDidChange(const AppSettings& previous) {
         stores_.lastSession.remove();
 }
 
-TerminalTheme AppModel::theme() const { return settings_.resolvedTheme(systemIsDark_, increaseContrast_); }
+TerminalTheme AppModel::theme() const {
+    return settings_.resolvedTheme(systemIsDark_, increaseContrast_);
+}
 
 RGBColor AppModel::accent(const std::optional<PaneID>& pane) const {
     const TerminalTheme current = theme();
@@ -46,8 +48,8 @@ Motion AppModel::motion() const {
 
 void AppModel::refreshSystemAppearance() {
     // Without a probe nothing answers: light, normal contrast, motion on.
-    const SystemAppearance appearance = environment_.appearance ? environment_.appearance->current()
-                                                                : SystemAppearance{};
+    const SystemAppearance appearance =
+        environment_.appearance ? environment_.appearance->current() : SystemAppearance{};
     assign(systemIsDark_, appearance.dark, &AppModel::systemIsDarkChanged);
     assign(increaseContrast_, appearance.highContrast, &AppModel::increaseContrastChanged);
     assign(reduceMotion_, appearance.reduceMotion, &AppModel::reduceMotionChanged);

@@ -26,8 +26,8 @@ template <class T> void AppModel::save(const VersionedStore<T>& store, const T& 
 }
 
 template AppSettings AppModel::load(const VersionedStore<AppSettings>&, AppSettings, const std::string&);
-template std::vector<Snippet> AppModel::load(const VersionedStore<std::vector<Snippet>>&, std::vector<Snippet>,
-                                             const std::string&);
+template std::vector<Snippet> AppModel::load(const VersionedStore<std::vector<Snippet>>&,
+                                             std::vector<Snippet>, const std::string&);
 template std::vector<WorkspaceSnapshot> AppModel::load(const VersionedStore<std::vector<WorkspaceSnapshot>>&,
                                                        std::vector<WorkspaceSnapshot>, const std::string&);
 template std::vector<SSHHostProfile> AppModel::load(const VersionedStore<std::vector<SSHHostProfile>>&,
@@ -39,9 +39,15 @@ template void AppModel::save(const VersionedStore<WorkspaceSnapshot>&, const Wor
 template void AppModel::save(const VersionedStore<std::vector<WorkspaceSnapshot>>&,
                              const std::vector<WorkspaceSnapshot>&);
 
-void AppModel::saveHosts() { save(hostStore_, manualHosts_); }
-void AppModel::saveSnippets() { save(stores_.snippets, snippets_); }
-void AppModel::saveProviders() { save(providerStore_, providers_); }
+void AppModel::saveHosts() {
+    save(hostStore_, manualHosts_);
+}
+void AppModel::saveSnippets() {
+    save(stores_.snippets, snippets_);
+}
+void AppModel::saveProviders() {
+    save(providerStore_, providers_);
+}
 
 void AppModel::startTimer() {
     ++timerGeneration_;

@@ -3,13 +3,23 @@
 #include "AppCore/AppModel.h"
 
 #include "AppCore/Formatters.h"
+#include "Support/Utf8.h"
+
+#include <utf8proc.h>
 
 namespace ravlen {
 
 namespace {
 
-// Spaces and tabs only: a name made of them is no name.
-bool isBlank(const std::string& text) { return text.find_first_not_of(" \t") == std::string::npos; }
+// Spaces (any of Unicode's space separators) and tabs, not line breaks: a name made of them is no name.
+bool isBlank(const std::string& text) {
+    for (char32_t scalar : utf8::decode(text)) {
+        if (scalar != U'\t' &&
+            utf8proc_category(static_cast<utf8proc_int32_t>(scalar)) != UTF8PROC_CATEGORY_ZS)
+            return false;
+    }
+    return true;
+}
 
 std::optional<std::string> customTitleFrom(const std::string& name) {
     if (isBlank(name))
@@ -55,7 +65,8 @@ void AppModel::renamePane(const PaneID& pane, const std::string& name) {
     if (WindowState* window = windowContaining(pane)) {
         const auto index = window->tabIndex(pane);
         window->updateTab(*index, [&](TabModel& tab) {
-            tab.update(pane, [&](PaneDescriptor& descriptor) { descriptor.customTitle = customTitleFrom(name); });
+            tab.update(pane,
+                       [&](PaneDescriptor& descriptor) { descriptor.customTitle = customTitleFrom(name); });
         });
     }
     scheduleAutosave();

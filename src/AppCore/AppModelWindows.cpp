@@ -161,11 +161,10 @@ void AppModel::closeWindow(WindowState& window, bool confirmed) {
                 names += *name;
             }
         }
-        if (busyCount > 0 &&
-            !confirm("Close this window?",
-                     std::to_string(busyCount) + " session(s) are still running (" + names +
-                         "). Closing the window ends them.",
-                     "Close Window"))
+        if (busyCount > 0 && !confirm("Close this window?",
+                                      std::to_string(busyCount) + " session(s) are still running (" + names +
+                                          "). Closing the window ends them.",
+                                      "Close Window"))
             return;
     }
     // The question waited in an event loop: the window may have gone or changed meanwhile.

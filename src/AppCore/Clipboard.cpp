@@ -12,7 +12,9 @@ SystemClipboard::SystemClipboard(QObject* parent) : QObject(parent) {
     });
 }
 
-std::string SystemClipboard::text() const { return QGuiApplication::clipboard()->text().toStdString(); }
+std::string SystemClipboard::text() const {
+    return QGuiApplication::clipboard()->text().toStdString();
+}
 
 void SystemClipboard::setText(const std::string& text) {
     QGuiApplication::clipboard()->setText(QString::fromStdString(text));

@@ -9,7 +9,7 @@ namespace ravlen {
 
 struct CommandCompletion {
     Uuid id = Uuid::random();
-    std::string name;     // the finished program's name
+    std::string name;    // the finished program's name
     double duration = 0; // seconds
     bool operator==(const CommandCompletion&) const = default;
 };

@@ -38,7 +38,8 @@ void DBusNotifier::refreshAuthorization() {
 }
 
 void DBusNotifier::requestAuthorization(std::function<void(bool granted)> done) {
-    auto call = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("GetServerInformation"));
+    auto call =
+        QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("GetServerInformation"));
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, callTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, done = std::move(done)](QDBusPendingCallWatcher* finished) {

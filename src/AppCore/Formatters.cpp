@@ -19,12 +19,15 @@ std::string abbreviate(std::string_view path, std::string_view home) {
     return std::string(path);
 }
 
-std::string abbreviate(std::string_view path) { return abbreviate(path, QDir::homePath().toStdString()); }
+std::string abbreviate(std::string_view path) {
+    return abbreviate(path, QDir::homePath().toStdString());
+}
 
 std::string duration(double seconds) {
     // Callers pass measured times; anything outside a 64-bit count is shown as no time at all.
-    const std::int64_t whole =
-        std::isfinite(seconds) && std::fabs(seconds) < 9.2e18 ? static_cast<std::int64_t>(std::trunc(seconds)) : 0;
+    const std::int64_t whole = std::isfinite(seconds) && std::fabs(seconds) < 9.2e18
+                                   ? static_cast<std::int64_t>(std::trunc(seconds))
+                                   : 0;
     if (whole <= 59)
         return std::to_string(whole) + "s";
     if (whole < 3600)

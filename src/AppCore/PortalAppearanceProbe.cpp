@@ -39,15 +39,17 @@ void PortalAppearanceProbe::read(const QString& group, const QString& key) {
     auto call = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Read"));
     call << group << key;
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, callTimeoutMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, group, key](QDBusPendingCallWatcher* done) {
-        done->deleteLater();
-        QDBusPendingReply<QDBusVariant> reply = *done;
-        if (!reply.isError())
-            apply(group, key, reply.argumentAt(0));
-    });
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, group, key](QDBusPendingCallWatcher* done) {
+                done->deleteLater();
+                QDBusPendingReply<QDBusVariant> reply = *done;
+                if (!reply.isError())
+                    apply(group, key, reply.argumentAt(0));
+            });
 }
 
-void PortalAppearanceProbe::settingChanged(const QString& group, const QString& key, const QDBusVariant& value) {
+void PortalAppearanceProbe::settingChanged(const QString& group, const QString& key,
+                                           const QDBusVariant& value) {
     apply(group, key, value.variant());
 }
 

@@ -14,7 +14,8 @@ class PortalAppearanceProbe final : public AppearanceProbe, public ObservedField
     Q_OBJECT
 
 public:
-    explicit PortalAppearanceProbe(QDBusConnection bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
+    explicit PortalAppearanceProbe(QDBusConnection bus = QDBusConnection::sessionBus(),
+                                   QObject* parent = nullptr);
 
     SystemAppearance current() const override { return appearance_; }
     void refresh() override;

@@ -24,10 +24,9 @@ std::string displayName(const QScreen& screen) {
 
 ScreenDescriptor describe(const QScreen& screen, bool isMain) {
     const QRect primary = ScreenSpace::primaryGeometry();
-    return ScreenDescriptor(displayNumber(screen.name()), displayName(screen),
-                            ScreenSpace::fromQt(screen.geometry(), primary),
-                            ScreenSpace::fromQt(screen.availableGeometry(), primary), screen.devicePixelRatio(),
-                            isMain);
+    return ScreenDescriptor(
+        displayNumber(screen.name()), displayName(screen), ScreenSpace::fromQt(screen.geometry(), primary),
+        ScreenSpace::fromQt(screen.availableGeometry(), primary), screen.devicePixelRatio(), isMain);
 }
 
 std::vector<ScreenDescriptor> current() {

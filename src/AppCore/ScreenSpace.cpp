@@ -9,7 +9,9 @@ namespace ravlen::ScreenSpace {
 
 namespace {
 // Qt's bottom edge: the y just past the primary screen.
-double primaryBottom(const QRect& primary) { return primary.y() + primary.height(); }
+double primaryBottom(const QRect& primary) {
+    return primary.y() + primary.height();
+}
 } // namespace
 
 Rect fromQt(const QRect& rect, const QRect& primary) {

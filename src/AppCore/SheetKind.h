@@ -4,8 +4,8 @@
 
 #include "AIAssistant/ConsentGate.h"
 #include "AIAssistant/ProposedCommand.h"
-#include "Support/Uuid.h"
 #include "Support/Identifiers.h"
+#include "Support/Uuid.h"
 
 #include <cstdint>
 #include <functional>
@@ -87,8 +87,8 @@ struct SheetKind {
     struct SaveWorkspace {};
     struct FleetPicker {};
 
-    std::variant<PasteConfirmation, RenamePane, RenameTab, Snippet, HostEditor, BroadcastConfirm, CommandConfirm,
-                 ClipboardWrite, SaveWorkspace, FleetPicker>
+    std::variant<PasteConfirmation, RenamePane, RenameTab, Snippet, HostEditor, BroadcastConfirm,
+                 CommandConfirm, ClipboardWrite, SaveWorkspace, FleetPicker>
         value;
 
     // "paste-UUID", "rename-pane-1A2B3C4D", "rename-tab-...", "snippet-UUID", "host-UUID",

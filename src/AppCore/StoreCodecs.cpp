@@ -4,7 +4,9 @@ namespace ravlen::StoreCodecs {
 
 using json::Json;
 
-JsonCodec<std::vector<SSHHostProfile>> hosts() { return {hostsPayload, hostsFromPayload}; }
+JsonCodec<std::vector<SSHHostProfile>> hosts() {
+    return {hostsPayload, hostsFromPayload};
+}
 
 JsonCodec<std::vector<AIProviderConfig>> providers() {
     return {[](const std::vector<AIProviderConfig>& list) {

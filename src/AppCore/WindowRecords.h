@@ -25,7 +25,9 @@ struct Banner {
     Style style = Style::info;
     std::string text;
 
-    static Banner make(Style style, std::string text) { return Banner{Uuid::random(), style, std::move(text)}; }
+    static Banner make(Style style, std::string text) {
+        return Banner{Uuid::random(), style, std::move(text)};
+    }
 
     // A banner is identified by its id alone: the same id with another text is the same banner.
     bool operator==(const Banner& other) const { return id == other.id; }

@@ -13,7 +13,9 @@ WindowState::WindowState(WindowID id, std::vector<TabModel> tabs, std::optional<
 
 WindowState::~WindowState() = default;
 
-void WindowState::setTabs(std::vector<TabModel> tabs) { assign(tabs_, std::move(tabs), &WindowState::tabsChanged); }
+void WindowState::setTabs(std::vector<TabModel> tabs) {
+    assign(tabs_, std::move(tabs), &WindowState::tabsChanged);
+}
 void WindowState::setSelectedTabID(std::optional<TabID> tab) {
     assign(selectedTabID_, tab, &WindowState::selectedTabIDChanged);
 }
@@ -35,14 +37,18 @@ void WindowState::setSearchVisible(bool visible) {
 void WindowState::setSearchQuery(std::string query) {
     assign(searchQuery_, std::move(query), &WindowState::searchQueryChanged);
 }
-void WindowState::setSearchRegex(bool regex) { assign(searchRegex_, regex, &WindowState::searchRegexChanged); }
+void WindowState::setSearchRegex(bool regex) {
+    assign(searchRegex_, regex, &WindowState::searchRegexChanged);
+}
 void WindowState::setSearchCaseSensitive(bool caseSensitive) {
     assign(searchCaseSensitive_, caseSensitive, &WindowState::searchCaseSensitiveChanged);
 }
 void WindowState::setSearchSummary(std::string summary) {
     assign(searchSummary_, std::move(summary), &WindowState::searchSummaryChanged);
 }
-void WindowState::setFocusMode(bool on) { assign(focusMode_, on, &WindowState::focusModeChanged); }
+void WindowState::setFocusMode(bool on) {
+    assign(focusMode_, on, &WindowState::focusModeChanged);
+}
 void WindowState::setPresentationMode(bool on) {
     assign(presentationMode_, on, &WindowState::presentationModeChanged);
 }
@@ -73,13 +79,19 @@ void WindowState::setTitleBarHeight(double height) {
 void WindowState::setTrafficLightInset(double inset) {
     assign(trafficLightInset_, inset, &WindowState::trafficLightInsetChanged);
 }
-void WindowState::setChromePeek(bool peek) { assign(chromePeek_, peek, &WindowState::chromePeekChanged); }
+void WindowState::setChromePeek(bool peek) {
+    assign(chromePeek_, peek, &WindowState::chromePeekChanged);
+}
 void WindowState::setWorkspaceFullScreen(std::optional<WorkspaceFullScreenRestore> restore) {
     assign(workspaceFullScreen_, restore, &WindowState::workspaceFullScreenChanged);
 }
 
-void WindowState::setController(std::unique_ptr<WindowController> controller) { controller_ = std::move(controller); }
-std::unique_ptr<WindowController> WindowState::takeController() { return std::move(controller_); }
+void WindowState::setController(std::unique_ptr<WindowController> controller) {
+    controller_ = std::move(controller);
+}
+std::unique_ptr<WindowController> WindowState::takeController() {
+    return std::move(controller_);
+}
 
 std::optional<std::size_t> WindowState::selectedIndex() const {
     if (!selectedTabID_)
@@ -97,7 +109,9 @@ std::optional<PaneID> WindowState::focusedPane() const {
     return tab ? tab->focusedPane : std::nullopt;
 }
 
-bool WindowState::isBroadcasting() const { return selectedTabID_ && broadcastTabs_.contains(*selectedTabID_); }
+bool WindowState::isBroadcasting() const {
+    return selectedTabID_ && broadcastTabs_.contains(*selectedTabID_);
+}
 
 std::vector<PaneID> WindowState::allPanes() const {
     std::vector<PaneID> panes;

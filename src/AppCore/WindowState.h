@@ -8,8 +8,8 @@
 #include "AppCore/SheetKind.h"
 #include "AppCore/WindowController.h"
 #include "AppCore/WindowRecords.h"
-#include "TerminalCore/ObservedFields.h"
 #include "Support/Identifiers.h"
+#include "TerminalCore/ObservedFields.h"
 #include "WorkspaceKit/TabModel.h"
 
 #include <QObject>
@@ -28,8 +28,8 @@ class WindowState final : public QObject, public ObservedFields<WindowState> {
 
 public:
     // The selection defaults to the first tab; with no tabs it stays empty.
-    WindowState(WindowID id, std::vector<TabModel> tabs, std::optional<TabID> selectedTab, bool sidebarVisible,
-                QObject* parent = nullptr);
+    WindowState(WindowID id, std::vector<TabModel> tabs, std::optional<TabID> selectedTab,
+                bool sidebarVisible, QObject* parent = nullptr);
     ~WindowState() override;
 
     const WindowID& id() const { return id_; }
@@ -76,7 +76,9 @@ public:
     void setTrafficLightInset(double inset);
     bool chromePeek() const { return chromePeek_; }
     void setChromePeek(bool peek);
-    const std::optional<WorkspaceFullScreenRestore>& workspaceFullScreen() const { return workspaceFullScreen_; }
+    const std::optional<WorkspaceFullScreenRestore>& workspaceFullScreen() const {
+        return workspaceFullScreen_;
+    }
     void setWorkspaceFullScreen(std::optional<WorkspaceFullScreenRestore> restore);
 
     // Owned; set by whoever creates the controller, taken back by the model when the window goes.

@@ -1,5 +1,6 @@
 #include "DesignSystem/RGBColor.h"
 
+#include "Support/UnicodeText.h"
 #include "Support/Utf8.h"
 
 #include <algorithm>
@@ -10,45 +11,6 @@
 namespace ravlen {
 
 namespace {
-
-// Horizontal white space: tab and the Unicode space separators (category Zs). Line breaks are
-// deliberately not included.
-bool isHorizontalSpace(char32_t scalar) {
-    switch (scalar) {
-    case 0x09:
-    case 0x20:
-    case 0xA0:
-    case 0x1680:
-    case 0x202F:
-    case 0x205F:
-    case 0x3000:
-        return true;
-    default:
-        return scalar >= 0x2000 && scalar <= 0x200A;
-    }
-}
-
-std::string_view trimmedHorizontalSpace(std::string_view text) {
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t next = start;
-        if (!isHorizontalSpace(utf8::decodeNext(text, next))) {
-            break;
-        }
-        start = next;
-    }
-    text.remove_prefix(start);
-    // Scan forward remembering where the last non-space scalar ended, since UTF-8 cannot be decoded
-    // backwards with the shared helpers.
-    std::size_t end = 0;
-    for (std::size_t offset = 0; offset < text.size();) {
-        bool space = isHorizontalSpace(utf8::decodeNext(text, offset));
-        if (!space) {
-            end = offset;
-        }
-    }
-    return text.substr(0, end);
-}
 
 int hexDigitValue(char digit) {
     if (digit >= '0' && digit <= '9') {
@@ -103,7 +65,7 @@ double clampedFraction(double value) {
 }
 
 std::optional<RGBColor> RGBColor::fromHex(std::string_view text) {
-    std::string_view trimmed = trimmedHorizontalSpace(text);
+    std::string_view trimmed = unicode::trimmed(text, unicode::isHorizontalWhiteSpace);
     if (!trimmed.empty() && trimmed.front() == '#') {
         trimmed.remove_prefix(1);
     }

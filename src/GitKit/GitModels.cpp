@@ -6,22 +6,6 @@
 namespace ravlen {
 namespace {
 
-constexpr std::array<std::pair<GitChangeKind, std::string_view>, 7> changeLetters{{
-    {GitChangeKind::modified, "M"},
-    {GitChangeKind::typeChanged, "T"},
-    {GitChangeKind::added, "A"},
-    {GitChangeKind::deleted, "D"},
-    {GitChangeKind::renamed, "R"},
-    {GitChangeKind::copied, "C"},
-    {GitChangeKind::unmerged, "U"},
-}};
-
-constexpr std::array<std::pair<GitStatusEntry::Kind, std::string_view>, 3> entryKinds{{
-    {GitStatusEntry::Kind::changed, "changed"},
-    {GitStatusEntry::Kind::untracked, "untracked"},
-    {GitStatusEntry::Kind::conflicted, "conflicted"},
-}};
-
 std::vector<GitStatusEntry> keep(const std::vector<GitStatusEntry>& entries,
                                  bool (*wanted)(const GitStatusEntry&)) {
     std::vector<GitStatusEntry> kept;
@@ -43,7 +27,7 @@ json::JsonResult<std::optional<GitChangeKind>> optionalChange(const json::Json& 
         return fail(text.error());
     if (!*text)
         return std::optional<GitChangeKind>();
-    auto kind = gitChangeKindFromRawText(**text);
+    auto kind = caseFromText<GitChangeKind>(**text);
     if (!kind)
         return fail(error(std::string("\"") + key + "\": unknown change \"" + **text + "\"."));
     return std::optional<GitChangeKind>(kind);
@@ -54,38 +38,6 @@ json::JsonResult<std::optional<std::int64_t>> optionalInt(const json::Json& obje
 }
 
 } // namespace
-
-std::string_view rawText(GitChangeKind kind) {
-    for (const auto& [candidate, letter] : changeLetters) {
-        if (candidate == kind)
-            return letter;
-    }
-    return {};
-}
-
-std::optional<GitChangeKind> gitChangeKindFromRawText(std::string_view text) {
-    for (const auto& [kind, letter] : changeLetters) {
-        if (letter == text)
-            return kind;
-    }
-    return std::nullopt;
-}
-
-std::string_view rawText(GitStatusEntry::Kind kind) {
-    for (const auto& [candidate, text] : entryKinds) {
-        if (candidate == kind)
-            return text;
-    }
-    return {};
-}
-
-std::optional<GitStatusEntry::Kind> gitStatusEntryKindFromRawText(std::string_view text) {
-    for (const auto& [kind, candidate] : entryKinds) {
-        if (candidate == text)
-            return kind;
-    }
-    return std::nullopt;
-}
 
 std::vector<GitStatusEntry> GitStatus::staged() const {
     return keep(entries, [](const GitStatusEntry& entry) { return entry.isStaged(); });
@@ -109,13 +61,13 @@ json::Json toJson(const GitHead& head) {
 }
 
 json::Json toJson(const GitStatusEntry& entry) {
-    json::Json object = {{"kind", std::string(rawText(entry.kind))}, {"path", entry.path}};
+    json::Json object = {{"kind", std::string(caseText(entry.kind))}, {"path", entry.path}};
     if (entry.originalPath)
         object["originalPath"] = *entry.originalPath;
     if (entry.index)
-        object["index"] = std::string(rawText(*entry.index));
+        object["index"] = std::string(caseText(*entry.index));
     if (entry.worktree)
-        object["worktree"] = std::string(rawText(*entry.worktree));
+        object["worktree"] = std::string(caseText(*entry.worktree));
     return object;
 }
 
@@ -168,7 +120,7 @@ json::JsonResult<GitStatusEntry> gitStatusEntryFromJson(const json::Json& value)
     auto kindText = json::textField(value, "kind");
     if (!kindText)
         return fail(kindText.error());
-    const auto kind = gitStatusEntryKindFromRawText(*kindText);
+    const auto kind = caseFromText<GitStatusEntry::Kind>(*kindText);
     if (!kind)
         return fail(error("Unknown entry kind \"" + *kindText + "\"."));
     auto path = json::textField(value, "path");

@@ -1,9 +1,11 @@
 #pragma once
 // The records in which the read-only git client answers: status, commits and diffs.
 
+#include "Support/CaseText.h"
 #include "Support/Iso8601.h"
 #include "Support/Json.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,9 +27,10 @@ struct GitHead {
 // git's one-letter change codes.
 enum class GitChangeKind { modified, typeChanged, added, deleted, renamed, copied, unmerged };
 
-std::string_view rawText(GitChangeKind kind);
-// Nothing for "." and every other letter.
-std::optional<GitChangeKind> gitChangeKindFromRawText(std::string_view text);
+// Read back, "." and every other letter give nothing.
+template <> struct CaseNames<GitChangeKind> {
+    static constexpr std::array<std::string_view, 7> names{"M", "T", "A", "D", "R", "C", "U"};
+};
 
 struct GitStatusEntry {
     enum class Kind { changed, untracked, conflicted };
@@ -43,8 +46,9 @@ struct GitStatusEntry {
     bool operator==(const GitStatusEntry&) const = default;
 };
 
-std::string_view rawText(GitStatusEntry::Kind kind);
-std::optional<GitStatusEntry::Kind> gitStatusEntryKindFromRawText(std::string_view text);
+template <> struct CaseNames<GitStatusEntry::Kind> {
+    static constexpr std::array<std::string_view, 3> names{"changed", "untracked", "conflicted"};
+};
 
 struct GitStatus {
     GitHead head;

@@ -1,6 +1,7 @@
 #include "GitKit/GitRepository.h"
 
 #include "GitKit/GitText.h"
+#include "Support/UnicodeText.h"
 #include "Support/Utf8.h"
 
 #include <algorithm>
@@ -10,34 +11,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool isLineBreak(char32_t c) {
-    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
-}
-
 std::string_view withoutLeadingLineBreaks(std::string_view text) {
     std::size_t offset = 0;
     while (offset < text.size()) {
         std::size_t next = offset;
-        if (!isLineBreak(utf8::decodeNext(text, next)))
+        if (!unicode::isLineBreak(utf8::decodeNext(text, next)))
             break;
         offset = next;
     }
     return text.substr(offset);
-}
-
-std::string_view withoutLineBreaksAtEnds(std::string_view text) {
-    text = withoutLeadingLineBreaks(text);
-    while (!text.empty()) {
-        // Walk back to the start of the last scalar.
-        std::size_t start = text.size() - 1;
-        while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
-            --start;
-        std::size_t probe = start;
-        if (!isLineBreak(utf8::decodeNext(text, probe)))
-            break;
-        text.remove_suffix(text.size() - start);
-    }
-    return text;
 }
 
 // git's strict ISO 8601 author date: "2024-05-01T12:30:00+02:00" or "...Z", whole seconds only.
@@ -65,7 +47,7 @@ Result<GitRepository, GitError> GitRepository::discover(const fs::path& location
         return fail(output.error());
     }
     const std::string text = output->text();
-    const std::string_view top = withoutLineBreaksAtEnds(text);
+    const std::string_view top = unicode::trimmed(text, unicode::isLineBreak);
     if (!top.starts_with('/'))
         return fail(GitError::notARepository(location.string()));
     return GitRepository{fs::path(top), runner};
@@ -73,7 +55,7 @@ Result<GitRepository, GitError> GitRepository::discover(const fs::path& location
 
 Result<GitStatus, GitError> GitRepository::status(std::stop_token stop) const {
     auto output =
-        runner.run({"status", "--porcelain=v2", "-z", "--branch"}, rootURL, std::nullopt, std::move(stop));
+        runner.run({"status", "--porcelain=v2", "-z", "--branch"}, rootPath, std::nullopt, std::move(stop));
     if (!output)
         return fail(output.error());
     return GitStatus::parse(output->standardOutput, output->truncated);
@@ -84,7 +66,7 @@ Result<std::vector<GitCommit>, GitError> GitRepository::recentCommits(std::int64
     if (limit <= 0)
         return std::vector<GitCommit>{};
     const std::string count = std::to_string(std::min(limit, largestLogCount));
-    auto output = runner.run({"log", "-n", count, logFormat}, rootURL, std::nullopt, std::move(stop));
+    auto output = runner.run({"log", "-n", count, logFormat}, rootPath, std::nullopt, std::move(stop));
     if (!output) {
         const auto& error = output.error();
         if (error.kind == GitError::Kind::commandFailed &&
@@ -122,7 +104,7 @@ Result<GitDiff, GitError> GitRepository::diff(bool staged, const std::optional<s
         // ":(literal)" keeps wildcards and a leading colon from being read as pathspec magic.
         arguments.insert(arguments.end(), {"--", ":(literal)" + *path});
     }
-    auto output = runner.run(arguments, rootURL, std::max<std::int64_t>(maxBytes, 0), std::move(stop));
+    auto output = runner.run(arguments, rootPath, std::max<std::int64_t>(maxBytes, 0), std::move(stop));
     if (!output)
         return fail(output.error());
     return GitDiff{output->text(), output->truncated};

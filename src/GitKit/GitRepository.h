@@ -14,7 +14,7 @@
 namespace ravlen {
 
 struct GitRepository {
-    std::filesystem::path rootURL; // the work tree's top folder, as git reports it
+    std::filesystem::path rootPath; // the work tree's top folder, as git reports it
     GitRunner runner;
 
     bool operator==(const GitRepository&) const = default;

@@ -52,7 +52,7 @@ void applyHeader(std::string_view header, GitStatus& status) {
 }
 
 std::optional<GitChangeKind> changeOf(char32_t letter) {
-    return gitChangeKindFromRawText(utf8::encode(std::u32string(1, letter)));
+    return caseFromText<GitChangeKind>(utf8::encode(std::u32string(1, letter)));
 }
 
 } // namespace

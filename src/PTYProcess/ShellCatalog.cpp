@@ -2,6 +2,7 @@
 
 #include "PTYProcess/UserAccount.h"
 #include "Support/Files.h"
+#include "Support/UnicodeText.h"
 #include "Support/Utf8.h"
 
 #include <climits>
@@ -19,10 +20,6 @@ std::string ShellInfo::name() const {
 
 namespace ShellCatalog {
 namespace {
-
-bool isLineBreak(char32_t scalar) {
-    return (scalar >= 0x0A && scalar <= 0x0D) || scalar == 0x85 || scalar == 0x2028 || scalar == 0x2029;
-}
 
 std::string resolvedPath(const std::string& path) {
     char resolved[PATH_MAX];
@@ -67,7 +64,7 @@ std::vector<std::string> parseShellsFile(std::string_view text) {
     std::size_t offset = 0;
     while (offset < text.size()) {
         const std::size_t scalarStart = offset;
-        if (isLineBreak(utf8::decodeNext(text, offset))) {
+        if (unicode::isLineBreak(utf8::decodeNext(text, offset))) {
             takeLine(text.substr(lineStart, scalarStart - lineStart));
             lineStart = offset;
         }

@@ -1,7 +1,7 @@
 #include "SSHKit/KnownHostsInspector.h"
 
 #include "SSHKit/SSHCommandBuilder.h"
-#include "SSHKit/UnicodeText.h"
+#include "Support/UnicodeText.h"
 #include "Support/Utf8.h"
 
 namespace ravlen {
@@ -19,26 +19,6 @@ Result<SSHProcessResult, ProcessRunError> SystemProcessRunner::run(const std::st
         return fail(output.error());
     return SSHProcessResult{output->timedOut ? -1 : output->exitStatus,
                             utf8::sanitized(output->standardOutput), utf8::sanitized(output->standardError)};
-}
-
-std::string_view rawText(KnownHostStatus status) {
-    switch (status) {
-    case KnownHostStatus::known:
-        return "known";
-    case KnownHostStatus::unknown:
-        return "unknown";
-    case KnownHostStatus::indeterminate:
-        return "indeterminate";
-    }
-    return "";
-}
-
-std::optional<KnownHostStatus> knownHostStatusFromRawText(std::string_view text) {
-    for (auto status : {KnownHostStatus::known, KnownHostStatus::unknown, KnownHostStatus::indeterminate}) {
-        if (rawText(status) == text)
-            return status;
-    }
-    return std::nullopt;
 }
 
 std::optional<std::vector<std::string>>

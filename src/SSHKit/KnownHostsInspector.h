@@ -3,8 +3,10 @@
 // (the application never parses a known-hosts file itself). Every failure gives indeterminate.
 
 #include "RavProcess/ProcessRunner.h"
+#include "Support/CaseText.h"
 #include "Support/Result.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -41,8 +43,9 @@ public:
 
 enum class KnownHostStatus { known, unknown, indeterminate };
 
-std::string_view rawText(KnownHostStatus status);
-std::optional<KnownHostStatus> knownHostStatusFromRawText(std::string_view text);
+template <> struct CaseNames<KnownHostStatus> {
+    static constexpr std::array<std::string_view, 3> names{"known", "unknown", "indeterminate"};
+};
 
 struct KnownHostsInspector {
     static constexpr std::string_view sshKeygenPath = "/usr/bin/ssh-keygen";

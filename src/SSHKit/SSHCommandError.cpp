@@ -2,22 +2,8 @@
 
 namespace ravlen {
 
-std::string_view rawText(SSHCommandError::Field field) {
-    switch (field) {
-    case SSHCommandError::Field::host:
-        return "host";
-    case SSHCommandError::Field::user:
-        return "user";
-    case SSHCommandError::Field::proxyJump:
-        return "proxyJump";
-    case SSHCommandError::Field::option:
-        return "option";
-    }
-    return "";
-}
-
 std::string SSHCommandError::description() const {
-    const std::string name(rawText(field));
+    const std::string name(caseText(field));
     switch (kind) {
     case Kind::emptyValue:
         return "The " + name + " value is empty.";

@@ -2,6 +2,9 @@
 // Why the command builder refused a host profile or an option; the description is the sentence
 // shown to the user.
 
+#include "Support/CaseText.h"
+
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -48,6 +51,8 @@ struct SSHCommandError {
     bool operator==(const SSHCommandError&) const = default;
 };
 
-std::string_view rawText(SSHCommandError::Field field);
+template <> struct CaseNames<SSHCommandError::Field> {
+    static constexpr std::array<std::string_view, 4> names{"host", "user", "proxyJump", "option"};
+};
 
 } // namespace ravlen

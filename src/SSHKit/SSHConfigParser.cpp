@@ -1,6 +1,6 @@
 #include "SSHKit/SSHConfigParser.h"
 
-#include "SSHKit/UnicodeText.h"
+#include "Support/UnicodeText.h"
 #include "Support/Utf8.h"
 
 #include <algorithm>

@@ -8,39 +8,21 @@
 namespace ravlen {
 namespace {
 
-struct KindText {
-    SSHErrorKind kind;
-    std::string_view raw;
-    std::string_view explanation;
+// In declaration order.
+constexpr std::array<std::string_view, CaseNames<SSHErrorKind>::names.size()> explanations{
+    "The server's host key differs from the one recorded in known_hosts. This can mean the server was reinstalled, "
+    "or that someone is intercepting the connection. Verify the new fingerprint with the server's administrator "
+    "before changing known_hosts.",
+    "The server's host key could not be verified. Connect once in a terminal to review and accept its fingerprint.",
+    "The server rejected the authentication. Check the user name, and that the right key is loaded in your SSH "
+    "agent and authorized on the server.",
+    "The server refused the connection. The SSH service may be stopped or listening on another port.",
+    "The connection timed out. The host may be down, or a firewall may be dropping the traffic.",
+    "The host name could not be resolved. Check the spelling and your DNS or VPN.",
+    "There is no network route to the host. Check your network or VPN connection.",
+    "The connection was closed by the server or by the network.",
+    "SSH failed for an unrecognized reason. See the error output for details.",
 };
-
-constexpr std::array<KindText, 9> kindTexts{{
-    {SSHErrorKind::hostKeyChanged, "hostKeyChanged",
-     "The server's host key differs from the one recorded in known_hosts. This can mean the server was "
-     "reinstalled, "
-     "or that someone is intercepting the connection. Verify the new fingerprint with the server's "
-     "administrator "
-     "before changing known_hosts."},
-    {SSHErrorKind::hostKeyUnknown, "hostKeyUnknown",
-     "The server's host key could not be verified. Connect once in a terminal to review and accept its "
-     "fingerprint."},
-    {SSHErrorKind::authenticationFailed, "authenticationFailed",
-     "The server rejected the authentication. Check the user name, and that the right key is loaded in your "
-     "SSH "
-     "agent and authorized on the server."},
-    {SSHErrorKind::connectionRefused, "connectionRefused",
-     "The server refused the connection. The SSH service may be stopped or listening on another port."},
-    {SSHErrorKind::timedOut, "timedOut",
-     "The connection timed out. The host may be down, or a firewall may be dropping the traffic."},
-    {SSHErrorKind::nameResolutionFailed, "nameResolutionFailed",
-     "The host name could not be resolved. Check the spelling and your DNS or VPN."},
-    {SSHErrorKind::networkUnreachable, "networkUnreachable",
-     "There is no network route to the host. Check your network or VPN connection."},
-    {SSHErrorKind::connectionClosed, "connectionClosed",
-     "The connection was closed by the server or by the network."},
-    {SSHErrorKind::unknown, "unknown",
-     "SSH failed for an unrecognized reason. See the error output for details."},
-}};
 
 struct Rule {
     SSHErrorKind kind;
@@ -75,20 +57,8 @@ const std::vector<Rule>& rules() {
 
 } // namespace
 
-std::string_view rawText(SSHErrorKind kind) {
-    return kindTexts[static_cast<std::size_t>(kind)].raw;
-}
-
-std::optional<SSHErrorKind> sshErrorKindFromRawText(std::string_view text) {
-    for (const auto& entry : kindTexts) {
-        if (entry.raw == text)
-            return entry.kind;
-    }
-    return std::nullopt;
-}
-
 std::string_view explanation(SSHErrorKind kind) {
-    return kindTexts[static_cast<std::size_t>(kind)].explanation;
+    return explanations[static_cast<std::size_t>(kind)];
 }
 
 namespace SSHErrorClassifier {

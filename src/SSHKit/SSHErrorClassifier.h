@@ -2,6 +2,8 @@
 // Why an ended ssh connection failed, from its last error lines and exit status, with the one
 // sentence the user is shown.
 
+#include "Support/CaseText.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -21,13 +23,13 @@ enum class SSHErrorKind {
     unknown,
 };
 
-inline constexpr std::array<SSHErrorKind, 9> allSSHErrorKinds{
-    SSHErrorKind::hostKeyChanged,     SSHErrorKind::hostKeyUnknown,   SSHErrorKind::authenticationFailed,
-    SSHErrorKind::connectionRefused,  SSHErrorKind::timedOut,         SSHErrorKind::nameResolutionFailed,
-    SSHErrorKind::networkUnreachable, SSHErrorKind::connectionClosed, SSHErrorKind::unknown};
+template <> struct CaseNames<SSHErrorKind> {
+    static constexpr std::array<std::string_view, 9> names{
+        "hostKeyChanged",       "hostKeyUnknown",     "authenticationFailed",
+        "connectionRefused",    "timedOut",           "nameResolutionFailed",
+        "networkUnreachable",   "connectionClosed",   "unknown"};
+};
 
-std::string_view rawText(SSHErrorKind kind);
-std::optional<SSHErrorKind> sshErrorKindFromRawText(std::string_view text);
 std::string_view explanation(SSHErrorKind kind);
 
 namespace SSHErrorClassifier {

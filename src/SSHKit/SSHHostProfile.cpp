@@ -8,17 +8,6 @@
 
 namespace ravlen {
 
-std::string_view rawText(SSHHostProfile::Source source) {
-    return source == SSHHostProfile::Source::sshConfig ? "sshConfig" : "manual";
-}
-
-std::optional<SSHHostProfile::Source> sshHostSourceFromRawText(std::string_view text) {
-    if (text == "sshConfig")
-        return SSHHostProfile::Source::sshConfig;
-    if (text == "manual")
-        return SSHHostProfile::Source::manual;
-    return std::nullopt;
-}
 
 std::vector<SSHHostProfile> SSHHostProfile::merge(const std::vector<SSHConfigHost>& configHosts,
                                                   const std::vector<SSHHostProfile>& saved) {
@@ -79,7 +68,7 @@ json::Json toJson(const SSHHostProfile& profile) {
         {"label", profile.label},
         {"host", profile.host},
         {"isFavorite", profile.isFavorite},
-        {"source", std::string(rawText(profile.source))},
+        {"source", std::string(caseText(profile.source))},
     };
     if (profile.user)
         object["user"] = *profile.user;
@@ -111,7 +100,7 @@ json::JsonResult<SSHHostProfile> sshHostProfileFromJson(const json::Json& object
     auto sourceText = json::textField(object, "source");
     if (!sourceText)
         return fail(sourceText.error());
-    const auto source = sshHostSourceFromRawText(*sourceText);
+    const auto source = caseFromText<SSHHostProfile::Source>(*sourceText);
     if (!source)
         return fail(json::JsonError{"\"source\": unknown value \"" + *sourceText + "\"."});
 
@@ -171,6 +160,6 @@ std::hash<ravlen::SSHHostProfile>::operator()(const ravlen::SSHHostProfile& prof
     optionalText(profile.proxyJump);
     optionalText(profile.group);
     combine(profile.isFavorite);
-    combine(std::hash<std::string_view>{}(ravlen::rawText(profile.source)));
+    combine(std::hash<std::string_view>{}(ravlen::caseText(profile.source)));
     return seed;
 }

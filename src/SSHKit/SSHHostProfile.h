@@ -3,9 +3,11 @@
 // the SSH client configuration. The saved list is the payload of hosts.json.
 
 #include "SSHKit/SSHConfigHost.h"
+#include "Support/CaseText.h"
 #include "Support/Json.h"
 #include "Support/Uuid.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -38,8 +40,9 @@ struct SSHHostProfile {
     static Uuid stableID(std::string_view alias);
 };
 
-std::string_view rawText(SSHHostProfile::Source source);
-std::optional<SSHHostProfile::Source> sshHostSourceFromRawText(std::string_view text);
+template <> struct CaseNames<SSHHostProfile::Source> {
+    static constexpr std::array<std::string_view, 2> names{"sshConfig", "manual"};
+};
 
 json::Json toJson(const SSHHostProfile& profile);
 json::JsonResult<SSHHostProfile> sshHostProfileFromJson(const json::Json& object);

@@ -41,9 +41,9 @@ std::optional<std::int64_t> wholeNumber(const Json& value) {
 
 } // namespace
 
-bool exists(const fs::path& url) {
+bool exists(const fs::path& path) {
     std::error_code error;
-    return fs::exists(url, error);
+    return fs::exists(path, error);
 }
 
 Result<Json, StoreFailure> migrate(Json payload, std::int64_t found, std::int64_t currentVersion,
@@ -62,9 +62,9 @@ Result<Json, StoreFailure> migrate(Json payload, std::int64_t found, std::int64_
     return payload;
 }
 
-Result<Json, StoreFailure> readPayload(const fs::path& url, std::int64_t currentVersion,
+Result<Json, StoreFailure> readPayload(const fs::path& path, std::int64_t currentVersion,
                                        const StoreMigrations& migrations) {
-    auto text = files::readAll(url);
+    auto text = files::readAll(path);
     if (!text) {
         return fail(StoreFailure::of(StoreFailure::Kind::fileRead, text.error().message));
     }
@@ -95,16 +95,16 @@ Result<Json, StoreFailure> readPayload(const fs::path& url, std::int64_t current
     return migrate(std::move(*payload), *found, currentVersion, migrations);
 }
 
-fs::path setAsideLocation(const fs::path& url, SystemTime now) {
+fs::path setAsideLocation(const fs::path& path, SystemTime now) {
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
-    fs::path location = url;
+    fs::path location = path;
     location += ".unreadable-" + std::to_string(seconds);
     return location;
 }
 
-std::optional<fs::path> setAside(const fs::path& url, SystemTime now) {
-    fs::path location = setAsideLocation(url, now);
-    if (!files::renameNoReplace(url, location)) {
+std::optional<fs::path> setAside(const fs::path& path, SystemTime now) {
+    fs::path location = setAsideLocation(path, now);
+    if (!files::renameNoReplace(path, location)) {
         return std::nullopt;
     }
     return location;
@@ -117,27 +117,27 @@ std::string serialise(const Json& payload, std::int64_t version) {
     return json::dump(document, 2) + "\n";
 }
 
-Status<StoreFailure> write(const fs::path& url, std::int64_t version, const Json& payload) {
+Status<StoreFailure> write(const fs::path& path, std::int64_t version, const Json& payload) {
     const std::string bytes = serialise(payload, version);
-    const fs::path folder = url.parent_path();
+    const fs::path folder = path.parent_path();
     if (!folder.empty()) {
         if (auto created = storefiles::createFolders(folder); !created) {
             return fail(StoreFailure::of(StoreFailure::Kind::folderCreation, created.error().message));
         }
     }
-    const std::string temporaryName = "." + url.filename().string() + "." + Uuid::random().text() + ".tmp";
-    if (auto replaced = storefiles::replaceThroughTemporary(url, temporaryName, bytes); !replaced) {
+    const std::string temporaryName = "." + path.filename().string() + "." + Uuid::random().text() + ".tmp";
+    if (auto replaced = storefiles::replaceThroughTemporary(path, temporaryName, bytes); !replaced) {
         const auto kind = replaced.error().stage == storefiles::ReplaceFailure::Stage::write
                               ? StoreFailure::Kind::fileWrite
                               : StoreFailure::Kind::replace;
         return fail(StoreFailure::of(kind, replaced.error().error.message));
     }
-    ::chmod(url.c_str(), 0600);
+    ::chmod(path.c_str(), 0600);
     return Ok{};
 }
 
-void remove(const fs::path& url) {
-    ::unlink(url.c_str());
+void remove(const fs::path& path) {
+    ::unlink(path.c_str());
 }
 
 } // namespace ravlen::envelope

@@ -21,11 +21,11 @@ using StoreMigrations = std::map<std::int64_t, StoreMigration>;
 
 namespace envelope {
 
-// True when something exists at `url` (following links), which is what decides "missing".
-bool exists(const std::filesystem::path& url);
+// True when something exists at `path` (following links), which is what decides "missing".
+bool exists(const std::filesystem::path& path);
 
 // Reads the file and returns its payload brought up to `currentVersion`.
-Result<json::Json, StoreFailure> readPayload(const std::filesystem::path& url, std::int64_t currentVersion,
+Result<json::Json, StoreFailure> readPayload(const std::filesystem::path& path, std::int64_t currentVersion,
                                              const StoreMigrations& migrations);
 
 // Runs the migration chain from `found` up to `currentVersion`, one version at a time.
@@ -33,20 +33,20 @@ Result<json::Json, StoreFailure> migrate(json::Json payload, std::int64_t found,
                                          const StoreMigrations& migrations);
 
 // The file's name + ".unreadable-" + whole seconds since 1970 at `now`.
-std::filesystem::path setAsideLocation(const std::filesystem::path& url, SystemTime now);
+std::filesystem::path setAsideLocation(const std::filesystem::path& path, SystemTime now);
 
 // Moves the file to its set-aside name; nothing when the move fails, and then the file stays where it is.
 // An existing set-aside file is never replaced: a second unreadable file in the same second stays in place.
-std::optional<std::filesystem::path> setAside(const std::filesystem::path& url, SystemTime now);
+std::optional<std::filesystem::path> setAside(const std::filesystem::path& path, SystemTime now);
 
 // The whole file text for a payload.
 std::string serialise(const json::Json& payload, std::int64_t version);
 
 // Writes the envelope through a hidden temporary file and an atomic rename, then sets mode 0600.
-Status<StoreFailure> write(const std::filesystem::path& url, std::int64_t version, const json::Json& payload);
+Status<StoreFailure> write(const std::filesystem::path& path, std::int64_t version, const json::Json& payload);
 
 // Removes the file; a missing file or any other failure is ignored.
-void remove(const std::filesystem::path& url);
+void remove(const std::filesystem::path& path);
 
 } // namespace envelope
 } // namespace ravlen

@@ -52,10 +52,10 @@ bool HistoryStore::append(const HistoryEntry& entry, bool enabled, bool privateM
     std::string line = historyLine(masked) + "\n";
 
     std::error_code ignored;
-    if (!std::filesystem::exists(url, ignored) && url.has_parent_path()) {
-        (void)storefiles::createFolders(url.parent_path());
+    if (!std::filesystem::exists(path, ignored) && path.has_parent_path()) {
+        (void)storefiles::createFolders(path.parent_path());
     }
-    UniqueFd fd(::open(url.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0600));
+    UniqueFd fd(::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0600));
     if (!fd) {
         return false;
     }
@@ -72,7 +72,7 @@ bool HistoryStore::append(const HistoryEntry& entry, bool enabled, bool privateM
 }
 
 void HistoryStore::trim() const {
-    auto text = files::readAll(url);
+    auto text = files::readAll(path);
     if (!text) {
         return;
     }
@@ -86,11 +86,11 @@ void HistoryStore::trim() const {
         kept.append(lines[index]);
         kept += '\n';
     }
-    (void)storefiles::replaceThroughTemporary(url, ".history." + Uuid::random().text() + ".tmp", kept);
+    (void)storefiles::replaceThroughTemporary(path, ".history." + Uuid::random().text() + ".tmp", kept);
 }
 
 std::vector<HistoryEntry> HistoryStore::entries() const {
-    auto text = files::readAll(url);
+    auto text = files::readAll(path);
     if (!text) {
         return {};
     }
@@ -119,7 +119,7 @@ std::vector<HistoryEntry> HistoryStore::search(std::string_view query) const {
 }
 
 void HistoryStore::clear() const {
-    ::unlink(url.c_str());
+    ::unlink(path.c_str());
 }
 
 } // namespace ravlen

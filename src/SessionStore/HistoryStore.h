@@ -14,7 +14,7 @@
 namespace ravlen {
 
 struct HistoryStore {
-    std::filesystem::path url;
+    std::filesystem::path path;
     std::size_t maximumEntries = 5000;
 
     // Masks secrets in a command before it is written; supplied by the caller.

@@ -24,23 +24,23 @@ template <class T> struct JsonCodec {
 };
 
 template <class T> struct VersionedStore {
-    std::filesystem::path url;
+    std::filesystem::path path;
     std::int64_t currentVersion = 1;
     StoreMigrations migrations;
     JsonCodec<T> codec;
 
     VersionedStore() = default;
-    VersionedStore(std::filesystem::path url, std::int64_t currentVersion, StoreMigrations migrations,
+    VersionedStore(std::filesystem::path path, std::int64_t currentVersion, StoreMigrations migrations,
                    JsonCodec<T> codec)
-        : url(std::move(url)), currentVersion(currentVersion), migrations(std::move(migrations)),
+        : path(std::move(path)), currentVersion(currentVersion), migrations(std::move(migrations)),
           codec(std::move(codec)) {}
 
     // Never fails: an unusable file becomes `recovered`, with the file moved aside when possible.
     LoadOutcome<T> load() const {
-        if (!envelope::exists(url)) {
+        if (!envelope::exists(path)) {
             return LoadOutcome<T>::missing();
         }
-        auto payload = envelope::readPayload(url, currentVersion, migrations);
+        auto payload = envelope::readPayload(path, currentVersion, migrations);
         if (!payload) {
             return recover(payload.error());
         }
@@ -53,15 +53,15 @@ template <class T> struct VersionedStore {
 
     // Writes the whole file; on failure the previous content is untouched.
     Status<StoreFailure> save(const T& value) const {
-        return envelope::write(url, currentVersion, codec.encode(value));
+        return envelope::write(path, currentVersion, codec.encode(value));
     }
 
     // Removes the file; never fails.
-    void remove() const { envelope::remove(url); }
+    void remove() const { envelope::remove(path); }
 
 private:
     LoadOutcome<T> recover(const StoreFailure& failure) const {
-        return LoadOutcome<T>::recovered(envelope::setAside(url, std::chrono::system_clock::now()),
+        return LoadOutcome<T>::recovered(envelope::setAside(path, std::chrono::system_clock::now()),
                                          failure.description());
     }
 };

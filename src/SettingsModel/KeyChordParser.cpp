@@ -1,5 +1,6 @@
 #include "SettingsModel/KeyChord.h"
 
+#include "Support/UnicodeText.h"
 #include "Support/Utf8.h"
 
 #include <algorithm>
@@ -8,18 +9,6 @@
 namespace ravlen {
 
 namespace {
-
-// Only spaces and tabs: a line break is part of the text and makes it fail or become the key.
-std::string_view trimmedSpacesAndTabs(std::string_view text) {
-    auto isBlank = [](char character) { return character == ' ' || character == '\t'; };
-    while (!text.empty() && isBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && isBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 std::optional<KeyModifiers> modifierForGlyph(std::string_view character) {
     if (character == "⌘") {
@@ -90,7 +79,8 @@ bool isAcceptedKey(std::string_view key) {
 } // namespace
 
 std::optional<KeyChord> KeyChord::parse(std::string_view text) {
-    std::string_view rest = trimmedSpacesAndTabs(text);
+    // Only spaces and tabs: a line break is part of the text and makes it fail or become the key.
+    std::string_view rest = unicode::trimmed(text, unicode::isSpaceOrTab);
     KeyModifiers modifiers;
 
     // Glyphs count only at the start: "k⌘" is a two-character key and fails.

@@ -1,8 +1,7 @@
 #include "TerminalCore/PasteGuard.h"
 
+#include "Support/UnicodeText.h"
 #include "Support/Utf8.h"
-
-#include <utf8proc.h>
 
 namespace ravlen::PasteGuard {
 namespace {
@@ -32,32 +31,10 @@ bool isRemovedControl(char32_t scalar) {
     return scalar <= 0x08 || (scalar >= 0x0B && scalar <= 0x1F) || (scalar >= 0x7F && scalar <= 0x9F);
 }
 
-// Letters, marks and numbers join a word, as do underscores; everything else separates words.
-bool isWordScalar(char32_t scalar) {
-    if (scalar == '_')
-        return true;
-    switch (utf8proc_category(static_cast<utf8proc_int32_t>(scalar))) {
-    case UTF8PROC_CATEGORY_LU:
-    case UTF8PROC_CATEGORY_LL:
-    case UTF8PROC_CATEGORY_LT:
-    case UTF8PROC_CATEGORY_LM:
-    case UTF8PROC_CATEGORY_LO:
-    case UTF8PROC_CATEGORY_MN:
-    case UTF8PROC_CATEGORY_MC:
-    case UTF8PROC_CATEGORY_ME:
-    case UTF8PROC_CATEGORY_ND:
-    case UTF8PROC_CATEGORY_NL:
-    case UTF8PROC_CATEGORY_NO:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool hasWordSudo(const std::u32string& scalars) {
     std::u32string word;
     for (std::size_t i = 0; i <= scalars.size(); ++i) {
-        if (i < scalars.size() && isWordScalar(scalars[i])) {
+        if (i < scalars.size() && unicode::isWordCharacter(scalars[i])) {
             word += scalars[i];
             continue;
         }

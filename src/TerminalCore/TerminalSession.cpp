@@ -4,8 +4,8 @@
 #include "TerminalCore/TerminalSession.h"
 
 #include "PTYProcess/LaunchPlanner.h"
-#include "PTYProcess/ShellEscaping.h"
 #include "SettingsModel/AppSettings.h"
+#include "Support/ShellEscaping.h"
 #include "Support/Utf8.h"
 #include "TerminalCore/SessionAppearance.h"
 #include "TerminalCore/SessionTexts.h"

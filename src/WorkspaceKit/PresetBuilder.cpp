@@ -1,6 +1,6 @@
 #include "WorkspaceKit/PresetBuilder.h"
 
-#include "PTYProcess/ShellEscaping.h"
+#include "Support/ShellEscaping.h"
 
 #include <chrono>
 

@@ -13,7 +13,7 @@ TEST(ActionCatalogue, RawValuesMatchExactlyAndTheCatalogueRunsFromNewWindowToOpe
         const char* text;
         std::optional<AppAction> expected;
     };
-    const Case cases[] = {{"find", AppAction::find}, {"Find", std::nullopt}, {" find", std::nullopt},
+    const Case cases[] = {{"find", AppAction::find}, {"Find", std::nullopt},    {" find", std::nullopt},
                           {"tab10", std::nullopt},   {"tab9", AppAction::tab9}, {"", std::nullopt}};
     for (const Case& item : cases)
         EXPECT_EQ(caseFromText<AppAction>(item.text), item.expected) << item.text;
@@ -56,19 +56,23 @@ TEST(ActionCatalogue, MenuKeyEquivalentsMapNamedAndFunctionKeysOnly) {
         const char* key;
         std::string expected;
     };
-    const Case cases[] = {{"f12", "\uF70F"}, {"f1", "\uF704"}, {"f20", "\uF717"}, {"f21", "f21"},  {"f0", "f0"},
-                          {"f", "f"},        {"fx", "fx"},     {"=", "="},        {"left", "\uF702"},
-                          {"return", "\r"},  {"delete", "\b"}, {"pagedown", "\uF72D"}};
+    const Case cases[] = {{"f12", "\uF70F"},  {"f1", "\uF704"}, {"f20", "\uF717"}, {"f21", "f21"},
+                          {"f0", "f0"},       {"f", "f"},       {"fx", "fx"},      {"=", "="},
+                          {"left", "\uF702"}, {"return", "\r"}, {"delete", "\b"},  {"pagedown", "\uF72D"}};
     for (const Case& item : cases)
         EXPECT_EQ(menuKeyEquivalent(KeyChord(item.key, KeyModifiers::command)), item.expected) << item.key;
 }
 
 TEST(ActionCatalogue, ShortcutsBecomeQtSequencesWithCommandAsSuperAndOptionAsAlt) {
-    EXPECT_EQ(toQKeySequence(KeyChord("t", KeyModifiers::command)), QKeySequence(Qt::MetaModifier | Qt::Key_T));
-    EXPECT_EQ(toQKeySequence(KeyChord("right", KeyModifiers::control | KeyModifiers::option | KeyModifiers::command)),
+    EXPECT_EQ(toQKeySequence(KeyChord("t", KeyModifiers::command)),
+              QKeySequence(Qt::MetaModifier | Qt::Key_T));
+    EXPECT_EQ(toQKeySequence(
+                  KeyChord("right", KeyModifiers::control | KeyModifiers::option | KeyModifiers::command)),
               QKeySequence(Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::Key_Right));
-    EXPECT_EQ(toQKeySequence(KeyChord("=", KeyModifiers::command)), QKeySequence(Qt::MetaModifier | Qt::Key_Equal));
-    EXPECT_EQ(toQKeySequence(KeyChord("f5", KeyModifiers::shift)), QKeySequence(Qt::ShiftModifier | Qt::Key_F5));
+    EXPECT_EQ(toQKeySequence(KeyChord("=", KeyModifiers::command)),
+              QKeySequence(Qt::MetaModifier | Qt::Key_Equal));
+    EXPECT_EQ(toQKeySequence(KeyChord("f5", KeyModifiers::shift)),
+              QKeySequence(Qt::ShiftModifier | Qt::Key_F5));
     EXPECT_EQ(toQKeySequence(KeyChord("return", KeyModifiers::shift | KeyModifiers::command)).toString(),
               QKeySequence(Qt::ShiftModifier | Qt::MetaModifier | Qt::Key_Return).toString());
 }

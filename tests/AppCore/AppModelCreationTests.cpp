@@ -158,7 +158,8 @@ TEST_F(AppModelCreation, WithoutPersistingNothingIsWrittenAndNoWarningAdded) {
 
 TEST_F(AppModelCreation, AFailedSaveBecomesAStorageWarningAndTheListKeepsTheChange) {
     AppModel model(environment);
-    std::filesystem::permissions(data(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(data(),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     SSHHostProfile host;
     host.id = Uuid::random();
     host.label = host.host = "db";

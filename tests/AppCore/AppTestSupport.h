@@ -4,7 +4,8 @@
 
 #include "AppCore/AppModel.h"
 #include "TerminalCore/ManualScheduler.h"
-#include "TerminalCore/SessionTestSupport.h"
+#include "common/TemporaryDirectory.h"
+#include "common/WaitUntil.h"
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,9 @@
 #include <vector>
 
 namespace ravlen::testing {
+
+using test::TemporaryDirectory;
+using test::waitUntil;
 
 // A window controller that remembers what the model asked of it.
 class RecordingController final : public WindowController {
@@ -27,7 +31,10 @@ public:
     bool isKey() const override { return key; }
     bool isMain() const override { return main; }
     Rect frame() const override { return frame_; }
-    void setFrame(const Rect& frame, bool) override { frame_ = frame; }
+    void setFrame(const Rect& frame, bool animate) override {
+        frame_ = frame;
+        animated = animate;
+    }
     bool isFullScreen() const override { return fullScreen; }
     void toggleFullScreen() override {
         if (!fullScreen)
@@ -51,6 +58,7 @@ public:
     bool fullScreen = false;
     std::optional<Rect> beforeFullScreen;
     int appearanceApplied = 0;
+    std::optional<bool> animated; // how the last frame was set
     QObject* responder = nullptr;
 
 private:
@@ -62,7 +70,9 @@ public:
     explicit RecordingNotifier(bool authorized = true) { setAuthorized(authorized); }
     void refreshAuthorization() override {}
     void requestAuthorization(std::function<void(bool)> done) override { done(authorized()); }
-    void post(const std::string& title, const std::string& body) override { posted.emplace_back(title, body); }
+    void post(const std::string& title, const std::string& body) override {
+        posted.emplace_back(title, body);
+    }
     std::vector<std::pair<std::string, std::string>> posted;
 };
 
@@ -80,7 +90,8 @@ struct ModelFixture {
         environment.secrets = std::make_shared<InMemorySecretStore>();
         environment.screens = [this] { return screens; };
         environment.showsWindows = true;
-        environment.confirm = [this](const std::string& title, const std::string& message, const std::string& button) {
+        environment.confirm = [this](const std::string& title, const std::string& message,
+                                     const std::string& button) {
             questions.push_back({title, message, button});
             return answer;
         };

@@ -4,19 +4,20 @@
 
 #include "AppCore/DBusNotifier.h"
 #include "AppCore/PortalAppearanceProbe.h"
-#include "TerminalCore/SessionTestSupport.h"
+#include "common/WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QSignalSpy>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace ravlen {
 namespace {
 
-using testing::waitUntil;
+using test::waitUntil;
 
 class FakeNotificationServer : public QObject {
     Q_OBJECT
@@ -45,8 +46,8 @@ public slots:
         return "fake";
     }
     QStringList GetCapabilities() { return capabilities_; }
-    uint Notify(const QString& app, uint replaces, const QString& icon, const QString& summary, const QString& body,
-                const QStringList& actions, const QVariantMap& hints, int timeout) {
+    uint Notify(const QString& app, uint replaces, const QString& icon, const QString& summary,
+                const QString& body, const QStringList& actions, const QVariantMap& hints, int timeout) {
         received.push_back({app, replaces, icon, summary, body, actions, hints, timeout});
         return uint(received.size());
     }
@@ -76,8 +77,10 @@ public slots:
 class Served {
 public:
     Served(const QString& connectionName, const QString& service, const QString& path, QObject* object)
-        : bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName)), name_(connectionName) {
-        registered = bus_.registerObject(path, object, QDBusConnection::ExportAllSlots) && bus_.registerService(service);
+        : bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName)),
+          name_(connectionName) {
+        registered = bus_.registerObject(path, object, QDBusConnection::ExportAllSlots) &&
+                     bus_.registerService(service);
     }
     ~Served() { QDBusConnection::disconnectFromBus(name_); }
     QDBusConnection& bus() { return bus_; }
@@ -129,7 +132,8 @@ TEST(DBusNotifier, WithoutAServerItIsNotAuthorizedAndDoesNotHang) {
     DBusNotifier notifier;
     std::optional<bool> granted;
     notifier.requestAuthorization([&](bool answer) { granted = answer; });
-    ASSERT_TRUE(waitUntil([&] { return granted.has_value(); }, DBusNotifier::callTimeoutMs + 2000));
+    ASSERT_TRUE(waitUntil([&] { return granted.has_value(); },
+                          std::chrono::milliseconds(DBusNotifier::callTimeoutMs + 2000)));
     EXPECT_FALSE(*granted);
     EXPECT_FALSE(notifier.authorized());
     notifier.post("title", "body"); // nowhere to go; nothing waits for it
@@ -146,8 +150,8 @@ TEST(PortalAppearanceProbe, ReadsTheDesktopsOptionsAndFollowsTheirChanges) {
     ASSERT_TRUE(waitUntil([&] { return probe.current().dark; }));
     EXPECT_EQ(probe.current(), (SystemAppearance{true, false, false}));
 
-    auto signal = QDBusMessage::createSignal("/org/freedesktop/portal/desktop", "org.freedesktop.portal.Settings",
-                                             "SettingChanged");
+    auto signal = QDBusMessage::createSignal("/org/freedesktop/portal/desktop",
+                                             "org.freedesktop.portal.Settings", "SettingChanged");
     signal << QString("org.gnome.desktop.interface") << QString("enable-animations")
            << QVariant::fromValue(QDBusVariant(false));
     ASSERT_TRUE(served.bus().send(signal));
@@ -160,7 +164,7 @@ TEST(PortalAppearanceProbe, WithoutAPortalItStaysLight) {
     QSignalSpy changes(&probe, &AppearanceProbe::changed);
     probe.refresh();
     // Three unanswered reads come back as errors; give them their time.
-    waitUntil([] { return false; }, 300);
+    waitUntil([] { return false; }, std::chrono::milliseconds(300));
     EXPECT_EQ(probe.current(), SystemAppearance{});
     EXPECT_EQ(changes.count(), 0);
 }
@@ -170,6 +174,10 @@ TEST(PortalAppearanceProbe, WithoutAPortalItStaysLight) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    ravlen::test::betweenChecks() = [] {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    };
     ::testing::InitGoogleTest(&argc, argv);
     if (!QDBusConnection::sessionBus().isConnected()) {
         std::fprintf(stderr, "no session bus: run under dbus-run-session\n");

@@ -48,7 +48,9 @@ public:
         const auto* widget = qobject_cast<const QWidget*>(view);
         return widget && widget->window() == &window;
     }
-    void makeFirstResponder(QObject* view) override { static_cast<QWidget*>(view)->setFocus(Qt::OtherFocusReason); }
+    void makeFirstResponder(QObject* view) override {
+        static_cast<QWidget*>(view)->setFocus(Qt::OtherFocusReason);
+    }
     bool firstResponderEditsText() const override { return qobject_cast<QLineEdit*>(window.focusWidget()); }
 
     QMetaObject::Connection focusWatch;

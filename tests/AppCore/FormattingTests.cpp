@@ -26,8 +26,8 @@ TEST(Formatters, DurationsAreWholeSecondsMinutesOrHours) {
         double seconds;
         const char* expected;
     };
-    const Case cases[] = {{59.9, "59s"},      {60, "1m 0s"},   {65, "1m 5s"}, {3599, "59m 59s"},
-                          {3600, "1h 0m"},    {3725, "1h 2m"}, {7322, "2h 2m"}, {-3, "-3s"}};
+    const Case cases[] = {{59.9, "59s"},   {60, "1m 0s"},   {65, "1m 5s"},   {3599, "59m 59s"},
+                          {3600, "1h 0m"}, {3725, "1h 2m"}, {7322, "2h 2m"}, {-3, "-3s"}};
     for (const Case& item : cases)
         EXPECT_EQ(Formatters::duration(item.seconds), item.expected) << item.seconds;
 }
@@ -38,9 +38,10 @@ TEST(LinkPolicy, SchemesDecideInAnyLetterCase) {
         const char* scheme;
         Decision expected;
     };
-    const Case cases[] = {{"HTTPS", Decision::open},     {"MailTo", Decision::open},     {"http", Decision::open},
-                          {"File", Decision::reveal},    {"JavaScript", Decision::refuse}, {"DATA", Decision::refuse},
-                          {"vbscript", Decision::refuse}, {"ssh", Decision::ask},         {"", Decision::ask}};
+    const Case cases[] = {
+        {"HTTPS", Decision::open},      {"MailTo", Decision::open},       {"http", Decision::open},
+        {"File", Decision::reveal},     {"JavaScript", Decision::refuse}, {"DATA", Decision::refuse},
+        {"vbscript", Decision::refuse}, {"ssh", Decision::ask},           {"", Decision::ask}};
     for (const Case& item : cases)
         EXPECT_EQ(LinkPolicy::decision(item.scheme), item.expected) << item.scheme;
 }
@@ -50,8 +51,9 @@ TEST(PaneDrag, TheNearestEdgeWinsAndTiesGoLeftRightTopBottom) {
         double x, y;
         DropEdge expected;
     };
-    const Case cases[] = {{0.1, 0.5, DropEdge::left},   {0.9, 0.5, DropEdge::right}, {0.5, 0.05, DropEdge::top},
-                          {0.5, 0.95, DropEdge::bottom}, {0.5, 0.5, DropEdge::left},  {0.2, 0.2, DropEdge::left},
+    const Case cases[] = {{0.1, 0.5, DropEdge::left}, {0.9, 0.5, DropEdge::right},
+                          {0.5, 0.05, DropEdge::top}, {0.5, 0.95, DropEdge::bottom},
+                          {0.5, 0.5, DropEdge::left}, {0.2, 0.2, DropEdge::left},
                           {0.8, 0.8, DropEdge::right}};
     for (const Case& item : cases)
         EXPECT_EQ(PaneDrag::edge(item.x, item.y), item.expected) << item.x << ", " << item.y;

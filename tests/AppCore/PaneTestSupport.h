@@ -3,6 +3,7 @@
 // by a long sleep, for the tab, pane and window-move tests.
 
 #include "AppTestSupport.h"
+#include "TerminalCore/SessionTestSupport.h"
 
 #include <csignal>
 #include <string>

@@ -40,6 +40,15 @@ TEST_F(Screens, AWindowKeepsItsRelativePlaceOnAnotherDisplay) {
         EXPECT_EQ(window->controller()->frame(), item.expected) << item.name;
         EXPECT_EQ(model.autosaveScheduled(), item.frame != item.expected) << item.name;
     }
+    EXPECT_EQ(controllers.front()->animated, true);
+
+    // Hidden windows move at once.
+    controllers.clear();
+    environment.showsWindows = false;
+    AppModel& hidden = makeModel();
+    WindowState* window = windowAt(hidden, Rect{0, 450, 720, 450}, 1);
+    hidden.moveWindow(*window, 2);
+    EXPECT_EQ(controllers.front()->animated, false);
 }
 
 TEST_F(Screens, TheNextDisplayCyclesThroughEveryDisplay) {

@@ -42,8 +42,8 @@ TEST_F(SessionWiring, SshPanesFindTheirProfileByHostOrLabel) {
         const char* alias;
         const char* destination; // what ssh is asked to reach
     };
-    const Case cases[] = {{"work", "work.example.com"}, {"work.example.com", "work.example.com"},
-                          {"elsewhere", "elsewhere"}};
+    const Case cases[] = {
+        {"work", "work.example.com"}, {"work.example.com", "work.example.com"}, {"elsewhere", "elsewhere"}};
     for (const Case& item : cases) {
         const auto plan = model.launchRequest(SessionKind::ssh(item.alias));
         EXPECT_FALSE(plan.problem) << item.alias;
@@ -52,8 +52,8 @@ TEST_F(SessionWiring, SshPanesFindTheirProfileByHostOrLabel) {
         EXPECT_EQ(program->executable, "/usr/bin/ssh");
         ASSERT_FALSE(program->arguments.empty());
         EXPECT_EQ(program->arguments.back(), item.destination) << item.alias;
-        const bool hasUser = std::find(program->arguments.begin(), program->arguments.end(), "me") !=
-                             program->arguments.end();
+        const bool hasUser =
+            std::find(program->arguments.begin(), program->arguments.end(), "me") != program->arguments.end();
         EXPECT_EQ(hasUser, std::string(item.destination) != "elsewhere") << item.alias;
     }
 }
@@ -70,9 +70,10 @@ TEST_F(SessionWiring, ARefusedProfileOpensALocalShellWithANote) {
     QSignalSpy notes(&model, &AppModel::paneNotesChanged);
     TerminalSession* session = model.ensureSession(tab.panes.front());
     EXPECT_EQ(session->request(), LaunchRequest::shell("/bin/sh", false));
-    EXPECT_EQ(model.paneNotes().at(tab.panes.front().id),
-              "The SSH profile \u201Cbad\u201D is not valid (The user value must not start with \u201C-\u201D.). "
-              "A local shell was opened instead.");
+    EXPECT_EQ(
+        model.paneNotes().at(tab.panes.front().id),
+        "The SSH profile \u201Cbad\u201D is not valid (The user value must not start with \u201C-\u201D.). "
+        "A local shell was opened instead.");
     model.ensureSession(tab.panes.front());
     EXPECT_EQ(notes.count(), 1);
 }
@@ -84,7 +85,8 @@ TEST_F(SessionWiring, TheStartUpCommandGoesToLocalShellsOnly) {
     settings.startupCommand = "echo ok >> " + (folder / "f").string();
     model.setSettings(settings);
 
-    WindowState* window = model.openWindow(std::vector<TabModel>{shellTab(), tabOf(SessionKind::command("exec /bin/sh"))});
+    WindowState* window =
+        model.openWindow(std::vector<TabModel>{shellTab(), tabOf(SessionKind::command("exec /bin/sh"))});
     const PaneID local = firstPane(*window, 0);
     const PaneID command = firstPane(*window, 1);
     model.startIfNeeded(local);

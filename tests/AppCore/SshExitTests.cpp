@@ -29,8 +29,8 @@ TEST(SshExitNote, ClassifiesTheLastTwelveNonEmptyLinesWithTheExitNumber) {
     };
     const Case cases[] = {
         {"error line is the 13th", "Connection refused\n" + lines(12), PTYExitStatus::exited(1), ended},
-        {"error line is the 12th, blanks between", "Connection refused\n\n\n" + lines(11), PTYExitStatus::exited(1),
-         refused},
+        {"error line is the 12th, blanks between", "Connection refused\n\n\n" + lines(11),
+         PTYExitStatus::exited(1), refused},
         {"a line of spaces counts", "Connection refused\n   \n" + lines(11), PTYExitStatus::exited(1), ended},
         {"kill is 137, not 255", "", PTYExitStatus::signaled(9), ended},
         {"signal 127 is 255", "", PTYExitStatus::signaled(127), unknown},
@@ -78,7 +78,8 @@ TEST_F(SshExit, ARefusedConnectionNotesWhyAndNotifiesInTheBackgroundOnly) {
         bool privateMode;
         bool notified;
     };
-    const Case cases[] = {{"background", false, false, true}, {"in front", true, false, false},
+    const Case cases[] = {{"background", false, false, true},
+                          {"in front", true, false, false},
                           {"private", false, true, false}};
     for (const Case& item : cases) {
         appActive = item.appActive;
@@ -100,7 +101,8 @@ TEST_F(SshExit, ARefusedConnectionNotesWhyAndNotifiesInTheBackgroundOnly) {
 
 TEST_F(SshExit, ALocalShellEndsWithoutANoteAndQuittingOnlyRaisesTheTick) {
     AppModel& model = makeModel();
-    WindowState* window = model.openWindow(std::vector<TabModel>{shellTab(), tabOf(SessionKind::ssh("gone"))});
+    WindowState* window =
+        model.openWindow(std::vector<TabModel>{shellTab(), tabOf(SessionKind::ssh("gone"))});
     const PaneID shell = firstPane(*window, 0);
     model.startIfNeeded(shell);
     const auto tick = model.tick();

@@ -9,8 +9,8 @@ class Titles : public ::testing::Test, public ModelFixture {};
 
 TEST_F(Titles, APaneShowsItsCustomTitleThenTheProgramsThenWhatItRuns) {
     AppModel& model = makeModel();
-    WindowState* window = model.openWindow(std::vector<TabModel>{
-        shellTab(), tabOf(SessionKind::ssh("db")), tabOf(SessionKind::command("make test"))});
+    WindowState* window = model.openWindow(std::vector<TabModel>{shellTab(), tabOf(SessionKind::ssh("db")),
+                                                                 tabOf(SessionKind::command("make test"))});
     const PaneID shell = firstPane(*window, 0);
     EXPECT_EQ(model.paneTitle(firstPane(*window, 1)), "db");
     EXPECT_EQ(model.paneTitle(firstPane(*window, 2)), "make test");
@@ -37,7 +37,9 @@ TEST_F(Titles, RenamingTrimsOnlyToDecideAndStoresTheNameAsTyped) {
         const char* typed;
         std::optional<std::string> stored;
     };
-    const Case cases[] = {{"   ", std::nullopt}, {"  build ", "  build "}, {"\t", std::nullopt}, {"x", "x"}};
+    const Case cases[] = {{"   ", std::nullopt}, {"  build ", "  build "},
+                          {"\t", std::nullopt},  {"\u00A0 ", std::nullopt},
+                          {"\n", "\n"},          {"x", "x"}};
     for (const Case& item : cases) {
         model.renamePane(pane, item.typed);
         EXPECT_EQ(window->tabs()[0].panes.front().customTitle, item.stored) << "[" << item.typed << "]";

@@ -3,6 +3,7 @@
 #include "AppCore/PaneDrag.h"
 #include "WindowManager/PlacementEngine.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -18,8 +18,9 @@ TabModel twoPaneTab(PaneID first, PaneID second) {
 
 TEST(WindowState, SelectionDefaultsToTheFirstTabAndTheDerivedValuesFollowIt) {
     const PaneID p1 = PaneID::random(), p2 = PaneID::random(), p3 = PaneID::random();
-    WindowState window(WindowID::random(), {twoPaneTab(p1, p2), TabModel::single({p3, SessionKind::localShell()})},
-                       std::nullopt, false);
+    WindowState window(WindowID::random(),
+                       {twoPaneTab(p1, p2), TabModel::single({p3, SessionKind::localShell()})}, std::nullopt,
+                       false);
     EXPECT_EQ(window.selectedTabID(), window.tabs()[0].id);
     EXPECT_EQ(window.allPanes(), (std::vector<PaneID>{p1, p2, p3}));
     EXPECT_EQ(window.tabIndex(p3), 1u);
@@ -42,7 +43,8 @@ TEST(WindowState, SelectionDefaultsToTheFirstTabAndTheDerivedValuesFollowIt) {
 
 TEST(WindowState, WritesNotifyOnlyRealChangesExceptTheSheet) {
     const PaneID pane = PaneID::random();
-    WindowState window(WindowID::random(), {TabModel::single({pane, SessionKind::localShell()})}, std::nullopt, false);
+    WindowState window(WindowID::random(), {TabModel::single({pane, SessionKind::localShell()})},
+                       std::nullopt, false);
     QSignalSpy tabs(&window, &WindowState::tabsChanged);
     QSignalSpy banner(&window, &WindowState::bannerChanged);
     QSignalSpy sheet(&window, &WindowState::sheetChanged);

@@ -32,7 +32,8 @@ TEST_F(Windows, NewWindowsCascadeOnTheirDisplayAndAPlacementLeavesTheCascadeAlon
 TEST_F(Windows, WithoutDisplaysAWindowGetsTheFixedFrameAndHiddenWindowsAreNeverShown) {
     environment.showsWindows = false;
     AppModel& model = makeModel();
-    WindowState* window = model.openWindow(std::nullopt, std::nullopt, 99, std::nullopt, WindowID::random(), true);
+    WindowState* window =
+        model.openWindow(std::nullopt, std::nullopt, 99, std::nullopt, WindowID::random(), true);
     EXPECT_EQ(window->controller()->frame(), (Rect{100, 100, 1000, 640}));
     EXPECT_EQ(controllers.back()->shows, 0);
     EXPECT_FALSE(controllers.back()->fullScreen);
@@ -48,6 +49,31 @@ TEST_F(Windows, WithoutDisplaysAWindowGetsTheFixedFrameAndHiddenWindowsAreNeverS
     EXPECT_EQ(empty->selectedTabID(), std::nullopt);
     const TabID stray = TabID::random();
     EXPECT_EQ(model.openWindow(std::vector<TabModel>{shellTab()}, stray)->selectedTabID(), stray);
+}
+
+TEST_F(Windows, NewWindowsOpenOnTheDisplayTheSettingsPrefer) {
+    const ScreenDescriptor second(8, "Second", Rect{1920, 0, 2560, 1440}, 2, false);
+    screens = {mainScreen, second};
+    AppModel& model = makeModel();
+    AppSettings settings = model.settings();
+    settings.newWindowScreen = NewWindowScreen::pointer;
+    model.setSettings(settings);
+    pointer = ScreenPoint{2000, 100};
+    EXPECT_EQ(model.preferredScreen(), second);
+    pointer = ScreenPoint{-500, 100}; // on no display
+    EXPECT_EQ(model.preferredScreen(), mainScreen);
+
+    settings.newWindowScreen = NewWindowScreen::active;
+    model.setSettings(settings);
+    EXPECT_EQ(model.preferredScreen(), mainScreen); // no key window
+    WindowState* onSecond = model.openWindow(std::nullopt, std::nullopt, 8);
+    EXPECT_TRUE(second.visibleFrame.contains(onSecond->controller()->frame()));
+    controllers.back()->key = true;
+    EXPECT_EQ(model.preferredScreen(), second);
+
+    settings.newWindowScreen = NewWindowScreen::main;
+    model.setSettings(settings);
+    EXPECT_EQ(model.preferredScreen(), mainScreen);
 }
 
 struct FakeQuickTerminal final : QuickTerminal {
@@ -117,7 +143,8 @@ TEST_F(Windows, ClosingAWindowWithBusySessionsAsksAndADeclineChangesNothing) {
     model.closeWindow(*window, false);
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0].title, "Close this window?");
-    EXPECT_EQ(questions[0].message, "2 session(s) are still running (sleep, sleep). Closing the window ends them.");
+    EXPECT_EQ(questions[0].message,
+              "2 session(s) are still running (sleep, sleep). Closing the window ends them.");
     EXPECT_EQ(questions[0].button, "Close Window");
     EXPECT_EQ(model.windows().size(), 1u);
     EXPECT_EQ(model.sessions().size(), 2u);
@@ -222,8 +249,8 @@ TEST_F(Windows, TenAutosaveRequestsWriteOnceEightHundredMillisecondsAfterTheFirs
 TEST_F(Windows, AFullScreenWindowIsSavedWithItsEarlierFrame) {
     screens = {mainScreen};
     AppModel& model = makeModel();
-    model.openWindow(std::vector<TabModel>{shellTab()}, std::nullopt, std::nullopt, std::nullopt, WindowID::random(),
-                     true);
+    model.openWindow(std::vector<TabModel>{shellTab()}, std::nullopt, std::nullopt, std::nullopt,
+                     WindowID::random(), true);
     RecordingController* controller = controllers.front();
     ASSERT_TRUE(controller->fullScreen);
     controller->setFrame(mainScreen.frame, false);

@@ -144,7 +144,7 @@ TEST_F(Workspaces, SavingUnderAnExistingNameKeepsItsIdAndMovesItLast) {
     EXPECT_EQ(names(*stored), (std::vector<std::string>{"B", "A"}));
     EXPECT_EQ((*stored)[1].id, first);
     // Saved with the clock's time as ISO-8601 text in UTC.
-    std::ifstream file(model.stores().workspaces.url);
+    std::ifstream file(model.stores().workspaces.path);
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_TRUE(contains(text, formatIso8601(scheduler.now()))) << text;
     EXPECT_EQ(formatIso8601(scheduler.now()).back(), 'Z');

@@ -36,7 +36,7 @@ TEST(GitRepository, DiscoversTheWorkTreeFromAFileOrFolder) {
         SCOPED_TRACE(start.string());
         auto found = GitRepository::discover(start, realGit);
         ASSERT_TRUE(found.ok()) << found.error().description();
-        EXPECT_EQ(found->rootURL, repository.root());
+        EXPECT_EQ(found->rootPath, repository.root());
         EXPECT_EQ(found->runner, realGit);
     }
     const auto outside = repository.folder() / "outside";

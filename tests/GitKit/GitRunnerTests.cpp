@@ -1,6 +1,6 @@
 #include "GitKit/GitRepository.h"
 #include "GitKit/GitRunner.h"
-#include "RavProcess/TempDirectory.h"
+#include "common/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,7 @@ protected:
         std::filesystem::create_directories(folder_ / "work");
         return folder_ / "work";
     }
-    test::TempDirectory folder_;
+    test::TemporaryDirectory folder_;
 };
 
 TEST_F(GitRunnerWithFakeGit, StartsGitWithTheExactVectorAndOnlyTheFixedEnvironment) {
@@ -208,7 +208,7 @@ TEST_F(GitRunnerWithFakeGit, DiscoveryNeedsAnAbsoluteAnswer) {
     }
     auto found = GitRepository::discover(work(), runnerFor("#!/bin/sh\nprintf '\\n/some/top\\r\\n'\n"));
     ASSERT_TRUE(found.ok());
-    EXPECT_EQ(found->rootURL, std::filesystem::path("/some/top"));
+    EXPECT_EQ(found->rootPath, std::filesystem::path("/some/top"));
 }
 
 TEST_F(GitRunnerWithFakeGit, CancellationKillsGit) {

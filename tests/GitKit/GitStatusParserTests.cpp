@@ -137,8 +137,8 @@ TEST(GitModels, RecordsRoundTripThroughJson) {
     const GitDiff diff{"", true};
     EXPECT_TRUE(diff.isEmpty());
     EXPECT_EQ(*gitDiffFromJson(toJson(diff)), diff);
-    EXPECT_FALSE(gitChangeKindFromRawText(".").has_value());
-    EXPECT_EQ(gitChangeKindFromRawText("T"), Change::typeChanged);
+    EXPECT_FALSE(caseFromText<GitChangeKind>(".").has_value());
+    EXPECT_EQ(caseFromText<GitChangeKind>("T"), Change::typeChanged);
 }
 
 } // namespace

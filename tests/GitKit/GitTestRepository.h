@@ -3,7 +3,7 @@
 // configuration, with fixed names and dates.
 
 #include "RavProcess/ProcessRunner.h"
-#include "RavProcess/TempDirectory.h"
+#include "common/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ public:
     }
 
     const std::filesystem::path& root() const { return root_; }
-    const TempDirectory& folder() const { return folder_; }
+    const TemporaryDirectory& folder() const { return folder_; }
 
     // Runs git in `directory` (the work tree by default); a failure fails the test.
     std::string git(const std::vector<std::string>& arguments,
@@ -67,7 +67,7 @@ public:
     }
 
 private:
-    TempDirectory folder_;
+    TemporaryDirectory folder_;
     std::filesystem::path root_;
 };
 

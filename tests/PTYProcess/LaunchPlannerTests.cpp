@@ -52,7 +52,7 @@ TEST(LaunchPlanner, BuildsExecutableArgumentsAndShellForEachKindOfRequest) {
 }
 
 TEST(LaunchPlanner, StartsInTheRequestedDirectoryOnlyWhenItExists) {
-    testing::TemporaryFolder folder;
+    testing::TemporaryDirectory folder;
     const std::string existing = folder.path().string();
     const std::string file = (folder.path() / "file").string();
     std::ofstream(file) << "x";
@@ -178,7 +178,7 @@ TEST(LaunchPlanner, TheSystemsFactsNameAnExecutableShellAndAnInstalledLocale) {
 }
 
 TEST(LaunchPlanner, PlannedProgramRunsWithExactlyThePlannedEnvironment) {
-    testing::TemporaryFolder folder;
+    testing::TemporaryDirectory folder;
     const Environment base = {{"TERM", "dumb"}, {"PWD", "/elsewhere"}, {"HOME", folder.path().string()},
                               {"KEEP", "kept"}};
     const auto configuration = LaunchPlanner::plan(LaunchRequest::program("/usr/bin/env", {}), std::nullopt, 0, 0,

@@ -38,7 +38,7 @@ TEST(PTYProcess, ReportsExitCodesAndSignalsOnceWithTheProcessIdentity) {
         EXPECT_EQ(process->ttyName().rfind("/dev/pts/", 0), 0u) << process->ttyName();
         EXPECT_EQ(recorder.waitForExit(), testCase.expected);
         EXPECT_EQ(recorder.waitForExit()->shellCode(), testCase.shellCode);
-        EXPECT_TRUE(eventually([&] { return !process->isRunning(); }));
+        EXPECT_TRUE(waitUntil([&] { return !process->isRunning(); }));
         EXPECT_EQ(process->exitStatus(), testCase.expected);
         EXPECT_EQ(recorder.exitIdentity(), process->identity());
         EXPECT_EQ(recorder.exitCount(), 1);
@@ -80,7 +80,7 @@ TEST(PTYProcess, DeliversAllOutputInOrderBeforeTheExit) {
 }
 
 TEST(PTYProcess, RefusesBadConfigurationsAndUnstartablePrograms) {
-    TemporaryFolder folder;
+    TemporaryDirectory folder;
     const auto notExecutable = folder.path() / "plain-file";
     std::ofstream(notExecutable) << "data";
 
@@ -207,7 +207,7 @@ TEST(PTYProcess, ChildStartsWithDefaultSignalsAndOnlyStandardDescriptors) {
 }
 
 TEST(PTYProcess, RunsWithExactlyTheGivenEnvironmentArgumentsAndDirectory) {
-    TemporaryFolder folder;
+    TemporaryDirectory folder;
     PTYLaunchConfiguration configuration;
     configuration.executable = "/bin/sh";
     const std::string script = "tr '\\0' '|' < /proc/$$/cmdline; echo; pwd; /usr/bin/env";
@@ -274,8 +274,8 @@ TEST(PTYProcess, ReleasedProcessStillEndsAndIsReaped) {
         }
         process.reset();
 
-        EXPECT_TRUE(eventually([&] { return processGone(pid); }, 5s)) << "the program survived its release";
-        EXPECT_TRUE(eventually([] { return ProcessReaper::pendingCount() == 0; }, 5s));
+        EXPECT_TRUE(waitUntil([&] { return processGone(pid); }, 5s)) << "the program survived its release";
+        EXPECT_TRUE(waitUntil([] { return ProcessReaper::pendingCount() == 0; }, 5s));
         EXPECT_EQ(zombieChildren(), std::vector<pid_t>{});
         EXPECT_EQ(recorder.exitCount(), 0) << "no callback after release";
     }
@@ -310,7 +310,7 @@ TEST(PTYProcess, ReleasingFromItsOwnExitCallbackIsSafe) {
 }
 
 TEST(PTYProcess, WritesQueuedWhileTheProgramDoesNotReadArriveInOrderLater) {
-    TemporaryFolder folder;
+    TemporaryDirectory folder;
     const auto received = folder.path() / "received";
     constexpr std::size_t total = 300'000; // far more than the terminal's input buffer holds
     std::string data(total, '\0');
@@ -354,7 +354,7 @@ TEST(PTYProcess, ForegroundGroupShowsAJobTheShellMovedToItsOwnGroup) {
     Recorder busy;
     auto withJob = spawnOrFail(shellScript("set -m; sleep 30"), busy);
     ASSERT_TRUE(withJob);
-    EXPECT_TRUE(eventually([&] { return withJob->hasForegroundJob(); }));
+    EXPECT_TRUE(waitUntil([&] { return withJob->hasForegroundJob(); }));
     EXPECT_NE(withJob->foregroundProcessGroup(), withJob->pid());
     withJob->terminate(0.2);
     shell->terminate(0.2);

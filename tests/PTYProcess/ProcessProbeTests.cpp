@@ -81,7 +81,7 @@ TEST(ProcStat, CompletesANameTheKernelCut) {
 }
 
 // Runs a copy of sleep under `programName` in `folder` on a pseudo-terminal.
-std::shared_ptr<PTYProcess> startSleeper(const TemporaryFolder& folder, const std::string& programName,
+std::shared_ptr<PTYProcess> startSleeper(const TemporaryDirectory& folder, const std::string& programName,
                                          Recorder& recorder, const std::string& script = {}) {
     const auto program = folder.path() / programName;
     std::filesystem::copy_file("/bin/sleep", program);
@@ -93,14 +93,14 @@ std::shared_ptr<PTYProcess> startSleeper(const TemporaryFolder& folder, const st
 }
 
 TEST(ProcessProbe, SeesARunningProgramsNameDirectoryMemoryAndGroup) {
-    TemporaryFolder folder;
+    TemporaryDirectory folder;
     Recorder recorder;
     const auto before = std::chrono::system_clock::now();
     auto process = startSleeper(folder, "sleep", recorder);
     ASSERT_TRUE(process);
     ASSERT_TRUE(recorder.waitForOutput("ready"));
     const pid_t pid = process->pid();
-    ASSERT_TRUE(eventually([&] { return ProcessProbe::name(pid) == "sleep"; }));
+    ASSERT_TRUE(waitUntil([&] { return ProcessProbe::name(pid) == "sleep"; }));
 
     EXPECT_EQ(ProcessProbe::workingDirectory(pid), folder.path().string());
     const auto snapshot = ProcessProbe::snapshot(pid);
@@ -134,12 +134,12 @@ TEST(ProcessProbe, CompletesLongNamesAndReplacesInvalidUtf8) {
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.expected);
-        TemporaryFolder folder;
+        TemporaryDirectory folder;
         Recorder recorder;
         auto process = startSleeper(folder, testCase.programName, recorder);
         ASSERT_TRUE(process);
         ASSERT_TRUE(recorder.waitForOutput("ready"));
-        EXPECT_TRUE(eventually([&] { return ProcessProbe::name(process->pid()) == testCase.expected; }))
+        EXPECT_TRUE(waitUntil([&] { return ProcessProbe::name(process->pid()) == testCase.expected; }))
             << ProcessProbe::name(process->pid()).value_or("(none)");
         process->terminate(0.2);
         EXPECT_TRUE(recorder.waitForExit());
@@ -147,13 +147,13 @@ TEST(ProcessProbe, CompletesLongNamesAndReplacesInvalidUtf8) {
 }
 
 TEST(ProcessProbe, ListsEveryMemberOfAProcessGroup) {
-    TemporaryFolder folder;
+    TemporaryDirectory folder;
     Recorder recorder;
     auto process = startSleeper(folder, "sleep", recorder, "\"$0\" 100 & \"$0\" 100 & echo ready; wait");
     ASSERT_TRUE(process);
     ASSERT_TRUE(recorder.waitForOutput("ready"));
     const pid_t pid = process->pid();
-    EXPECT_TRUE(eventually([&] { return ProcessProbe::members(pid).size() == 3; }));
+    EXPECT_TRUE(waitUntil([&] { return ProcessProbe::members(pid).size() == 3; }));
     const std::vector<pid_t> members = ProcessProbe::members(pid);
     EXPECT_TRUE(std::is_sorted(members.begin(), members.end()));
     EXPECT_NE(std::find(members.begin(), members.end(), pid), members.end());

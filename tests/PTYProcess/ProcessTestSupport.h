@@ -2,6 +2,8 @@
 // Helpers for tests that run real programs on real pseudo-terminals.
 
 #include "PTYProcess/PTYProcess.h"
+#include "common/TemporaryDirectory.h"
+#include "common/WaitUntil.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -16,6 +18,9 @@
 #include <vector>
 
 namespace ravlen::testing {
+
+using test::TemporaryDirectory;
+using test::waitUntil;
 
 using namespace std::chrono_literals;
 
@@ -98,36 +103,11 @@ inline PTYLaunchConfiguration shellScript(const std::string& script, std::uint16
     return configuration;
 }
 
-// Polls `condition` until it holds or `limit` passes.
-inline bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = 10s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
-}
-
 inline bool processGone(pid_t pid) {
     return !std::filesystem::exists("/proc/" + std::to_string(pid));
 }
 
 std::set<int> openDescriptors();
 std::vector<pid_t> zombieChildren();
-
-// A fresh folder under the temporary directory, removed with everything in it.
-class TemporaryFolder {
-public:
-    TemporaryFolder();
-    ~TemporaryFolder();
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 } // namespace ravlen::testing

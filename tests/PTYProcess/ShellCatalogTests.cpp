@@ -53,7 +53,7 @@ TEST(ShellCatalog, DefaultShellFallsBackWhenTheAccountsShellIsUnusable) {
 }
 
 TEST(ShellCatalog, InstalledShellsKeepTheFirstOfEachResolvedPathUnderItsOwnName) {
-    testing::TemporaryFolder folder;
+    testing::TemporaryDirectory folder;
     const std::string base = folder.path().string();
     auto makeFile = [&](const std::string& name, mode_t mode) {
         const std::string path = base + "/" + name;

@@ -1,5 +1,5 @@
 #include "RavProcess/ProcessRunner.h"
-#include "RavProcess/TempDirectory.h"
+#include "common/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -149,7 +149,7 @@ TEST(ProcessRunner, ChildEndingBeforeTheLimitIsNotSignalled) {
 }
 
 TEST(ProcessRunner, BackgroundProcessHoldingThePipesDelaysTheResultByAtMostTheDrainTime) {
-    test::TempDirectory folder;
+    test::TemporaryDirectory folder;
     const auto pidFile = folder / "grandchild";
     const auto start = Clock::now();
     auto result = runProcess(shell("echo before; sleep 8 & echo $! > '" + pidFile.string() + "'; exit 0"));
@@ -198,7 +198,7 @@ TEST(ProcessRunner, StandardInputIsTheNullDevice) {
 }
 
 TEST(ProcessRunner, RunsInTheGivenWorkingDirectory) {
-    test::TempDirectory folder;
+    test::TemporaryDirectory folder;
     ProcessRequest request;
     request.executable = "/bin/pwd";
     request.currentDirectory = folder.path();
@@ -208,8 +208,8 @@ TEST(ProcessRunner, RunsInTheGivenWorkingDirectory) {
 }
 
 TEST(ProcessRunner, RelativeProgramPathsNeverResolveInTheChildsFolder) {
-    test::TempDirectory ours;
-    test::TempDirectory theirs;
+    test::TemporaryDirectory ours;
+    test::TemporaryDirectory theirs;
     ours.write("tool", "#!/bin/sh\necho ours\n", 0755);
     theirs.write("tool", "#!/bin/sh\necho theirs\n", 0755);
     const auto previous = std::filesystem::current_path();
@@ -224,7 +224,7 @@ TEST(ProcessRunner, RelativeProgramPathsNeverResolveInTheChildsFolder) {
 }
 
 TEST(ProcessRunner, FailsToLaunchWithTheSystemsReason) {
-    test::TempDirectory folder;
+    test::TemporaryDirectory folder;
     const auto notExecutable = folder.write("plain.txt", "#!/bin/sh\necho no\n", 0644);
     struct Case {
         std::filesystem::path executable;
@@ -249,7 +249,7 @@ TEST(ProcessRunner, FailsToLaunchWithTheSystemsReason) {
 }
 
 TEST(ProcessRunner, CancellingBeforeTheStartRunsNothing) {
-    test::TempDirectory folder;
+    test::TemporaryDirectory folder;
     const auto marker = folder / "ran";
     std::stop_source source;
     source.request_stop();
@@ -260,7 +260,7 @@ TEST(ProcessRunner, CancellingBeforeTheStartRunsNothing) {
 }
 
 TEST(ProcessRunner, CancellingDuringARunKillsTheChild) {
-    test::TempDirectory folder;
+    test::TemporaryDirectory folder;
     const auto pidFile = folder / "pid";
     std::stop_source source;
     std::optional<Result<ProcessOutput, ProcessRunError>> result;

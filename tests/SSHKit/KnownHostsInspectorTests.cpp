@@ -1,4 +1,4 @@
-#include "RavProcess/TempDirectory.h"
+#include "common/TemporaryDirectory.h"
 #include "SSHKit/KnownHostsInspector.h"
 
 #include <gtest/gtest.h>
@@ -85,12 +85,12 @@ TEST(KnownHostsInspector, MapsTheToolsAnswer) {
         EXPECT_EQ(runner->calls, Strings{"/usr/bin/ssh-keygen -F"});
     }
     for (auto status : {KnownHostStatus::known, KnownHostStatus::unknown, KnownHostStatus::indeterminate}) {
-        EXPECT_EQ(knownHostStatusFromRawText(rawText(status)), status);
+        EXPECT_EQ(caseFromText<KnownHostStatus>(caseText(status)), status);
     }
 }
 
 TEST(KnownHostsInspector, AsksTheRealSshKeygen) {
-    test::TempDirectory folder;
+    test::TemporaryDirectory folder;
     const auto key = folder / "key";
     SystemProcessRunner system;
     auto made = system.run("/usr/bin/ssh-keygen", {"-q", "-t", "ed25519", "-N", "", "-f", key.string()}, {});

@@ -1,4 +1,4 @@
-#include "RavProcess/TempDirectory.h"
+#include "common/TemporaryDirectory.h"
 #include "SSHKit/SSHConfigParser.h"
 #include "SSHKit/SSHWildcard.h"
 
@@ -189,7 +189,7 @@ TEST(SSHWildcard, MatchesStarsAndQuestionMarks) {
 }
 
 TEST(SSHConfigFileSystem, LiveReadsIncludesInByteOrderAndOnlyRegularUtf8Files) {
-    test::TempDirectory folder;
+    test::TemporaryDirectory folder;
     const std::string ssh = (folder / ".ssh").string();
     folder.write(".ssh/config", "Include conf.d/*\nInclude fifo device folder bad\n");
     folder.write(".ssh/conf.d/b", "Host b-upper\n");

@@ -41,12 +41,12 @@ TEST(SSHErrorClassifier, ClassifiesByTheFirstMatchingRowInOrder) {
 }
 
 TEST(SSHErrorClassifier, KindsHaveRawTextsAndExplanations) {
-    for (auto kind : allSSHErrorKinds) {
-        EXPECT_EQ(sshErrorKindFromRawText(rawText(kind)), kind);
+    for (auto kind : allCases<SSHErrorKind>()) {
+        EXPECT_EQ(caseFromText<SSHErrorKind>(caseText(kind)), kind);
         EXPECT_FALSE(explanation(kind).empty());
     }
-    EXPECT_EQ(rawText(SSHErrorKind::nameResolutionFailed), "nameResolutionFailed");
-    EXPECT_FALSE(sshErrorKindFromRawText("HostKeyChanged").has_value());
+    EXPECT_EQ(caseText(SSHErrorKind::nameResolutionFailed), "nameResolutionFailed");
+    EXPECT_FALSE(caseFromText<SSHErrorKind>("HostKeyChanged").has_value());
     EXPECT_EQ(explanation(SSHErrorKind::unknown),
               "SSH failed for an unrecognized reason. See the error output for details.");
     EXPECT_EQ(explanation(SSHErrorKind::connectionClosed),

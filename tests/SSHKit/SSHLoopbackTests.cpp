@@ -1,7 +1,7 @@
 // Real ssh and sftp against a real sshd that the test starts on 127.0.0.1 (tests/SSHKit/sshd-fixture.sh).
 
 #include "RavProcess/ProcessRunner.h"
-#include "RavProcess/TempDirectory.h"
+#include "common/TemporaryDirectory.h"
 #include "SSHKit/SSHCommandBuilder.h"
 #include "SSHKit/SSHErrorClassifier.h"
 #include "Support/UniqueFd.h"
@@ -64,7 +64,7 @@ protected:
     static void SetUpTestSuite() {
         if (::geteuid() != 0 || ::access("/usr/sbin/sshd", X_OK) != 0)
             return;
-        folder_ = new test::TempDirectory;
+        folder_ = new test::TemporaryDirectory;
         port_ = freePort();
         do {
             jumpPort_ = freePort();
@@ -136,7 +136,7 @@ protected:
                 std::move(jump), {},         false,       Source::manual};
     }
 
-    static inline test::TempDirectory* folder_ = nullptr;
+    static inline test::TemporaryDirectory* folder_ = nullptr;
     static inline pid_t sshd_ = 0;
     static inline int port_ = 0;
     static inline int jumpPort_ = 0;

@@ -1,4 +1,5 @@
-#include "TempFolder.h"
+#include "StoreTestFiles.h"
+#include "common/TemporaryDirectory.h"
 
 #include "SessionStore/HistoryStore.h"
 
@@ -13,7 +14,7 @@ namespace fs = std::filesystem;
 using storetest::folderEntries;
 using storetest::permissions;
 using storetest::readFile;
-using storetest::TempFolder;
+using test::TemporaryDirectory;
 using storetest::writeFile;
 
 const SystemTime someDate = SystemTime(std::chrono::seconds(1714566600)); // 2024-05-01T12:30:00Z
@@ -48,7 +49,7 @@ TEST(HistoryStore, RecordingOffOrPrivateTouchesNothing) {
     for (const Case testCase : {Case{false, false}, Case{false, true}, Case{true, true}}) {
         SCOPED_TRACE(::testing::PrintToString(testCase.enabled) + "/" +
                      ::testing::PrintToString(testCase.privateMode));
-        TempFolder folder;
+        TemporaryDirectory folder;
         const HistoryStore store{folder / "data" / "history.jsonl", 5000};
         EXPECT_FALSE(store.append(entry("ls"), testCase.enabled, testCase.privateMode, keep));
         EXPECT_FALSE(fs::exists(folder / "data"));
@@ -56,7 +57,7 @@ TEST(HistoryStore, RecordingOffOrPrivateTouchesNothing) {
 }
 
 TEST(HistoryStore, FirstAppendCreatesPrivateFolderAndOneRedactedLine) {
-    TempFolder folder;
+    TemporaryDirectory folder;
     const HistoryStore store{folder / "share" / "Ravlen" / "history.jsonl", 5000};
     const mode_t previousMask = ::umask(0);
     const bool written =
@@ -66,8 +67,8 @@ TEST(HistoryStore, FirstAppendCreatesPrivateFolderAndOneRedactedLine) {
     ASSERT_TRUE(written);
 
     EXPECT_EQ(permissions(folder / "share" / "Ravlen"), 0700u);
-    EXPECT_EQ(permissions(store.url), 0600u);
-    EXPECT_EQ(readFile(store.url),
+    EXPECT_EQ(permissions(store.path), 0600u);
+    EXPECT_EQ(readFile(store.path),
               R"({"command":"export TOKEN=[MASKED]","date":"2024-05-01T12:30:00Z","source":"snippet"})"
               "\n");
     const auto read = store.entries();
@@ -78,7 +79,7 @@ TEST(HistoryStore, FirstAppendCreatesPrivateFolderAndOneRedactedLine) {
 }
 
 TEST(HistoryStore, EntriesRoundTripIncludingLineBreaksAndOptionalFields) {
-    TempFolder folder;
+    TemporaryDirectory folder;
     const HistoryStore store{folder / "history.jsonl", 5000};
     const std::vector<HistoryEntry> written = {
         entry("printf 'a\\nb'\nsecond line", "/tmp", "build-box"),
@@ -88,15 +89,15 @@ TEST(HistoryStore, EntriesRoundTripIncludingLineBreaksAndOptionalFields) {
     for (const HistoryEntry& item : written) {
         ASSERT_TRUE(store.append(item, true, false, keep));
     }
-    EXPECT_EQ(lineCount(store.url), 3u);
+    EXPECT_EQ(lineCount(store.path), 3u);
     EXPECT_EQ(store.entries(), written);
 }
 
 TEST(HistoryStore, ReadingSkipsDamagedLinesAndKeepsTheRest) {
-    TempFolder folder;
+    TemporaryDirectory folder;
     const HistoryStore store{folder / "history.jsonl", 5000};
     writeFile(
-        store.url,
+        store.path,
         "{\"date\":\"2024-05-01T12:30:00Z\",\"command\":\"first\",\"source\":\"snippet\"}\n"
         "\n"
         "this is not json\n"
@@ -111,20 +112,20 @@ TEST(HistoryStore, ReadingSkipsDamagedLinesAndKeepsTheRest) {
 }
 
 TEST(HistoryStore, AppendAfterACutShortLineStartsANewLine) {
-    TempFolder folder;
+    TemporaryDirectory folder;
     const HistoryStore store{folder / "history.jsonl", 5000};
     ASSERT_TRUE(store.append(entry("before"), true, false, keep));
     {
-        std::ofstream out(store.url, std::ios::app);
+        std::ofstream out(store.path, std::ios::app);
         out << R"({"date":"2024-05-01T12:30:00Z","comm)";
     }
     ASSERT_TRUE(store.append(entry("after"), true, false, keep));
     EXPECT_EQ(commands(store.entries()), (std::vector<std::string>{"before", "after"}));
-    EXPECT_EQ(lineCount(store.url), 3u);
+    EXPECT_EQ(lineCount(store.path), 3u);
 }
 
 TEST(HistoryStore, SearchIgnoresCaseAndKeepsFileOrder) {
-    TempFolder folder;
+    TemporaryDirectory folder;
     const HistoryStore store{folder / "history.jsonl", 5000};
     for (const char* command : {"git status", "ls -la", "GIT log", "echo Straße", "echo a  b"}) {
         ASSERT_TRUE(store.append(entry(command), true, false, keep));
@@ -147,7 +148,7 @@ TEST(HistoryStore, SearchIgnoresCaseAndKeepsFileOrder) {
 }
 
 TEST(HistoryStore, TrimsToTheNewestEntriesOnlyAboveATenthOverTheMaximum) {
-    TempFolder folder;
+    TemporaryDirectory folder;
     const HistoryStore store{folder / "history.jsonl", 50};
     // 55 lines, one of them foreign text in the middle: still counted, and kept while among the newest.
     std::string text;
@@ -156,51 +157,51 @@ TEST(HistoryStore, TrimsToTheNewestEntriesOnlyAboveATenthOverTheMaximum) {
             index == 30 ? std::string("garbage line") : historyLine(entry("cmd " + std::to_string(index)));
         text += '\n';
     }
-    writeFile(store.url, text);
-    fs::permissions(store.url, fs::perms(0600));
+    writeFile(store.path, text);
+    fs::permissions(store.path, fs::perms(0600));
 
     ASSERT_TRUE(store.append(entry("cmd 55"), true, false, keep));
-    EXPECT_EQ(lineCount(store.url), 50u) << "56 lines exceed 50 + 5 and are cut back to 50";
-    const std::string trimmed = readFile(store.url);
+    EXPECT_EQ(lineCount(store.path), 50u) << "56 lines exceed 50 + 5 and are cut back to 50";
+    const std::string trimmed = readFile(store.path);
     EXPECT_NE(trimmed.find("garbage line\n"), std::string::npos);
     const auto read = store.entries();
     ASSERT_EQ(read.size(), 49u);
     EXPECT_EQ(read.front().command, "cmd 6");
     EXPECT_EQ(read.back().command, "cmd 55");
-    EXPECT_EQ(permissions(store.url), 0600u);
+    EXPECT_EQ(permissions(store.path), 0600u);
     EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{"history.jsonl"});
 
     for (int index = 0; index < 5; ++index) {
         ASSERT_TRUE(store.append(entry("more"), true, false, keep));
     }
-    EXPECT_EQ(lineCount(store.url), 55u) << "55 lines are at the limit and stay";
+    EXPECT_EQ(lineCount(store.path), 55u) << "55 lines are at the limit and stay";
 }
 
 TEST(HistoryStore, AtTheApplicationsMaximumTheLimitIs5500) {
-    TempFolder folder;
+    TemporaryDirectory folder;
     const HistoryStore store{folder / "history.jsonl", 5000};
     std::string text;
     for (int index = 0; index < 5499; ++index) {
         text += historyLine(entry("cmd " + std::to_string(index))) + "\n";
     }
-    writeFile(store.url, text);
+    writeFile(store.path, text);
     ASSERT_TRUE(store.append(entry("cmd 5499"), true, false, keep));
-    EXPECT_EQ(lineCount(store.url), 5500u);
+    EXPECT_EQ(lineCount(store.path), 5500u);
     ASSERT_TRUE(store.append(entry("cmd 5500"), true, false, keep));
-    const std::string trimmed = readFile(store.url);
+    const std::string trimmed = readFile(store.path);
     EXPECT_EQ(std::count(trimmed.begin(), trimmed.end(), '\n'), 5000);
     EXPECT_EQ(trimmed.substr(0, trimmed.find('\n')), historyLine(entry("cmd 501")));
     EXPECT_NE(trimmed.rfind(historyLine(entry("cmd 5500")) + "\n"), std::string::npos);
 }
 
 TEST(HistoryStore, ClearRemovesTheFileAndIgnoresAMissingOne) {
-    TempFolder folder;
+    TemporaryDirectory folder;
     const HistoryStore store{folder / "history.jsonl", 5000};
     store.clear();
     EXPECT_TRUE(store.entries().empty());
     ASSERT_TRUE(store.append(entry("ls"), true, false, keep));
     store.clear();
-    EXPECT_FALSE(fs::exists(store.url));
+    EXPECT_FALSE(fs::exists(store.path));
     EXPECT_TRUE(store.entries().empty());
     EXPECT_TRUE(store.append(entry("ls"), true, false, keep));
     EXPECT_EQ(store.entries().size(), 1u);

@@ -32,9 +32,9 @@ inline JsonCodec<Sample> sampleCodec() {
     };
 }
 
-inline VersionedStore<Sample> sampleStore(const std::filesystem::path& url, std::int64_t version = 1,
+inline VersionedStore<Sample> sampleStore(const std::filesystem::path& path, std::int64_t version = 1,
                                           StoreMigrations migrations = {}) {
-    return VersionedStore<Sample>(url, version, std::move(migrations), sampleCodec());
+    return VersionedStore<Sample>(path, version, std::move(migrations), sampleCodec());
 }
 
 } // namespace ravlen::storetest

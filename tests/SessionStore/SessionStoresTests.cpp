@@ -1,4 +1,5 @@
-#include "TempFolder.h"
+#include "StoreTestFiles.h"
+#include "common/TemporaryDirectory.h"
 
 #include "SessionStore/SessionStores.h"
 #include "SessionStore/SnippetJson.h"
@@ -15,7 +16,7 @@ namespace fs = std::filesystem;
 using json::Json;
 using storetest::folderEntries;
 using storetest::readFile;
-using storetest::TempFolder;
+using test::TemporaryDirectory;
 using storetest::writeFile;
 
 PaneDescriptor pane(std::string title = "") {
@@ -57,22 +58,22 @@ std::int64_t secondsOf(SystemTime time) {
 TEST(SessionStores, EachStoreHasItsFileAndVersion) {
     const SessionStores stores(StoreLocations(fs::path("/data/Ravlen")));
     EXPECT_EQ(stores.locations.root, "/data/Ravlen");
-    EXPECT_EQ(stores.settings.url, "/data/Ravlen/settings.json");
+    EXPECT_EQ(stores.settings.path, "/data/Ravlen/settings.json");
     EXPECT_EQ(stores.settings.currentVersion, 1);
-    EXPECT_EQ(stores.lastSession.url, "/data/Ravlen/last-session.json");
+    EXPECT_EQ(stores.lastSession.path, "/data/Ravlen/last-session.json");
     EXPECT_EQ(stores.lastSession.currentVersion, 2);
     EXPECT_EQ(stores.lastSession.migrations.size(), 1u);
     EXPECT_TRUE(stores.lastSession.migrations.contains(1));
-    EXPECT_EQ(stores.workspaces.url, "/data/Ravlen/workspaces.json");
+    EXPECT_EQ(stores.workspaces.path, "/data/Ravlen/workspaces.json");
     EXPECT_EQ(stores.workspaces.currentVersion, 1);
-    EXPECT_EQ(stores.snippets.url, "/data/Ravlen/snippets.json");
+    EXPECT_EQ(stores.snippets.path, "/data/Ravlen/snippets.json");
     EXPECT_EQ(stores.snippets.currentVersion, 1);
-    EXPECT_EQ(stores.history.url, "/data/Ravlen/history.jsonl");
+    EXPECT_EQ(stores.history.path, "/data/Ravlen/history.jsonl");
     EXPECT_EQ(stores.history.maximumEntries, 5000u);
 }
 
 TEST(SessionStores, VersionOneLastSessionMigratesAndStaysVersionOneOnDisk) {
-    TempFolder folder;
+    TemporaryDirectory folder;
     const SessionStores stores{StoreLocations(folder.path())};
     const TabModel first = tabWithOnePane();
     const TabModel second = tabWithOnePane();
@@ -106,7 +107,7 @@ TEST(SessionStores, VersionOneLastSessionMigratesAndStaysVersionOneOnDisk) {
 }
 
 TEST(SessionStores, VersionOneLastSessionThatIsNotAListIsSetAside) {
-    TempFolder folder;
+    TemporaryDirectory folder;
     const SessionStores stores{StoreLocations(folder.path())};
     writeFile(stores.locations.lastSession(), envelope(1, Json{{"windows", Json::array()}}));
     EXPECT_FALSE(stores.loadLastSession().has_value());
@@ -135,7 +136,7 @@ TEST(SessionStores, LastSessionKeepsOnlyWindowsWithTabsAndAValidSelection) {
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        TempFolder folder;
+        TemporaryDirectory folder;
         const SessionStores stores{StoreLocations(folder.path())};
         const WorkspaceSnapshot stored{Uuid::random(), "Last Session", testCase.windows,
                                        SystemTime(std::chrono::seconds(1714566600))};
@@ -190,7 +191,7 @@ TEST(SessionStores, StarterSnippetsAreFiveFixedTemplatesMadeOncePerRun) {
 }
 
 TEST(SessionStores, SnippetsFileDecidesBetweenStartersAndTheUsersList) {
-    TempFolder folder;
+    TemporaryDirectory folder;
     const SessionStores stores{StoreLocations(folder.path())};
     EXPECT_TRUE(stores.snippets.load().isMissing()) << "the caller falls back to the starters";
 
@@ -209,7 +210,7 @@ TEST(SessionStores, SnippetsFileDecidesBetweenStartersAndTheUsersList) {
 }
 
 TEST(SessionStores, SettingsAndWorkspacesRoundTrip) {
-    TempFolder folder;
+    TemporaryDirectory folder;
     const SessionStores stores{StoreLocations(folder.path())};
     AppSettings settings;
     settings.recordHistory = true;

@@ -1,5 +1,6 @@
 #include "SampleStore.h"
-#include "TempFolder.h"
+#include "StoreTestFiles.h"
+#include "common/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +17,13 @@ namespace {
 namespace fs = std::filesystem;
 using storetest::Sample;
 using storetest::sampleStore;
-using storetest::TempFolder;
+using test::TemporaryDirectory;
 
 // A process killed at any instant of a save must leave either the old or the new file, never a torn one.
 TEST(VersionedStoreCrashSafety, KillingASaveLoopNeverLeavesAnUnreadableFile) {
-    TempFolder folder;
-    const fs::path url = folder / "settings.json";
-    const auto store = sampleStore(url);
+    TemporaryDirectory folder;
+    const fs::path path = folder / "settings.json";
+    const auto store = sampleStore(path);
     // Large enough that writing it takes a noticeable part of each save.
     const std::string title(256 * 1024, 'x');
 
@@ -40,7 +41,7 @@ TEST(VersionedStoreCrashSafety, KillingASaveLoopNeverLeavesAnUnreadableFile) {
         // Wait for the first save of this round (or of an earlier one), then a little more so the kill
         // lands at a different point of the loop each round.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!fs::exists(url) && std::chrono::steady_clock::now() < deadline) {
+        while (!fs::exists(path) && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5 + 7 * round));

@@ -1,4 +1,5 @@
-#include "TempFolder.h"
+#include "StoreTestFiles.h"
+#include "common/TemporaryDirectory.h"
 
 #include "SessionStore/StoreLocations.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using storetest::permissions;
-using storetest::TempFolder;
+using test::TemporaryDirectory;
 
 // Sets an environment variable for one scope and puts the old value back.
 class ScopedEnv {
@@ -63,7 +64,7 @@ TEST(StoreLocations, FilesHaveTheirFixedNamesInTheRoot) {
 }
 
 TEST(StoreLocations, PrepareCreatesThePrivateFolderAndNarrowsAnExistingOne) {
-    TempFolder folder;
+    TemporaryDirectory folder;
     const StoreLocations fresh(folder / "a" / "b" / "Ravlen");
     const mode_t previousMask = ::umask(0);
     const auto prepared = fresh.prepare();

@@ -1,5 +1,6 @@
 #include "SampleStore.h"
-#include "TempFolder.h"
+#include "StoreTestFiles.h"
+#include "common/TemporaryDirectory.h"
 
 #include "SessionStore/VersionedStore.h"
 
@@ -18,7 +19,7 @@ using storetest::permissions;
 using storetest::readFile;
 using storetest::Sample;
 using storetest::sampleStore;
-using storetest::TempFolder;
+using test::TemporaryDirectory;
 using storetest::writeFile;
 
 std::int64_t nowSeconds() {
@@ -34,14 +35,14 @@ std::string envelopeText(int version, const std::string& payload) {
 const std::string goodPayload = R"({"title": "ok", "count": 3})";
 
 TEST(VersionedStore, MissingFileLoadsAsMissingAndCreatesNothing) {
-    TempFolder folder;
+    TemporaryDirectory folder;
     const auto store = sampleStore(folder / "data" / "settings.json");
     EXPECT_TRUE(store.load().isMissing());
     EXPECT_FALSE(fs::exists(folder / "data"));
 }
 
 TEST(VersionedStore, FirstSaveCreatesPrivateFolderAndFileThatLoadBack) {
-    TempFolder folder;
+    TemporaryDirectory folder;
     const fs::path root = folder / "share" / "Ravlen";
     const auto store = sampleStore(root / "settings.json");
     const mode_t previousMask = ::umask(0);
@@ -56,7 +57,7 @@ TEST(VersionedStore, FirstSaveCreatesPrivateFolderAndFileThatLoadBack) {
 }
 
 TEST(VersionedStore, SavedFileIsSortedWithPayloadFirstAndLeavesNoTemporaryFile) {
-    TempFolder folder;
+    TemporaryDirectory folder;
     const auto store = sampleStore(folder / "snippets.json", 4);
     ASSERT_TRUE(store.save(Sample{"a/b", 1}).ok());
     ASSERT_TRUE(store.save(Sample{"second", 2}).ok());
@@ -72,7 +73,7 @@ TEST(VersionedStore, SavedFileIsSortedWithPayloadFirstAndLeavesNoTemporaryFile) 
 }
 
 TEST(VersionedStore, SaveNarrowsAWiderExistingFileTo0600) {
-    TempFolder folder;
+    TemporaryDirectory folder;
     writeFile(folder / "settings.json", envelopeText(1, goodPayload));
     fs::permissions(folder / "settings.json", fs::perms(0644));
     ASSERT_TRUE(sampleStore(folder / "settings.json").save(Sample{"x", 1}).ok());
@@ -91,7 +92,7 @@ TEST(VersionedStore, ReadsAnyMemberOrderAndIgnoresOtherMembers) {
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.text);
-        TempFolder folder;
+        TemporaryDirectory folder;
         writeFile(folder / "settings.json", testCase.text);
         EXPECT_EQ(sampleStore(folder / "settings.json").load(), LoadOutcome<Sample>::loaded(Sample{"ok", 3}));
     }
@@ -141,14 +142,14 @@ TEST(VersionedStore, EveryUnusableFileIsSetAsideAndRecovered) {
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        TempFolder folder;
-        const fs::path url = folder / "workspaces.json";
+        TemporaryDirectory folder;
+        const fs::path path = folder / "workspaces.json";
         if (testCase.content) {
-            writeFile(url, *testCase.content);
+            writeFile(path, *testCase.content);
         } else {
-            fs::create_directory(url);
+            fs::create_directory(path);
         }
-        const auto store = sampleStore(url, testCase.storeVersion, testCase.migrations);
+        const auto store = sampleStore(path, testCase.storeVersion, testCase.migrations);
 
         const std::int64_t before = nowSeconds();
         const LoadOutcome<Sample> outcome = store.load();
@@ -168,7 +169,7 @@ TEST(VersionedStore, EveryUnusableFileIsSetAsideAndRecovered) {
         EXPECT_GE(seconds, before);
         EXPECT_LE(seconds, after);
         EXPECT_EQ(recovered->backup->parent_path(), folder.path());
-        EXPECT_FALSE(fs::exists(url));
+        EXPECT_FALSE(fs::exists(path));
         if (testCase.content) {
             EXPECT_EQ(readFile(*recovered->backup), *testCase.content) << "the data survives unchanged";
         }
@@ -176,9 +177,9 @@ TEST(VersionedStore, EveryUnusableFileIsSetAsideAndRecovered) {
 }
 
 TEST(VersionedStore, SecondSetAsideInTheSameSecondLeavesBothFilesAlone) {
-    TempFolder folder;
-    const fs::path url = folder / "settings.json";
-    writeFile(url, "not json");
+    TemporaryDirectory folder;
+    const fs::path path = folder / "settings.json";
+    writeFile(path, "not json");
     // Occupy every name the set-aside could pick while this test runs, as an earlier backup would.
     const std::int64_t start = nowSeconds();
     for (std::int64_t seconds = start; seconds <= start + 2; ++seconds) {
@@ -186,12 +187,12 @@ TEST(VersionedStore, SecondSetAsideInTheSameSecondLeavesBothFilesAlone) {
     }
     ASSERT_LE(nowSeconds(), start + 1);
 
-    const LoadOutcome<Sample> outcome = sampleStore(url).load();
+    const LoadOutcome<Sample> outcome = sampleStore(path).load();
 
     const auto* recovered = outcome.recoveredCase();
     ASSERT_NE(recovered, nullptr);
     EXPECT_FALSE(recovered->backup.has_value());
-    EXPECT_EQ(readFile(url), "not json") << "the unreadable file stays in place";
+    EXPECT_EQ(readFile(path), "not json") << "the unreadable file stays in place";
     for (std::int64_t seconds = start; seconds <= start + 2; ++seconds) {
         EXPECT_EQ(readFile(folder / ("settings.json.unreadable-" + std::to_string(seconds))),
                   "earlier backup");
@@ -199,10 +200,10 @@ TEST(VersionedStore, SecondSetAsideInTheSameSecondLeavesBothFilesAlone) {
 }
 
 TEST(VersionedStore, OlderVersionMigratesStepByStepWithoutRewritingTheFile) {
-    TempFolder folder;
-    const fs::path url = folder / "last-session.json";
+    TemporaryDirectory folder;
+    const fs::path path = folder / "last-session.json";
     const std::string original = envelopeText(1, R"({"title": "old", "count": 1})");
-    writeFile(url, original);
+    writeFile(path, original);
     std::vector<std::int64_t> order;
     auto step = [&order](std::int64_t from) {
         return [&order, from](const Json& payload) -> Result<Json, StoreFailure> {
@@ -212,11 +213,11 @@ TEST(VersionedStore, OlderVersionMigratesStepByStepWithoutRewritingTheFile) {
             return migrated;
         };
     };
-    const auto store = sampleStore(url, 3, {{2, step(2)}, {1, step(1)}, {3, step(3)}});
+    const auto store = sampleStore(path, 3, {{2, step(2)}, {1, step(1)}, {3, step(3)}});
 
     EXPECT_EQ(store.load(), LoadOutcome<Sample>::loaded(Sample{"old", 112}));
     EXPECT_EQ(order, (std::vector<std::int64_t>{1, 2}));
-    EXPECT_EQ(readFile(url), original);
+    EXPECT_EQ(readFile(path), original);
 }
 
 TEST(VersionedStore, FailedSaveKeepsThePreviousFile) {
@@ -230,17 +231,17 @@ TEST(VersionedStore, FailedSaveKeepsThePreviousFile) {
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        TempFolder folder;
-        fs::path url;
+        TemporaryDirectory folder;
+        fs::path path;
         if (testCase.expected == StoreFailure::Kind::folderCreation) {
             writeFile(folder / "blocker", "keep");
-            url = folder / "blocker" / "settings.json";
+            path = folder / "blocker" / "settings.json";
         } else {
-            url = folder / "settings.json";
-            fs::create_directory(url);
-            writeFile(url / "inside", "keep");
+            path = folder / "settings.json";
+            fs::create_directory(path);
+            writeFile(path / "inside", "keep");
         }
-        const auto saved = sampleStore(url).save(Sample{"lost", 1});
+        const auto saved = sampleStore(path).save(Sample{"lost", 1});
         ASSERT_FALSE(saved.ok());
         EXPECT_EQ(saved.error().kind, testCase.expected);
         EXPECT_FALSE(saved.error().description().empty());
@@ -249,7 +250,7 @@ TEST(VersionedStore, FailedSaveKeepsThePreviousFile) {
 }
 
 TEST(VersionedStore, RemoveDeletesTheFileAndIgnoresAMissingOne) {
-    TempFolder folder;
+    TemporaryDirectory folder;
     const auto store = sampleStore(folder / "last-session.json");
     store.remove();
     EXPECT_TRUE(folderEntries(folder.path()).empty());

@@ -1,4 +1,5 @@
 #include "Support/Files.h"
+#include "common/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +12,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TemporaryFolder {
-    fs::path path;
-    TemporaryFolder() {
-        std::string pattern = (fs::temp_directory_path() / "ravlen-files-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TemporaryFolder() { fs::remove_all(path); }
-};
-
 mode_t modeOf(const fs::path& path) {
     struct stat info {};
     ::stat(path.c_str(), &info);
@@ -29,41 +21,41 @@ mode_t modeOf(const fs::path& path) {
 } // namespace
 
 TEST(Files, AtomicWriteReplacesWholeFileWithPrivateModeAndLeavesNoTemporary) {
-    TemporaryFolder folder;
-    const fs::path target = folder.path / "store.json";
+    test::TemporaryDirectory folder;
+    const fs::path target = folder.path() / "store.json";
     ASSERT_TRUE(files::writeAtomically(target, "first"));
     ASSERT_TRUE(files::writeAtomically(target, "second"));
     EXPECT_EQ(*files::readAll(target), "second");
     EXPECT_EQ(modeOf(target), 0600u);
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
 }
 
 TEST(Files, AtomicWriteIntoMissingFolderFailsAndReportsThePath) {
-    TemporaryFolder folder;
-    auto result = files::writeAtomically(folder.path / "missing" / "x.json", "data");
+    test::TemporaryDirectory folder;
+    auto result = files::writeAtomically(folder.path() / "missing" / "x.json", "data");
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().code, ENOENT);
     EXPECT_NE(result.error().message.find("missing"), std::string::npos);
 }
 
 TEST(Files, RenameNoReplaceNeverOverwrites) {
-    TemporaryFolder folder;
-    ASSERT_TRUE(files::writeAtomically(folder.path / "a", "a"));
-    ASSERT_TRUE(files::writeAtomically(folder.path / "b", "b"));
-    auto clash = files::renameNoReplace(folder.path / "a", folder.path / "b");
+    test::TemporaryDirectory folder;
+    ASSERT_TRUE(files::writeAtomically(folder.path() / "a", "a"));
+    ASSERT_TRUE(files::writeAtomically(folder.path() / "b", "b"));
+    auto clash = files::renameNoReplace(folder.path() / "a", folder.path() / "b");
     ASSERT_FALSE(clash);
     EXPECT_EQ(clash.error().code, EEXIST);
-    EXPECT_EQ(*files::readAll(folder.path / "a"), "a");
-    EXPECT_EQ(*files::readAll(folder.path / "b"), "b");
-    ASSERT_TRUE(files::renameNoReplace(folder.path / "a", folder.path / "c"));
-    EXPECT_FALSE(fs::exists(folder.path / "a"));
-    EXPECT_EQ(*files::readAll(folder.path / "c"), "a");
+    EXPECT_EQ(*files::readAll(folder.path() / "a"), "a");
+    EXPECT_EQ(*files::readAll(folder.path() / "b"), "b");
+    ASSERT_TRUE(files::renameNoReplace(folder.path() / "a", folder.path() / "c"));
+    EXPECT_FALSE(fs::exists(folder.path() / "a"));
+    EXPECT_EQ(*files::readAll(folder.path() / "c"), "a");
 }
 
 TEST(Files, EnsureDirectoryCreatesParentsWithMode) {
-    TemporaryFolder folder;
-    const fs::path nested = folder.path / "x" / "Ravlen";
+    test::TemporaryDirectory folder;
+    const fs::path nested = folder.path() / "x" / "Ravlen";
     ASSERT_TRUE(files::ensureDirectory(nested));
     EXPECT_EQ(modeOf(nested), 0700u);
-    EXPECT_FALSE(files::readAll(folder.path / "none"));
+    EXPECT_FALSE(files::readAll(folder.path() / "none"));
 }

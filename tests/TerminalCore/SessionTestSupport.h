@@ -3,55 +3,22 @@
 
 #include "TerminalCore/ManualScheduler.h"
 #include "TerminalCore/TerminalSession.h"
+#include "common/TemporaryDirectory.h"
+#include "common/WaitUntil.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QTest>
-
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace ravlen::testing {
 
-// Runs the event loop until `condition` holds or `timeoutMs` passes; true when it held.
-inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QTest::qSleep(5);
-    }
-    return true;
-}
+using test::TemporaryDirectory;
+using test::waitUntil;
 
 inline bool contains(const std::string& text, const std::string& needle) {
     return text.find(needle) != std::string::npos;
 }
-
-// A fresh directory, removed with everything in it.
-class TemporaryDirectory {
-public:
-    TemporaryDirectory() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ravlen-session-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            path_ = std::filesystem::canonical(pattern).string();
-    }
-    ~TemporaryDirectory() {
-        std::error_code ignored;
-        if (!path_.empty())
-            std::filesystem::remove_all(path_, ignored);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 // A session of /bin/sh with a plain prompt, its view shown, and every event it signals.
 struct ShellSession {
@@ -84,8 +51,8 @@ struct ShellSession {
         return count;
     }
 
-    bool waitForText(const std::string& needle, int timeoutMs = 10000) {
-        return waitUntil([&] { return contains(session.bufferText(), needle); }, timeoutMs);
+    bool waitForText(const std::string& needle, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+        return waitUntil([&] { return contains(session.bufferText(), needle); }, limit);
     }
 
     ManualScheduler scheduler;

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <thread>
 
@@ -108,8 +110,8 @@ TEST(TerminalSession, RestartStartsInTheReportedDirectoryAndIgnoresTheOldExit) {
     ASSERT_FALSE(directory.path().empty());
     ShellSession shell;
     ASSERT_TRUE(shell.startAndWaitForPrompt()) << shell.session.bufferText();
-    shell.session.send("printf '\\033]7;file://localhost" + directory.path() + "\\007'\r");
-    ASSERT_TRUE(waitUntil([&] { return shell.session.workingDirectory() == directory.path(); }))
+    shell.session.send("printf '\\033]7;file://localhost" + directory.path().string() + "\\007'\r");
+    ASSERT_TRUE(waitUntil([&] { return shell.session.workingDirectory() == directory.path().string(); }))
         << shell.session.bufferText();
 
     // The old shell ends and its exit report is on its way to this thread when the restart happens.
@@ -126,10 +128,10 @@ TEST(TerminalSession, RestartStartsInTheReportedDirectoryAndIgnoresTheOldExit) {
     ASSERT_TRUE(shell.session.status().isRunning());
     const std::int32_t newPid = *shell.session.pid();
     EXPECT_NE(newPid, oldPid);
-    EXPECT_EQ(shell.session.initialDirectory(), directory.path());
+    EXPECT_EQ(shell.session.initialDirectory(), directory.path().string());
     EXPECT_TRUE(shell.waitForText(
         "[new process started \xE2\x80\x94 earlier output above belongs to the previous one]"));
-    ASSERT_TRUE(waitUntil([&] { return ProcessProbe::workingDirectory(newPid) == directory.path(); }));
+    ASSERT_TRUE(waitUntil([&] { return ProcessProbe::workingDirectory(newPid) == directory.path().string(); }));
 
     // The late report of the old shell touches nothing.
     shell.session.send("echo alive\r");

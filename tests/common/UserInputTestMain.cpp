@@ -2,12 +2,8 @@
 // opens a user-input scope around key presses, as the real application does.
 
 #include "TerminalCore/UserInputScope.h"
-
-#include <gtest/gtest.h>
+#include "common/OffscreenApplication.h"
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    ravlen::UserInputApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return ravlen::test::runOffscreen<ravlen::UserInputApplication>(argc, argv);
 }

@@ -1,4 +1,4 @@
-#include "PTYProcess/ShellEscaping.h"
+#include "Support/ShellEscaping.h"
 
 #include <string_view>
 

@@ -1,5 +1,5 @@
 #pragma once
-// A real temporary folder for one test, removed with everything in it at the end.
+// A real temporary directory for one test, removed with everything in it at the end.
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,27 +10,28 @@
 
 namespace ravlen::test {
 
-class TempDirectory {
+class TemporaryDirectory {
 public:
-    TempDirectory() {
+    TemporaryDirectory() {
         std::string pattern = (std::filesystem::temp_directory_path() / "ravlen-test-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) {
-            path_ = pattern;
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            std::abort(); // no test can run without its directory
         }
+        // Resolved, so it compares equal to what a program reports as its working directory.
+        path_ = std::filesystem::canonical(pattern);
     }
-    ~TempDirectory() {
+    ~TemporaryDirectory() {
         std::error_code ignored;
         std::filesystem::remove_all(path_, ignored);
     }
-    TempDirectory(const TempDirectory&) = delete;
-    TempDirectory& operator=(const TempDirectory&) = delete;
+    TemporaryDirectory(const TemporaryDirectory&) = delete;
+    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+    std::filesystem::path operator/(const std::filesystem::path& name) const { return path_ / name; }
 
     // Writes `contents` to the relative path, creating folders on the way; returns the full path.
-    std::filesystem::path write(std::string_view relative, std::string_view contents,
-                                mode_t mode = 0644) const {
+    std::filesystem::path write(std::string_view relative, std::string_view contents, mode_t mode = 0644) const {
         const auto full = path_ / relative;
         std::filesystem::create_directories(full.parent_path());
         std::ofstream(full, std::ios::binary | std::ios::trunc) << contents;

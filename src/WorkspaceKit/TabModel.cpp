@@ -1,4 +1,4 @@
-// Operations that keep a tab's descriptors, layout, focus and zoom in step.
+// A tab's record and the operations that keep its descriptors, layout, focus and zoom in step.
 
 #include "WorkspaceKit/TabModel.h"
 
@@ -6,6 +6,15 @@
 #include <unordered_set>
 
 namespace ravlen {
+
+TabModel TabModel::make(TabID id, std::optional<std::string> customTitle, LayoutNode layout,
+                        std::vector<PaneDescriptor> panes, std::optional<PaneID> focusedPane,
+                        std::optional<PaneID> zoomedPane) {
+    if (!focusedPane) {
+        focusedPane = layout.firstPane();
+    }
+    return TabModel{id, std::move(customTitle), std::move(layout), std::move(panes), focusedPane, zoomedPane};
+}
 
 TabModel TabModel::single(PaneDescriptor pane, std::optional<std::string> customTitle) {
     const PaneID id = pane.id;

@@ -56,4 +56,12 @@ WorkspaceSnapshot WorkspaceSnapshot::instantiated() const {
     return copy;
 }
 
+std::size_t WorkspaceSnapshot::paneCount() const {
+    std::size_t count = 0;
+    for (const WindowModel& window : windows) {
+        count += window.paneCount();
+    }
+    return count;
+}
+
 } // namespace ravlen

@@ -1,6 +1,5 @@
-// The display records: descriptor hashing and the difference of two lists.
+// The difference of two display lists.
 
-#include "WindowManager/Placement.h"
 #include "WindowManager/ScreenChange.h"
 
 #include <unordered_map>
@@ -50,13 +49,3 @@ ScreenChange ScreenChange::between(std::span<const ScreenDescriptor> earlier,
 }
 
 } // namespace ravlen
-
-std::size_t std::hash<ravlen::ScreenDescriptor>::operator()(const ravlen::ScreenDescriptor& screen) const noexcept {
-    std::size_t seed = std::hash<std::uint32_t>{}(screen.id);
-    ravlen::hashCombine(seed, std::hash<std::string>{}(screen.name));
-    ravlen::hashCombine(seed, ravlen::hashRect(screen.frame));
-    ravlen::hashCombine(seed, ravlen::hashRect(screen.visibleFrame));
-    ravlen::hashCombine(seed, ravlen::hashDouble(screen.scale));
-    ravlen::hashCombine(seed, std::hash<bool>{}(screen.isMain));
-    return seed;
-}
