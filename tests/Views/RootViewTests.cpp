@@ -10,6 +10,7 @@
 #include "Views/Chrome/InspectorCard.h"
 #include "Views/Kit/IconButton.h"
 #include "Views/Root/BannerStack.h"
+#include "Views/Root/ChromeAnimator.h"
 #include "Views/Root/PaletteOverlay.h"
 
 #include <QTest>
@@ -192,7 +193,8 @@ TEST(WindowRoot, PaletteDimsByThemeAndAClickClosesItAndRefocusesTheTerminal) {
 
         state.setPaletteVisible(true);
         settle(root);
-        ASSERT_TRUE(testing::waitUntil([&] { return root.paletteOverlay()->fadeProgress() >= 1.0; }, 2000));
+        ASSERT_TRUE(testing::waitUntil([&] { return root.paletteOverlay()->fadeProgress() >= 1.0; },
+                                       std::chrono::milliseconds(2000)));
         const QColor dimmed = root.grab().toImage().pixelColor(probe);
         EXPECT_TRUE(testing::near(dimmed, testing::composited(before, Qt::black, c.dim)))
             << "appearance " << static_cast<int>(c.appearance) << " before " << before.name().toStdString()
@@ -200,7 +202,8 @@ TEST(WindowRoot, PaletteDimsByThemeAndAClickClosesItAndRefocusesTheTerminal) {
 
         QTest::mouseClick(root.paletteOverlay(), Qt::LeftButton, {}, probe);
         EXPECT_FALSE(state.paletteVisible());
-        EXPECT_TRUE(testing::waitUntil([&] { return QApplication::focusWidget() == session->view(); }, 2000));
+        EXPECT_TRUE(testing::waitUntil([&] { return QApplication::focusWidget() == session->view(); },
+                                       std::chrono::milliseconds(2000)));
     }
 }
 
@@ -216,6 +219,47 @@ TEST(WindowRoot, TabSwitchesAndNewBadgesMoveTheGlow) {
     EXPECT_EQ(root.ambientPhase(), start + 3);
     fixture.model->setCompletions({});
     EXPECT_EQ(root.ambientPhase(), start + 3);
+}
+
+} // namespace
+} // namespace ravlen
+
+namespace ravlen {
+namespace {
+
+TEST(ChromeAnimator, PiecesComeAndGoWithAFadeAndStayingPiecesGlide) {
+    QWidget parent;
+    parent.resize(400, 300);
+    auto* staying = new QWidget(&parent);
+    staying->setGeometry(0, 0, 400, 30);
+    auto* leaving = new QWidget(&parent);
+    leaving->setGeometry(0, 30, 400, 20);
+    auto* coming = new QWidget(&parent);
+    coming->hide();
+    parent.show();
+    ChromeAnimator animator;
+    const MotionCurve slow{QEasingCurve(QEasingCurve::Linear), 60'000};
+    animator.apply({{staying, QRect(0, 20, 400, 30), Edge::top},
+                    {leaving, std::nullopt, Edge::top},
+                    {coming, QRect(0, 260, 400, 40), Edge::bottom}},
+                   slow, false, true);
+    EXPECT_TRUE(animator.isRunning());
+    EXPECT_TRUE(leaving->isVisible());
+    EXPECT_TRUE(coming->isVisible());
+    EXPECT_EQ(coming->geometry(), QRect(0, 300, 400, 40)); // below its place, sliding in from the bottom
+    ASSERT_NE(coming->graphicsEffect(), nullptr);
+
+    animator.finish();
+    EXPECT_EQ(staying->geometry(), QRect(0, 20, 400, 30));
+    EXPECT_TRUE(leaving->isHidden());
+    EXPECT_EQ(coming->geometry(), QRect(0, 260, 400, 40));
+    EXPECT_EQ(coming->graphicsEffect(), nullptr);
+
+    // Reduced motion: nothing slides; a coming piece starts in its place.
+    coming->hide();
+    animator.apply({{coming, QRect(0, 260, 400, 40), Edge::bottom}}, slow, true, true);
+    EXPECT_EQ(coming->geometry(), QRect(0, 260, 400, 40));
+    animator.finish();
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include <QProcess>
 #include <QScreen>
+#include <QThread>
 #include <QTest>
 #include <QWindow>
 
@@ -33,7 +34,8 @@ bool xdotool(const QStringList& arguments) {
     if (!process.waitForStarted(5000)) {
         return false;
     }
-    const bool finished = waitUntil([&] { return process.state() == QProcess::NotRunning; }, 10000);
+    const bool finished =
+        waitUntil([&] { return process.state() == QProcess::NotRunning; }, std::chrono::milliseconds(10000));
     if (!finished) {
         process.kill();
         process.waitForFinished(2000);
@@ -71,8 +73,8 @@ struct SystemWindow {
         state = &fixture.open();
         window = &WindowFixture::windowOf(*state);
         window->setGeometry(200, 150, 800, 560);
-        ready =
-            waitUntil([this] { return window->isVisible() && window->windowHandle()->isExposed(); }, 5000);
+        ready = waitUntil([this] { return window->isVisible() && window->windowHandle()->isExposed(); },
+                          std::chrono::milliseconds(5000));
         QTest::qWait(300);
     }
     QPoint titleRowPoint() const { return window->mapToGlobal(QPoint(window->width() / 3, 12)); }
@@ -91,7 +93,8 @@ TEST(WindowSystem, HasNoDecorationsAndMovesByItsTitleRow) {
     const QPoint before = window.geometry().topLeft();
     const QPoint start = subject.titleRowPoint();
     ASSERT_TRUE(xdotool(drag(start, start + QPoint(120, 70))));
-    EXPECT_TRUE(waitUntil([&] { return window.geometry().topLeft() != before; }, 3000));
+    EXPECT_TRUE(
+        waitUntil([&] { return window.geometry().topLeft() != before; }, std::chrono::milliseconds(3000)));
     // The window follows the pointer from where the drag passed the drag distance (the first of the
     // four steps) to where it ends.
     const QPoint moved = window.geometry().topLeft() - before;
@@ -108,7 +111,7 @@ TEST(WindowSystem, EdgeBandResizesButNotBelowTheMinimum) {
     const QSize before = window.size();
     const QPoint corner = window.mapToGlobal(QPoint(window.width() - 2, window.height() - 2));
     ASSERT_TRUE(xdotool(drag(corner, corner + QPoint(100, 60))));
-    ASSERT_TRUE(waitUntil([&] { return window.size() != before; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return window.size() != before; }, std::chrono::milliseconds(3000)));
     EXPECT_NEAR(window.width(), before.width() + 100, 12);
     EXPECT_NEAR(window.height(), before.height() + 60, 12);
 
@@ -133,13 +136,14 @@ TEST(WindowSystem, DoubleClickOnTheTitleRowMaximisesAndRestores) {
           << "80"
           << "1";
     ASSERT_TRUE(xdotool(twice));
-    ASSERT_TRUE(waitUntil([&] { return window.isMaximized(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return window.isMaximized(); }, std::chrono::milliseconds(3000)));
     QTest::qWait(300);
     twice[1] = QString::number(window.mapToGlobal(QPoint(window.width() / 3, 12)).x());
     twice[2] = QString::number(window.mapToGlobal(QPoint(window.width() / 3, 12)).y());
     ASSERT_TRUE(xdotool(twice));
-    ASSERT_TRUE(waitUntil([&] { return !window.isMaximized(); }, 3000));
-    EXPECT_TRUE(waitUntil([&] { return window.geometry() == normal; }, 3000)) << "restored to the old frame";
+    ASSERT_TRUE(waitUntil([&] { return !window.isMaximized(); }, std::chrono::milliseconds(3000)));
+    EXPECT_TRUE(waitUntil([&] { return window.geometry() == normal; }, std::chrono::milliseconds(3000)))
+        << "restored to the old frame";
 }
 
 TEST(WindowSystem, OurButtonsMaximiseMinimiseAndClose) {
@@ -155,19 +159,21 @@ TEST(WindowSystem, OurButtonsMaximiseMinimiseAndClose) {
         return xdotool(commands);
     };
     ASSERT_TRUE(click(*window.buttons()->maximiseButton()));
-    EXPECT_TRUE(waitUntil([&] { return window.isMaximized(); }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return window.isMaximized(); }, std::chrono::milliseconds(3000)));
     QTest::qWait(300);
     ASSERT_TRUE(click(*window.buttons()->maximiseButton()));
-    EXPECT_TRUE(waitUntil([&] { return !window.isMaximized(); }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return !window.isMaximized(); }, std::chrono::milliseconds(3000)));
     QTest::qWait(300);
     ASSERT_TRUE(click(*window.buttons()->minimiseButton()));
-    EXPECT_TRUE(waitUntil([&] { return window.isMinimized(); }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return window.isMinimized(); }, std::chrono::milliseconds(3000)));
     window.showNormal();
     window.activateWindow();
-    ASSERT_TRUE(waitUntil([&] { return window.windowHandle()->isExposed() && !window.isMinimized(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return window.windowHandle()->isExposed() && !window.isMinimized(); },
+                          std::chrono::milliseconds(3000)));
     QTest::qWait(300);
     ASSERT_TRUE(click(*window.buttons()->closeButton()));
-    EXPECT_TRUE(waitUntil([&] { return subject.fixture.model->windows().empty(); }, 3000));
+    EXPECT_TRUE(
+        waitUntil([&] { return subject.fixture.model->windows().empty(); }, std::chrono::milliseconds(3000)));
 }
 
 // With a compositor, a half-opaque window lets the white window behind it show through; without one
@@ -175,7 +181,8 @@ TEST(WindowSystem, OurButtonsMaximiseMinimiseAndClose) {
 TEST(WindowSystem, HalfOpacityShowsThroughOnlyWithACompositor) {
     const bool expectCompositor = std::getenv("RAVLEN_EXPECT_COMPOSITOR") != nullptr;
     if (expectCompositor) {
-        ASSERT_TRUE(waitUntil([] { return CompositorProbe::compositorRunning(); }, 5000));
+        ASSERT_TRUE(
+            waitUntil([] { return CompositorProbe::compositorRunning(); }, std::chrono::milliseconds(5000)));
     } else {
         ASSERT_FALSE(CompositorProbe::compositorRunning());
     }
@@ -187,7 +194,8 @@ TEST(WindowSystem, HalfOpacityShowsThroughOnlyWithACompositor) {
     backing.setAutoFillBackground(true);
     backing.setGeometry(150, 100, 900, 700);
     backing.show();
-    ASSERT_TRUE(waitUntil([&] { return backing.windowHandle()->isExposed(); }, 5000));
+    ASSERT_TRUE(
+        waitUntil([&] { return backing.windowHandle()->isExposed(); }, std::chrono::milliseconds(5000)));
 
     WindowFixture fixture;
     fixture.makeModel();
@@ -200,7 +208,8 @@ TEST(WindowSystem, HalfOpacityShowsThroughOnlyWithACompositor) {
     WindowState& state = fixture.open();
     RavWindow& window = WindowFixture::windowOf(state);
     window.setGeometry(200, 150, 800, 560);
-    ASSERT_TRUE(waitUntil([&] { return window.windowHandle()->isExposed(); }, 5000));
+    ASSERT_TRUE(
+        waitUntil([&] { return window.windowHandle()->isExposed(); }, std::chrono::milliseconds(5000)));
     QTest::qWait(800);
 
     const QPoint probe = window.mapToGlobal(QPoint(400, 300));
@@ -225,7 +234,12 @@ TEST(WindowSystem, HalfOpacityShowsThroughOnlyWithACompositor) {
 } // namespace ravlen
 
 int main(int argc, char** argv) {
+    // On the X server the wrapper started, not offscreen; waits turn the event loop as usual.
     ravlen::UserInputApplication app(argc, argv);
+    ravlen::test::betweenChecks() = [] {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    };
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -53,7 +53,7 @@ TEST(WorkspaceWindow, OurButtonsMaximiseMinimiseAndCloseThroughTheModel) {
 
     // No session is busy: the model closes the window without asking.
     emit window.buttons()->closeButton()->triggered();
-    ASSERT_TRUE(waitUntil([&] { return fixture.model->windows().empty(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return fixture.model->windows().empty(); }, std::chrono::milliseconds(2000)));
     EXPECT_TRUE(fixture.questions.empty());
 }
 
@@ -93,7 +93,7 @@ TEST(WorkspaceWindow, ClosingWithABusySessionAsksAndDecliningKeepsTheWindow) {
     fixture.answer = false;
     RavWindow& window = WindowFixture::windowOf(state);
     window.close();
-    ASSERT_TRUE(waitUntil([&] { return !fixture.questions.empty(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return !fixture.questions.empty(); }, std::chrono::milliseconds(2000)));
     QCoreApplication::processEvents();
     EXPECT_EQ(fixture.questions.size(), 1u);
     EXPECT_EQ(fixture.questions.front().title, "Close this window?");
@@ -102,7 +102,7 @@ TEST(WorkspaceWindow, ClosingWithABusySessionAsksAndDecliningKeepsTheWindow) {
 
     fixture.answer = true;
     window.close();
-    ASSERT_TRUE(waitUntil([&] { return fixture.model->windows().empty(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return fixture.model->windows().empty(); }, std::chrono::milliseconds(5000)));
     EXPECT_EQ(fixture.questions.size(), 2u);
 }
 
@@ -143,7 +143,7 @@ TEST(WorkspaceWindow, ButtonsHiddenAndShownAgainWithinTheFadeEndVisible) {
     EXPECT_DOUBLE_EQ(buttons.opacity(), 1.0);
 
     controller.setTrafficLights(false);
-    ASSERT_TRUE(waitUntil([&] { return buttons.isHidden(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return buttons.isHidden(); }, std::chrono::milliseconds(2000)));
 
     // Reduced motion: at once.
     AppSettings settings = fixture.model->settings();
@@ -189,6 +189,34 @@ TEST(WorkspaceWindow, TheFactoryMakesOneWindowPerModelWindow) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(fixture.model->windows().size(), 1u);
     EXPECT_TRUE(WindowFixture::windowOf(second).isVisible());
+}
+
+} // namespace
+} // namespace ravlen
+
+namespace ravlen {
+namespace {
+
+TEST(WorkspaceWindow, TitleRowDragMovesTheWindowAndDoubleClickMaximises) {
+    testing::WindowFixture fixture;
+    WindowState& state = fixture.open();
+    RavWindow& window = testing::WindowFixture::windowOf(state);
+    window.setGeometry(100, 100, 800, 500);
+    QWidget& titleRow = *testing::WindowFixture::rootOf(state).titleBar();
+    const QPoint before = window.pos();
+    // Offscreen there is no window manager to hand the move to: the window follows the pointer itself.
+    QTest::mousePress(&titleRow, Qt::LeftButton, {}, QPoint(100, 10));
+    QTest::mouseMove(&titleRow, QPoint(104, 11));
+    EXPECT_EQ(window.pos(), before) << "no move within the drag distance";
+    QTest::mouseMove(&titleRow, QPoint(130, 30));
+    QTest::mouseMove(&titleRow, QPoint(160, 50));
+    QTest::mouseRelease(&titleRow, Qt::LeftButton, {}, QPoint(160, 50));
+    EXPECT_NE(window.pos(), before);
+
+    QTest::mouseDClick(&titleRow, Qt::LeftButton, {}, QPoint(200, 10));
+    EXPECT_TRUE(window.isMaximized());
+    QTest::mouseDClick(&titleRow, Qt::LeftButton, {}, QPoint(200, 10));
+    EXPECT_FALSE(window.isMaximized());
 }
 
 } // namespace

@@ -72,6 +72,12 @@ void ChromeAnimator::apply(const std::vector<ChromePlacement>& placements, const
     for (const ChromePlacement& placement : placements) {
         QWidget& widget = *placement.widget;
         if (!placement.target) {
+            if (animate && !widget.isHidden()) {
+                const QRect from = widget.geometry();
+                moves_.push_back(
+                    {&widget, from, reduced ? from : outsideEdge(from, placement.edge), false, true});
+                continue;
+            }
             widget.hide();
             continue;
         }
@@ -81,7 +87,7 @@ void ChromeAnimator::apply(const std::vector<ChromePlacement>& placements, const
             widget.show();
             continue;
         }
-        Move move{&widget, widget.geometry(), *placement.target, entering};
+        Move move{&widget, widget.geometry(), *placement.target, entering, false};
         if (entering) {
             move.from = reduced ? *placement.target : outsideEdge(*placement.target, placement.edge);
             widget.setGeometry(move.from);
@@ -108,6 +114,11 @@ void ChromeAnimator::step(double progress) {
         move.widget->setGeometry(progress >= 1.0 ? move.to : interpolated(move.from, move.to, progress));
         if (move.fadesIn) {
             setOpacity(*move.widget, progress >= 1.0 ? std::nullopt : std::optional(progress));
+        } else if (move.fadesOut) {
+            setOpacity(*move.widget, progress >= 1.0 ? std::nullopt : std::optional(1.0 - progress));
+            if (progress >= 1.0) {
+                move.widget->hide();
+            }
         }
     }
     if (progress >= 1.0) {

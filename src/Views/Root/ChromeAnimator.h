@@ -1,6 +1,6 @@
 #pragma once
 // Moves the chrome's pieces to their new places as one animation: pieces that stay glide, pieces that
-// come fade in (and slide in from their edge unless motion is reduced), pieces that go are hidden.
+// come fade in and pieces that go fade out, sliding from or to their edge unless motion is reduced.
 // The pane canvas is never given to it: it takes its new size at once.
 
 #include "Views/Kit/Motion.h"
@@ -41,6 +41,7 @@ private:
         QRect from;
         QRect to;
         bool fadesIn = false;
+        bool fadesOut = false;
     };
     void step(double progress);
 

@@ -15,8 +15,8 @@ void InspectorView::setFactory(Factory factory) {
 
 InspectorView::InspectorView(InspectorKind kind, WindowState& state, AppModel& model, QWidget* parent)
     : QWidget(parent), kind_(kind) {
-    setAccessibleName(QString::fromUtf8(caseText(kind).data(),
-                                        static_cast<qsizetype>(caseText(kind).size())));
+    const std::string_view name = caseText(kind);
+    setAccessibleName(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
     if (installedFactory()) {
         panel_ = installedFactory()(kind, state, model);
         if (panel_ != nullptr) {

@@ -1,4 +1,4 @@
-// Widget tests run on the offscreen platform, inside the application object that
+// The terminal-session tests run widgets on the offscreen platform, inside the application object that
 // opens a user-input scope around key presses, as the real application does.
 
 #include "TerminalCore/UserInputScope.h"
