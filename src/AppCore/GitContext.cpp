@@ -86,7 +86,7 @@ Result<GitContext::Read, GitError> GitContext::readRepository(const std::string&
     auto status = repository->status(stop);
     if (!status)
         return fail(status.error());
-    return Read{repository->rootURL, std::move(*status)};
+    return Read{repository->rootPath, std::move(*status)};
 }
 
 } // namespace ravlen
