@@ -4,9 +4,11 @@
 // per process, on the GUI thread; every view observes it and every user action ends in one of its
 // operations. Observed fields have one change signal each, emitted only when a write changes the value
 // (`windows` and `tick` on every write). The operations live in files by subject: stores and settings,
-// sessions, exits, windows, focus, titles, snapshots, displays.
+// sessions, exits, windows, tabs, panes, moves between windows, focus, titles, snapshots, workspaces,
+// displays and screens.
 
 #include "AIAssistant/AIProvider.h"
+#include "AppCore/AppAction.h"
 #include "AppCore/AppEnvironment.h"
 #include "AppCore/AppShell.h"
 #include "AppCore/AssistantModel.h"
@@ -27,9 +29,11 @@
 #include "TerminalCore/TerminalSession.h"
 #include "WindowManager/Placement.h"
 #include "WindowManager/ScreenDescriptor.h"
+#include "WorkspaceKit/LayoutEnums.h"
 #include "WorkspaceKit/PaneDescriptor.h"
 #include "WorkspaceKit/SessionKind.h"
 #include "WorkspaceKit/TabModel.h"
+#include "WorkspaceKit/WorkspacePreset.h"
 #include "WorkspaceKit/WorkspaceSnapshot.h"
 
 #include <QObject>
@@ -39,6 +43,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace ravlen {
@@ -167,6 +172,31 @@ public:
     // For quitting: no exit is reported any more and every session is told to end.
     void terminateAllSessions();
 
+    // Actions. The window the user works in: the active workspace window, else the quick terminal
+    // while it shows, else the key or main window, else the last one.
+    WindowState* activeWindowState() const;
+    // Carries an action out in the window (none: the active one). Application-wide actions need no
+    // window; without a window only New Tab, Split Right and Split Down act, by opening one.
+    void perform(AppAction action, WindowState* window = nullptr);
+    // The toolbar's buttons: the stored entries that name toolbar candidates, in stored order.
+    std::vector<AppAction> toolbarActions() const;
+    // Adds the action's button in candidate order, or removes every entry of it.
+    void setToolbar(AppAction action, bool shown);
+    // Finds the next or previous match of the window's query in its focused pane and sets the summary.
+    void search(WindowState& window, bool forward);
+    struct SearchCount {
+        PaneID pane;
+        std::string title;
+        int count = 0;
+        bool operator==(const SearchCount&) const = default;
+    };
+    // The panes of every window (the quick terminal's last) whose text matches the window's query.
+    std::vector<SearchCount> searchCounts(const WindowState& window) const;
+    void toggleInspector(InspectorKind kind, WindowState& window);
+    void toggleWorkspaceFullScreen(WindowState& window);
+    // The platform window left full screen by other means: the full-screen workspace ends with it.
+    void windowDidLeaveFullScreen(WindowState& window);
+
     // Focus.
     void focus(const PaneID& pane, WindowState& window);
     // Now and once more on the next turn, for views that join their window only after layout.
@@ -192,6 +222,64 @@ public:
     AssistantModel& assistant(const WindowState& window);
     const std::map<WindowID, std::unique_ptr<AssistantModel>>& assistants() const { return assistants_; }
 
+    // Tabs and panes. A pane keeps its session wherever it moves; only closing discards it. Operations
+    // given a pane or tab that no longer exists do nothing.
+    // A tab of one new pane inheriting from the focused one, right after the selected tab, selected.
+    TabID newTab(WindowState& window, const SessionKind& kind);
+    // Splits the pane adding a new pane of `kind` inheriting from it (after it), with its session,
+    // focused; false when the window holds no such pane or the layout refuses the split.
+    bool splitPane(const PaneID& pane, SplitAxis axis, const SessionKind& kind, WindowState& window);
+    // A new pane of the same kind to the right of the pane.
+    void duplicatePane(const PaneID& pane, WindowState& window);
+    // The host beside the focused pane or in a new tab; the pane then carries the profile's label.
+    void openSSH(const SSHHostProfile& profile, WindowState& window, bool asSplit);
+    // Asks first (unless confirmed) when the pane's session is busy and the settings say so.
+    void closePane(const PaneID& pane, WindowState& window, bool confirmed);
+    void closeTab(const TabID& tab, WindowState& window, bool confirmed);
+    // Puts the pane at the edge of the target pane, in the same tab or another tab or window.
+    void movePane(const PaneID& pane, DropEdge edge, const PaneID& target);
+    // Only from a tab of at least two panes: a tab of its own right after the old one, selected.
+    void movePaneToNewTab(const PaneID& pane, WindowState& window);
+    // The destination counts positions among the other tabs and is clamped to them.
+    void moveTab(const TabID& tab, WindowState& window, std::int64_t destination);
+    void swapPanes(const PaneID& first, const PaneID& second, WindowState& window);
+    void selectTab(const TabID& tab, WindowState& window);
+    // The tab that many places from the selected one, wrapping around.
+    void selectTabByOffset(std::int64_t offset, WindowState& window);
+    void toggleZoom(WindowState& window);
+    // The neighbour of the focused pane on screen; nothing in a zoomed tab.
+    void moveFocus(Direction direction, WindowState& window);
+    // The pane that many places from the focused one in layout order, wrapping around.
+    void cycleFocus(std::int64_t offset, WindowState& window);
+    void resizeFocusedPane(Direction direction, WindowState& window);
+    void equalizePanes(WindowState& window);
+    // Starts a session that never started, else restarts its process; the pane's note goes.
+    void restartSession(const PaneID& pane);
+    // Text dropped on the pane's terminal view at a point given as fractions of the view: a pane
+    // dragged by its header moves to the nearest edge; any other text is pasted.
+    void dropText(const PaneID& pane, const std::string& text, double x, double y);
+
+    // Moving tabs and panes between windows. A detached pane or tab opens in a new window (on the
+    // given display when attached); a window's only pane can be detached, its old window closes.
+    WindowState* detachPane(const PaneID& pane, WindowState& window, std::optional<std::uint32_t> screen = {});
+    // A window's only tab stays where it is (that window is returned); none for the quick
+    // terminal's only tab or an unknown tab.
+    WindowState* detachTab(const TabID& tab, WindowState& window, std::optional<std::uint32_t> screen = {});
+    // The source's tabs follow the target's, the source closes; moved tabs stop broadcasting.
+    void mergeWindow(WindowState& source, WindowState& target);
+    void mergeAllWindows(WindowState& target);
+
+    // Named workspaces and opening snapshots and presets.
+    // Replaces a workspace of the same name (keeping its id) and puts it last.
+    void saveCurrentWorkspace(const std::string& name);
+    void deleteWorkspace(const Uuid& workspace);
+    // Fresh identifiers unless `keepIDs`, so a saved workspace opens side by side with itself.
+    std::vector<WindowState*> openWorkspace(const WorkspaceSnapshot& workspace, bool keepIDs);
+    // The preset sized for the display a new window opens on; `replacing` (the window asking) lends
+    // its working directory and gets the banner when the panes will be small.
+    void openPreset(WorkspacePreset preset, std::vector<std::string> hosts, std::vector<std::string> agentCommands,
+                    WindowState* replacing);
+
     // Snapshots and the last session.
     WorkspaceSnapshot currentSnapshot(const std::string& name);
     void saveLastSession();
@@ -199,7 +287,19 @@ public:
     void scheduleAutosave();
 
     // Displays.
+    // The attached displays as the environment reads them now; none without a reader.
+    std::vector<ScreenDescriptor> currentScreens() const;
     std::optional<ScreenDescriptor> preferredScreen() const;
+    // The same place relative to the target display's visible frame; nothing for an unknown display.
+    void moveWindow(WindowState& window, std::uint32_t screen);
+    void moveWindowToNextScreen(WindowState& window);
+    // After the displays changed: windows out of reach are put back (the lists default to the last
+    // known and the current displays). Returns the windows moved.
+    std::unordered_map<WindowID, Placement>
+    handleScreenChange(std::optional<std::vector<ScreenDescriptor>> previous = std::nullopt,
+                       std::optional<std::vector<ScreenDescriptor>> current = std::nullopt);
+    // One terminal cell of the current font in points, at least 4 x 8.
+    Size cellSize() const;
 
     // Asks the user through the environment. It waits in an event loop, so callers look their window,
     // tab or pane up again by id afterwards; a question asked while another waits answers no.
@@ -227,11 +327,16 @@ private:
     template <class T> T load(const VersionedStore<T>& store, T fallback, const std::string& name);
     template <class T> void save(const VersionedStore<T>& store, const T& value);
     void settingsDidChange(const AppSettings& previous);
+    void performWindowAction(AppAction action, WindowState& window);
     void scheduleTimerTick(std::uint64_t generation);
     void wireSession(TerminalSession& session, const PaneID& pane);
     void sessionDidExit(const PaneID& pane, PTYExitStatus status);
     void updateFocusFlags(WindowState& window, const QObject* responder);
     void appendWindow(WindowState* window);
+    // Takes the tab out (sessions are the caller's); the last tab takes the window with it.
+    void removeTab(std::size_t index, WindowState& window);
+    void insertTab(TabModel tab, std::size_t index, WindowState& window);
+    void pasteDroppedText(const PaneID& pane, const std::string& text);
 
     AppEnvironment environment_;
     SessionStores stores_;

@@ -7,7 +7,7 @@
 namespace ravlen {
 
 std::optional<ScreenDescriptor> AppModel::preferredScreen() const {
-    const auto screens = environment_.screens ? environment_.screens() : std::vector<ScreenDescriptor>{};
+    const auto screens = currentScreens();
     const auto fallback = PlacementEngine::fallbackScreen(screens);
     switch (settings_.newWindowScreen) {
     case NewWindowScreen::active:

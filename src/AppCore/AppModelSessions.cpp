@@ -66,6 +66,13 @@ void AppModel::wireSession(TerminalSession& created, const PaneID& pane) {
             [this, pane](PTYExitStatus status) { sessionDidExit(pane, status); });
     connect(&created, &TerminalSession::bellCountChanged, this, &AppModel::bumpTick);
     QPointer<AppModel> model(this);
+    created.view()->onTextDrop = [model, pane](const QString& text, QPointF point) {
+        if (model)
+            model->dropText(pane, text.toStdString(), point.x(), point.y());
+    };
+    created.view()->reservedChord = [model](const QKeyEvent& event) {
+        return model && model->shell() && model->shell()->isReservedChord(event);
+    };
     created.view()->contextMenuProvider = [model, pane]() -> QMenu* {
         if (!model || !model->shell())
             return nullptr;

@@ -4,21 +4,26 @@
 
 #include "WindowManager/PlacementEngine.h"
 
+#include <variant>
+
 namespace ravlen {
 
 WorkspaceSnapshot AppModel::currentSnapshot(const std::string& name) {
-    const auto screens = environment_.screens ? environment_.screens() : std::vector<ScreenDescriptor>{};
+    const auto screens = currentScreens();
     WorkspaceSnapshot snapshot;
     snapshot.id = Uuid::random();
     snapshot.name = name;
     snapshot.savedAt = scheduler().now();
     for (WindowState* window : windows_) {
-        // A local shell that moved saves where it is now; a remote one keeps what was stored.
+        // A local shell that moved saves where it is now. A remote one keeps what was stored: an ssh
+        // pane's process sits in a local folder that says nothing of where its shell is.
         for (std::size_t index = 0; index < window->tabs().size(); ++index) {
             window->updateTab(index, [&](TabModel& tab) {
                 for (const PaneID& pane : tab.layout.panes()) {
                     const TerminalSession* paneSession = session(pane);
-                    if (!paneSession || paneSession->reportedRemoteHost() || !paneSession->workingDirectory())
+                    const PaneDescriptor* stored = tab.descriptor(pane);
+                    if (!paneSession || !stored || std::holds_alternative<SessionKind::Ssh>(stored->kind.value) ||
+                        paneSession->reportedRemoteHost() || !paneSession->workingDirectory())
                         continue;
                     tab.update(pane, [&](PaneDescriptor& descriptor) {
                         descriptor.workingDirectory = paneSession->workingDirectory();

@@ -40,7 +40,7 @@ WindowState* AppModel::openWindow(std::optional<std::vector<TabModel>> tabs, std
             ensureSession(pane);
     }
 
-    const auto screens = environment_.screens ? environment_.screens() : std::vector<ScreenDescriptor>{};
+    const auto screens = currentScreens();
     Rect frame = frameWithoutDisplays;
     if (placement) {
         frame = placement->frame;

@@ -18,6 +18,9 @@ public:
     // Creates the window on first use, places it at the top of the display under the pointer and
     // gives it the keyboard.
     virtual void show() = 0;
+    // Whether its window is on screen, and taking it off screen (its tabs stay).
+    virtual bool isVisible() const { return false; }
+    virtual void hide() {}
     // Registers the global hot key again from the settings; no result, no error report.
     virtual void updateHotKey() = 0;
     virtual void unregisterHotKey() = 0;

@@ -73,4 +73,8 @@ QMenu* RavTerminalView::createContextMenu(QPoint position) {
     return TerminalView::createContextMenu(position);
 }
 
+bool RavTerminalView::isReservedChord(const QKeyEvent& event) const {
+    return reservedChord && reservedChord(event);
+}
+
 } // namespace ravlen

@@ -36,6 +36,9 @@ public:
     // A fresh menu for a right click, which the view shows and deletes once closed; null falls back to
     // the view's own menu.
     std::function<QMenu*()> contextMenuProvider;
+    // Whether the application has bound the key's chord to an action, so the view leaves it to the
+    // shortcut; none: every key reaches the program.
+    std::function<bool(const QKeyEvent& event)> reservedChord;
 
     // The view's paste, vetted by `pasteInterceptor` (middle-click pastes of the primary selection too).
     void paste(QClipboard::Mode mode = QClipboard::Clipboard) override;
@@ -51,6 +54,7 @@ protected:
     void filesDropped(const QList<QUrl>& files) override;
     void textDropped(const QString& text, QPointF point) override;
     QMenu* createContextMenu(QPoint position) override;
+    bool isReservedChord(const QKeyEvent& event) const override;
 
 private:
     QClipboard::Mode lastInterceptedSource_ = QClipboard::Clipboard;

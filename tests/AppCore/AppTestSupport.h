@@ -31,7 +31,10 @@ public:
     bool isKey() const override { return key; }
     bool isMain() const override { return main; }
     Rect frame() const override { return frame_; }
-    void setFrame(const Rect& frame, bool) override { frame_ = frame; }
+    void setFrame(const Rect& frame, bool animate) override {
+        frame_ = frame;
+        animated = animate;
+    }
     bool isFullScreen() const override { return fullScreen; }
     void toggleFullScreen() override {
         if (!fullScreen)
@@ -55,6 +58,7 @@ public:
     bool fullScreen = false;
     std::optional<Rect> beforeFullScreen;
     int appearanceApplied = 0;
+    std::optional<bool> animated; // how the last frame was set
     QObject* responder = nullptr;
 
 private:

@@ -7,6 +7,7 @@
 
 #include "AppCore/WindowState.h"
 #include "Views/Kit/Motion.h"
+#include "Support/Identifiers.h"
 #include "Views/Kit/Palette.h"
 #include "Views/Root/RootLayout.h"
 

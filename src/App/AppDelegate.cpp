@@ -1,0 +1,369 @@
+#include "App/AppDelegate.h"
+
+#include "App/LiveConfirm.h"
+#include "App/ProcessSweep.h"
+#include "AppCore/AppModel.h"
+#include "TerminalCore/Scheduler.h"
+#include "Views/Menus/MenuButton.h"
+#include "Views/Menus/PaneContextMenu.h"
+#include "Views/Menus/WindowActions.h"
+#include "Views/Window/RavWindow.h"
+#include "Views/Window/WorkspaceWindowController.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QMessageBox>
+#include <QScreen>
+#include <QThread>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <set>
+
+namespace ravlen {
+
+namespace {
+
+// How long quitting waits for the programs to end after their hang-up before it kills them.
+constexpr int killGraceMilliseconds = 1500;
+
+bool isDirectory(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_directory(path, error);
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(LaunchOptions options, QObject* parent)
+    : QObject(parent), options_(std::move(options)) {
+    pendingFolders_ = options_.folders;
+}
+
+AppDelegate::~AppDelegate() {
+    if (model_)
+        model_->setShell(nullptr);
+}
+
+void AppDelegate::launch() {
+    if (model_)
+        return;
+    const StoreLocations locations =
+        options_.dataDir ? StoreLocations(*options_.dataDir) : StoreLocations::standard();
+    AppEnvironment environment = AppEnvironment::live(locations);
+    environment.confirm = &LiveConfirm::ask;
+    const WindowControllerFactory base = workspaceWindowFactory();
+    environment.windowFactory = [this, base](WindowState& state, AppModel& model, const Rect& frame) {
+        std::unique_ptr<WindowController> controller = base(state, model, frame);
+        if (auto* workspace = dynamic_cast<WorkspaceWindowController*>(controller.get())) {
+            MenuCommands commands;
+            commands.showAbout = [this] { showAbout(); };
+            commands.quit = [this] { requestQuit(); };
+            commands.hideAll = [this] { hideAll(); };
+            commands.bringAllToFront = [this] { bringAllToFront(); };
+            commands.openPreset = [this](WorkspacePreset preset) { openPreset(preset); };
+            commands.newWindowOnScreen = [this](std::uint32_t display) {
+                if (model_)
+                    model_->openWindow(std::nullopt, std::nullopt, display);
+            };
+            commands.moveWindowToScreen = [this](std::uint32_t display) {
+                if (!model_)
+                    return;
+                if (WindowState* active = model_->activeWindowState())
+                    model_->moveWindow(*active, display);
+            };
+            windowActions_.emplace_back(installWindowMenus(*workspace, state, model, std::move(commands)));
+        }
+        return controller;
+    };
+
+    model_ = std::make_unique<AppModel>(std::move(environment));
+    model_->setShell(this);
+    model_->refreshSystemAppearance();
+
+    // The desktop's appearance: the portal's setting changes and Qt's palette changes.
+    if (const auto& probe = model_->environment().appearance) {
+        connect(probe.get(), &AppearanceProbe::changed, this, [this] {
+            if (model_)
+                model_->refreshSystemAppearance();
+        });
+        probe->refresh();
+    }
+    qApp->installEventFilter(this);
+    watchDisplays();
+    if (model_->environment().notifier)
+        model_->environment().notifier->refreshAuthorization();
+
+    // The first windows.
+    if (!pendingFolders_.empty()) {
+        const auto folders = std::exchange(pendingFolders_, {});
+        openFolders(folders);
+    }
+    if (model_->windows().empty()) {
+        const AppSettings& settings = model_->settings();
+        const auto lastSession =
+            (!options_.fresh && settings.restoreWorkspaceOnLaunch && !settings.privateMode)
+                ? model_->stores().loadLastSession()
+                : std::nullopt;
+        const auto preset = options_.preset ? caseFromText<WorkspacePreset>(*options_.preset) : std::nullopt;
+        if (lastSession) {
+            model_->openWorkspace(*lastSession, true);
+            if (WindowState* key = model_->keyWindowState())
+                key->setBanner(Banner::make(
+                    Banner::Style::info,
+                    "Layout restored. Sessions were started fresh — earlier processes are not resumed."));
+        } else if (preset) {
+            model_->openPreset(*preset, {}, {}, nullptr);
+        }
+        if (model_->windows().empty())
+            model_->openWindow();
+    }
+
+    if (QuickTerminal* quick = model_->quickTerminal())
+        quick->updateHotKey();
+    model_->startTimer();
+    connect(model_.get(), &AppModel::windowsChanged, this, &AppDelegate::windowsChanged);
+    performLaunchActions();
+    activate();
+}
+
+void AppDelegate::performLaunchActions() {
+    if (!options_.perform)
+        return;
+    QPointer<AppModel> model(model_.get());
+    for (const LaunchStep& step : launchSteps(*options_.perform)) {
+        const auto action = caseFromText<AppAction>(step.action);
+        model_->scheduler().schedule(std::chrono::milliseconds(step.delayMilliseconds), model_.get(),
+                                     [model, action] {
+                                         if (model && action)
+                                             model->perform(*action);
+                                     });
+    }
+}
+
+void AppDelegate::watchDisplays() {
+    const auto watch = [this](QScreen* screen) {
+        connect(screen, &QScreen::geometryChanged, this, &AppDelegate::scheduleScreenChange);
+        connect(screen, &QScreen::availableGeometryChanged, this, &AppDelegate::scheduleScreenChange);
+    };
+    for (QScreen* screen : QGuiApplication::screens())
+        watch(screen);
+    connect(qApp, &QGuiApplication::screenAdded, this, [this, watch](QScreen* screen) {
+        watch(screen);
+        scheduleScreenChange();
+    });
+    connect(qApp, &QGuiApplication::screenRemoved, this, &AppDelegate::scheduleScreenChange);
+    connect(qApp, &QGuiApplication::primaryScreenChanged, this, &AppDelegate::scheduleScreenChange);
+}
+
+void AppDelegate::scheduleScreenChange() {
+    // Qt reports one display change as several signals; the model hears of it once.
+    if (screenChangePending_)
+        return;
+    screenChangePending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        screenChangePending_ = false;
+        if (model_)
+            model_->handleScreenChange();
+    });
+}
+
+bool AppDelegate::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange && model_)
+        model_->refreshSystemAppearance();
+    return QObject::eventFilter(watched, event);
+}
+
+void AppDelegate::openFolder(const std::string& path) {
+    if (!model_)
+        return;
+    PaneDescriptor pane;
+    pane.id = PaneID::random();
+    pane.kind = SessionKind::localShell();
+    pane.workingDirectory = path;
+    model_->openWindow(std::vector<TabModel>{TabModel::single(pane)});
+}
+
+void AppDelegate::openFolders(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        std::error_code error;
+        const std::string absolute = std::filesystem::absolute(path, error).lexically_normal().string();
+        if (error || !isDirectory(absolute))
+            continue;
+        if (model_)
+            openFolder(absolute);
+        else
+            pendingFolders_.push_back(absolute);
+    }
+    activate();
+}
+
+void AppDelegate::openFolderService(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        const std::filesystem::path given(path);
+        openFolder(isDirectory(path) ? given.string() : given.parent_path().string());
+    }
+    activate();
+}
+
+void AppDelegate::reopen() {
+    if (model_ && model_->windows().empty())
+        model_->openWindow();
+    activate();
+}
+
+void AppDelegate::newWindow() {
+    if (model_)
+        model_->perform(AppAction::newWindow);
+    activate();
+}
+
+void AppDelegate::activate() {
+    if (!model_)
+        return;
+    WindowState* window = model_->keyWindowState();
+    if (WindowController* controller = window ? window->controller() : nullptr) {
+        if (auto* workspace = dynamic_cast<WorkspaceWindowController*>(controller);
+            workspace && workspace->window()) {
+            workspace->window()->raise();
+            workspace->window()->activateWindow();
+        }
+    }
+}
+
+void AppDelegate::windowsChanged() {
+    // The process ends with its last window, unless the quick terminal's hot key keeps it for the
+    // next press.
+    if (!model_ || quitting_ || !model_->windows().empty())
+        return;
+    if (model_->quickTerminal() && model_->settings().quickTerminalEnabled)
+        return;
+    QTimer::singleShot(0, this, [this] {
+        if (model_ && model_->windows().empty())
+            quitNow();
+    });
+}
+
+void AppDelegate::requestQuit() {
+    if (!model_) {
+        QApplication::exit(0);
+        return;
+    }
+    if (quitting_)
+        return;
+    const auto busy = model_->busySessions();
+    if (model_->settings().confirmQuitRunning && !busy.empty()) {
+        std::set<std::string> names;
+        for (const TerminalSession* session : busy) {
+            if (const auto& name = session->foregroundProcessName())
+                names.insert(*name);
+        }
+        std::string joined;
+        for (const std::string& name : names)
+            joined += (joined.empty() ? "" : ", ") + name;
+        const std::string message = std::to_string(busy.size()) + " session(s) are still running (" + joined +
+                                    "). Quitting ends them.";
+        if (!model_->confirm("Quit Ravlen?", message, "Quit"))
+            return;
+    }
+    shutDown();
+}
+
+void AppDelegate::quitNow() {
+    if (!model_) {
+        QApplication::exit(0);
+        return;
+    }
+    // An alert that is open waits in its own event loop; it goes so the quit is not held up by it.
+    if (QWidget* modal = QApplication::activeModalWidget())
+        modal->close();
+    shutDown();
+}
+
+void AppDelegate::shutDown() {
+    if (quitting_)
+        return;
+    quitting_ = true;
+    model_->saveLastSession();
+
+    std::vector<pid_t> leaders;
+    for (const auto& [pane, session] : model_->sessions()) {
+        if (const auto pid = session->pid())
+            leaders.push_back(*pid);
+    }
+    const std::vector<pid_t> programs = ProcessSweep::members(leaders);
+    model_->terminateAllSessions();
+    if (QuickTerminal* quick = model_->quickTerminal())
+        quick->unregisterHotKey();
+
+    // Quitting ends the programs, as its question says: those that ignore the hang-up are killed
+    // once the grace is over.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < killGraceMilliseconds) {
+        const auto alive = std::count_if(programs.begin(), programs.end(), [](pid_t pid) {
+            return ::kill(pid, 0) == 0 && !ProcessSweep::isZombie(pid);
+        });
+        if (alive == 0)
+            break;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+        QThread::msleep(20);
+    }
+    ProcessSweep::kill(ProcessSweep::members(leaders));
+    ProcessSweep::kill(programs);
+    QApplication::exit(0);
+}
+
+void AppDelegate::rebuildMenu() {
+    std::erase_if(windowActions_, [](const QPointer<WindowActions>& actions) { return actions.isNull(); });
+    for (const auto& actions : windowActions_)
+        actions->refreshShortcuts();
+}
+
+QMenu* AppDelegate::makeContextMenu(const PaneID&, WindowState&) {
+    return model_ ? PaneContextMenu::make(*model_) : nullptr;
+}
+
+bool AppDelegate::isReservedChord(const QKeyEvent& event) const {
+    // Every window has the same shortcuts.
+    for (const auto& actions : windowActions_) {
+        if (actions)
+            return actions->isReservedChord(event);
+    }
+    return false;
+}
+
+void AppDelegate::hideAll() {
+    if (!model_)
+        return;
+    for (WindowState* window : model_->windows()) {
+        if (auto* workspace = dynamic_cast<WorkspaceWindowController*>(window->controller());
+            workspace && workspace->window())
+            workspace->window()->showMinimized();
+    }
+}
+
+void AppDelegate::bringAllToFront() {
+    if (!model_)
+        return;
+    for (WindowState* window : model_->windows()) {
+        if (auto* workspace = dynamic_cast<WorkspaceWindowController*>(window->controller());
+            workspace && workspace->window())
+            workspace->window()->raise();
+    }
+    activate();
+}
+
+void AppDelegate::openPreset(WorkspacePreset preset) {
+    if (!model_)
+        return;
+    WindowState* active = model_->activeWindowState();
+    if (preset == WorkspacePreset::sshFleet && active) {
+        active->setSheet(SheetKind{SheetKind::FleetPicker{}});
+        return;
+    }
+    model_->openPreset(preset, {}, {}, nullptr);
+}
+
+} // namespace ravlen

@@ -1,0 +1,69 @@
+// The search bar's find next and previous in the focused pane, and the match counts of every pane.
+
+#include "AppCore/AppModel.h"
+
+#include "Support/Regex.h"
+#include "TerminalCore/RavTerminalView.h"
+
+namespace ravlen {
+
+namespace {
+
+constexpr int matchLimit = 1000;
+
+vt::SearchOptions searchOptions(const WindowState& window) {
+    return vt::SearchOptions{window.searchCaseSensitive(), window.searchRegex()};
+}
+
+// A regular expression that does not compile is never searched; a literal query always is.
+bool isSearchable(const WindowState& window) {
+    return !window.searchRegex() || Regex::compile(window.searchQuery()).ok();
+}
+
+} // namespace
+
+void AppModel::search(WindowState& window, bool forward) {
+    const auto focused = window.focusedPane();
+    TerminalSession* paneSession = focused ? session(*focused) : nullptr;
+    RavTerminalView* view = paneSession ? paneSession->view() : nullptr;
+    if (!view)
+        return;
+    const std::string query = window.searchQuery();
+    if (query.empty()) {
+        view->clearSearch();
+        window.setSearchSummary("");
+        return;
+    }
+    if (!isSearchable(window)) {
+        // The view keeps its previous highlighting.
+        window.setSearchSummary("Invalid regular expression");
+        return;
+    }
+    view->find(query, searchOptions(window), forward);
+    const vt::SearchSummary summary = view->terminal()->lock().searchSummary(matchLimit);
+    window.setSearchSummary(summary.text(matchLimit));
+}
+
+std::vector<AppModel::SearchCount> AppModel::searchCounts(const WindowState& window) const {
+    std::vector<SearchCount> counts;
+    if (window.searchQuery().empty() || !isSearchable(window))
+        return counts;
+    std::vector<const WindowState*> searched(windows_.begin(), windows_.end());
+    if (quickTerminal_ && quickTerminal_->state())
+        searched.push_back(quickTerminal_->state());
+    const vt::SearchOptions options = searchOptions(window);
+    for (const WindowState* each : searched) {
+        for (const PaneID& pane : each->allPanes()) {
+            const TerminalSession* paneSession = session(pane);
+            if (!paneSession || !paneSession->view())
+                continue;
+            const int total = paneSession->view()->terminal()->lock().countMatches(window.searchQuery(),
+                                                                                   options, matchLimit);
+            if (total >= 1)
+                counts.push_back({pane, paneTitle(pane), total});
+        }
+    }
+    return counts;
+}
+
+} // namespace ravlen

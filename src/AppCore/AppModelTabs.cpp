@@ -1,0 +1,181 @@
+// Opening, closing, selecting and reordering tabs, and splitting and closing panes.
+
+#include "AppCore/AppModel.h"
+
+#include <algorithm>
+
+namespace ravlen {
+
+TabID AppModel::newTab(WindowState& window, const SessionKind& kind) {
+    PaneDescriptor pane = newPaneDescriptor(kind, window.focusedPane());
+    ensureSession(pane);
+    TabModel tab = TabModel::single(std::move(pane));
+    const TabID id = tab.id;
+    const auto selected = window.selectedIndex();
+    insertTab(std::move(tab), selected ? *selected + 1 : window.tabs().size(), window);
+    selectTab(id, window);
+    return id;
+}
+
+void AppModel::insertTab(TabModel tab, std::size_t index, WindowState& window) {
+    auto tabs = window.tabs();
+    tabs.insert(tabs.begin() + static_cast<std::ptrdiff_t>(std::min(index, tabs.size())), std::move(tab));
+    window.setTabs(std::move(tabs));
+}
+
+bool AppModel::splitPane(const PaneID& pane, SplitAxis axis, const SessionKind& kind, WindowState& window) {
+    const auto index = window.tabIndex(pane);
+    if (!index)
+        return false;
+    PaneDescriptor added = newPaneDescriptor(kind, pane);
+    const PaneID addedID = added.id;
+    bool split = false;
+    window.updateTab(*index, [&](TabModel& tab) { split = tab.split(pane, axis, added, false); });
+    if (!split)
+        return false;
+    ensureSession(added);
+    focus(addedID, window);
+    scheduleAutosave();
+    return true;
+}
+
+void AppModel::duplicatePane(const PaneID& pane, WindowState& window) {
+    const PaneDescriptor* source = descriptor(pane);
+    if (!source)
+        return;
+    const SessionKind kind = source->kind;
+    splitPane(pane, SplitAxis::horizontal, kind, window);
+}
+
+void AppModel::openSSH(const SSHHostProfile& profile, WindowState& window, bool asSplit) {
+    const SessionKind kind = SessionKind::ssh(profile.host);
+    if (asSplit) {
+        if (const auto focused = window.focusedPane())
+            splitPane(*focused, SplitAxis::horizontal, kind, window);
+    } else {
+        newTab(window, kind);
+    }
+    if (const auto focused = window.focusedPane())
+        renamePane(*focused, profile.label);
+}
+
+void AppModel::closePane(const PaneID& pane, WindowState& window, bool confirmed) {
+    if (!window.tabIndex(pane))
+        return;
+    const WindowID windowID = window.id();
+    const TerminalSession* paneSession = session(pane);
+    if (!confirmed && settings_.confirmCloseRunning && paneSession && paneSession->isBusy()) {
+        const std::string name = paneSession->foregroundProcessName().value_or("a process");
+        if (!confirm("Close this pane?",
+                     "\u201C" + name + "\u201D is still running. Closing the pane ends it.", "Close Pane"))
+            return;
+    }
+    // The question waited in an event loop: the pane may have moved or gone meanwhile.
+    WindowState* current = windowWithID(windowID);
+    const auto index = current ? current->tabIndex(pane) : std::nullopt;
+    if (!index)
+        return;
+    discardSession(pane);
+    current->updateTab(*index, [&](TabModel& tab) { tab.remove(pane); });
+    if (current->tabs()[*index].isEmpty()) {
+        removeTab(*index, *current);
+        return;
+    }
+    focusCurrentPane(*current);
+    scheduleAutosave();
+}
+
+void AppModel::closeTab(const TabID& tab, WindowState& window, bool confirmed) {
+    const auto index = window.tabIndex(tab);
+    if (!index)
+        return;
+    const WindowID windowID = window.id();
+    if (!confirmed && settings_.confirmCloseRunning) {
+        const auto panes = window.tabs()[*index].layout.panes();
+        const auto busy = std::count_if(panes.begin(), panes.end(), [this](const PaneID& pane) {
+            const TerminalSession* paneSession = session(pane);
+            return paneSession && paneSession->isBusy();
+        });
+        if (busy > 0 && !confirm("Close this tab?",
+                                 std::to_string(busy) + " session(s) are still running. Closing the tab ends them.",
+                                 "Close Tab"))
+            return;
+    }
+    WindowState* current = windowWithID(windowID);
+    const auto currentIndex = current ? current->tabIndex(tab) : std::nullopt;
+    if (!currentIndex)
+        return;
+    for (const PaneID& pane : current->tabs()[*currentIndex].layout.panes())
+        discardSession(pane);
+    removeTab(*currentIndex, *current);
+}
+
+void AppModel::removeTab(std::size_t index, WindowState& window) {
+    if (index >= window.tabs().size())
+        return;
+    const TabID removed = window.tabs()[index].id;
+    auto tabs = window.tabs();
+    tabs.erase(tabs.begin() + static_cast<std::ptrdiff_t>(index));
+    window.setTabs(std::move(tabs));
+    auto broadcasting = window.broadcastTabs();
+    broadcasting.erase(removed);
+    window.setBroadcastTabs(std::move(broadcasting));
+
+    if (window.tabs().empty()) {
+        if (window.isQuickTerminal()) {
+            if (quickTerminal_)
+                quickTerminal_->tabsDidEmpty();
+        } else {
+            removeWindow(window);
+        }
+        return;
+    }
+    if (window.selectedTabID() == removed)
+        window.setSelectedTabID(window.tabs()[std::min(index, window.tabs().size() - 1)].id);
+    focusCurrentPane(window);
+    scheduleAutosave();
+}
+
+void AppModel::moveTab(const TabID& tab, WindowState& window, std::int64_t destination) {
+    const auto index = window.tabIndex(tab);
+    if (!index)
+        return;
+    auto tabs = window.tabs();
+    TabModel moved = std::move(tabs[*index]);
+    tabs.erase(tabs.begin() + static_cast<std::ptrdiff_t>(*index));
+    const auto clamped = std::clamp<std::int64_t>(destination, 0, static_cast<std::int64_t>(tabs.size()));
+    tabs.insert(tabs.begin() + clamped, std::move(moved));
+    window.setTabs(std::move(tabs));
+    scheduleAutosave();
+}
+
+void AppModel::selectTab(const TabID& tab, WindowState& window) {
+    if (!window.tabIndex(tab))
+        return;
+    window.setSelectedTabID(tab);
+    focusCurrentPane(window);
+    scheduleAutosave();
+}
+
+void AppModel::selectTabByOffset(std::int64_t offset, WindowState& window) {
+    const auto selected = window.selectedIndex();
+    const auto count = static_cast<std::int64_t>(window.tabs().size());
+    if (!selected || count == 0)
+        return;
+    // Any offset, also one of several turns backwards, lands inside the list.
+    const auto target = ((static_cast<std::int64_t>(*selected) + offset) % count + count) % count;
+    selectTab(window.tabs()[static_cast<std::size_t>(target)].id, window);
+}
+
+void AppModel::restartSession(const PaneID& pane) {
+    setPaneNote(pane, std::nullopt);
+    TerminalSession* paneSession = session(pane);
+    if (!paneSession)
+        return;
+    if (paneSession->status().kind == SessionStatus::Kind::notStarted)
+        paneSession->start();
+    else
+        paneSession->restart();
+}
+
+} // namespace ravlen

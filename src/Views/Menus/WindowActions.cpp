@@ -1,0 +1,333 @@
+#include "Views/Menus/WindowActions.h"
+
+#include "AppCore/ActionShortcuts.h"
+#include "AppCore/ActionState.h"
+#include "AppCore/AppModel.h"
+#include "Views/Menus/FocusedTerminal.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTimer>
+#include <QWidget>
+
+#include <set>
+
+namespace ravlen {
+
+namespace {
+
+// A menu of a title holding the entries in order, null standing for a separator.
+QMenu* addSubmenu(QMenu& parent, const QString& title, const std::vector<QAction*>& entries) {
+    QMenu* menu = parent.addMenu(title);
+    for (QAction* entry : entries) {
+        if (entry)
+            menu->addAction(entry);
+        else
+            menu->addSeparator();
+    }
+    return menu;
+}
+
+// Shifted punctuation arrives as its shifted character (Shift+Super+] as Shift+Super+}); the chords
+// name the key itself.
+int unshiftedKey(int key) {
+    static const std::map<int, int> keys{
+        {Qt::Key_BraceLeft, Qt::Key_BracketLeft},
+        {Qt::Key_BraceRight, Qt::Key_BracketRight},
+        {Qt::Key_Plus, Qt::Key_Equal},
+        {Qt::Key_Underscore, Qt::Key_Minus},
+        {Qt::Key_Question, Qt::Key_Slash},
+        {Qt::Key_Colon, Qt::Key_Semicolon},
+        {Qt::Key_Less, Qt::Key_Comma},
+        {Qt::Key_Greater, Qt::Key_Period},
+        {Qt::Key_QuoteDbl, Qt::Key_Apostrophe},
+        {Qt::Key_Bar, Qt::Key_Backslash},
+        {Qt::Key_AsciiTilde, Qt::Key_QuoteLeft},
+        {Qt::Key_Exclam, Qt::Key_1},
+        {Qt::Key_At, Qt::Key_2},
+        {Qt::Key_NumberSign, Qt::Key_3},
+        {Qt::Key_Dollar, Qt::Key_4},
+        {Qt::Key_Percent, Qt::Key_5},
+        {Qt::Key_AsciiCircum, Qt::Key_6},
+        {Qt::Key_Ampersand, Qt::Key_7},
+        {Qt::Key_Asterisk, Qt::Key_8},
+        {Qt::Key_ParenLeft, Qt::Key_9},
+        {Qt::Key_ParenRight, Qt::Key_0},
+    };
+    const auto found = keys.find(key);
+    return found == keys.end() ? key : found->second;
+}
+
+QString symbolicText(const KeyChord& chord) {
+    return QString::fromStdString(chord.symbolic());
+}
+
+} // namespace
+
+WindowActions::WindowActions(QWidget& window, WindowState* state, AppModel* model, MenuCommands commands)
+    : QObject(&window), window_(window), state_(state), model_(model), commands_(std::move(commands)) {
+    for (AppAction each : allCases<AppAction>()) {
+        auto* item = new QAction(QString::fromStdString(AppActions::title(each)), this);
+        item->setShortcutContext(Qt::WindowShortcut);
+        connect(item, &QAction::triggered, this, [this, each] {
+            // A shortcut pressed while validation is pending is judged now.
+            if (!ActionState::menuItem(each, model_).enabled)
+                return;
+            if (model_)
+                model_->perform(each);
+        });
+        window.addAction(item);
+        actions_[each] = item;
+    }
+
+    const auto command = [](const std::function<void()>& run) {
+        return [run] {
+            if (run)
+                run();
+        };
+    };
+    about_ = addStandard("About Ravlen", {}, command(commands_.showAbout));
+    hide_ = addStandard("Hide Ravlen", {QKeySequence(Qt::META | Qt::Key_H)}, command(commands_.hideAll));
+    quit_ = addStandard("Quit Ravlen", {QKeySequence(Qt::META | Qt::Key_Q)}, command(commands_.quit));
+    copy_ = addStandard("Copy", {QKeySequence(Qt::META | Qt::Key_C)}, &FocusedTerminal::copy);
+    paste_ = addStandard("Paste", {QKeySequence(Qt::META | Qt::Key_V)}, &FocusedTerminal::paste);
+    selectAll_ = addStandard("Select All", {QKeySequence(Qt::META | Qt::Key_A)}, &FocusedTerminal::selectAll);
+    minimise_ =
+        addStandard("Minimize", {QKeySequence(Qt::META | Qt::Key_M)}, [this] { window_.showMinimized(); });
+    zoom_ = addStandard("Zoom", {}, [this] {
+        if (window_.isMaximized())
+            window_.showNormal();
+        else
+            window_.showMaximized();
+    });
+    fullScreen_ = addStandard("Enter Full Screen", {QKeySequence(Qt::CTRL | Qt::META | Qt::Key_F)}, [this] {
+        if (WindowController* controller = state_ && model_ ? model_->controllerFor(*state_) : nullptr)
+            controller->toggleFullScreen();
+    });
+    bringAllToFront_ = addStandard("Bring All to Front", {}, command(commands_.bringAllToFront));
+
+    refreshShortcuts();
+    if (model_) {
+        connect(model_, &AppModel::settingsChanged, this, &WindowActions::scheduleValidation);
+        connect(model_, &AppModel::windowsChanged, this, &WindowActions::scheduleValidation);
+    }
+    if (state_) {
+        for (auto signal : {&WindowState::tabsChanged, &WindowState::selectedTabIDChanged,
+                            &WindowState::sidebarVisibleChanged, &WindowState::focusModeChanged,
+                            &WindowState::presentationModeChanged, &WindowState::broadcastTabsChanged,
+                            &WindowState::workspaceFullScreenChanged, &WindowState::isQuickTerminalChanged})
+            connect(state_, signal, this, &WindowActions::scheduleValidation);
+    }
+    validate();
+}
+
+QAction* WindowActions::addStandard(const QString& title, std::vector<QKeySequence> shortcuts,
+                                    std::function<void()> run) {
+    auto* item = new QAction(title, this);
+    item->setShortcutContext(Qt::WindowShortcut);
+    item->setShortcuts(QList<QKeySequence>(shortcuts.begin(), shortcuts.end()));
+    connect(item, &QAction::triggered, this, [run = std::move(run)] { run(); });
+    window_.addAction(item);
+    standard_.push_back(item);
+    return item;
+}
+
+QAction* WindowActions::action(AppAction action) const {
+    return actions_.at(action);
+}
+
+void WindowActions::refreshShortcuts() {
+    const AppSettings settings = model_ ? model_->settings() : AppSettings();
+    std::set<QKeySequence> taken;
+    for (QAction* item : standard_) {
+        for (const QKeySequence& sequence : item->shortcuts())
+            taken.insert(sequence);
+    }
+    for (AppAction each : allCases<AppAction>()) {
+        QAction* item = actions_.at(each);
+        const auto chord = model_ ? AppActions::chord(each, settings) : AppActions::defaultChord(each);
+        const QKeySequence sequence = chord ? toQKeySequence(*chord) : QKeySequence();
+        const bool free = !sequence.isEmpty() && taken.insert(sequence).second;
+        item->setShortcut(free ? sequence : QKeySequence());
+        // Shown as the user reads the chord ("Super+T"), not in Qt's own words ("Meta+T").
+        const QString title = QString::fromStdString(AppActions::title(each));
+        item->setText(chord ? title + '\t' + symbolicText(*chord) : title);
+    }
+}
+
+void WindowActions::scheduleValidation() {
+    if (validationPending_)
+        return;
+    validationPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        validationPending_ = false;
+        validate();
+    });
+}
+
+void WindowActions::validate() {
+    for (const auto& [each, item] : actions_) {
+        const ActionState::MenuItemState state = ActionState::menuItem(each, model_);
+        item->setEnabled(state.enabled);
+        if (state.checked) {
+            item->setCheckable(true);
+            item->setChecked(*state.checked);
+        }
+    }
+    for (QAction* item : standard_)
+        item->setEnabled(model_ != nullptr || item == quit_ || item == about_);
+}
+
+bool WindowActions::isReservedChord(const QKeyEvent& event) const {
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    const QKeySequence asIs(QKeyCombination(modifiers, static_cast<Qt::Key>(event.key())));
+    const QKeySequence unshifted(QKeyCombination(modifiers, static_cast<Qt::Key>(unshiftedKey(event.key()))));
+    const auto matches = [&](const QAction* item) {
+        for (const QKeySequence& sequence : item->shortcuts()) {
+            if (sequence == asIs || sequence == unshifted)
+                return true;
+        }
+        return false;
+    };
+    for (const auto& [each, item] : actions_) {
+        if (matches(item))
+            return true;
+    }
+    for (const QAction* item : standard_) {
+        if (matches(item))
+            return true;
+    }
+    return false;
+}
+
+QString WindowActions::displayTitle(const std::string& name, double width, double height, bool isMain) {
+    QString title = QString::fromStdString(name) + QStringLiteral(" — ") +
+                    QString::number(static_cast<long long>(width)) + QStringLiteral("×") +
+                    QString::number(static_cast<long long>(height));
+    if (isMain)
+        title += QStringLiteral(" (main)");
+    return title;
+}
+
+QMenu* WindowActions::makeDisplayMenu(const QString& title, const std::function<void(std::uint32_t)>& choose,
+                                      QWidget* parent) {
+    auto* menu = new QMenu(title, parent);
+    // Refilled before every showing from the displays attached then.
+    connect(menu, &QMenu::aboutToShow, menu, [this, menu, choose] {
+        menu->clear();
+        if (!model_ || !model_->environment().screens)
+            return;
+        for (const ScreenDescriptor& screen : model_->environment().screens()) {
+            QAction* entry = menu->addAction(
+                displayTitle(screen.name, screen.frame.width, screen.frame.height, screen.isMain));
+            const std::uint32_t id = screen.id;
+            connect(entry, &QAction::triggered, menu, [choose, id] {
+                if (choose)
+                    choose(id);
+            });
+        }
+    });
+    return menu;
+}
+
+QMenu* WindowActions::makePresetMenu(QWidget* parent) {
+    auto* menu = new QMenu(QStringLiteral("Open Preset"), parent);
+    menu->setToolTipsVisible(true);
+    for (WorkspacePreset preset : allCases<WorkspacePreset>()) {
+        QAction* entry =
+            menu->addAction(QString::fromUtf8(title(preset).data(), static_cast<int>(title(preset).size())));
+        entry->setToolTip(
+            QString::fromUtf8(summary(preset).data(), static_cast<int>(summary(preset).size())));
+        connect(entry, &QAction::triggered, this, [this, preset] {
+            if (commands_.openPreset)
+                commands_.openPreset(preset);
+        });
+    }
+    return menu;
+}
+
+QMenu* WindowActions::makeMainMenu(QWidget* parent) {
+    refreshShortcuts();
+    validate();
+    const auto a = [this](AppAction each) { return actions_.at(each); };
+    auto* menu = new QMenu(parent);
+
+    addSubmenu(*menu, "Ravlen",
+               {about_, nullptr, a(AppAction::openSettings), a(AppAction::togglePrivateMode), nullptr, hide_,
+                nullptr, quit_});
+
+    QMenu* shell = addSubmenu(*menu, "Shell",
+                              {a(AppAction::newWindow), a(AppAction::newTab), a(AppAction::splitRight),
+                               a(AppAction::splitDown), nullptr, a(AppAction::duplicatePane),
+                               a(AppAction::restartSession), a(AppAction::renamePane),
+                               a(AppAction::renameTab), nullptr});
+    QMenu* presets = makePresetMenu(shell);
+    shell->addMenu(presets);
+    for (QAction* entry :
+         {a(AppAction::saveWorkspace), a(AppAction::exportSession), static_cast<QAction*>(nullptr),
+          a(AppAction::closePane), a(AppAction::closeTab), a(AppAction::closeWindow)}) {
+        if (entry)
+            shell->addAction(entry);
+        else
+            shell->addSeparator();
+    }
+
+    addSubmenu(*menu, "Edit",
+               {copy_, paste_, selectAll_, nullptr, a(AppAction::find), a(AppAction::findNext),
+                a(AppAction::findPrevious), nullptr, a(AppAction::clearScrollback)});
+    addSubmenu(*menu, "View",
+               {a(AppAction::commandPalette),
+                nullptr,
+                a(AppAction::toggleSidebar),
+                a(AppAction::toggleStatusBar),
+                a(AppAction::togglePaneHeaders),
+                nullptr,
+                a(AppAction::toggleAssistant),
+                a(AppAction::toggleGit),
+                a(AppAction::toggleHosts),
+                a(AppAction::toggleSnippets),
+                nullptr,
+                a(AppAction::zoomPane),
+                a(AppAction::focusMode),
+                a(AppAction::presentationMode),
+                a(AppAction::workspaceFullScreen),
+                nullptr,
+                a(AppAction::toggleDensity),
+                nullptr,
+                a(AppAction::fontBigger),
+                a(AppAction::fontSmaller),
+                a(AppAction::fontReset),
+                nullptr,
+                fullScreen_});
+    addSubmenu(*menu, "Panes",
+               {a(AppAction::focusLeft), a(AppAction::focusRight), a(AppAction::focusUp),
+                a(AppAction::focusDown), a(AppAction::nextPane), a(AppAction::previousPane), nullptr,
+                a(AppAction::resizeLeft), a(AppAction::resizeRight), a(AppAction::resizeUp),
+                a(AppAction::resizeDown), a(AppAction::equalizePanes), nullptr,
+                a(AppAction::movePaneToNewTab), a(AppAction::detachPane), nullptr,
+                a(AppAction::toggleBroadcast)});
+    std::vector<QAction*> tabs{a(AppAction::nextTab), a(AppAction::previousTab), a(AppAction::detachTab),
+                               nullptr};
+    for (int number = 0; number < 9; ++number)
+        tabs.push_back(a(static_cast<AppAction>(static_cast<int>(AppAction::tab1) + number)));
+    addSubmenu(*menu, "Tabs", tabs);
+
+    QMenu* windowMenu = addSubmenu(*menu, "Window", {minimise_, zoom_, nullptr});
+    windowMenu->addMenu(makeDisplayMenu("New Window on Display", commands_.newWindowOnScreen, windowMenu));
+    windowMenu->addMenu(makeDisplayMenu("Move Window to Display", commands_.moveWindowToScreen, windowMenu));
+    windowMenu->addAction(a(AppAction::moveWindowToNextScreen));
+    windowMenu->addAction(a(AppAction::mergeAllWindows));
+    windowMenu->addSeparator();
+    windowMenu->addAction(a(AppAction::toggleQuickTerminal));
+    windowMenu->addSeparator();
+    windowMenu->addAction(bringAllToFront_);
+
+    // Enabling and ticks as they are when a menu opens.
+    for (QMenu* each : menu->findChildren<QMenu*>())
+        connect(each, &QMenu::aboutToShow, this, &WindowActions::validate);
+    connect(menu, &QMenu::aboutToShow, this, &WindowActions::validate);
+    return menu;
+}
+
+} // namespace ravlen

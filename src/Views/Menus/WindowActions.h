@@ -1,0 +1,76 @@
+#pragma once
+// The actions of one window: a QAction per catalogue action, with the chord in force as its
+// window-level shortcut, and the standard commands (quit, hide, copy, paste, select all, minimise,
+// zoom, full screen). The menus behind the window's menu button are built from them when they open.
+// Enabling and ticks are set from the model before every showing and after every change they read,
+// so a disabled shortcut does nothing. Shortcuts belong to the window: none acts from another one.
+
+#include "AppCore/AppAction.h"
+#include "Views/Menus/MenuCommands.h"
+
+#include <QKeySequence>
+#include <QObject>
+#include <QPointer>
+
+#include <map>
+#include <vector>
+
+class QAction;
+class QKeyEvent;
+class QMenu;
+class QWidget;
+
+namespace ravlen {
+
+class AppModel;
+class WindowController;
+class WindowState;
+
+class WindowActions final : public QObject {
+    Q_OBJECT
+
+public:
+    // `model` may be null (a test host): the items then show their default chords, all disabled.
+    WindowActions(QWidget& window, WindowState* state, AppModel* model, MenuCommands commands);
+
+    QAction* action(AppAction action) const;
+    // Chords again from the settings; where two actions share one, the first in catalogue order
+    // keeps it.
+    void refreshShortcuts();
+    void validate();
+    // The application's menus, each a submenu, in a new menu the caller owns.
+    QMenu* makeMainMenu(QWidget* parent = nullptr);
+    // Whether the key press is one of this window's shortcuts.
+    bool isReservedChord(const QKeyEvent& event) const;
+
+    // The entries of a display menu: name, " — ", width "×" height, and " (main)".
+    static QString displayTitle(const std::string& name, double width, double height, bool isMain);
+
+private:
+    QAction* addStandard(const QString& title, std::vector<QKeySequence> shortcuts,
+                         std::function<void()> run);
+    void scheduleValidation();
+    QMenu* makeDisplayMenu(const QString& title, const std::function<void(std::uint32_t)>& choose,
+                           QWidget* parent);
+    QMenu* makePresetMenu(QWidget* parent);
+
+    QWidget& window_;
+    QPointer<WindowState> state_;
+    QPointer<AppModel> model_;
+    MenuCommands commands_;
+    std::map<AppAction, QAction*> actions_;
+    std::vector<QAction*> standard_;
+    QAction* hide_ = nullptr;
+    QAction* quit_ = nullptr;
+    QAction* copy_ = nullptr;
+    QAction* paste_ = nullptr;
+    QAction* selectAll_ = nullptr;
+    QAction* minimise_ = nullptr;
+    QAction* zoom_ = nullptr;
+    QAction* fullScreen_ = nullptr;
+    QAction* bringAllToFront_ = nullptr;
+    QAction* about_ = nullptr;
+    bool validationPending_ = false;
+};
+
+} // namespace ravlen

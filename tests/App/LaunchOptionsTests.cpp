@@ -1,0 +1,79 @@
+#include "App/LaunchOptions.h"
+#include "App/SingleInstance.h"
+
+#include <gtest/gtest.h>
+
+namespace ravlen {
+namespace {
+
+TEST(LaunchOptions, TheCommandLineWinsOverTheFileAndBooleansReadInThreeWordings) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::map<std::string, std::string> stored;
+        bool fresh;
+        std::size_t notes;
+    };
+    const Case cases[] = {
+        {{"-RavlenFresh", "YES"}, {}, true, 0},
+        {{"-RavlenFresh", "true"}, {}, true, 0},
+        {{"-RavlenFresh", "1"}, {}, true, 0},
+        {{"-RavlenFresh", "no"}, {{"RavlenFresh", "true"}}, false, 0},
+        {{}, {{"RavlenFresh", "True"}}, true, 0},
+        {{"-RavlenFresh", "maybe"}, {}, false, 1},
+        {{"-RavlenFresh"}, {}, false, 1},
+        {{"--bogus"}, {}, false, 1},
+    };
+    for (const Case& each : cases) {
+        const LaunchOptions options = LaunchOptions::parse(each.arguments, each.stored, "/home/u");
+        EXPECT_EQ(options.fresh, each.fresh) << (each.arguments.empty() ? "" : each.arguments.back());
+        EXPECT_EQ(options.notes.size(), each.notes) << (each.arguments.empty() ? "" : each.arguments.back());
+    }
+}
+
+TEST(LaunchOptions, FoldersDataFolderPresetAndRequests) {
+    const LaunchOptions options =
+        LaunchOptions::parse({"-RavlenDataDir", "~/rav", "-RavlenPreset", "grid6", "projects", "--new-window",
+                              "/tmp", "--open-folder-service", "/etc/hosts", "file:///srv"},
+                             {{"RavlenPerform", "newTab"}}, "/home/u");
+    EXPECT_EQ(options.dataDir, "/home/u/rav");
+    EXPECT_EQ(options.preset, "grid6");
+    EXPECT_EQ(options.perform, "newTab");
+    EXPECT_TRUE(options.newWindow);
+    EXPECT_EQ(options.folders, (std::vector<std::string>{"projects", "/tmp"}));
+    EXPECT_EQ(options.serviceFolders, (std::vector<std::string>{"/etc/hosts", "file:///srv"}));
+
+    EXPECT_EQ(LaunchOptions::parse({"-RavlenDataDir", ""}, {}, "/home/u").dataDir, std::nullopt);
+}
+
+TEST(LaunchOptions, LaunchActionsTakeSlotsOnlyForActionsTheyName) {
+    EXPECT_EQ(launchSteps("find,,bogus,newTab"), (std::vector<LaunchStep>{{"find", 800}, {"newTab", 1400}}));
+    EXPECT_EQ(launchSteps(" newTab"), std::vector<LaunchStep>{});
+    EXPECT_EQ(launchSteps("newTab,splitRight,splitDown").back(), (LaunchStep{"splitDown", 2000}));
+}
+
+TEST(SingleInstance, BusNamesAndAcceptedPaths) {
+    EXPECT_EQ(SingleInstance::busName("/home/u/.local/share/Ravlen", true), "org.ravlen.Ravlen");
+    const QString other = SingleInstance::busName("/tmp/a", false);
+    EXPECT_TRUE(other.startsWith("org.ravlen.Ravlen.Folder_")) << other.toStdString();
+    EXPECT_EQ(other, SingleInstance::busName("/tmp/x/../a", false));
+    EXPECT_NE(other, SingleInstance::busName("/tmp/b", false));
+
+    struct Case {
+        QString given;
+        std::optional<std::string> path;
+    };
+    const Case cases[] = {
+        {"/srv/work", "/srv/work"},
+        {"file:///srv/my%20work", "/srv/my work"},
+        {"file://localhost/srv", "/srv"},
+        {"relative/path", std::nullopt},
+        {"file://elsewhere/srv", std::nullopt},
+        {"http://example.invalid/srv", std::nullopt},
+        {"rm -rf ~", std::nullopt},
+    };
+    for (const Case& each : cases)
+        EXPECT_EQ(SingleInstance::localPath(each.given), each.path) << each.given.toStdString();
+}
+
+} // namespace
+} // namespace ravlen

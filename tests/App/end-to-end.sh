@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# Ravlen launched for real, on the X server and session bus the caller provides (run under
+# tests/common/with-xvfb and dbus-run-session). Every wait is bounded.
+#   end-to-end.sh RAVLEN_BINARY DESKTOP_FILE [SCREENSHOT_PATH]
+set -uo pipefail
+
+ravlen=$1
+desktop_file=$2
+screenshot=${3:-}
+work=$(mktemp -d)
+failures=0
+pids=()
+cleanup() {
+  local pid
+  for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+
+# Waits up to $1 tenths of a second for the command after it to succeed.
+wait_for() {
+  local tenths=$1; shift
+  for _ in $(seq "$tenths"); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+window_count() { xdotool search --onlyvisible --class ravlen 2>/dev/null | wc -l; }
+has_windows() { [ "$(window_count)" -ge "$1" ]; }
+
+# Starts Ravlen in the background with the given arguments; its pid in $launched.
+start() {
+  "$ravlen" "$@" >"$work/stdout" 2>"$work/stderr" &
+  launched=$!
+  pids+=("$launched")
+}
+
+# SIGTERM, then up to 10 s for the exit; the status in $status.
+stop() {
+  kill -TERM "$1"
+  for _ in $(seq 100); do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$1" 2>/dev/null; then
+    status=timeout
+    kill -9 "$1"
+  else
+    wait "$1"
+    status=$?
+  fi
+}
+
+# The saved last session as "windows tabs panes-per-tab..." plus every id, one summary line.
+session_summary() {
+  python3 - "$1" <<'PY'
+import json, sys
+root = json.load(open(sys.argv[1]))
+snapshot = root.get("payload", root)
+windows = snapshot["windows"]
+shape = [str(len(windows))]
+ids = []
+for window in windows:
+    shape.append(str(len(window["tabs"])))
+    ids.append(window["id"])
+    for tab in window["tabs"]:
+        shape.append(str(len(tab["panes"])))
+        ids.append(tab["id"])
+        ids += [pane["id"] for pane in tab["panes"]]
+print(" ".join(shape) + " | " + " ".join(ids))
+PY
+}
+
+data=$work/data
+
+# 1. Launch actions, then a stop signal: saved without asking, private files.
+start -RavlenDataDir "$data" -RavlenFresh YES -RavlenPerform newTab,splitRight,splitDown
+if wait_for 200 has_windows 1; then pass "a window opens"; else fail "no window within 20 s"; fi
+sleep 3 # the launch actions run 0.8, 1.4 and 2.0 s after launch
+stop "$launched"
+[ "$status" = 0 ] && pass "SIGTERM exits 0" || fail "SIGTERM exit status $status"
+summary=$(session_summary "$data/last-session.json" 2>/dev/null)
+shape=${summary%% |*}
+[ "$shape" = "1 2 1 3" ] && pass "1 window, 2 tabs, 3 panes in the second" || fail "saved shape '$shape'"
+[ "$(stat -c %a "$data")" = 700 ] && pass "data folder 0700" || fail "data folder mode $(stat -c %a "$data")"
+modes=$(find "$data" -maxdepth 1 -type f -printf '%m\n' | sort -u)
+[ "$modes" = 600 ] && pass "data files 0600" || fail "data file modes: $modes"
+
+# 2. A relaunch restores the layout with the same identifiers.
+start -RavlenDataDir "$data"
+wait_for 200 has_windows 1 || fail "no window on relaunch"
+sleep 1
+stop "$launched"
+again=$(session_summary "$data/last-session.json" 2>/dev/null)
+[ "$again" = "$summary" ] && pass "relaunch keeps every id" || fail "relaunch changed the session: '$again' vs '$summary'"
+
+# 3. A preset at launch.
+start -RavlenDataDir "$data" -RavlenFresh YES -RavlenPreset grid6
+wait_for 200 has_windows 1 || fail "no window for the preset"
+sleep 1
+stop "$launched"
+shape=$(session_summary "$data/last-session.json" 2>/dev/null); shape=${shape%% |*}
+[ "$shape" = "1 1 6" ] && pass "grid6 gives 6 panes" || fail "grid6 shape '$shape'"
+
+# 4. A folder argument starts its pane there.
+mkdir -p "$work/project"
+start -RavlenDataDir "$data" -RavlenFresh YES "$work/project"
+wait_for 200 has_windows 1 || fail "no window for the folder"
+sleep 1
+stop "$launched"
+if python3 -c "import json,sys; d=json.load(open(sys.argv[1])); d=d.get('payload',d); sys.exit(0 if d['windows'][0]['tabs'][0]['panes'][0].get('workingDirectory')==sys.argv[2] else 1)" \
+  "$data/last-session.json" "$work/project"; then pass "folder argument"; else fail "the pane does not start in the folder"; fi
+
+# 5. A second launch hands --new-window to the running one; 6. shortcuts reach the window.
+start -RavlenDataDir "$data" -RavlenFresh YES
+first=$launched
+wait_for 200 has_windows 1 || fail "no window before --new-window"
+timeout 20 "$ravlen" -RavlenDataDir "$data" --new-window
+second_status=$?
+[ "$second_status" = 0 ] && pass "second launch exits 0" || fail "second launch exit status $second_status"
+if wait_for 100 has_windows 2; then pass "a second window appears"; else fail "no second window"; fi
+window=$(xdotool search --onlyvisible --class ravlen | tail -n1)
+xdotool windowactivate --sync "$window" 2>/dev/null
+xdotool windowfocus --sync "$window"
+xdotool key --window "$window" super+t
+sleep 1
+xdotool key --window "$window" super+shift+bracketright
+sleep 1
+stop "$first"
+[ "$status" = 0 ] && pass "SIGTERM with two windows exits 0" || fail "exit status $status with two windows"
+shape=$(session_summary "$data/last-session.json" 2>/dev/null); shape=${shape%% |*}
+case "$shape" in
+  "2 1 1 2 1 1" | "2 2 1 1 1 1") pass "Super+T adds a tab" ;;
+  *) fail "after Super+T the saved shape is '$shape'" ;;
+esac
+
+# 8. No display: one line on stderr, exit 1, no crash.
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$ravlen" -RavlenDataDir "$data" 2>"$work/nodisplay"
+nodisplay=$?
+lines=$(wc -l <"$work/nodisplay")
+[ "$nodisplay" = 1 ] && [ "$lines" = 1 ] && pass "no display: exit 1 with one line" \
+  || fail "no display: status $nodisplay, $lines lines: $(cat "$work/nodisplay")"
+DISPLAY=:99999 env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$ravlen" -RavlenDataDir "$data" 2>"$work/noserver"
+noserver=$?
+[ "$noserver" = 1 ] && pass "no X server: exit 1" || fail "no X server: status $noserver"
+
+# 9. The desktop file.
+if desktop-file-validate "$desktop_file"; then pass "desktop-file-validate"; else fail "desktop-file-validate"; fi
+
+# 10. A screenshot for the developer.
+if [ -n "$screenshot" ]; then
+  start -RavlenDataDir "$data" -RavlenFresh YES -RavlenPreset fourPanes
+  wait_for 200 has_windows 1 && sleep 1
+  import -window root "$screenshot" 2>/dev/null && echo "screenshot: $screenshot"
+  stop "$launched"
+fi
+
+echo "$failures failure(s)"
+[ "$failures" -eq 0 ]

@@ -1,0 +1,131 @@
+#include "WindowTestSupport.h"
+
+#include "Views/Menus/MenuButton.h"
+#include "Views/Menus/PaneContextMenu.h"
+#include "Views/Menus/WindowActions.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+namespace ravlen {
+namespace {
+
+using testing::WindowFixture;
+
+QStringList titles(const QMenu& menu) {
+    QStringList result;
+    for (const QAction* action : menu.actions())
+        result << (action->isSeparator() ? QStringLiteral("-") : action->text().section('\t', 0, 0));
+    return result;
+}
+
+QString shownChord(const QAction& action) {
+    return action.text().section('\t', 1);
+}
+
+struct Menus : ::testing::Test {
+    WindowFixture fixture;
+    WindowState& window = fixture.open();
+    WindowActions& actions =
+        *installWindowMenus(WindowFixture::controllerOf(window), window, *fixture.model, {});
+};
+
+TEST_F(Menus, TheMenuButtonOpensTheApplicationsMenusInOrder) {
+    std::unique_ptr<QMenu> menu(actions.makeMainMenu());
+    EXPECT_EQ(titles(*menu), (QStringList{"Ravlen", "Shell", "Edit", "View", "Panes", "Tabs", "Window"}));
+    const QMenu& application = *menu->actions().at(0)->menu();
+    EXPECT_EQ(titles(application), (QStringList{"About Ravlen", "-", "Settings…", "Private Mode", "-",
+                                                "Hide Ravlen", "-", "Quit Ravlen"}));
+    const QMenu& shell = *menu->actions().at(1)->menu();
+    EXPECT_EQ(titles(shell),
+              (QStringList{"New Window", "New Tab", "Split Right", "Split Down", "-", "Duplicate Session",
+                           "Restart Session", "Rename Session…", "Rename Tab…", "-", "Open Preset",
+                           "Save Workspace…", "Export Session Text…", "-", "Close Pane", "Close Tab",
+                           "Close Window"}));
+    const QMenu& presets = *shell.actions().at(10)->menu();
+    EXPECT_EQ(presets.actions().size(), 9);
+    EXPECT_EQ(presets.actions().at(1)->text(), "SSH Fleet");
+    EXPECT_EQ(presets.actions().at(1)->toolTip(), "A grid with one pane per selected host.");
+    const QMenu& tabs = *menu->actions().at(5)->menu();
+    EXPECT_EQ(tabs.actions().size(), 13);
+    EXPECT_EQ(titles(tabs).last(), "Select Tab 9");
+}
+
+TEST_F(Menus, ItemsShowTheChordInForceAndTheFirstActionKeepsASharedChord) {
+    QAction& find = *actions.action(AppAction::find);
+    EXPECT_EQ(shownChord(find), "Super+F");
+    EXPECT_EQ(find.shortcut(), QKeySequence(Qt::META | Qt::Key_F));
+
+    AppSettings settings = fixture.model->settings();
+    settings.keyBindings["find"] = *KeyChord::parse("ctrl+opt+cmd+f");
+    // A later action bound to New Tab's chord leaves the chord to New Tab.
+    settings.keyBindings["zoomPane"] = *KeyChord::parse("cmd+t");
+    fixture.model->setSettings(settings);
+    actions.refreshShortcuts();
+    EXPECT_EQ(shownChord(find), "Ctrl+Alt+Super+F");
+    EXPECT_EQ(actions.action(AppAction::newTab)->shortcut(), QKeySequence(Qt::META | Qt::Key_T));
+    EXPECT_TRUE(actions.action(AppAction::zoomPane)->shortcut().isEmpty());
+
+    settings.keyBindings.clear();
+    fixture.model->setSettings(settings);
+    actions.refreshShortcuts();
+    EXPECT_EQ(shownChord(find), "Super+F");
+}
+
+TEST_F(Menus, BoundChordsAreReservedFromTheTerminalAndOtherKeysAreNot) {
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        bool reserved;
+    };
+    const Case cases[] = {
+        {Qt::Key_T, Qt::MetaModifier, true},
+        {Qt::Key_BraceRight, Qt::MetaModifier | Qt::ShiftModifier, true}, // Shift+Super+]
+        {Qt::Key_Q, Qt::MetaModifier, true},
+        {Qt::Key_T, Qt::ControlModifier, false},
+        {Qt::Key_W, Qt::AltModifier, false},
+        {Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier, false}, // the view's own copy
+    };
+    for (const Case& each : cases) {
+        const QKeyEvent event(QEvent::KeyPress, each.key, each.modifiers);
+        EXPECT_EQ(actions.isReservedChord(event), each.reserved) << each.key;
+    }
+}
+
+TEST_F(Menus, ValidationDisablesWhatNeedsMoreAndTicksToggles) {
+    actions.validate();
+    EXPECT_FALSE(actions.action(AppAction::mergeAllWindows)->isEnabled());
+    EXPECT_FALSE(actions.action(AppAction::movePaneToNewTab)->isEnabled());
+    EXPECT_TRUE(actions.action(AppAction::splitRight)->isEnabled());
+    window.setSidebarVisible(true);
+    actions.validate();
+    EXPECT_TRUE(actions.action(AppAction::toggleSidebar)->isChecked());
+    fixture.open();
+    actions.validate();
+    EXPECT_TRUE(actions.action(AppAction::mergeAllWindows)->isEnabled());
+}
+
+TEST_F(Menus, DisplayEntriesNameTheDisplayItsSizeAndTheMainOne) {
+    EXPECT_EQ(WindowActions::displayTitle("Main Monitor", 1512, 982.5, true),
+              "Main Monitor — 1512×982 (main)");
+    EXPECT_EQ(WindowActions::displayTitle("Side Monitor", 2560, 1440, false), "Side Monitor — 2560×1440");
+}
+
+TEST_F(Menus, ThePaneContextMenuHoldsSeventeenEntriesAndNoShortcuts) {
+    std::unique_ptr<QMenu> menu(PaneContextMenu::make(*fixture.model));
+    int entries = 0;
+    int separators = 0;
+    for (const QAction* action : menu->actions()) {
+        (action->isSeparator() ? separators : entries) += 1;
+        EXPECT_TRUE(action->shortcut().isEmpty()) << action->text().toStdString();
+    }
+    EXPECT_EQ(entries, 17);
+    EXPECT_EQ(separators, 4);
+    EXPECT_EQ(menu->actions().back()->text(), "Close Pane");
+}
+
+} // namespace
+} // namespace ravlen
