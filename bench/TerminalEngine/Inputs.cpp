@@ -22,9 +22,9 @@ struct Random {
 
 void appendWord(std::string& out, Random& random) {
     const int length = 2 + random.below(9);
-    for (int i = 0; i < length; ++i) out += char('a' + random.below(26));
+    for (int i = 0; i < length; ++i)
+        out += char('a' + random.below(26));
 }
-
 
 // Characters never shown before, one after another: CJK ideographs (with their extension A), Hangul
 // syllables, then symbols, arrows and emoji, in lines of 110 columns. Only after about 40,000
@@ -36,7 +36,7 @@ std::string newUnicode(std::size_t bytes) {
         int width;
     };
     static constexpr Range ranges[] = {
-        {0x4E00, 0x9FFF, 2}, {0x3400, 0x4DBF, 2}, {0xAC00, 0xD7A3, 2}, {0x2190, 0x21FF, 1},
+        {0x4E00, 0x9FFF, 2}, {0x3400, 0x4DBF, 2}, {0xAC00, 0xD7A3, 2},   {0x2190, 0x21FF, 1},
         {0x2200, 0x22FF, 1}, {0x0400, 0x04FF, 1}, {0x1F300, 0x1F5FF, 2},
     };
     std::string out;
@@ -44,7 +44,8 @@ std::string newUnicode(std::size_t bytes) {
     int column = 0;
     while (out.size() < bytes) {
         for (const Range& range : ranges) {
-            for (char32_t codepoint = range.first; codepoint <= range.last && out.size() < bytes; ++codepoint) {
+            for (char32_t codepoint = range.first; codepoint <= range.last && out.size() < bytes;
+                 ++codepoint) {
                 utf8::append(out, codepoint);
                 column += range.width;
                 if (column >= 110) {
@@ -57,14 +58,14 @@ std::string newUnicode(std::size_t bytes) {
     return out;
 }
 
-
 std::string plainAsciiLines(std::size_t bytes) {
     Random random;
     std::string out;
     out.reserve(bytes + 256);
     while (out.size() < bytes) {
         const int length = 20 + random.below(100);
-        for (int i = 0; i < length; ++i) out += char(0x20 + random.below(95));
+        for (int i = 0; i < length; ++i)
+            out += char(0x20 + random.below(95));
         out += "\r\n";
     }
     return out;
@@ -77,16 +78,23 @@ std::string denseColour(std::size_t bytes) {
     int column = 0;
     while (out.size() < bytes) {
         switch (random.below(4)) {
-        case 0: out += "\x1b[38;5;" + std::to_string(random.below(256)) + "m"; break;
-        case 1: out += "\x1b[48;5;" + std::to_string(random.below(256)) + "m"; break;
-        case 2:
-            out += "\x1b[38;2;" + std::to_string(random.below(256)) + ";" + std::to_string(random.below(256)) + ";" +
-                   std::to_string(random.below(256)) + "m";
+        case 0:
+            out += "\x1b[38;5;" + std::to_string(random.below(256)) + "m";
             break;
-        default: out += "\x1b[0;1m"; break;
+        case 1:
+            out += "\x1b[48;5;" + std::to_string(random.below(256)) + "m";
+            break;
+        case 2:
+            out += "\x1b[38;2;" + std::to_string(random.below(256)) + ";" +
+                   std::to_string(random.below(256)) + ";" + std::to_string(random.below(256)) + "m";
+            break;
+        default:
+            out += "\x1b[0;1m";
+            break;
         }
         const int cells = 2 + random.below(5);
-        for (int i = 0; i < cells; ++i) out += char('!' + random.below(94));
+        for (int i = 0; i < cells; ++i)
+            out += char('!' + random.below(94));
         column += cells;
         if (column >= 110) {
             out += "\x1b[0m\r\n";
@@ -142,12 +150,17 @@ std::string cursorMotion(std::size_t bytes) {
     while (out.size() < bytes) {
         out += "\x1b[H";
         for (int update = 0; update < 200; ++update) {
-            out += "\x1b[" + std::to_string(1 + random.below(40)) + ";" + std::to_string(1 + random.below(120)) + "H";
-            if (random.below(3) == 0) out += "\x1b[3" + std::to_string(random.below(8)) + "m";
+            out += "\x1b[" + std::to_string(1 + random.below(40)) + ";" +
+                   std::to_string(1 + random.below(120)) + "H";
+            if (random.below(3) == 0)
+                out += "\x1b[3" + std::to_string(random.below(8)) + "m";
             const int cells = 1 + random.below(8);
-            for (int i = 0; i < cells; ++i) out += char('0' + random.below(10));
-            if (random.below(8) == 0) out += "\x1b[K";
-            if (random.below(4) == 0) out += "\x1b[m";
+            for (int i = 0; i < cells; ++i)
+                out += char('0' + random.below(10));
+            if (random.below(8) == 0)
+                out += "\x1b[K";
+            if (random.below(4) == 0)
+                out += "\x1b[m";
         }
     }
     return out;
@@ -162,19 +175,22 @@ std::string longOsc(std::size_t bytes) {
         switch (random.below(3)) {
         case 0: {
             out += "\x1b]2;";
-            for (int i = 0; i < 4000; ++i) out += char('a' + (i % 26));
+            for (int i = 0; i < 4000; ++i)
+                out += char('a' + (i % 26));
             out += "\x07";
             break;
         }
         case 1: {
             out += "\x1b]8;id=" + std::to_string(random.below(1000)) + ";https://example.com/";
-            for (int i = 0; i < 3000; ++i) out += char('a' + (i % 26));
+            for (int i = 0; i < 3000; ++i)
+                out += char('a' + (i % 26));
             out += "\x1b\\link\x1b]8;;\x1b\\";
             break;
         }
         default: {
             out += "\x1b]52;c;";
-            for (int i = 0; i < 6000; ++i) out += "QUJD"[i % 4];
+            for (int i = 0; i < 6000; ++i)
+                out += "QUJD"[i % 4];
             out += "\x1b\\";
             break;
         }
@@ -188,31 +204,44 @@ std::string longOsc(std::size_t bytes) {
 
 std::optional<InputKind> inputKindNamed(std::string_view name) {
     for (const InputKind kind : allInputKinds) {
-        if (name == nameOf(kind)) return kind;
+        if (name == nameOf(kind))
+            return kind;
     }
     return std::nullopt;
 }
 
 const char* nameOf(InputKind kind) {
     switch (kind) {
-    case InputKind::plainAscii: return "ascii";
-    case InputKind::denseColour: return "sgr";
-    case InputKind::mixedUnicode: return "unicode";
-    case InputKind::cursorMotion: return "cursor";
-    case InputKind::longOsc: return "osc";
-    case InputKind::newUnicode: return "new-unicode";
+    case InputKind::plainAscii:
+        return "ascii";
+    case InputKind::denseColour:
+        return "sgr";
+    case InputKind::mixedUnicode:
+        return "unicode";
+    case InputKind::cursorMotion:
+        return "cursor";
+    case InputKind::longOsc:
+        return "osc";
+    case InputKind::newUnicode:
+        return "new-unicode";
     }
     return "?";
 }
 
 std::string generate(InputKind kind, std::size_t bytes) {
     switch (kind) {
-    case InputKind::plainAscii: return plainAsciiLines(bytes);
-    case InputKind::denseColour: return denseColour(bytes);
-    case InputKind::mixedUnicode: return mixedUnicode(bytes);
-    case InputKind::cursorMotion: return cursorMotion(bytes);
-    case InputKind::longOsc: return longOsc(bytes);
-    case InputKind::newUnicode: return newUnicode(bytes);
+    case InputKind::plainAscii:
+        return plainAsciiLines(bytes);
+    case InputKind::denseColour:
+        return denseColour(bytes);
+    case InputKind::mixedUnicode:
+        return mixedUnicode(bytes);
+    case InputKind::cursorMotion:
+        return cursorMotion(bytes);
+    case InputKind::longOsc:
+        return longOsc(bytes);
+    case InputKind::newUnicode:
+        return newUnicode(bytes);
     }
     return {};
 }
@@ -225,7 +254,8 @@ std::string colouredHundredColumnLines(int lines) {
         while (column < 100) {
             out += "\x1b[38;5;" + std::to_string(random.below(256)) + "m";
             const int cells = std::min(4 + random.below(8), 100 - column);
-            for (int i = 0; i < cells; ++i) out += char('!' + random.below(94));
+            for (int i = 0; i < cells; ++i)
+                out += char('!' + random.below(94));
             column += cells;
         }
         out += "\x1b[0m\r\n";

@@ -20,8 +20,9 @@ enum class InputKind {
     longOsc,      // titles, hyperlinks and clipboard writes of a few KiB
     newUnicode,   // wide and narrow characters never shown before, none repeated in its first 40,000
 };
-constexpr std::array allInputKinds = {InputKind::plainAscii,   InputKind::denseColour, InputKind::mixedUnicode,
-                                      InputKind::cursorMotion, InputKind::longOsc,     InputKind::newUnicode};
+constexpr std::array allInputKinds = {InputKind::plainAscii,   InputKind::denseColour,
+                                      InputKind::mixedUnicode, InputKind::cursorMotion,
+                                      InputKind::longOsc,      InputKind::newUnicode};
 
 // "ascii", "sgr", "unicode", "cursor", "osc", "new-unicode"
 const char* nameOf(InputKind kind);

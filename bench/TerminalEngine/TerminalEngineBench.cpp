@@ -6,9 +6,9 @@
 #include "TerminalEngine/Terminal.h"
 
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <limits>
-#include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <vector>
 
@@ -45,14 +45,16 @@ void throughput(benchmark::State& state, const std::string& input) {
         auto terminal = std::make_unique<Terminal>(paneOptions());
         const auto start = std::chrono::steady_clock::now();
         feedInChunks(*terminal, input);
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(elapsed);
         seconds += elapsed;
         terminal.reset();
     }
     repetitionSeconds().push_back(seconds);
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(input.size()));
-    state.counters["MB/s"] = benchmark::Counter(double(input.size()) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["MB/s"] =
+        benchmark::Counter(double(input.size()) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void PlainAsciiLines(benchmark::State& state) {
@@ -82,7 +84,8 @@ void LongOscStrings(benchmark::State& state) {
 // (the last ones recorded are this benchmark's) and every field shows that repetition's own value.
 double best(const std::vector<double>& values) {
     const std::vector<double>& seconds = repetitionSeconds();
-    if (values.empty() || seconds.size() < values.size()) return std::numeric_limits<double>::quiet_NaN();
+    if (values.empty() || seconds.size() < values.size())
+        return std::numeric_limits<double>::quiet_NaN();
     const auto first = seconds.end() - std::ptrdiff_t(values.size());
     return values[std::size_t(std::min_element(first, seconds.end()) - first)];
 }

@@ -3,11 +3,13 @@
 // compared with a second view given the same output directly: a run whose screen does not end with the
 // input's last lines fails. EndToEnd.sh runs it under Xvfb.
 //
-//   ravlen-view-e2e generate KIND FILE [MIB]   write an input (ascii, sgr, unicode, cursor, osc, new-unicode),
+//   ravlen-view-e2e generate KIND FILE [MIB]   write an input (ascii, sgr, unicode, cursor, osc,
+//   new-unicode),
 //                                              32 MiB by default
 //   ravlen-view-e2e run [--size COLSxROWS] [--discard] FILE   --discard: read the output and drop it (the
 //                                                    pseudo-terminal's own speed, for scale)
-//   ravlen-view-e2e shot FILE OUT.png [PX]      feed FILE to a 100x30 view (font of PX pixels) and save what it draws
+//   ravlen-view-e2e shot FILE OUT.png [PX]      feed FILE to a 100x30 view (font of PX pixels) and save what
+//   it draws
 
 #include "Inputs.h"
 #include "TerminalEngine/view/PtyChild.h" // the tests' pseudo-terminal helper (tests/ is on the include path)
@@ -35,18 +37,22 @@ class PtyWriter : public vt::TerminalReports {
 public:
     testing::PtyChild* child = nullptr;
     void send(std::string_view bytes, vt::SendKind) override {
-        if (child) child->write(bytes);
+        if (child)
+            child->write(bytes);
     }
     void sizeChanged(int columns, int rows) override {
-        if (child) child->resize(columns, rows);
+        if (child)
+            child->resize(columns, rows);
     }
 };
 
 int generate(int argc, char** argv) {
-    if (argc < 4) return 2;
+    if (argc < 4)
+        return 2;
     const auto kind = vt::bench::inputKindNamed(argv[2]);
     if (!kind) {
-        std::fprintf(stderr, "unknown input kind %s (ascii, sgr, unicode, cursor, osc, new-unicode)\n", argv[2]);
+        std::fprintf(stderr, "unknown input kind %s (ascii, sgr, unicode, cursor, osc, new-unicode)\n",
+                     argv[2]);
         return 2;
     }
     const std::size_t mebibytes = argc > 4 ? std::stoul(argv[4]) : 32;
@@ -64,7 +70,8 @@ bool drawnGridIsTheInputsEnd(TerminalView& view, const std::string& file) {
     std::string delivered;
     delivered.reserve(bytes.size() + bytes.size() / 16);
     for (const char byte : bytes) {
-        if (byte == '\n') delivered += '\r';
+        if (byte == '\n')
+            delivered += '\r';
         delivered += byte;
     }
     const std::string hideCursor = "\x1b[?25l";
@@ -77,10 +84,12 @@ bool drawnGridIsTheInputsEnd(TerminalView& view, const std::string& file) {
     view.flushOutput();
     const CellMetrics& metrics = view.cellMetrics();
     const QRect grid(0, 0, view.columns() * metrics.width, view.rows() * metrics.height);
-    if (reference.columns() != view.columns() || reference.rows() != view.rows()) return false;
+    if (reference.columns() != view.columns() || reference.rows() != view.rows())
+        return false;
     const QImage drawn = view.grab(grid).toImage();
     const QImage expected = reference.grab(grid).toImage();
-    if (drawn == expected) return true;
+    if (drawn == expected)
+        return true;
     if (const QByteArray keep = qgetenv("RAVLEN_E2E_KEEP_SCREENS"); !keep.isEmpty()) {
         drawn.save(QString::fromLocal8Bit(keep) + QStringLiteral("-drawn.png"));
         expected.save(QString::fromLocal8Bit(keep) + QStringLiteral("-expected.png"));
@@ -98,7 +107,8 @@ int run(int argc, char** argv) {
         if (argument == "--discard") {
             discard = true;
         } else if (argument == "--size" && index + 1 < argc) {
-            if (std::sscanf(argv[++index], "%dx%d", &columns, &rows) != 2) return 2;
+            if (std::sscanf(argv[++index], "%dx%d", &columns, &rows) != 2)
+                return 2;
         } else {
             file = argument;
         }
@@ -116,7 +126,8 @@ int run(int argc, char** argv) {
     view.show();
     QElapsedTimer settle;
     settle.start();
-    while (settle.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (settle.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 
     QElapsedTimer timer;
     timer.start();
@@ -124,8 +135,8 @@ int run(int argc, char** argv) {
     // Frames while the first second of output arrives (new glyphs are met then).
     int framesInFirstSecond = -1;
     QTimer::singleShot(1000, &view, [&] { framesInFirstSecond = view.framesPainted() - framesBefore; });
-    auto child = testing::PtyChild::start({"/bin/cat", file}, {"TERM=xterm-256color"}, view.columns(), view.rows(),
-                                          discard ? nullptr : view.terminal());
+    auto child = testing::PtyChild::start({"/bin/cat", file}, {"TERM=xterm-256color"}, view.columns(),
+                                          view.rows(), discard ? nullptr : view.terminal());
     if (!child) {
         std::fprintf(stderr, "cannot start cat on a pseudo-terminal\n");
         return 1;
@@ -138,7 +149,8 @@ int run(int argc, char** argv) {
     QTimer poll;
     poll.setInterval(5);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (!child->exited() || !child->outputEnded()) return;
+        if (!child->exited() || !child->outputEnded())
+            return;
         poll.stop();
         if (!discard) {
             view.flushOutput();
@@ -146,7 +158,8 @@ int run(int argc, char** argv) {
         }
         nanoseconds = timer.nsecsElapsed();
         // Checked while the window is still shown (quitting hides it, and a hidden view draws nothing).
-        if (!discard) screenMatches = drawnGridIsTheInputsEnd(view, file);
+        if (!discard)
+            screenMatches = drawnGridIsTheInputsEnd(view, file);
         app.quit();
     });
     poll.start();
@@ -154,23 +167,27 @@ int run(int argc, char** argv) {
     const double seconds = nanoseconds / 1e9;
     const double megabytes = double(child->bytesRead()) / 1e6;
     const int frames = view.framesPainted() - framesBefore;
-    if (framesInFirstSecond < 0) framesInFirstSecond = frames; // the run took less than a second
+    if (framesInFirstSecond < 0)
+        framesInFirstSecond = frames; // the run took less than a second
     std::printf("MB/s %.1f\nbytes %llu\nseconds %.3f\nframes %d\nfps %.1f\nfps-first-second %.1f\n",
                 megabytes / seconds, static_cast<unsigned long long>(child->bytesRead()), seconds, frames,
                 frames / seconds, framesInFirstSecond / std::min(1.0, seconds));
     writer.child = nullptr;
-    if (discard) return 0;
+    if (discard)
+        return 0;
     std::printf("screen %s\n", screenMatches ? "ok" : "DIFFERS");
     return screenMatches ? 0 : 1;
 }
 
 int shot(int argc, char** argv) {
-    if (argc < 4) return 2;
+    if (argc < 4)
+        return 2;
     std::ifstream in(argv[2], std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     QApplication app(argc, argv);
     QFont font = TerminalView::defaultFont();
-    if (argc > 4) font.setPixelSize(std::stoi(argv[4]));
+    if (argc > 4)
+        font.setPixelSize(std::stoi(argv[4]));
     TerminalView view(vt::TerminalOptions{}, font);
     view.resize(view.sizeForGrid(100, 30));
     view.show();
@@ -183,9 +200,12 @@ int shot(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
-    if (command == "generate") return generate(argc, argv);
-    if (command == "run") return run(argc, argv);
-    if (command == "shot") return shot(argc, argv);
+    if (command == "generate")
+        return generate(argc, argv);
+    if (command == "run")
+        return run(argc, argv);
+    if (command == "shot")
+        return shot(argc, argv);
     std::fprintf(stderr, "usage: %s generate KIND FILE [MIB] | run [--size COLSxROWS] FILE\n", argv[0]);
     return 2;
 }

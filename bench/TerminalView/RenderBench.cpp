@@ -25,7 +25,8 @@ QApplication& application() {
     static int argc = 1;
     static char name[] = "TerminalViewBench";
     static char* argv[] = {name, nullptr};
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication app(argc, argv);
     return app;
 }
@@ -40,17 +41,26 @@ std::string denseScreen(unsigned seed) {
         out += "\x1b[" + std::to_string(row + 1) + ";1H";
         for (int column = 0; column < benchColumns;) {
             switch (next() % 5) {
-            case 0: out += "\x1b[38;5;" + std::to_string(next() % 256) + "m"; break;
-            case 1: out += "\x1b[48;5;" + std::to_string(next() % 256) + "m"; break;
-            case 2:
-                out += "\x1b[38;2;" + std::to_string(next() % 256) + ";" + std::to_string(next() % 256) + ";" +
-                       std::to_string(next() % 256) + "m";
+            case 0:
+                out += "\x1b[38;5;" + std::to_string(next() % 256) + "m";
                 break;
-            case 3: out += "\x1b[" + std::string(next() % 2 ? "1" : "3") + ";4m"; break;
-            default: out += "\x1b[0m"; break;
+            case 1:
+                out += "\x1b[48;5;" + std::to_string(next() % 256) + "m";
+                break;
+            case 2:
+                out += "\x1b[38;2;" + std::to_string(next() % 256) + ";" + std::to_string(next() % 256) +
+                       ";" + std::to_string(next() % 256) + "m";
+                break;
+            case 3:
+                out += "\x1b[" + std::string(next() % 2 ? "1" : "3") + ";4m";
+                break;
+            default:
+                out += "\x1b[0m";
+                break;
             }
             const int run = std::min(1 + int(next() % 3), benchColumns - column);
-            for (int index = 0; index < run; ++index) out += char('!' + next() % 94);
+            for (int index = 0; index < run; ++index)
+                out += char('!' + next() % 94);
             column += run;
         }
     }
@@ -72,11 +82,13 @@ void BM_PaintFullScreen(benchmark::State& state) {
     std::vector<RowSnapshot> rows(benchRows);
     {
         auto access = view->terminal()->lock();
-        for (int row = 0; row < benchRows; ++row) access.copyRow(row, rows[row].cells);
+        for (int row = 0; row < benchRows; ++row)
+            access.copyRow(row, rows[row].cells);
     }
     RowRenderer renderer(view->terminalFont());
     const CellMetrics& metrics = renderer.metrics();
-    QImage image(benchColumns * metrics.width, benchRows * metrics.height, QImage::Format_ARGB32_Premultiplied);
+    QImage image(benchColumns * metrics.width, benchRows * metrics.height,
+                 QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         QPainter painter(&image);
         for (int row = 0; row < benchRows; ++row) {
@@ -122,7 +134,8 @@ void BM_RepaintRateWhileStreaming(benchmark::State& state) {
                 view->terminal()->feed(std::string_view(input).substr(offset, chunk));
             done = true;
         });
-        while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         feeder.join();
         view->flushOutput();
         seconds += timer.elapsed() / 1000.0;
@@ -131,7 +144,12 @@ void BM_RepaintRateWhileStreaming(benchmark::State& state) {
     }
     state.counters["frames/s"] = frames / seconds;
 }
-BENCHMARK(BM_RepaintRateWhileStreaming)->Arg(4096)->Arg(65536)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_RepaintRateWhileStreaming)
+    ->Arg(4096)
+    ->Arg(65536)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
 
 } // namespace
 

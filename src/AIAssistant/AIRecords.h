@@ -44,8 +44,9 @@ enum class AIAPIErrorKind {
 };
 
 template <> struct CaseNames<AIAPIErrorKind> {
-    static constexpr std::array<std::string_view, 8> names{
-        "invalidRequest", "authentication", "permission", "notFound", "rateLimited", "overloaded", "server", "other"};
+    static constexpr std::array<std::string_view, 8> names{"invalidRequest", "authentication", "permission",
+                                                           "notFound",       "rateLimited",    "overloaded",
+                                                           "server",         "other"};
 };
 
 struct AIAPIError {

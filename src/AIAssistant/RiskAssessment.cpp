@@ -7,10 +7,7 @@
 #include <functional>
 
 namespace ravlen {
-namespace {
-
-
-} // namespace
+namespace {} // namespace
 
 std::optional<RiskLevel> riskLevelFromRaw(int raw) {
     if (raw < 0 || raw > 2) {

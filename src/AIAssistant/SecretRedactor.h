@@ -34,10 +34,13 @@ enum class SecretKind {
 
 // The kind's text in markers and in the JSON form.
 template <> struct CaseNames<SecretKind> {
-    static constexpr std::array<std::string_view, 13> names{
-        "private-key",    "url-credentials", "authorization", "anthropic-key", "openai-key", "aws-access-key-id",
-        "aws-secret-key", "github-token",    "slack-token",   "jwt",           "token",      "assignment",
-        "known-secret"};
+    static constexpr std::array<std::string_view, 13> names{"private-key",    "url-credentials",
+                                                            "authorization",  "anthropic-key",
+                                                            "openai-key",     "aws-access-key-id",
+                                                            "aws-secret-key", "github-token",
+                                                            "slack-token",    "jwt",
+                                                            "token",          "assignment",
+                                                            "known-secret"};
 };
 
 struct RedactionFinding {

@@ -261,7 +261,8 @@ public:
 
     // Moving tabs and panes between windows. A detached pane or tab opens in a new window (on the
     // given display when attached); a window's only pane can be detached, its old window closes.
-    WindowState* detachPane(const PaneID& pane, WindowState& window, std::optional<std::uint32_t> screen = {});
+    WindowState* detachPane(const PaneID& pane, WindowState& window,
+                            std::optional<std::uint32_t> screen = {});
     // A window's only tab stays where it is (that window is returned); none for the quick
     // terminal's only tab or an unknown tab.
     WindowState* detachTab(const TabID& tab, WindowState& window, std::optional<std::uint32_t> screen = {});
@@ -277,8 +278,8 @@ public:
     std::vector<WindowState*> openWorkspace(const WorkspaceSnapshot& workspace, bool keepIDs);
     // The preset sized for the display a new window opens on; `replacing` (the window asking) lends
     // its working directory and gets the banner when the panes will be small.
-    void openPreset(WorkspacePreset preset, std::vector<std::string> hosts, std::vector<std::string> agentCommands,
-                    WindowState* replacing);
+    void openPreset(WorkspacePreset preset, std::vector<std::string> hosts,
+                    std::vector<std::string> agentCommands, WindowState* replacing);
 
     // Snapshots and the last session.
     WorkspaceSnapshot currentSnapshot(const std::string& name);

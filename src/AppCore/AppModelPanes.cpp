@@ -53,7 +53,8 @@ void AppModel::movePane(const PaneID& pane, DropEdge edge, const PaneID& target)
     const auto index = destination ? destination->tabIndex(target) : std::nullopt;
     if (!index)
         return;
-    destination->updateTab(*index, [&](TabModel& tab) { tab.split(target, axis(edge), *moved, insertsBefore(edge)); });
+    destination->updateTab(
+        *index, [&](TabModel& tab) { tab.split(target, axis(edge), *moved, insertsBefore(edge)); });
     focus(moved->id, *destination);
     scheduleAutosave();
 }

@@ -27,8 +27,9 @@ void AppModel::moveWindow(WindowState& window, std::uint32_t screen) {
     if (!controller)
         return;
     const auto screens = currentScreens();
-    const auto target =
-        std::find_if(screens.begin(), screens.end(), [&](const ScreenDescriptor& candidate) { return candidate.id == screen; });
+    const auto target = std::find_if(screens.begin(), screens.end(), [&](const ScreenDescriptor& candidate) {
+        return candidate.id == screen;
+    });
     if (target == screens.end())
         return;
     const Rect frame = controller->frame();

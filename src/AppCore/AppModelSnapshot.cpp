@@ -22,7 +22,8 @@ WorkspaceSnapshot AppModel::currentSnapshot(const std::string& name) {
                 for (const PaneID& pane : tab.layout.panes()) {
                     const TerminalSession* paneSession = session(pane);
                     const PaneDescriptor* stored = tab.descriptor(pane);
-                    if (!paneSession || !stored || std::holds_alternative<SessionKind::Ssh>(stored->kind.value) ||
+                    if (!paneSession || !stored ||
+                        std::holds_alternative<SessionKind::Ssh>(stored->kind.value) ||
                         paneSession->reportedRemoteHost() || !paneSession->workingDirectory())
                         continue;
                     tab.update(pane, [&](PaneDescriptor& descriptor) {

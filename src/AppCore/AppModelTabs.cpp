@@ -96,9 +96,10 @@ void AppModel::closeTab(const TabID& tab, WindowState& window, bool confirmed) {
             const TerminalSession* paneSession = session(pane);
             return paneSession && paneSession->isBusy();
         });
-        if (busy > 0 && !confirm("Close this tab?",
-                                 std::to_string(busy) + " session(s) are still running. Closing the tab ends them.",
-                                 "Close Tab"))
+        if (busy > 0 &&
+            !confirm("Close this tab?",
+                     std::to_string(busy) + " session(s) are still running. Closing the tab ends them.",
+                     "Close Tab"))
             return;
     }
     WindowState* current = windowWithID(windowID);

@@ -5,7 +5,8 @@
 
 namespace ravlen {
 
-WindowState* AppModel::detachPane(const PaneID& pane, WindowState& window, std::optional<std::uint32_t> screen) {
+WindowState* AppModel::detachPane(const PaneID& pane, WindowState& window,
+                                  std::optional<std::uint32_t> screen) {
     const auto index = window.tabIndex(pane);
     if (!index)
         return nullptr;

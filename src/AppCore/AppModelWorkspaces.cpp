@@ -66,10 +66,10 @@ std::vector<WindowState*> AppModel::openWorkspace(const WorkspaceSnapshot& works
     std::vector<WindowState*> windows;
     for (const WindowModel& model : opened.windows) {
         const auto placement = placements.find(model.id);
-        windows.push_back(openWindow(model.tabs, model.selectedTab, std::nullopt,
-                                     placement == placements.end() ? std::nullopt
-                                                                   : std::optional<Placement>(placement->second),
-                                     model.id, model.isFullScreen));
+        windows.push_back(openWindow(
+            model.tabs, model.selectedTab, std::nullopt,
+            placement == placements.end() ? std::nullopt : std::optional<Placement>(placement->second),
+            model.id, model.isFullScreen));
     }
     return windows;
 }
@@ -80,8 +80,9 @@ void AppModel::openPreset(WorkspacePreset preset, std::vector<std::string> hosts
     auto display = preferredScreen();
     if (!display)
         display = PlacementEngine::fallbackScreen(screens);
-    const int comfortable =
-        display ? PaneCapacity::recommendedMaximum(display->visibleFrame.size(), cellSize()) : capacityWithoutDisplays;
+    const int comfortable = display
+                                ? PaneCapacity::recommendedMaximum(display->visibleFrame.size(), cellSize())
+                                : capacityWithoutDisplays;
 
     // The asking window's focused shell lends its directory, else the key window's; a shell on
     // another host reports a directory that means nothing here.
@@ -103,10 +104,10 @@ void AppModel::openPreset(WorkspacePreset preset, std::vector<std::string> hosts
     const auto fit = static_cast<std::size_t>(comfortable) * snapshot.windows.size();
     if (fit < snapshot.paneCount()) {
         if (WindowState* shown = replacing ? replacing : keyWindowState()) {
-            shown->setBanner(Banner::make(Banner::Style::info,
-                                          "This display comfortably fits about " + std::to_string(comfortable) +
-                                              " panes; " + std::string(title(preset)) +
-                                              " uses more, so panes will be small."));
+            shown->setBanner(Banner::make(Banner::Style::info, "This display comfortably fits about " +
+                                                                   std::to_string(comfortable) + " panes; " +
+                                                                   std::string(title(preset)) +
+                                                                   " uses more, so panes will be small."));
         }
     }
     openWorkspace(snapshot, true);

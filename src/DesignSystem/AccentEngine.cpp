@@ -5,12 +5,17 @@
 
 namespace ravlen::AccentEngine {
 
-std::uint64_t stableHash(std::string_view host) { return fnv1a64(utf8::lowercased(host)); }
+std::uint64_t stableHash(std::string_view host) {
+    return fnv1a64(utf8::lowercased(host));
+}
 
-double hue(std::string_view host) { return static_cast<double>(stableHash(host) % 2600) / 10.0 + 80.0; }
+double hue(std::string_view host) {
+    return static_cast<double>(stableHash(host) % 2600) / 10.0 + 80.0;
+}
 
 RGBColor accent(std::string_view host, const TerminalTheme& theme) {
-    RGBColor base = theme.isDark ? RGBColor::fromHSL(hue(host), 0.72, 0.66) : RGBColor::fromHSL(hue(host), 0.78, 0.40);
+    RGBColor base =
+        theme.isDark ? RGBColor::fromHSL(hue(host), 0.72, 0.66) : RGBColor::fromHSL(hue(host), 0.78, 0.40);
     return readable(base, theme);
 }
 

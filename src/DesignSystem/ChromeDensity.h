@@ -22,7 +22,8 @@ struct ChromeMetrics {
     double paneHeaderHeight = 0;
 
     static constexpr ChromeMetrics metrics(ChromeDensity density) {
-        return density == ChromeDensity::expanded ? ChromeMetrics{52, 38, 28, 28} : ChromeMetrics{38, 26, 24, 24};
+        return density == ChromeDensity::expanded ? ChromeMetrics{52, 38, 28, 28}
+                                                  : ChromeMetrics{38, 26, 24, 24};
     }
 
     bool operator==(const ChromeMetrics&) const = default;

@@ -13,7 +13,9 @@ inline constexpr double l = 10;
 inline constexpr double xl = 14;
 
 // The radius of a shape inset inside a rounded shape; never below 2 so nested corners stay rounded.
-constexpr double inner(double outer, double inset) { return std::max(2.0, outer - inset); }
+constexpr double inner(double outer, double inset) {
+    return std::max(2.0, outer - inset);
+}
 } // namespace Radius
 
 namespace Space {

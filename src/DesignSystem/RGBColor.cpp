@@ -82,7 +82,8 @@ std::optional<RGBColor> RGBColor::fromHex(std::string_view text) {
     if (!value) {
         return std::nullopt;
     }
-    return RGBColor{static_cast<std::uint8_t>((*value >> 16) & 0xFF), static_cast<std::uint8_t>((*value >> 8) & 0xFF),
+    return RGBColor{static_cast<std::uint8_t>((*value >> 16) & 0xFF),
+                    static_cast<std::uint8_t>((*value >> 8) & 0xFF),
                     static_cast<std::uint8_t>(*value & 0xFF)};
 }
 
@@ -98,12 +99,24 @@ RGBColor RGBColor::fromHSL(double hue, double saturation, double lightness) {
 
     std::array<double, 3> rgb{};
     switch (static_cast<int>(sector)) {
-    case 0: rgb = {chroma, second, 0}; break;
-    case 1: rgb = {second, chroma, 0}; break;
-    case 2: rgb = {0, chroma, second}; break;
-    case 3: rgb = {0, second, chroma}; break;
-    case 4: rgb = {second, 0, chroma}; break;
-    default: rgb = {chroma, 0, second}; break;
+    case 0:
+        rgb = {chroma, second, 0};
+        break;
+    case 1:
+        rgb = {second, chroma, 0};
+        break;
+    case 2:
+        rgb = {0, chroma, second};
+        break;
+    case 3:
+        rgb = {0, second, chroma};
+        break;
+    case 4:
+        rgb = {second, 0, chroma};
+        break;
+    default:
+        rgb = {chroma, 0, second};
+        break;
     }
     auto channel = [match](double value) -> std::uint8_t {
         double shifted = value + match;
@@ -112,7 +125,9 @@ RGBColor RGBColor::fromHSL(double hue, double saturation, double lightness) {
     return {channel(rgb[0]), channel(rgb[1]), channel(rgb[2])};
 }
 
-std::string RGBColor::hex() const { return fmt::format("#{:02X}{:02X}{:02X}", red, green, blue); }
+std::string RGBColor::hex() const {
+    return fmt::format("#{:02X}{:02X}{:02X}", red, green, blue);
+}
 
 double RGBColor::relativeLuminance() const {
     return 0.2126 * linearChannel(red) + 0.7152 * linearChannel(green) + 0.0722 * linearChannel(blue);
@@ -132,7 +147,9 @@ RGBColor RGBColor::mixed(RGBColor other, double amount) const {
     return {channel(red, other.red), channel(green, other.green), channel(blue, other.blue)};
 }
 
-json::Json RGBColor::toJson() const { return hex(); }
+json::Json RGBColor::toJson() const {
+    return hex();
+}
 
 json::JsonResult<RGBColor> RGBColor::fromJson(const json::Json& value) {
     json::JsonResult<std::string> text = json::toText(value);

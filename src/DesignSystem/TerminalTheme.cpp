@@ -9,7 +9,9 @@ RGBColor TerminalTheme::chromeBackground() const {
     return isDark ? background.mixed(RGBColor::white, 0.045) : background.mixed(RGBColor::black, 0.04);
 }
 
-RGBColor TerminalTheme::separator() const { return background.mixed(foreground, isHighContrast ? 0.60 : 0.16); }
+RGBColor TerminalTheme::separator() const {
+    return background.mixed(foreground, isHighContrast ? 0.60 : 0.16);
+}
 
 RGBColor TerminalTheme::secondaryText() const {
     double amount = isHighContrast ? 0.12 : (isDark ? 0.38 : 0.28);
@@ -85,9 +87,9 @@ json::JsonResult<TerminalTheme> TerminalTheme::fromJson(const json::Json& value)
         std::string_view key;
         RGBColor* field;
     };
-    for (ColourSlot slot : {ColourSlot{"background", &theme.background}, ColourSlot{"foreground", &theme.foreground},
-                            ColourSlot{"cursor", &theme.cursor}, ColourSlot{"selection", &theme.selection},
-                            ColourSlot{"accent", &theme.accent}}) {
+    for (ColourSlot slot : {ColourSlot{"background", &theme.background},
+                            ColourSlot{"foreground", &theme.foreground}, ColourSlot{"cursor", &theme.cursor},
+                            ColourSlot{"selection", &theme.selection}, ColourSlot{"accent", &theme.accent}}) {
         auto colour = colourField(value, slot.key);
         if (!colour) {
             return fail(colour.error());
@@ -116,12 +118,15 @@ json::JsonResult<TerminalTheme> TerminalTheme::fromJson(const json::Json& value)
 
 std::size_t std::hash<ravlen::TerminalTheme>::operator()(const ravlen::TerminalTheme& theme) const noexcept {
     std::size_t seed = 0;
-    auto combine = [&seed](std::size_t value) { seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); };
+    auto combine = [&seed](std::size_t value) {
+        seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+    };
     combine(std::hash<std::string>{}(theme.id));
     combine(std::hash<std::string>{}(theme.name));
     combine(theme.isDark);
     combine(theme.isHighContrast);
-    for (ravlen::RGBColor colour : {theme.background, theme.foreground, theme.cursor, theme.selection, theme.accent}) {
+    for (ravlen::RGBColor colour :
+         {theme.background, theme.foreground, theme.cursor, theme.selection, theme.accent}) {
         combine(std::hash<ravlen::RGBColor>{}(colour));
     }
     combine(theme.ansi.size());

@@ -54,9 +54,9 @@ bool isExistingDirectory(const std::string& path) {
 }
 
 PTYLaunchConfiguration plan(const LaunchRequest& request, const std::optional<std::string>& workingDirectory,
-                            int columns, int rows, std::string_view appVersion, const Environment& baseEnvironment,
-                            const Environment& extraEnvironment, const DirectoryPredicate& directoryExists,
-                            const SystemFacts& facts) {
+                            int columns, int rows, std::string_view appVersion,
+                            const Environment& baseEnvironment, const Environment& extraEnvironment,
+                            const DirectoryPredicate& directoryExists, const SystemFacts& facts) {
     PTYLaunchConfiguration configuration;
     std::string environmentShell = facts.defaultShell;
     if (const auto* shell = std::get_if<LaunchRequest::Shell>(&request.kind)) {
@@ -66,7 +66,8 @@ PTYLaunchConfiguration plan(const LaunchRequest& request, const std::optional<st
         environmentShell = configuration.executable;
     } else if (const auto* command = std::get_if<LaunchRequest::CommandLine>(&request.kind)) {
         configuration.executable = command->shell.value_or(facts.defaultShell);
-        configuration.arguments = {lastPathComponent(configuration.executable), "-l", "-i", "-c", command->line};
+        configuration.arguments = {lastPathComponent(configuration.executable), "-l", "-i", "-c",
+                                   command->line};
         environmentShell = configuration.executable;
     } else {
         const auto& program = std::get<LaunchRequest::Program>(request.kind);
@@ -80,7 +81,8 @@ PTYLaunchConfiguration plan(const LaunchRequest& request, const std::optional<st
     const std::string homeDirectory = home != baseEnvironment.end() ? home->second : facts.homeDirectory;
     configuration.workingDirectory =
         workingDirectory && directoryExists(*workingDirectory) ? *workingDirectory : homeDirectory;
-    configuration.environment = environment(baseEnvironment, environmentShell, appVersion, extraEnvironment, facts);
+    configuration.environment =
+        environment(baseEnvironment, environmentShell, appVersion, extraEnvironment, facts);
     configuration.columns = clampedSize(columns, 2);
     configuration.rows = clampedSize(rows, 1);
     return configuration;

@@ -18,16 +18,29 @@ using Environment = std::map<std::string, std::string>;
 
 // Inherited variables never passed on: they describe the terminal or the launch of this
 // application, not the user's session. The last six are set by Linux launchers and terminals.
-inline constexpr std::array<std::string_view, 18> strippedNames = {
-    "TERM", "COLORTERM", "TERM_PROGRAM", "TERM_PROGRAM_VERSION", "TERM_SESSION_ID", "COLUMNS", "LINES",
-    "OLDPWD", "PWD", "SHLVL", "_", "TERMCAP",
-    "DESKTOP_STARTUP_ID", "XDG_ACTIVATION_TOKEN", "WINDOWID", "VTE_VERSION", "GIO_LAUNCHED_DESKTOP_FILE",
-    "GIO_LAUNCHED_DESKTOP_FILE_PID"};
+inline constexpr std::array<std::string_view, 18> strippedNames = {"TERM",
+                                                                   "COLORTERM",
+                                                                   "TERM_PROGRAM",
+                                                                   "TERM_PROGRAM_VERSION",
+                                                                   "TERM_SESSION_ID",
+                                                                   "COLUMNS",
+                                                                   "LINES",
+                                                                   "OLDPWD",
+                                                                   "PWD",
+                                                                   "SHLVL",
+                                                                   "_",
+                                                                   "TERMCAP",
+                                                                   "DESKTOP_STARTUP_ID",
+                                                                   "XDG_ACTIVATION_TOKEN",
+                                                                   "WINDOWID",
+                                                                   "VTE_VERSION",
+                                                                   "GIO_LAUNCHED_DESKTOP_FILE",
+                                                                   "GIO_LAUNCHED_DESKTOP_FILE_PID"};
 
 // Name prefixes (case-sensitive) of inherited variables never passed on.
 inline constexpr std::array<std::string_view, 11> strippedPrefixes = {
-    "XPC_", "DYLD_", "__XPC", "OS_ACTIVITY", "MallocStackLogging", "NSUnbufferedIO", "SWIFT_", "CA_", "XCTest",
-    "__XCODE", "LLVM_"};
+    "XPC_", "DYLD_",  "__XPC",   "OS_ACTIVITY", "MallocStackLogging", "NSUnbufferedIO", "SWIFT_",
+    "CA_",  "XCTest", "__XCODE", "LLVM_"};
 
 inline constexpr std::string_view defaultSearchPath = "/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin";
 
@@ -47,8 +60,8 @@ bool isExistingDirectory(const std::string& path);
 
 // Never fails; a result the spawn would refuse (say, a relative shell path) is refused there.
 PTYLaunchConfiguration plan(const LaunchRequest& request, const std::optional<std::string>& workingDirectory,
-                            int columns, int rows, std::string_view appVersion, const Environment& baseEnvironment,
-                            const Environment& extraEnvironment,
+                            int columns, int rows, std::string_view appVersion,
+                            const Environment& baseEnvironment, const Environment& extraEnvironment,
                             const DirectoryPredicate& directoryExists = isExistingDirectory,
                             const SystemFacts& facts = SystemFacts::current());
 

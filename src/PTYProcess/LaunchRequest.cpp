@@ -3,7 +3,9 @@
 namespace ravlen {
 namespace {
 
-void combine(std::size_t& seed, std::size_t value) { seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); }
+void combine(std::size_t& seed, std::size_t value) {
+    seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+}
 
 void combine(std::size_t& seed, const std::optional<std::string>& text) {
     combine(seed, text.has_value());

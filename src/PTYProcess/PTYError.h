@@ -14,7 +14,9 @@ struct PTYError {
     std::string executable;       // spawnFailed
     std::string message;          // invalidConfiguration
 
-    static PTYError openptyFailed(std::int32_t errorNumber) { return {Kind::openptyFailed, errorNumber, {}, {}}; }
+    static PTYError openptyFailed(std::int32_t errorNumber) {
+        return {Kind::openptyFailed, errorNumber, {}, {}};
+    }
     static PTYError spawnFailed(std::int32_t errorNumber, std::string executable) {
         return {Kind::spawnFailed, errorNumber, std::move(executable), {}};
     }

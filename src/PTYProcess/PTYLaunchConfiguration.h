@@ -10,9 +10,10 @@
 namespace ravlen {
 
 struct PTYLaunchConfiguration {
-    std::string executable;                          // absolute path of the program
-    std::vector<std::string> arguments;              // the whole argument vector, element 0 included
-    std::map<std::string, std::string> environment;  // the child's complete environment; nothing else is inherited
+    std::string executable;             // absolute path of the program
+    std::vector<std::string> arguments; // the whole argument vector, element 0 included
+    std::map<std::string, std::string>
+        environment; // the child's complete environment; nothing else is inherited
     std::optional<std::string> workingDirectory;
     std::uint16_t columns = 0;
     std::uint16_t rows = 0;

@@ -46,7 +46,9 @@ int millisecondsUntil(Clock::time_point deadline) {
     return static_cast<int>(std::clamp<long long>(remaining, 0, 60'000));
 }
 
-int lowerTimeout(int timeout, int candidate) { return timeout < 0 ? candidate : std::min(timeout, candidate); }
+int lowerTimeout(int timeout, int candidate) {
+    return timeout < 0 ? candidate : std::min(timeout, candidate);
+}
 
 } // namespace
 
@@ -111,7 +113,8 @@ struct PTYProcess::Core {
             const bool writesPending = writtenPrefix < pendingWrites.size();
             const bool watchMaster = master && (outputOpen || writesPending);
             if (watchMaster) {
-                const short events = static_cast<short>((outputOpen ? POLLIN : 0) | (writesPending ? POLLOUT : 0));
+                const short events =
+                    static_cast<short>((outputOpen ? POLLIN : 0) | (writesPending ? POLLOUT : 0));
                 descriptors.push_back({master.get(), events, 0});
             }
             int timeout = -1;
@@ -245,7 +248,8 @@ struct PTYProcess::Core {
         writtenPrefix = 0;
     }
 
-    void resize(std::uint16_t columns, std::uint16_t rows, std::uint16_t pixelWidth, std::uint16_t pixelHeight) {
+    void resize(std::uint16_t columns, std::uint16_t rows, std::uint16_t pixelWidth,
+                std::uint16_t pixelHeight) {
         if (finished || !master) {
             return;
         }
@@ -390,8 +394,8 @@ Result<std::shared_ptr<PTYProcess>, PTYError> PTYProcess::spawn(const PTYLaunchC
     process->pid_ = pid;
     process->ttyName_ = child.ttyName;
     process->identity_ = nextIdentity.fetch_add(1);
-    process->core_ = std::make_shared<Core>(std::move(child), std::move(pidfd), std::move(wake), std::move(onOutput),
-                                            std::move(onExit), process->identity_);
+    process->core_ = std::make_shared<Core>(std::move(child), std::move(pidfd), std::move(wake),
+                                            std::move(onOutput), std::move(onExit), process->identity_);
     try {
         process->thread_ = std::thread([core = process->core_] { core->run(); });
     } catch (const std::system_error& error) {
@@ -469,8 +473,12 @@ bool PTYProcess::hasForegroundJob() const {
     return group && *group != pid_;
 }
 
-void PTYProcess::send(int signal) { core_->send(signal); }
+void PTYProcess::send(int signal) {
+    core_->send(signal);
+}
 
-void PTYProcess::terminate(double graceSeconds) { core_->terminate(graceSeconds); }
+void PTYProcess::terminate(double graceSeconds) {
+    core_->terminate(graceSeconds);
+}
 
 } // namespace ravlen

@@ -64,13 +64,15 @@ std::optional<Fields> parse(std::string_view text) {
     return fields;
 }
 
-std::string completedName(std::string_view command, std::string_view executablePath, std::string_view firstArgument) {
+std::string completedName(std::string_view command, std::string_view executablePath,
+                          std::string_view firstArgument) {
     if (command.size() == commandLimit) {
         constexpr std::string_view deletedSuffix = " (deleted)";
         if (executablePath.ends_with(deletedSuffix)) {
             executablePath.remove_suffix(deletedSuffix.size());
         }
-        for (const std::string_view candidate : {lastPathComponent(executablePath), lastPathComponent(firstArgument)}) {
+        for (const std::string_view candidate :
+             {lastPathComponent(executablePath), lastPathComponent(firstArgument)}) {
             if (candidate.size() > command.size() && candidate.starts_with(command)) {
                 return std::string(candidate);
             }

@@ -32,7 +32,8 @@ inline constexpr std::size_t commandLimit = 15;
 
 // `command` completed from the executable's or argv[0]'s last path component when the kernel cut it
 // (a full-length command that begins one of them); `command` itself otherwise.
-std::string completedName(std::string_view command, std::string_view executablePath, std::string_view firstArgument);
+std::string completedName(std::string_view command, std::string_view executablePath,
+                          std::string_view firstArgument);
 
 double cpuSeconds(const Fields& fields, long ticksPerSecond);
 

@@ -16,7 +16,9 @@
 namespace ravlen::ProcessProbe {
 namespace {
 
-std::string procPath(pid_t pid, const char* entry) { return "/proc/" + std::to_string(pid) + "/" + entry; }
+std::string procPath(pid_t pid, const char* entry) {
+    return "/proc/" + std::to_string(pid) + "/" + entry;
+}
 
 // /proc files are small; one bounded read each keeps a probe cheap.
 std::optional<std::string> readProcFile(const std::string& path, std::size_t limit = 4096) {
@@ -63,7 +65,8 @@ std::chrono::system_clock::time_point bootTime() {
         return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
     };
     return std::chrono::system_clock::time_point(
-        std::chrono::duration_cast<std::chrono::system_clock::duration>(nanoseconds(realtime) - nanoseconds(sinceBoot)));
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(nanoseconds(realtime) -
+                                                                        nanoseconds(sinceBoot)));
 }
 
 bool isPid(const char* name) {
@@ -125,7 +128,8 @@ std::optional<ProcessSnapshot> snapshot(pid_t pid) {
     ProcessSnapshot snapshot;
     snapshot.pid = pid;
     snapshot.name = name(pid).value_or("?");
-    snapshot.residentBytes = fields->residentPages * static_cast<std::uint64_t>(pageSize > 0 ? pageSize : 4096);
+    snapshot.residentBytes =
+        fields->residentPages * static_cast<std::uint64_t>(pageSize > 0 ? pageSize : 4096);
     snapshot.cpuSeconds = ProcStat::cpuSeconds(*fields, ticksPerSecond);
     snapshot.startDate = ProcStat::startDate(*fields, ticksPerSecond, bootTime());
     return snapshot;

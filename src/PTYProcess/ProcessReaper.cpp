@@ -118,6 +118,8 @@ void adopt(pid_t pid, UniqueFd pidfd, std::optional<Clock::time_point> killDeadl
     reaper().adopt(Orphan{pid, std::move(pidfd), killDeadline});
 }
 
-std::size_t pendingCount() { return reaper().pendingCount(); }
+std::size_t pendingCount() {
+    return reaper().pendingCount();
+}
 
 } // namespace ravlen::ProcessReaper

@@ -45,7 +45,9 @@ std::string defaultShell(const std::string& accountShell, const PathPredicate& i
     return std::string(fallbackShells.back());
 }
 
-std::string defaultShell() { return defaultShell(UserAccount::current().shell); }
+std::string defaultShell() {
+    return defaultShell(UserAccount::current().shell);
+}
 
 std::vector<std::string> parseShellsFile(std::string_view text) {
     std::vector<std::string> shells;

@@ -25,16 +25,23 @@ using PathPredicate = std::function<bool(const std::string& path)>;
 // Install locations tried after the shells file: Debian's own paths for shells that do not
 // register themselves, local builds, and Homebrew on Linux.
 inline constexpr std::array<std::string_view, 18> extraCandidates = {
-    "/usr/bin/fish",         "/usr/local/bin/fish",
+    "/usr/bin/fish",
+    "/usr/local/bin/fish",
     "/home/linuxbrew/.linuxbrew/bin/fish",
-    "/usr/local/bin/bash",   "/home/linuxbrew/.linuxbrew/bin/bash",
-    "/usr/bin/zsh",          "/usr/local/bin/zsh",
+    "/usr/local/bin/bash",
+    "/home/linuxbrew/.linuxbrew/bin/bash",
+    "/usr/bin/zsh",
+    "/usr/local/bin/zsh",
     "/home/linuxbrew/.linuxbrew/bin/zsh",
-    "/usr/bin/nu",           "/usr/local/bin/nu",
-    "/usr/bin/pwsh",         "/usr/local/bin/pwsh",
+    "/usr/bin/nu",
+    "/usr/local/bin/nu",
+    "/usr/bin/pwsh",
+    "/usr/local/bin/pwsh",
     "/opt/microsoft/powershell/7/pwsh",
-    "/usr/bin/elvish",       "/usr/local/bin/elvish",
-    "/usr/bin/xonsh",        "/usr/local/bin/xonsh",
+    "/usr/bin/elvish",
+    "/usr/local/bin/elvish",
+    "/usr/bin/xonsh",
+    "/usr/local/bin/xonsh",
     "/home/linuxbrew/.linuxbrew/bin/xonsh",
 };
 
@@ -45,7 +52,8 @@ inline constexpr std::array<std::string_view, 3> fallbackShells = {"/bin/zsh", "
 bool isExecutableFile(const std::string& path);
 
 // The account's shell when it names an executable file, else the first executable fallback.
-std::string defaultShell(const std::string& accountShell, const PathPredicate& isExecutable = isExecutableFile);
+std::string defaultShell(const std::string& accountShell,
+                         const PathPredicate& isExecutable = isExecutableFile);
 // The same for the user running this application.
 std::string defaultShell();
 

@@ -38,7 +38,8 @@ termios defaultTermios() {
     return attributes;
 }
 
-winsize windowSize(std::uint16_t columns, std::uint16_t rows, std::uint16_t pixelWidth, std::uint16_t pixelHeight) {
+winsize windowSize(std::uint16_t columns, std::uint16_t rows, std::uint16_t pixelWidth,
+                   std::uint16_t pixelHeight) {
     winsize size{};
     size.ws_row = std::max<std::uint16_t>(rows, 1);
     size.ws_col = std::max<std::uint16_t>(columns, 1);

@@ -10,11 +10,15 @@ namespace {
 
 // In declaration order.
 constexpr std::array<std::string_view, CaseNames<SSHErrorKind>::names.size()> explanations{
-    "The server's host key differs from the one recorded in known_hosts. This can mean the server was reinstalled, "
-    "or that someone is intercepting the connection. Verify the new fingerprint with the server's administrator "
+    "The server's host key differs from the one recorded in known_hosts. This can mean the server was "
+    "reinstalled, "
+    "or that someone is intercepting the connection. Verify the new fingerprint with the server's "
+    "administrator "
     "before changing known_hosts.",
-    "The server's host key could not be verified. Connect once in a terminal to review and accept its fingerprint.",
-    "The server rejected the authentication. Check the user name, and that the right key is loaded in your SSH "
+    "The server's host key could not be verified. Connect once in a terminal to review and accept its "
+    "fingerprint.",
+    "The server rejected the authentication. Check the user name, and that the right key is loaded in your "
+    "SSH "
     "agent and authorized on the server.",
     "The server refused the connection. The SSH service may be stopped or listening on another port.",
     "The connection timed out. The host may be down, or a firewall may be dropping the traffic.",

@@ -25,9 +25,9 @@ enum class SSHErrorKind {
 
 template <> struct CaseNames<SSHErrorKind> {
     static constexpr std::array<std::string_view, 9> names{
-        "hostKeyChanged",       "hostKeyUnknown",     "authenticationFailed",
-        "connectionRefused",    "timedOut",           "nameResolutionFailed",
-        "networkUnreachable",   "connectionClosed",   "unknown"};
+        "hostKeyChanged",     "hostKeyUnknown",   "authenticationFailed",
+        "connectionRefused",  "timedOut",         "nameResolutionFailed",
+        "networkUnreachable", "connectionClosed", "unknown"};
 };
 
 std::string_view explanation(SSHErrorKind kind);

@@ -8,7 +8,6 @@
 
 namespace ravlen {
 
-
 std::vector<SSHHostProfile> SSHHostProfile::merge(const std::vector<SSHConfigHost>& configHosts,
                                                   const std::vector<SSHHostProfile>& saved) {
     std::unordered_map<std::string_view, const SSHHostProfile*> overrides;

@@ -48,7 +48,8 @@ std::optional<std::filesystem::path> setAside(const std::filesystem::path& path,
 std::string serialise(const json::Json& payload, std::int64_t version);
 
 // Writes the envelope through a hidden temporary file and an atomic rename, then sets mode 0600.
-Status<StoreFailure> write(const std::filesystem::path& path, std::int64_t version, const json::Json& payload);
+Status<StoreFailure> write(const std::filesystem::path& path, std::int64_t version,
+                           const json::Json& payload);
 
 // Removes the file; a missing file or any other failure is ignored.
 void remove(const std::filesystem::path& path);

@@ -19,7 +19,8 @@ bool isBlank(std::string_view text) {
 } // namespace
 
 const std::vector<std::string>& AppSettings::defaultToolbarItems() {
-    static const std::vector<std::string> items{"splitRight", "splitDown", "commandPalette", "toggleAssistant"};
+    static const std::vector<std::string> items{"splitRight", "splitDown", "commandPalette",
+                                                "toggleAssistant"};
     return items;
 }
 

@@ -190,7 +190,8 @@ json::JsonResult<AppSettings> AppSettings::fromJson(const json::Json& value) {
 
 json::Json AppSettings::toJson() const {
     json::Json object = json::Json::object();
-    forEachField(*this, [&object](std::string_view key, const auto& field) { writeField(object, key, field); });
+    forEachField(*this,
+                 [&object](std::string_view key, const auto& field) { writeField(object, key, field); });
     return object;
 }
 

@@ -54,7 +54,8 @@ std::string uppercased(std::string_view text) {
 
 } // namespace
 
-KeyChord::KeyChord(std::string_view key, Modifiers modifiers) : key(utf8::lowercased(key)), modifiers(modifiers) {}
+KeyChord::KeyChord(std::string_view key, Modifiers modifiers)
+    : key(utf8::lowercased(key)), modifiers(modifiers) {}
 
 const std::array<std::string_view, 13>& KeyChord::namedKeys() {
     static const std::array<std::string_view, 13> keys = [] {
@@ -96,7 +97,9 @@ std::string KeyChord::symbolic() const {
     return text + uppercased(key);
 }
 
-json::Json KeyChord::toJson() const { return description(); }
+json::Json KeyChord::toJson() const {
+    return description();
+}
 
 json::JsonResult<KeyChord> KeyChord::fromJson(const json::Json& value) {
     json::JsonResult<std::string> text = json::toText(value);

@@ -22,13 +22,19 @@ struct KeyModifiers {
     static const KeyModifiers option;
     static const KeyModifiers control;
 
-    constexpr bool contains(KeyModifiers other) const { return (rawValue & other.rawValue) == other.rawValue; }
+    constexpr bool contains(KeyModifiers other) const {
+        return (rawValue & other.rawValue) == other.rawValue;
+    }
     constexpr bool isEmpty() const { return rawValue == 0; }
     constexpr void insert(KeyModifiers other) { rawValue |= other.rawValue; }
     constexpr void remove(KeyModifiers other) { rawValue &= ~other.rawValue; }
 
-    friend constexpr KeyModifiers operator|(KeyModifiers a, KeyModifiers b) { return {a.rawValue | b.rawValue}; }
-    friend constexpr KeyModifiers operator&(KeyModifiers a, KeyModifiers b) { return {a.rawValue & b.rawValue}; }
+    friend constexpr KeyModifiers operator|(KeyModifiers a, KeyModifiers b) {
+        return {a.rawValue | b.rawValue};
+    }
+    friend constexpr KeyModifiers operator&(KeyModifiers a, KeyModifiers b) {
+        return {a.rawValue & b.rawValue};
+    }
 
     bool operator==(const KeyModifiers&) const = default;
 };
@@ -75,6 +81,7 @@ struct KeyChord {
 template <> struct std::hash<ravlen::KeyChord> {
     std::size_t operator()(const ravlen::KeyChord& chord) const noexcept {
         std::size_t seed = std::hash<std::string>{}(chord.key);
-        return seed ^ (std::hash<int>{}(chord.modifiers.rawValue) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
+        return seed ^ (std::hash<int>{}(chord.modifiers.rawValue) + 0x9e3779b97f4a7c15ULL + (seed << 6) +
+                       (seed >> 2));
     }
 };

@@ -2,8 +2,8 @@
 // The settings record's enumerations, each stored as the text of its case (see Support/CaseText.h).
 // `ChromeDensity`, the eighth, lives with the chrome metrics in DesignSystem.
 
-#include "Support/CaseText.h"
 #include "DesignSystem/ChromeDensity.h"
+#include "Support/CaseText.h"
 
 #include <array>
 #include <string_view>

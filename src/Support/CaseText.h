@@ -13,7 +13,9 @@ namespace ravlen {
 template <class E> struct CaseNames; // static constexpr std::array<std::string_view, N> names;
 
 template <class E>
-concept TextEnumeration = std::is_enum_v<E> && requires { CaseNames<E>::names; };
+concept TextEnumeration = std::is_enum_v<E> && requires {
+    CaseNames<E>::names;
+};
 
 template <TextEnumeration E> constexpr std::string_view caseText(E value) {
     return CaseNames<E>::names.at(static_cast<std::size_t>(value));

@@ -101,7 +101,8 @@ Status<FileError> renameNoReplace(const std::filesystem::path& from, const std::
     if (errno != EINVAL && errno != ENOSYS) {
         return fail(errorFor("rename", to));
     }
-    // File systems without RENAME_NOREPLACE: a hard link fails with EEXIST just the same, then drop the old name.
+    // File systems without RENAME_NOREPLACE: a hard link fails with EEXIST just the same, then drop the old
+    // name.
     if (::link(from.c_str(), to.c_str()) != 0) {
         return fail(errorFor("rename", to));
     }

@@ -11,8 +11,8 @@
 namespace ravlen::files {
 
 struct FileError {
-    int code = 0;          // errno
-    std::string message;   // strerror text with the path, e.g. "open /x/y: Permission denied"
+    int code = 0;        // errno
+    std::string message; // strerror text with the path, e.g. "open /x/y: Permission denied"
     bool operator==(const FileError&) const = default;
 };
 
@@ -21,7 +21,8 @@ Result<std::string, FileError> readAll(const std::filesystem::path& path);
 // Creates a temporary file (mode `mode`, 0600 by default) beside `target`, writes `bytes`, flushes
 // them to disk, then renames it over `target`. On failure the temporary file is removed and the
 // target is untouched.
-Status<FileError> writeAtomically(const std::filesystem::path& target, std::string_view bytes, mode_t mode = 0600);
+Status<FileError> writeAtomically(const std::filesystem::path& target, std::string_view bytes,
+                                  mode_t mode = 0600);
 
 // Renames `from` to `to` only when `to` does not exist (fails with EEXIST otherwise).
 Status<FileError> renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);

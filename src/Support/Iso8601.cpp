@@ -39,10 +39,10 @@ std::string formatIso8601(SystemTime time) {
 std::optional<SystemTime> parseIso8601(std::string_view text) {
     using namespace std::chrono;
     int yearValue, monthValue, dayValue, hour, minute, second;
-    if (!digits(text, 0, 4, yearValue) || text.size() < 20 || text[4] != '-' || !digits(text, 5, 2, monthValue) ||
-        text[7] != '-' || !digits(text, 8, 2, dayValue) || (text[10] != 'T' && text[10] != 't') ||
-        !digits(text, 11, 2, hour) || text[13] != ':' || !digits(text, 14, 2, minute) || text[16] != ':' ||
-        !digits(text, 17, 2, second)) {
+    if (!digits(text, 0, 4, yearValue) || text.size() < 20 || text[4] != '-' ||
+        !digits(text, 5, 2, monthValue) || text[7] != '-' || !digits(text, 8, 2, dayValue) ||
+        (text[10] != 'T' && text[10] != 't') || !digits(text, 11, 2, hour) || text[13] != ':' ||
+        !digits(text, 14, 2, minute) || text[16] != ':' || !digits(text, 17, 2, second)) {
         return std::nullopt;
     }
     const year_month_day date{year{yearValue}, month{unsigned(monthValue)}, day{unsigned(dayValue)}};

@@ -7,13 +7,16 @@ namespace ravlen::json {
 
 namespace {
 
-std::string typeName(const Json& value) { return value.type_name(); }
+std::string typeName(const Json& value) {
+    return value.type_name();
+}
 
 JsonError mismatch(const char* expected, const Json& value) {
     return {"Expected " + std::string(expected) + " but found " + typeName(value) + "."};
 }
 
-template <class T> JsonResult<T> field(const Json& object, std::string_view key, JsonResult<T> (*reader)(const Json&)) {
+template <class T>
+JsonResult<T> field(const Json& object, std::string_view key, JsonResult<T> (*reader)(const Json&)) {
     if (!object.is_object()) {
         return fail(mismatch("an object", object));
     }
@@ -83,15 +86,25 @@ JsonResult<std::string> toText(const Json& value) {
     return fail(mismatch("a string", value));
 }
 
-JsonResult<std::int64_t> intField(const Json& object, std::string_view key) { return field(object, key, &toInt); }
+JsonResult<std::int64_t> intField(const Json& object, std::string_view key) {
+    return field(object, key, &toInt);
+}
 JsonResult<std::uint64_t> unsignedField(const Json& object, std::string_view key) {
     return field(object, key, &toUnsigned);
 }
-JsonResult<double> doubleField(const Json& object, std::string_view key) { return field(object, key, &toDouble); }
-JsonResult<bool> boolField(const Json& object, std::string_view key) { return field(object, key, &toBool); }
-JsonResult<std::string> textField(const Json& object, std::string_view key) { return field(object, key, &toText); }
+JsonResult<double> doubleField(const Json& object, std::string_view key) {
+    return field(object, key, &toDouble);
+}
+JsonResult<bool> boolField(const Json& object, std::string_view key) {
+    return field(object, key, &toBool);
+}
+JsonResult<std::string> textField(const Json& object, std::string_view key) {
+    return field(object, key, &toText);
+}
 
-bool has(const Json& object, std::string_view key) { return object.is_object() && object.contains(key); }
+bool has(const Json& object, std::string_view key) {
+    return object.is_object() && object.contains(key);
+}
 
 JsonResult<Json> parse(std::string_view text) {
     Json value = Json::parse(text, nullptr, false);

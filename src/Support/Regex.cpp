@@ -27,8 +27,9 @@ RegexError runtimeError(int code) {
         break;
     case PCRE2_ERROR_UTF8_ERR1:
     default:
-        error.kind = code <= PCRE2_ERROR_UTF8_ERR1 && code >= PCRE2_ERROR_UTF8_ERR21 ? RegexError::Kind::badInput
-                                                                                      : RegexError::Kind::other;
+        error.kind = code <= PCRE2_ERROR_UTF8_ERR1 && code >= PCRE2_ERROR_UTF8_ERR21
+                         ? RegexError::Kind::badInput
+                         : RegexError::Kind::other;
         break;
     }
     error.message = pcreMessage(code);
@@ -63,14 +64,18 @@ Regex::Regex(std::shared_ptr<const Compiled> compiled, std::string pattern, Rege
 Result<Regex, RegexError> Regex::compile(std::string_view pattern, RegexOptions options) {
     // UTF mode with the subject checked once per call; malformed subjects are reported as errors.
     uint32_t flags = PCRE2_UTF;
-    if (options.caseInsensitive) flags |= PCRE2_CASELESS;
+    if (options.caseInsensitive)
+        flags |= PCRE2_CASELESS;
     if (options.literal) {
         flags |= PCRE2_LITERAL; // PCRE2 refuses the pattern-syntax options together with LITERAL
     } else {
         flags |= PCRE2_UCP;
-        if (options.multiline) flags |= PCRE2_MULTILINE;
-        if (options.dotAll) flags |= PCRE2_DOTALL;
-        if (options.extended) flags |= PCRE2_EXTENDED;
+        if (options.multiline)
+            flags |= PCRE2_MULTILINE;
+        if (options.dotAll)
+            flags |= PCRE2_DOTALL;
+        if (options.extended)
+            flags |= PCRE2_EXTENDED;
     }
     int errorCode = 0;
     PCRE2_SIZE errorOffset = 0;
@@ -86,9 +91,12 @@ Result<Regex, RegexError> Regex::compile(std::string_view pattern, RegexOptions 
     return Regex(std::move(compiled), std::string(pattern), options);
 }
 
-void Regex::setMatchLimit(std::uint32_t limit) { matchLimit_ = limit; }
+void Regex::setMatchLimit(std::uint32_t limit) {
+    matchLimit_ = limit;
+}
 
-Result<std::optional<RegexMatch>, RegexError> Regex::search(std::string_view subject, std::size_t start) const {
+Result<std::optional<RegexMatch>, RegexError> Regex::search(std::string_view subject,
+                                                            std::size_t start) const {
     return search(subject, start, 0);
 }
 
@@ -102,8 +110,8 @@ Result<std::optional<RegexMatch>, RegexError> Regex::search(std::string_view sub
     std::unique_ptr<pcre2_match_context, decltype(&pcre2_match_context_free)> context(
         pcre2_match_context_create(nullptr), &pcre2_match_context_free);
     pcre2_set_match_limit(context.get(), matchLimit_);
-    const int result = pcre2_match(compiled_->code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(),
-                                   start, matchOptions, data.get(), context.get());
+    const int result = pcre2_match(compiled_->code, reinterpret_cast<PCRE2_SPTR>(subject.data()),
+                                   subject.size(), start, matchOptions, data.get(), context.get());
     if (result == PCRE2_ERROR_NOMATCH) {
         return std::optional<RegexMatch>{};
     }
@@ -124,7 +132,8 @@ Result<std::optional<RegexMatch>, RegexError> Regex::search(std::string_view sub
     return std::optional<RegexMatch>(std::move(match));
 }
 
-Result<std::vector<RegexMatch>, RegexError> Regex::findAll(std::string_view subject, std::size_t limit) const {
+Result<std::vector<RegexMatch>, RegexError> Regex::findAll(std::string_view subject,
+                                                           std::size_t limit) const {
     std::vector<RegexMatch> matches;
     std::size_t start = 0;
     while (start <= subject.size() && matches.size() < limit) {
@@ -166,7 +175,8 @@ Result<bool, RegexError> Regex::matchesWhole(std::string_view subject) const {
     return whole->matches(subject);
 }
 
-Result<std::string, RegexError> Regex::replaceAll(std::string_view subject, std::string_view replacement) const {
+Result<std::string, RegexError> Regex::replaceAll(std::string_view subject,
+                                                  std::string_view replacement) const {
     auto found = findAll(subject);
     if (!found) {
         return fail(found.error());

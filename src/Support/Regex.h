@@ -16,17 +16,17 @@ namespace ravlen {
 struct RegexError {
     enum class Kind { compile, matchLimit, depthLimit, badInput, other };
     Kind kind = Kind::other;
-    std::string message;   // PCRE2's own message
+    std::string message;    // PCRE2's own message
     std::size_t offset = 0; // pattern offset of a compile error
     bool operator==(const RegexError&) const = default;
 };
 
 struct RegexOptions {
     bool caseInsensitive = false;
-    bool multiline = false;   // ^ and $ at line boundaries
+    bool multiline = false; // ^ and $ at line boundaries
     bool dotAll = false;
-    bool literal = false;     // the pattern is plain text
-    bool extended = false;    // ignore white space and # comments in the pattern
+    bool literal = false;  // the pattern is plain text
+    bool extended = false; // ignore white space and # comments in the pattern
     bool operator==(const RegexOptions&) const = default;
 };
 
@@ -44,7 +44,8 @@ public:
     static Result<Regex, RegexError> compile(std::string_view pattern, RegexOptions options = {});
 
     // The first match starting at or after byte `start`.
-    Result<std::optional<RegexMatch>, RegexError> search(std::string_view subject, std::size_t start = 0) const;
+    Result<std::optional<RegexMatch>, RegexError> search(std::string_view subject,
+                                                         std::size_t start = 0) const;
     // Every non-overlapping match, at most `limit`; a zero-length match advances by one scalar.
     Result<std::vector<RegexMatch>, RegexError> findAll(std::string_view subject,
                                                         std::size_t limit = SIZE_MAX) const;

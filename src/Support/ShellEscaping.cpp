@@ -10,7 +10,9 @@ namespace {
 // sequence, so working on bytes is the same as working on characters here.
 constexpr std::string_view specialCharacters = " \t!\"#$&'()*;<>?[\\]^`{|}~=%";
 
-bool isControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
+bool isControl(unsigned char byte) {
+    return byte < 0x20 || byte == 0x7F;
+}
 
 std::string dollarQuoted(std::string_view path) {
     static constexpr char hexDigits[] = "0123456789abcdef";
@@ -18,11 +20,21 @@ std::string dollarQuoted(std::string_view path) {
     for (const char character : path) {
         const auto byte = static_cast<unsigned char>(character);
         switch (byte) {
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\'': out += "\\'"; break;
-        case '\\': out += "\\\\"; break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\'':
+            out += "\\'";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
         default:
             if (isControl(byte)) {
                 out += "\\x";

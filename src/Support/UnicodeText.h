@@ -15,8 +15,8 @@ constexpr bool isLineBreak(char32_t c) {
 
 // Tab and the space separators (category Zs); never a line break.
 constexpr bool isHorizontalWhiteSpace(char32_t c) {
-    return c == 0x09 || c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F ||
-           c == 0x205F || c == 0x3000;
+    return c == 0x09 || c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
+           c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 // Unicode White_Space: horizontal white space and line breaks.

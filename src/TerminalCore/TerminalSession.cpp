@@ -39,9 +39,10 @@ LaunchPlanner::Environment processEnvironment() {
 
 } // namespace
 
-TerminalSession::TerminalSession(PaneID id, LaunchRequest request, std::optional<std::string> workingDirectory,
-                                 Environment extraEnvironment, int scrollback, std::string appVersion,
-                                 Scheduler& scheduler, QObject* parent)
+TerminalSession::TerminalSession(PaneID id, LaunchRequest request,
+                                 std::optional<std::string> workingDirectory, Environment extraEnvironment,
+                                 int scrollback, std::string appVersion, Scheduler& scheduler,
+                                 QObject* parent)
     : QObject(parent), id_(id), scheduler_(&scheduler), request_(std::move(request)),
       workingDirectory_(workingDirectory), initialDirectory_(std::move(workingDirectory)),
       extraEnvironment_(std::move(extraEnvironment)), appVersion_(std::move(appVersion)) {

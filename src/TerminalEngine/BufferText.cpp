@@ -8,32 +8,37 @@ namespace ravlen::vt {
 
 namespace {
 
-
-bool isBlankText(const Cell& cell) { return cell.codepoint == 0 || cell.codepoint == ' '; }
+bool isBlankText(const Cell& cell) {
+    return cell.codepoint == 0 || cell.codepoint == ' ';
+}
 
 } // namespace
 
 BufferPoint Emulator::LogicalText::pointAtOffset(std::size_t offset, bool end) const {
-    if (cellStarts.empty()) return {};
+    if (cellStarts.empty())
+        return {};
     auto it = std::lower_bound(cellStarts.begin(), cellStarts.end(), std::uint32_t(offset),
                                [](const auto& entry, std::uint32_t value) { return entry.first < value; });
     if (end) {
         return it == cellStarts.end() ? cellStarts.back().second : it->second;
     }
     if (it == cellStarts.end() || it->first > offset) {
-        if (it != cellStarts.begin()) --it;
+        if (it != cellStarts.begin())
+            --it;
     }
     return it->second;
 }
 
 int Emulator::logicalLineStart(int index) const {
-    while (index > 0 && bufferLineWrapped(index - 1)) --index;
+    while (index > 0 && bufferLineWrapped(index - 1))
+        --index;
     return index;
 }
 
 int Emulator::logicalLineEnd(int index) const {
     const int count = bufferLineCount();
-    while (index + 1 < count && bufferLineWrapped(index)) ++index;
+    while (index + 1 < count && bufferLineWrapped(index))
+        ++index;
     return index;
 }
 
@@ -49,24 +54,31 @@ void Emulator::logicalText(int first, int last, LogicalText& out, bool withMap) 
         const Cell* cells = bufferLine(index, scratch);
         int length = columns_;
         if (index == last) {
-            while (length > 0 && isBlankText(cells[length - 1])) --length;
+            while (length > 0 && isBlankText(cells[length - 1]))
+                --length;
         } else {
-            while (length > 0 && (cells[length - 1].flags & CellFlag::wrapPadding)) --length;
+            while (length > 0 && (cells[length - 1].flags & CellFlag::wrapPadding))
+                --length;
         }
         for (int column = 0; column < length; ++column) {
             const Cell& cell = cells[column];
-            if (cell.flags & CellFlag::wideTrailer) continue;
-            if (withMap) out.cellStarts.emplace_back(std::uint32_t(out.text.size()), BufferPoint{base + index, column});
+            if (cell.flags & CellFlag::wideTrailer)
+                continue;
+            if (withMap)
+                out.cellStarts.emplace_back(std::uint32_t(out.text.size()),
+                                            BufferPoint{base + index, column});
             utf8::append(out.text, cell.codepoint == 0 ? U' ' : cell.codepoint);
             if (cell.extra != 0) {
                 if (const CellExtra* extra = extras_.get(cell.extra)) {
-                    for (char32_t mark : extra->combining) utf8::append(out.text, mark);
+                    for (char32_t mark : extra->combining)
+                        utf8::append(out.text, mark);
                 }
             }
             after = {base + index, column + cell.width()};
         }
     }
-    if (withMap) out.cellStarts.emplace_back(std::uint32_t(out.text.size()), after);
+    if (withMap)
+        out.cellStarts.emplace_back(std::uint32_t(out.text.size()), after);
 }
 
 std::string Emulator::bufferText() const {
@@ -79,10 +91,12 @@ std::string Emulator::bufferText() const {
     for (int first = 0; first < count;) {
         const int last = logicalLineEnd(first);
         logicalText(first, last, line, false);
-        if (!firstLine) text += '\n';
+        if (!firstLine)
+            text += '\n';
         firstLine = false;
         text += line.text;
-        if (!line.text.empty() || (cursorIndex >= first && cursorIndex <= last)) keep = text.size();
+        if (!line.text.empty() || (cursorIndex >= first && cursorIndex <= last))
+            keep = text.size();
         first = last + 1;
     }
     text.resize(keep);
@@ -93,7 +107,8 @@ std::string Emulator::textOfRange(const BufferRange& range) const {
     std::string text;
     const auto startIndex = indexOfLine(range.start.line);
     const auto endIndex = indexOfLine(range.end.line);
-    if (!startIndex || !endIndex || range.end <= range.start) return text;
+    if (!startIndex || !endIndex || range.end <= range.start)
+        return text;
     std::vector<Cell> scratch;
     for (int index = *startIndex; index <= *endIndex; ++index) {
         const Cell* cells = bufferLine(index, scratch);
@@ -102,20 +117,25 @@ std::string Emulator::textOfRange(const BufferRange& range) const {
         const bool wrapped = bufferLineWrapped(index);
         // Trailing blanks of a line are not text; a soft-wrapped row keeps its inner spaces.
         if (!wrapped || index == *endIndex) {
-            while (to > from && isBlankText(cells[to - 1])) --to;
+            while (to > from && isBlankText(cells[to - 1]))
+                --to;
         }
         if (wrapped) {
-            while (to > from && (cells[to - 1].flags & CellFlag::wrapPadding)) --to;
+            while (to > from && (cells[to - 1].flags & CellFlag::wrapPadding))
+                --to;
         }
         for (int column = std::max(from, 0); column < to; ++column) {
             const Cell& cell = cells[column];
-            if (cell.flags & CellFlag::wideTrailer) continue;
+            if (cell.flags & CellFlag::wideTrailer)
+                continue;
             utf8::append(text, cell.codepoint == 0 ? U' ' : cell.codepoint);
             if (const CellExtra* extra = extras_.get(cell.extra)) {
-                for (char32_t mark : extra->combining) utf8::append(text, mark);
+                for (char32_t mark : extra->combining)
+                    utf8::append(text, mark);
             }
         }
-        if (index != *endIndex && !wrapped) text += '\n';
+        if (index != *endIndex && !wrapped)
+            text += '\n';
     }
     return text;
 }

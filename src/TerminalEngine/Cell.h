@@ -8,7 +8,14 @@
 
 namespace ravlen::vt {
 
-enum class UnderlineStyle : std::uint8_t { none = 0, single = 1, doubled = 2, curly = 3, dotted = 4, dashed = 5 };
+enum class UnderlineStyle : std::uint8_t {
+    none = 0,
+    single = 1,
+    doubled = 2,
+    curly = 3,
+    dotted = 4,
+    dashed = 5
+};
 
 // Bits of Cell::flags.
 namespace CellFlag {
@@ -60,8 +67,8 @@ static_assert(sizeof(Cell) == 16);
 
 // What a few cells carry beyond the sixteen bytes.
 struct CellExtra {
-    std::u32string combining;    // combining marks / joiners that follow the base character
-    Color underlineColor;        // default: the foreground
+    std::u32string combining;      // combining marks / joiners that follow the base character
+    Color underlineColor;          // default: the foreground
     std::uint32_t hyperlinkId = 0; // 0: none; else TerminalAccess::hyperlink(id)
     bool operator==(const CellExtra&) const = default;
 };

@@ -12,8 +12,10 @@ namespace {
 // The text was written by appendUtf8 or copied from validated input, so it is well formed.
 char32_t nextScalar(const std::uint8_t*& p) {
     const std::uint8_t lead = *p++;
-    if (lead < 0x80) return lead;
-    if (lead < 0xE0) return char32_t(((lead & 0x1F) << 6) | (*p++ & 0x3F));
+    if (lead < 0x80)
+        return lead;
+    if (lead < 0xE0)
+        return char32_t(((lead & 0x1F) << 6) | (*p++ & 0x3F));
     if (lead < 0xF0) {
         char32_t cp = char32_t((lead & 0x0F) << 12);
         cp |= char32_t((*p++ & 0x3F) << 6);
@@ -47,7 +49,8 @@ std::size_t decodeCells(const std::uint8_t* runs, std::size_t runCount, const st
                 cell.codepoint = nextScalar(text);
             }
             --remaining;
-            if (cell.codepoint >= 0x1100 && remaining > 0 && column + 1 < columns && charWidth(cell.codepoint) == 2) {
+            if (cell.codepoint >= 0x1100 && remaining > 0 && column + 1 < columns &&
+                charWidth(cell.codepoint) == 2) {
                 cell.flags |= CellFlag::wide;
                 out[column++] = cell;
                 cell.flags = std::uint16_t((cell.flags & ~CellFlag::wide) | CellFlag::wideTrailer);

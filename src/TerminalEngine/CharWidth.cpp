@@ -27,10 +27,13 @@ const std::array<std::int8_t, 0x20000>& table() {
 
 const std::int8_t* bmpWidthTable = table().data();
 
-const std::int8_t* buildBmpWidthTable() { return table().data(); }
+const std::int8_t* buildBmpWidthTable() {
+    return table().data();
+}
 
 int astralWidth(char32_t codepoint) {
-    if (codepoint > 0x10FFFF) return 1;
+    if (codepoint > 0x10FFFF)
+        return 1;
     return utf8::columnWidth(codepoint);
 }
 

@@ -24,6 +24,8 @@ inline int charWidth(char32_t codepoint, const std::int8_t* table) {
     return codepoint < 0x20000 ? table[codepoint] : detail::astralWidth(codepoint);
 }
 
-inline int charWidth(char32_t codepoint) { return charWidth(codepoint, widthTable()); }
+inline int charWidth(char32_t codepoint) {
+    return charWidth(codepoint, widthTable());
+}
 
 } // namespace ravlen::vt

@@ -3,7 +3,8 @@
 namespace ravlen::vt {
 
 Rgb Palette::indexed(std::uint8_t index) const {
-    if (index < 16) return ansi[index];
+    if (index < 16)
+        return ansi[index];
     if (index < 232) {
         static constexpr std::uint8_t levels[6] = {0, 95, 135, 175, 215, 255};
         const int cube = index - 16;
@@ -15,9 +16,12 @@ Rgb Palette::indexed(std::uint8_t index) const {
 
 Rgb Palette::resolve(Color color, Rgb fallback) const {
     switch (color.kind()) {
-    case Color::Kind::indexed: return indexed(color.index());
-    case Color::Kind::rgb: return color.rgbValue();
-    default: return fallback;
+    case Color::Kind::indexed:
+        return indexed(color.index());
+    case Color::Kind::rgb:
+        return color.rgbValue();
+    default:
+        return fallback;
     }
 }
 

@@ -28,7 +28,7 @@ public:
     constexpr Kind kind() const { return Kind(bits_ >> 24); }
     constexpr bool isDefault() const { return bits_ == 0; }
     constexpr std::uint8_t index() const { return std::uint8_t(bits_ & 0xFF); } // for `indexed`
-    constexpr Rgb rgbValue() const {                                             // for `rgb`
+    constexpr Rgb rgbValue() const {                                            // for `rgb`
         return {std::uint8_t(bits_ >> 16), std::uint8_t(bits_ >> 8), std::uint8_t(bits_)};
     }
     constexpr std::uint32_t bits() const { return bits_; }
@@ -43,10 +43,22 @@ private:
 
 // The colours a theme gives the terminal. The 256-colour cube and grey ramp are the standard ones.
 struct Palette {
-    std::array<Rgb, 16> ansi = {{{0, 0, 0},       {205, 49, 49},   {13, 188, 121},  {229, 229, 16},
-                                 {36, 114, 200},  {188, 63, 188},  {17, 168, 205},  {229, 229, 229},
-                                 {102, 102, 102}, {241, 76, 76},   {35, 209, 139},  {245, 245, 67},
-                                 {59, 142, 234},  {214, 112, 214}, {41, 184, 219},  {255, 255, 255}}};
+    std::array<Rgb, 16> ansi = {{{0, 0, 0},
+                                 {205, 49, 49},
+                                 {13, 188, 121},
+                                 {229, 229, 16},
+                                 {36, 114, 200},
+                                 {188, 63, 188},
+                                 {17, 168, 205},
+                                 {229, 229, 229},
+                                 {102, 102, 102},
+                                 {241, 76, 76},
+                                 {35, 209, 139},
+                                 {245, 245, 67},
+                                 {59, 142, 234},
+                                 {214, 112, 214},
+                                 {41, 184, 219},
+                                 {255, 255, 255}}};
     Rgb foreground{229, 229, 229};
     Rgb background{30, 30, 30};
     Rgb cursor{229, 229, 229};

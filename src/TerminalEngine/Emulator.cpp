@@ -15,23 +15,21 @@ constexpr int maxQueuedBells = 1000;
 constexpr std::size_t maxCombiningMarks = 16;
 
 // DEC Special Graphics for 0x5F..0x7E (the line-drawing set).
-constexpr char32_t decSpecial[32] = {
-    0x00A0, 0x25C6, 0x2592, 0x2409, 0x240C, 0x240D, 0x240A, 0x00B0, 0x00B1, 0x2424, 0x240B,
-    0x2518, 0x2510, 0x250C, 0x2514, 0x253C, 0x23BA, 0x23BB, 0x2500, 0x23BC, 0x23BD, 0x251C,
-    0x2524, 0x2534, 0x252C, 0x2502, 0x2264, 0x2265, 0x03C0, 0x2260, 0x00A3, 0x00B7};
+constexpr char32_t decSpecial[32] = {0x00A0, 0x25C6, 0x2592, 0x2409, 0x240C, 0x240D, 0x240A, 0x00B0,
+                                     0x00B1, 0x2424, 0x240B, 0x2518, 0x2510, 0x250C, 0x2514, 0x253C,
+                                     0x23BA, 0x23BB, 0x2500, 0x23BC, 0x23BD, 0x251C, 0x2524, 0x2534,
+                                     0x252C, 0x2502, 0x2264, 0x2265, 0x03C0, 0x2260, 0x00A3, 0x00B7};
 
-int clampInt(int value, int low, int high) { return std::max(low, std::min(value, high)); }
+int clampInt(int value, int low, int high) {
+    return std::max(low, std::min(value, high));
+}
 } // namespace
 
 Emulator::Emulator(const TerminalOptions& options)
-    : columns_(clampInt(options.columns, 2, maxGridColumns)),
-      rows_(clampInt(options.rows, 1, maxGridRows)),
-      palette_(options.palette),
-      defaultCursorStyle_(options.cursorStyle),
-      normal_{Grid(columns_, rows_), {}},
+    : columns_(clampInt(options.columns, 2, maxGridColumns)), rows_(clampInt(options.rows, 1, maxGridRows)),
+      palette_(options.palette), defaultCursorStyle_(options.cursorStyle), normal_{Grid(columns_, rows_), {}},
       // The alternate screen gets its cells when a program first switches to it: most panes never do.
-      alternate_{Grid(columns_, 0), {}},
-      grid_(&normal_.grid),
+      alternate_{Grid(columns_, 0), {}}, grid_(&normal_.grid),
       scrollback_(clampInt(options.scrollbackLines, 0, maxScrollbackLines)) {
     scrollBottom_ = rows_ - 1;
     resetTabStops();
@@ -52,7 +50,8 @@ Cell Emulator::blankCell() const {
 
 char32_t Emulator::mapCharset(char32_t codepoint) const {
     const int set = singleShift_ >= 0 ? singleShift_ : shift_;
-    if (charsets_[std::size_t(set)] == Charset::decSpecialGraphics && codepoint >= 0x5F && codepoint <= 0x7E) {
+    if (charsets_[std::size_t(set)] == Charset::decSpecialGraphics && codepoint >= 0x5F &&
+        codepoint <= 0x7E) {
         return decSpecial[codepoint - 0x5F];
     }
     return codepoint;
@@ -77,11 +76,13 @@ void Emulator::storeAsciiInRow(const char* text, std::size_t count, const Cell& 
         row.leavePlain();
         Cell* cells = row.cells().data();
         // Only a row that may hold wide characters needs its edges checked.
-        if (cells[column].flags & CellFlag::wideTrailer) grid_->splitWideAt(cursorRow_, int(column));
+        if (cells[column].flags & CellFlag::wideTrailer)
+            grid_->splitWideAt(cursorRow_, int(column));
         if (after < std::size_t(columns_) && (cells[after].flags & CellFlag::wideTrailer)) {
             grid_->splitWideAt(cursorRow_, int(after));
         }
-        if (cells[after - 1].flags & CellFlag::wide) grid_->splitWideAt(cursorRow_, int(after - 1));
+        if (cells[after - 1].flags & CellFlag::wide)
+            grid_->splitWideAt(cursorRow_, int(after - 1));
         kernels::active::storeAscii(cells + column, proto, text, count);
     }
     row.markUsed(int(after));
@@ -89,7 +90,8 @@ void Emulator::storeAsciiInRow(const char* text, std::size_t count, const Cell& 
 }
 
 void Emulator::printAscii(const char* text, std::size_t length) {
-    if (length == 0) return;
+    if (length == 0)
+        return;
     lastPrinted_ = char32_t(std::uint8_t(text[length - 1]));
     // The common case: plain modes and text that ends before the right margin.
     if (!charsetActive_ && singleShift_ < 0 && !pendingWrap_ && !modes_.insertMode &&
@@ -104,7 +106,8 @@ void Emulator::printAscii(const char* text, std::size_t length) {
             row.appendAscii(text, length, pen);
             rowChanged(row, cursorRow_);
         } else if (length <= 16 && !row.plain() &&
-                   !((row.cells()[column].flags | row.cells()[after - 1].flags | row.cells()[after].flags) & widthBits)) {
+                   !((row.cells()[column].flags | row.cells()[after - 1].flags | row.cells()[after].flags) &
+                     widthBits)) {
             // A few characters written over a row that is no longer plain, as a full-screen program
             // redraws: no half of a wide character at either edge to look after. (`after` is short
             // of the margin, so cells[after] is on the row.)
@@ -133,7 +136,8 @@ void Emulator::printAsciiWrapping(const char* text, std::size_t length) {
     }
     const Cell proto = penCell();
     while (length > 0) {
-        if (pendingWrap_) wrapToNextLine();
+        if (pendingWrap_)
+            wrapToNextLine();
         const int column = cursorColumn_;
         const std::size_t room = std::size_t(columns_ - column);
         std::size_t count = std::min(length, room);
@@ -149,7 +153,8 @@ void Emulator::printAsciiWrapping(const char* text, std::size_t length) {
                 count = 1;
             }
         }
-        if (modes_.insertMode) grid_->insertCells(cursorRow_, column, int(count), blankCell());
+        if (modes_.insertMode)
+            grid_->insertCells(cursorRow_, column, int(count), blankCell());
         storeAsciiInRow(text, count, proto);
         text += count;
         length -= count;
@@ -157,7 +162,8 @@ void Emulator::printAsciiWrapping(const char* text, std::size_t length) {
         if (after >= std::size_t(columns_)) {
             cursorColumn_ = columns_ - 1;
             pendingWrap_ = modes_.autoWrap;
-            if (!modes_.autoWrap && length > 0) continue;
+            if (!modes_.autoWrap && length > 0)
+                continue;
         } else {
             cursorColumn_ = int(after);
         }
@@ -173,7 +179,8 @@ std::size_t Emulator::printFitting(const char32_t* text, std::size_t count) {
     const std::size_t columns = std::size_t(columns_);
     const std::size_t used = row.used();
     std::size_t column = std::size_t(cursorColumn_);
-    if (row.plain() && column == used) return appendToPlainRow(text, count);
+    if (row.plain() && column == used)
+        return appendToPlainRow(text, count);
     const std::int8_t* widths = widthTable();
     constexpr std::uint16_t widthBits = CellFlag::wide | CellFlag::wideTrailer;
     std::size_t i = 0;
@@ -197,10 +204,11 @@ std::size_t Emulator::printFitting(const char32_t* text, std::size_t count) {
             }
             continue;
         }
-        if (width == 0 || column + std::size_t(width) > columns) break;
+        if (width == 0 || column + std::size_t(width) > columns)
+            break;
         // Beyond `used` every cell is blank: no half of a wide character to look after.
-        if (column < used && ((cells[column].flags & widthBits) ||
-                              (width == 2 && (cells[column + 1].flags & widthBits)))) {
+        if (column < used &&
+            ((cells[column].flags & widthBits) || (width == 2 && (cells[column + 1].flags & widthBits)))) {
             break;
         }
         lastBase = codepoint;
@@ -211,7 +219,8 @@ std::size_t Emulator::printFitting(const char32_t* text, std::size_t count) {
         }
         column += std::size_t(width);
     }
-    if (i == 0) return 0;
+    if (i == 0)
+        return 0;
     lastPrinted_ = lastBase;
     row.markUsed(int(column));
     rowChanged(row, cursorRow_);
@@ -233,12 +242,14 @@ void Emulator::printCodepoints(const char32_t* text, std::size_t count) {
         if (!modes_.insertMode && !charsetActive_ && singleShift_ < 0 && !pendingWrap_) {
             const std::size_t written = printFitting(text + i, count - i);
             i += written;
-            if (written > 0) continue;
+            if (written > 0)
+                continue;
         }
         char32_t codepoint = text[i++];
         if (codepoint < 0x80) {
             // ASCII that came along with other text still goes through the character sets.
-            if (charsetActive_ || singleShift_ >= 0) codepoint = mapCharset(codepoint);
+            if (charsetActive_ || singleShift_ >= 0)
+                codepoint = mapCharset(codepoint);
             singleShift_ = -1;
             printOne(codepoint, 1);
             continue;
@@ -254,7 +265,8 @@ void Emulator::printCodepoints(const char32_t* text, std::size_t count) {
 }
 
 void Emulator::printOne(char32_t codepoint, int width) {
-    if (pendingWrap_) wrapToNextLine();
+    if (pendingWrap_)
+        wrapToNextLine();
     if (width == 2 && cursorColumn_ == columns_ - 1) {
         if (modes_.autoWrap) {
             // The wide character does not fit: leave a padding cell and continue on the next line.
@@ -269,12 +281,14 @@ void Emulator::printOne(char32_t codepoint, int width) {
             cursorColumn_ = columns_ - 2;
         }
     }
-    if (modes_.insertMode) grid_->insertCells(cursorRow_, cursorColumn_, width, blankCell());
+    if (modes_.insertMode)
+        grid_->insertCells(cursorRow_, cursorColumn_, width, blankCell());
     Row& row = grid_->row(cursorRow_);
     row.leavePlain();
     std::vector<Cell>& cells = row.cells();
     constexpr std::uint16_t widthBits = CellFlag::wide | CellFlag::wideTrailer;
-    if (cells[std::size_t(cursorColumn_)].flags & widthBits) grid_->splitWideAt(cursorRow_, cursorColumn_);
+    if (cells[std::size_t(cursorColumn_)].flags & widthBits)
+        grid_->splitWideAt(cursorRow_, cursorColumn_);
     if (width == 2 && (cells[std::size_t(cursorColumn_ + 1)].flags & widthBits)) {
         grid_->splitWideAt(cursorRow_, cursorColumn_ + 1);
     }
@@ -306,14 +320,19 @@ void Emulator::printOne(char32_t codepoint, int width) {
 
 void Emulator::combine(char32_t mark) {
     int column = pendingWrap_ ? cursorColumn_ : cursorColumn_ - 1;
-    if (column < 0) return;
+    if (column < 0)
+        return;
     Row& row = grid_->row(cursorRow_);
-    if (row.cells()[std::size_t(column)].flags & CellFlag::wideTrailer) --column;
-    if (column < 0) return;
+    if (row.cells()[std::size_t(column)].flags & CellFlag::wideTrailer)
+        --column;
+    if (column < 0)
+        return;
     Cell& cell = row.cells()[std::size_t(column)];
-    if (cell.codepoint == 0) return; // nothing to attach to
+    if (cell.codepoint == 0)
+        return; // nothing to attach to
     const std::optional<std::uint16_t> extra = extraWithMark(cell.extra, mark);
-    if (!extra) return;
+    if (!extra)
+        return;
     row.leavePlain();
     cell.extra = *extra;
     rowChanged(row, cursorRow_);
@@ -322,20 +341,25 @@ void Emulator::combine(char32_t mark) {
 std::optional<std::uint16_t> Emulator::knownExtraWithMark(std::uint16_t id, char32_t mark) const {
     // Text with combining marks repeats the same few pairs: recent ones are remembered.
     const CombineCacheEntry& cached = combineCache_[(id * 31u + mark) % combineCache_.size()];
-    if (cached.mark == mark && cached.from == id && cached.to != 0) return cached.to;
+    if (cached.mark == mark && cached.from == id && cached.to != 0)
+        return cached.to;
     return std::nullopt;
 }
 
 std::optional<std::uint16_t> Emulator::extraWithMark(std::uint16_t id, char32_t mark) {
-    if (const std::optional<std::uint16_t> known = knownExtraWithMark(id, mark)) return known;
+    if (const std::optional<std::uint16_t> known = knownExtraWithMark(id, mark))
+        return known;
     CellExtra extra;
-    if (const CellExtra* existing = extras_.get(id)) extra = *existing;
-    if (extra.combining.size() >= maxCombiningMarks) return std::nullopt;
+    if (const CellExtra* existing = extras_.get(id))
+        extra = *existing;
+    if (extra.combining.size() >= maxCombiningMarks)
+        return std::nullopt;
     extra.combining.push_back(mark);
     const std::uint64_t compactions = extraCompactions_;
     const std::uint16_t added = internExtra(extra);
     // A compaction renumbered `id` and emptied the cache.
-    if (compactions == extraCompactions_) combineCache_[(id * 31u + mark) % combineCache_.size()] = {mark, id, added};
+    if (compactions == extraCompactions_)
+        combineCache_[(id * 31u + mark) % combineCache_.size()] = {mark, id, added};
     return added;
 }
 
@@ -362,11 +386,13 @@ void Emulator::collectExtras() {
     std::vector<bool> live(ExtraTable::capacity + 2, false);
     auto markGrid = [&](Grid& grid) {
         for (int r = 0; r < grid.rows(); ++r)
-            for (const Cell& cell : grid.row(r).cells()) live[cell.extra] = true;
+            for (const Cell& cell : grid.row(r).cells())
+                live[cell.extra] = true;
     };
     markGrid(normal_.grid);
     markGrid(alternate_.grid);
-    for (CompactLine& line : scrollback_.lines()) line.forEachExtra([&](std::uint16_t& id) { live[id] = true; });
+    for (CompactLine& line : scrollback_.lines())
+        line.forEachExtra([&](std::uint16_t& id) { live[id] = true; });
     live[pen_.extra] = true;
     live[normal_.saved.pen.extra] = true;
     live[alternate_.saved.pen.extra] = true;
@@ -376,13 +402,15 @@ void Emulator::collectExtras() {
     auto remapGrid = [&](Grid& grid) {
         for (int r = 0; r < grid.rows(); ++r) {
             grid.row(r).leavePlain();
-            for (Cell& cell : grid.row(r).cells()) apply(cell.extra);
+            for (Cell& cell : grid.row(r).cells())
+                apply(cell.extra);
         }
         grid.markAllDirty();
     };
     remapGrid(normal_.grid);
     remapGrid(alternate_.grid);
-    for (CompactLine& line : scrollback_.lines()) line.forEachExtra(apply);
+    for (CompactLine& line : scrollback_.lines())
+        line.forEachExtra(apply);
     for (Pen* pen : {&pen_, &normal_.saved.pen, &alternate_.saved.pen}) {
         apply(pen->extra);
         const CellExtra* extra = extras_.get(pen->extra);
@@ -404,33 +432,61 @@ void Emulator::executeControl(std::uint8_t byte) {
         return;
     }
     switch (byte) {
-    case 0x07: bell(); break;      // BEL
-    case 0x08: backspace(); break; // BS
-    case 0x09: tab(1); break;      // HT
-    case 0x0B:                     // VT
-    case 0x0C:                     // FF
+    case 0x07:
+        bell();
+        break; // BEL
+    case 0x08:
+        backspace();
+        break; // BS
+    case 0x09:
+        tab(1);
+        break; // HT
+    case 0x0B: // VT
+    case 0x0C: // FF
         lineFeed();
         break;
-    case 0x0E: shift_ = 1; charsetActive_ = charsets_[1] != Charset::ascii; break; // SO
-    case 0x0F: shift_ = 0; charsetActive_ = charsets_[0] != Charset::ascii; break; // SI
-    default: break;
+    case 0x0E:
+        shift_ = 1;
+        charsetActive_ = charsets_[1] != Charset::ascii;
+        break; // SO
+    case 0x0F:
+        shift_ = 0;
+        charsetActive_ = charsets_[0] != Charset::ascii;
+        break; // SI
+    default:
+        break;
     }
 }
 
 void Emulator::executeC1(std::uint8_t code) {
     switch (code) {
-    case 0x84: index(); break;                   // IND
-    case 0x85: carriageReturn(); index(); break; // NEL
-    case 0x88: setTabStop(); break;              // HTS
-    case 0x8D: reverseIndex(); break;            // RI
-    case 0x8E: singleShift_ = 2; break;          // SS2
-    case 0x8F: singleShift_ = 3; break;          // SS3
-    default: break;
+    case 0x84:
+        index();
+        break; // IND
+    case 0x85:
+        carriageReturn();
+        index();
+        break; // NEL
+    case 0x88:
+        setTabStop();
+        break; // HTS
+    case 0x8D:
+        reverseIndex();
+        break; // RI
+    case 0x8E:
+        singleShift_ = 2;
+        break; // SS2
+    case 0x8F:
+        singleShift_ = 3;
+        break; // SS3
+    default:
+        break;
     }
 }
 
 void Emulator::bell() {
-    if (queuedBells_ >= maxQueuedBells) return;
+    if (queuedBells_ >= maxQueuedBells)
+        return;
     ++queuedBells_;
     queueReport(report::Bell{});
 }
@@ -440,18 +496,21 @@ void Emulator::backspace() {
         pendingWrap_ = false;
         return;
     }
-    if (cursorColumn_ > 0) --cursorColumn_;
+    if (cursorColumn_ > 0)
+        --cursorColumn_;
 }
 
 void Emulator::tab(int count) {
     int column = cursorColumn_;
     while (count-- > 0 && column < columns_ - 1) {
         ++column;
-        while (column < columns_ - 1 && !tabStops_[std::size_t(column)]) ++column;
+        while (column < columns_ - 1 && !tabStops_[std::size_t(column)])
+            ++column;
     }
     // At the right margin a tab goes nowhere and leaves a pending wrap pending, as in xterm: the
     // next character still starts the next line.
-    if (column != cursorColumn_) pendingWrap_ = false;
+    if (column != cursorColumn_)
+        pendingWrap_ = false;
     cursorColumn_ = column;
 }
 
@@ -460,13 +519,15 @@ void Emulator::backTab(int count) {
     int column = cursorColumn_;
     while (count-- > 0 && column > 0) {
         --column;
-        while (column > 0 && !tabStops_[std::size_t(column)]) --column;
+        while (column > 0 && !tabStops_[std::size_t(column)])
+            --column;
     }
     cursorColumn_ = column;
 }
 
 void Emulator::setTabStop() {
-    if (cursorColumn_ < columns_) tabStops_[std::size_t(cursorColumn_)] = true;
+    if (cursorColumn_ < columns_)
+        tabStops_[std::size_t(cursorColumn_)] = true;
 }
 
 void Emulator::clearTabStops(int mode) {
@@ -479,7 +540,8 @@ void Emulator::clearTabStops(int mode) {
 
 void Emulator::resetTabStops() {
     tabStops_.assign(std::size_t(columns_), false);
-    for (int column = 8; column < columns_; column += 8) tabStops_[std::size_t(column)] = true;
+    for (int column = 8; column < columns_; column += 8)
+        tabStops_[std::size_t(column)] = true;
 }
 
 void Emulator::wrapToNextLine() {
@@ -491,7 +553,8 @@ void Emulator::wrapToNextLine() {
 
 void Emulator::lineFeed() {
     index();
-    if (modes_.newLineMode) cursorColumn_ = 0;
+    if (modes_.newLineMode)
+        cursorColumn_ = 0;
 }
 
 void Emulator::index() {
@@ -514,17 +577,21 @@ void Emulator::reverseIndex() {
 
 void Emulator::scrollRegionUp(int count) {
     count = std::min(count, scrollBottom_ - scrollTop_ + 1);
-    if (count <= 0) return;
+    if (count <= 0)
+        return;
     const bool wholeScreen = scrollTop_ == 0 && scrollBottom_ == rows_ - 1;
     if (wholeScreen) {
         if (!modes_.alternateScreen) {
-            for (int r = 0; r < count; ++r) scrollback_.push(grid_->row(r));
+            for (int r = 0; r < count; ++r)
+                scrollback_.push(grid_->row(r));
             // Keep what the user is looking at still while new lines arrive below.
-            if (displayOffset_ > 0) displayOffset_ = std::min(displayOffset_ + count, scrollback_.size());
+            if (displayOffset_ > 0)
+                displayOffset_ = std::min(displayOffset_ + count, scrollback_.size());
             afterLinesDropped();
         } else {
             alternateDropped_ += count;
-            if (selection_ && selection_->anchor.line < firstLineNumber() && !selection_->all) selection_.reset();
+            if (selection_ && selection_->anchor.line < firstLineNumber() && !selection_->all)
+                selection_.reset();
         }
     } else if (selection_) {
         touchRows(scrollTop_, scrollBottom_);
@@ -535,8 +602,10 @@ void Emulator::scrollRegionUp(int count) {
 
 void Emulator::scrollRegionDown(int count) {
     count = std::min(count, scrollBottom_ - scrollTop_ + 1);
-    if (count <= 0) return;
-    if (selection_) touchRows(scrollTop_, scrollBottom_);
+    if (count <= 0)
+        return;
+    if (selection_)
+        touchRows(scrollTop_, scrollBottom_);
     grid_->scrollDown(scrollTop_, scrollBottom_, count, blankCell());
     allDirty_ = true;
 }
@@ -547,7 +616,8 @@ void Emulator::afterLinesDropped() {
     if (selection_ && !selection_->all && std::min(selection_->anchor.line, selection_->head.line) < first) {
         selection_.reset();
     }
-    if (search_.current && search_.current->start.line < first) search_.current.reset();
+    if (search_.current && search_.current->start.line < first)
+        search_.current.reset();
 }
 
 void Emulator::moveCursor(int row, int column) {
@@ -567,7 +637,8 @@ void Emulator::moveCursorInOrigin(int row, int column) {
 }
 
 void Emulator::touchRow(int row) {
-    if (!selection_) return;
+    if (!selection_)
+        return;
     const std::int64_t line = firstLineNumber() + historySize() + row;
     if (selection_->all) {
         selection_.reset();
@@ -575,11 +646,13 @@ void Emulator::touchRow(int row) {
     }
     const std::int64_t low = std::min(selection_->anchor.line, selection_->head.line);
     const std::int64_t high = std::max(selection_->anchor.line, selection_->head.line);
-    if (line >= low && line <= high) selection_.reset();
+    if (line >= low && line <= high)
+        selection_.reset();
 }
 
 void Emulator::touchRows(int first, int last) {
-    for (int row = first; row <= last && selection_; ++row) touchRow(row);
+    for (int row = first; row <= last && selection_; ++row)
+        touchRow(row);
 }
 
 void Emulator::saveCursor() {
@@ -631,9 +704,11 @@ void Emulator::eraseInDisplay(int mode) {
         }
         break;
     case 3:
-        if (!modes_.alternateScreen) clearScrollback();
+        if (!modes_.alternateScreen)
+            clearScrollback();
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -641,25 +716,37 @@ void Emulator::eraseInLine(int mode) {
     pendingWrap_ = false;
     const Cell blank = blankCell();
     switch (mode) {
-    case 0: grid_->clearCells(cursorRow_, cursorColumn_, columns_, blank); grid_->row(cursorRow_).wrapped = false; break;
-    case 1: grid_->clearCells(cursorRow_, 0, cursorColumn_ + 1, blank); break;
-    case 2: grid_->clearRow(cursorRow_, blank); break;
-    default: return;
+    case 0:
+        grid_->clearCells(cursorRow_, cursorColumn_, columns_, blank);
+        grid_->row(cursorRow_).wrapped = false;
+        break;
+    case 1:
+        grid_->clearCells(cursorRow_, 0, cursorColumn_ + 1, blank);
+        break;
+    case 2:
+        grid_->clearRow(cursorRow_, blank);
+        break;
+    default:
+        return;
     }
     touchRow(cursorRow_);
 }
 
 void Emulator::insertLines(int count) {
-    if (cursorRow_ < scrollTop_ || cursorRow_ > scrollBottom_) return;
-    if (selection_) touchRows(cursorRow_, scrollBottom_);
+    if (cursorRow_ < scrollTop_ || cursorRow_ > scrollBottom_)
+        return;
+    if (selection_)
+        touchRows(cursorRow_, scrollBottom_);
     grid_->scrollDown(cursorRow_, scrollBottom_, count, blankCell());
     cursorColumn_ = 0;
     pendingWrap_ = false;
 }
 
 void Emulator::deleteLines(int count) {
-    if (cursorRow_ < scrollTop_ || cursorRow_ > scrollBottom_) return;
-    if (selection_) touchRows(cursorRow_, scrollBottom_);
+    if (cursorRow_ < scrollTop_ || cursorRow_ > scrollBottom_)
+        return;
+    if (selection_)
+        touchRows(cursorRow_, scrollBottom_);
     grid_->scrollUp(cursorRow_, scrollBottom_, count, blankCell());
     allDirty_ = true;
     cursorColumn_ = 0;
@@ -682,13 +769,16 @@ void Emulator::resetState(bool hard) {
     charsetActive_ = false;
     normal_.saved = SavedCursor{};
     alternate_.saved = SavedCursor{};
-    if (!hard) return;
-    if (modes_.alternateScreen) switchScreen(false, false);
+    if (!hard)
+        return;
+    if (modes_.alternateScreen)
+        switchScreen(false, false);
     modes_ = TerminalModes{};
     programCursorStyle_.reset();
     resetTabStops();
     grid_ = &normal_.grid;
-    for (int row = 0; row < rows_; ++row) grid_->clearRow(row, Cell{});
+    for (int row = 0; row < rows_; ++row)
+        grid_->clearRow(row, Cell{});
     alternate_.grid = Grid(columns_, 0);
     cursorRow_ = 0;
     cursorColumn_ = 0;
@@ -724,13 +814,15 @@ const Cell* Emulator::bufferLine(int index, std::vector<Cell>& scratch) const {
 
 bool Emulator::bufferLineWrapped(int index) const {
     const int history = historySize();
-    if (index < 0 || index >= history + rows_) return false;
+    if (index < 0 || index >= history + rows_)
+        return false;
     return index < history ? scrollback_.wrapped(index) : grid_->row(index - history).wrapped;
 }
 
 std::optional<int> Emulator::indexOfLine(std::int64_t line) const {
     const std::int64_t index = line - firstLineNumber();
-    if (index < 0 || index >= bufferLineCount()) return std::nullopt;
+    if (index < 0 || index >= bufferLineCount())
+        return std::nullopt;
     return int(index);
 }
 
@@ -744,13 +836,16 @@ void Emulator::setDisplayOffset(int offset) {
 
 void Emulator::clearDirty() {
     allDirty_ = false;
-    for (int row = 0; row < rows_; ++row) grid_->row(row).dirty = false;
+    for (int row = 0; row < rows_; ++row)
+        grid_->row(row).dirty = false;
 }
 
 bool Emulator::anyDirty() const {
-    if (allDirty_) return true;
+    if (allDirty_)
+        return true;
     for (int row = 0; row < rows_; ++row)
-        if (grid_->row(row).dirty) return true;
+        if (grid_->row(row).dirty)
+            return true;
     return false;
 }
 
@@ -787,7 +882,8 @@ void Emulator::queueReport(Report report) {
 
 void Emulator::reply(std::string bytes) {
     // A program that floods queries without reading the answers cannot grow this without bound.
-    if (queuedReplyBytes_ + bytes.size() > maxQueuedReplyBytes) return;
+    if (queuedReplyBytes_ + bytes.size() > maxQueuedReplyBytes)
+        return;
     queuedReplyBytes_ += bytes.size();
     if (!reports_.empty()) {
         if (auto* last = std::get_if<report::Send>(&reports_.back()); last && last->kind == SendKind::reply) {
@@ -806,7 +902,8 @@ std::vector<Report> Emulator::takeReports() {
 
 std::size_t Emulator::memoryBytes() const {
     std::size_t total = sizeof(*this);
-    total += std::size_t(normal_.grid.rows() + alternate_.grid.rows()) * (sizeof(Row) + std::size_t(columns_) * sizeof(Cell));
+    total += std::size_t(normal_.grid.rows() + alternate_.grid.rows()) *
+             (sizeof(Row) + std::size_t(columns_) * sizeof(Cell));
     total += tabStops_.capacity() / 8;
     total += scrollback_.memoryBytes();
     return total;

@@ -124,7 +124,10 @@ public:
     bool anyDirty() const;
 
     // ---- settings ----
-    void setPalette(const Palette& palette) { palette_ = palette; allDirty_ = true; }
+    void setPalette(const Palette& palette) {
+        palette_ = palette;
+        allDirty_ = true;
+    }
     void setScrollbackLines(int lines);
     void setDefaultCursorStyle(CursorStyle style);
     void setMouseReportingAllowed(bool allowed) { mouseAllowed_ = allowed; }
@@ -162,7 +165,10 @@ public:
     // ---- search (Search.cpp) ----
     SearchResult find(std::string_view query, SearchOptions options, bool forward);
     SearchSummary searchSummary(int limit) const;
-    void clearSearch() { search_.current.reset(); allDirty_ = true; }
+    void clearSearch() {
+        search_.current.reset();
+        allDirty_ = true;
+    }
     std::optional<BufferRange> currentMatch() const { return search_.current; }
     int countMatches(std::string_view query, SearchOptions options, int limit) const;
 
@@ -201,20 +207,24 @@ private:
     void lineFeed();
     void index();
     void reverseIndex();
-    void carriageReturn() { cursorColumn_ = 0; pendingWrap_ = false; }
+    void carriageReturn() {
+        cursorColumn_ = 0;
+        pendingWrap_ = false;
+    }
     void backspace();
     void tab(int count);
     void backTab(int count);
     void scrollRegionUp(int count);
     void scrollRegionDown(int count);
-    void moveCursor(int row, int column); // absolute screen position, clamped
+    void moveCursor(int row, int column);         // absolute screen position, clamped
     void moveCursorInOrigin(int row, int column); // CUP semantics with origin mode
     // Output changed screen row `row`: it is repainted, and a selection over it is dropped.
     void rowChanged(int row) { rowChanged(grid_->row(row), row); }
     // The same with the row at hand (cell stores make the compiler look the row up again).
     [[gnu::always_inline]] void rowChanged(Row& row, int screenRow) {
         row.dirty = true;
-        if (selection_) touchRow(screenRow);
+        if (selection_)
+            touchRow(screenRow);
     }
     void touchRow(int row); // drops a selection over screen row `row`
     void touchRows(int first, int last);

@@ -40,7 +40,7 @@ private:
     static std::string keyOf(const CellExtra& extra);
     std::vector<CellExtra> extras_; // index 0 unused
     std::unordered_map<std::string, std::uint16_t> extraIds_;
-    std::vector<Hyperlink> links_;  // index 0 unused
+    std::vector<Hyperlink> links_; // index 0 unused
     std::unordered_map<std::string, std::uint32_t> linkIds_;
 };
 

@@ -7,7 +7,8 @@ namespace ravlen::vt {
 
 Grid::Grid(int columns, int rows) : columns_(columns) {
     rows_.reserve(std::size_t(rows));
-    for (int r = 0; r < rows; ++r) rows_.emplace_back(std::size_t(columns));
+    for (int r = 0; r < rows; ++r)
+        rows_.emplace_back(std::size_t(columns));
 }
 
 void Grid::clearCells(int rowIndex, int from, int to, const Cell& blank) {
@@ -16,17 +17,22 @@ void Grid::clearCells(int rowIndex, int from, int to, const Cell& blank) {
     Row& target = row(rowIndex);
     const bool defaultBlank = blank == Cell{};
     // Cells from `used` on are default blanks already (erasing to the end of a short line is common).
-    if (defaultBlank) to = std::min(to, int(target.usedCells()));
-    if (from >= to) return;
+    if (defaultBlank)
+        to = std::min(to, int(target.usedCells()));
+    if (from >= to)
+        return;
     target.leavePlain();
     std::vector<Cell>& cells = target.cells();
     constexpr std::uint16_t widthBits = CellFlag::wide | CellFlag::wideTrailer;
-    if (cells[std::size_t(from)].flags & widthBits) splitWideAt(rowIndex, from);
-    if (cells[std::size_t(to - 1)].flags & widthBits) splitWideAt(rowIndex, to - 1);
+    if (cells[std::size_t(from)].flags & widthBits)
+        splitWideAt(rowIndex, from);
+    if (cells[std::size_t(to - 1)].flags & widthBits)
+        splitWideAt(rowIndex, to - 1);
     if (defaultBlank) {
         std::memset(static_cast<void*>(cells.data() + from), 0, std::size_t(to - from) * sizeof(Cell));
         // Erased to the end of what was written: the row's written part now ends here.
-        if (std::size_t(to) >= target.usedCells()) target.setUsed(std::uint16_t(from));
+        if (std::size_t(to) >= target.usedCells())
+            target.setUsed(std::uint16_t(from));
     } else {
         std::fill(cells.begin() + from, cells.begin() + to, blank);
         target.markUsed(to);
@@ -51,11 +57,13 @@ void Grid::clearRow(int rowIndex, const Cell& blank) {
 }
 
 void Grid::splitWideAt(int rowIndex, int column) {
-    if (column < 0 || column >= columns_) return;
+    if (column < 0 || column >= columns_)
+        return;
     Row& target = row(rowIndex);
     auto& cells = target.cells();
     Cell& here = cells[std::size_t(column)];
-    if (here.flags & (CellFlag::wide | CellFlag::wideTrailer)) target.leavePlain();
+    if (here.flags & (CellFlag::wide | CellFlag::wideTrailer))
+        target.leavePlain();
     if (here.flags & CellFlag::wideTrailer) {
         if (column > 0) {
             Cell& lead = cells[std::size_t(column - 1)];
@@ -78,7 +86,8 @@ void Grid::splitWideAt(int rowIndex, int column) {
 }
 
 void Grid::insertCells(int rowIndex, int column, int count, const Cell& blank) {
-    if (column < 0 || column >= columns_ || count <= 0) return;
+    if (column < 0 || column >= columns_ || count <= 0)
+        return;
     count = std::min(count, columns_ - column);
     splitWideAt(rowIndex, column);
     // The character that would be cut in half at the right edge goes too.
@@ -93,39 +102,51 @@ void Grid::insertCells(int rowIndex, int column, int count, const Cell& blank) {
 }
 
 void Grid::deleteCells(int rowIndex, int column, int count, const Cell& blank) {
-    if (column < 0 || column >= columns_ || count <= 0) return;
+    if (column < 0 || column >= columns_ || count <= 0)
+        return;
     count = std::min(count, columns_ - column);
     splitWideAt(rowIndex, column);
-    if (column + count < columns_) splitWideAt(rowIndex, column + count);
+    if (column + count < columns_)
+        splitWideAt(rowIndex, column + count);
     Row& target = row(rowIndex);
     target.leavePlain();
     auto& cells = target.cells();
     std::move(cells.begin() + column + count, cells.end(), cells.begin() + column);
     std::fill(cells.end() - count, cells.end(), blank);
-    if (!(blank == Cell{})) target.setUsed(Row::allUsed);
+    if (!(blank == Cell{}))
+        target.setUsed(Row::allUsed);
     target.dirty = true;
 }
 
 void Grid::scrollUp(int top, int bottom, int count, const Cell& blank) {
-    if (top < 0 || bottom >= rows() || top > bottom || count <= 0) return;
+    if (top < 0 || bottom >= rows() || top > bottom || count <= 0)
+        return;
     count = std::min(count, bottom - top + 1);
     if (top == 0 && bottom == rows() - 1) {
         // The whole screen: the caller repaints everything anyway, rows need no marks.
         top_ = physical(count);
-        for (int index = bottom - count + 1; index <= bottom; ++index) clearRow(index, blank);
+        for (int index = bottom - count + 1; index <= bottom; ++index)
+            clearRow(index, blank);
         return;
     }
-    for (int index = top; index + count <= bottom; ++index) std::swap(row(index), row(index + count));
-    for (int index = bottom - count + 1; index <= bottom; ++index) clearRow(index, blank);
-    for (int index = top; index <= bottom; ++index) row(index).dirty = true;
+    for (int index = top; index + count <= bottom; ++index)
+        std::swap(row(index), row(index + count));
+    for (int index = bottom - count + 1; index <= bottom; ++index)
+        clearRow(index, blank);
+    for (int index = top; index <= bottom; ++index)
+        row(index).dirty = true;
 }
 
 void Grid::scrollDown(int top, int bottom, int count, const Cell& blank) {
-    if (top < 0 || bottom >= rows() || top > bottom || count <= 0) return;
+    if (top < 0 || bottom >= rows() || top > bottom || count <= 0)
+        return;
     count = std::min(count, bottom - top + 1);
-    for (int index = bottom; index - count >= top; --index) std::swap(row(index), row(index - count));
-    for (int index = top; index < top + count; ++index) clearRow(index, blank);
-    for (int index = top; index <= bottom; ++index) row(index).dirty = true;
+    for (int index = bottom; index - count >= top; --index)
+        std::swap(row(index), row(index - count));
+    for (int index = top; index < top + count; ++index)
+        clearRow(index, blank);
+    for (int index = top; index <= bottom; ++index)
+        row(index).dirty = true;
 }
 
 std::vector<Row>& Grid::rawRows() {
@@ -135,7 +156,8 @@ std::vector<Row>& Grid::rawRows() {
 }
 
 void Grid::markAllDirty() {
-    for (Row& target : rows_) target.dirty = true;
+    for (Row& target : rows_)
+        target.dirty = true;
 }
 
 void Grid::assign(int columns, std::vector<Row> rows) {

@@ -42,7 +42,8 @@ std::vector<std::pair<std::int64_t, ColumnSpan>> spansOf(BufferRange range, int 
     for (std::int64_t line = range.start.line; line <= range.end.line; ++line) {
         const int begin = line == range.start.line ? range.start.column : 0;
         const int end = line == range.end.line ? range.end.column : columns;
-        if (end > begin) spans.push_back({line, ColumnSpan{begin, end}});
+        if (end > begin)
+            spans.push_back({line, ColumnSpan{begin, end}});
     }
     return spans;
 }
@@ -51,11 +52,13 @@ std::vector<std::pair<std::int64_t, ColumnSpan>> spansOf(BufferRange range, int 
 
 std::optional<Link> Emulator::linkAt(BufferPoint point) const {
     const auto index = indexOfLine(point.line);
-    if (!index || point.column < 0 || point.column >= columns_) return std::nullopt;
+    if (!index || point.column < 0 || point.column >= columns_)
+        return std::nullopt;
     std::vector<Cell> scratch;
     const Cell* cells = bufferLine(*index, scratch);
     int column = point.column;
-    if ((cells[column].flags & CellFlag::wideTrailer) && column > 0) --column;
+    if ((cells[column].flags & CellFlag::wideTrailer) && column > 0)
+        --column;
     const std::int64_t base = firstLineNumber();
     const int first = logicalLineStart(*index);
     const int last = logicalLineEnd(*index);
@@ -65,7 +68,8 @@ std::optional<Link> Emulator::linkAt(BufferPoint point) const {
     if (extra && extra->hyperlinkId != 0) {
         const std::uint32_t id = extra->hyperlinkId;
         const Hyperlink* hyperlink = extras_.hyperlink(id);
-        if (!hyperlink) return std::nullopt;
+        if (!hyperlink)
+            return std::nullopt;
         Link link{hyperlink->uri, hyperlink->params, true, {}};
         for (int line = first; line <= last; ++line) {
             const Cell* row = bufferLine(line, scratch);
@@ -73,7 +77,8 @@ std::optional<Link> Emulator::linkAt(BufferPoint point) const {
             for (int c = 0; c <= columns_; ++c) {
                 const CellExtra* cellExtra = c < columns_ ? extras_.get(row[c].extra) : nullptr;
                 const bool inside = cellExtra && cellExtra->hyperlinkId == id;
-                if (inside && begin < 0) begin = c;
+                if (inside && begin < 0)
+                    begin = c;
                 if (!inside && begin >= 0) {
                     link.cells.push_back({base + line, ColumnSpan{begin, c}});
                     begin = -1;
@@ -85,17 +90,22 @@ std::optional<Link> Emulator::linkAt(BufferPoint point) const {
 
     // A URL in the text.
     const Regex* pattern = urlPattern();
-    if (!pattern) return std::nullopt;
+    if (!pattern)
+        return std::nullopt;
     LogicalText text;
     logicalText(first, last, text, true);
     auto found = pattern->findAll(text.text, 64);
-    if (!found) return std::nullopt;
+    if (!found)
+        return std::nullopt;
     const BufferPoint target{point.line, column};
     for (const RegexMatch& match : *found) {
-        const std::size_t end = match.begin + trimmedUrlEnd(std::string_view(text.text).substr(match.begin, match.end - match.begin));
+        const std::size_t end =
+            match.begin +
+            trimmedUrlEnd(std::string_view(text.text).substr(match.begin, match.end - match.begin));
         const BufferRange range{text.pointAtOffset(match.begin, false), text.pointAtOffset(end, true)};
         if (target >= range.start && target < range.end) {
-            return Link{text.text.substr(match.begin, end - match.begin), {}, false, spansOf(range, columns_)};
+            return Link{
+                text.text.substr(match.begin, end - match.begin), {}, false, spansOf(range, columns_)};
         }
     }
     return std::nullopt;

@@ -15,14 +15,17 @@ std::optional<std::pair<int, std::string_view>> splitCommand(std::string_view pa
     const std::string_view number = payload.substr(0, semicolon);
     int value = 0;
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (error != std::errc{} || end != number.data() + number.size() || number.empty()) return std::nullopt;
-    return std::pair{value, semicolon == std::string_view::npos ? std::string_view{} : payload.substr(semicolon + 1)};
+    if (error != std::errc{} || end != number.data() + number.size() || number.empty())
+        return std::nullopt;
+    return std::pair{value, semicolon == std::string_view::npos ? std::string_view{}
+                                                                : payload.substr(semicolon + 1)};
 }
 } // namespace
 
 void Emulator::dispatchOsc(std::string_view payload, bool bellTerminated) {
     const auto command = splitCommand(payload);
-    if (!command) return;
+    if (!command)
+        return;
     const auto [number, rest] = *command;
     switch (number) {
     case 0:
@@ -32,14 +35,16 @@ void Emulator::dispatchOsc(std::string_view payload, bool bellTerminated) {
             queueReport(report::Title{title_});
         }
         return;
-    case 1: return; // icon name: nothing shows it
+    case 1:
+        return; // icon name: nothing shows it
     case 7:
         queueReport(report::WorkingDirectory{rest.empty() ? std::nullopt : std::optional<std::string>(rest)});
         return;
     case 8: {
         // OSC 8 ; params ; uri — an empty uri ends the hyperlink.
         const std::size_t semicolon = rest.find(';');
-        if (semicolon == std::string_view::npos) return;
+        if (semicolon == std::string_view::npos)
+            return;
         const std::string_view params = rest.substr(0, semicolon);
         const std::string_view uri = rest.substr(semicolon + 1);
         pen_.hyperlinkId = uri.empty() ? 0 : extras_.internHyperlink({std::string(uri), std::string(params)});
@@ -49,14 +54,16 @@ void Emulator::dispatchOsc(std::string_view payload, bool bellTerminated) {
     case 52: {
         // OSC 52 ; selections ; base64 | ?
         const std::size_t semicolon = rest.find(';');
-        if (semicolon == std::string_view::npos) return;
+        if (semicolon == std::string_view::npos)
+            return;
         const std::string_view data = rest.substr(semicolon + 1);
         if (data == "?") {
             queueReport(report::ClipboardRead{});
             return;
         }
         auto decoded = base64::decode(data);
-        if (!decoded || decoded->size() > maxClipboardBytes) return;
+        if (!decoded || decoded->size() > maxClipboardBytes)
+            return;
         queueReport(report::ClipboardWrite{std::move(*decoded)});
         return;
     }
@@ -65,18 +72,22 @@ void Emulator::dispatchOsc(std::string_view payload, bool bellTerminated) {
         std::string_view list = rest;
         while (!list.empty()) {
             const std::size_t first = list.find(';');
-            if (first == std::string_view::npos) return;
+            if (first == std::string_view::npos)
+                return;
             const std::string_view indexText = list.substr(0, first);
             std::string_view remainder = list.substr(first + 1);
             const std::size_t second = remainder.find(';');
             const std::string_view spec = remainder.substr(0, second);
             int index = -1;
-            const auto [end, error] = std::from_chars(indexText.data(), indexText.data() + indexText.size(), index);
-            if (error == std::errc{} && end == indexText.data() + indexText.size() && index >= 0 && index <= 255 &&
-                spec == "?") {
-                reportColor("4;" + std::to_string(index), palette_.indexed(std::uint8_t(index)), bellTerminated);
+            const auto [end, error] =
+                std::from_chars(indexText.data(), indexText.data() + indexText.size(), index);
+            if (error == std::errc{} && end == indexText.data() + indexText.size() && index >= 0 &&
+                index <= 255 && spec == "?") {
+                reportColor("4;" + std::to_string(index), palette_.indexed(std::uint8_t(index)),
+                            bellTerminated);
             }
-            if (second == std::string_view::npos) return;
+            if (second == std::string_view::npos)
+                return;
             list = remainder.substr(second + 1);
         }
         return;
@@ -91,10 +102,13 @@ void Emulator::dispatchOsc(std::string_view payload, bool bellTerminated) {
             const std::size_t semicolon = list.find(';');
             const std::string_view spec = list.substr(0, semicolon);
             if (spec == "?") {
-                const Rgb color = which == 10 ? palette_.foreground : which == 11 ? palette_.background : palette_.cursor;
+                const Rgb color = which == 10   ? palette_.foreground
+                                  : which == 11 ? palette_.background
+                                                : palette_.cursor;
                 reportColor(std::to_string(which), color, bellTerminated);
             }
-            if (semicolon == std::string_view::npos) break;
+            if (semicolon == std::string_view::npos)
+                break;
             list = list.substr(semicolon + 1);
             ++which;
         }

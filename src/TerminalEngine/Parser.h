@@ -19,10 +19,11 @@ struct Sequence {
     static constexpr std::uint32_t maxValue = 65535; // larger values are clamped
 
     std::array<std::uint16_t, maxParameters> values{};
-    std::uint32_t subParameterMask = 0; // bit i: parameter i follows a ':' (a sub-parameter of the one before)
-    std::uint32_t presentMask = 0;      // bit i: parameter i had digits (0 and empty differ for a few)
+    std::uint32_t subParameterMask =
+        0;                         // bit i: parameter i follows a ':' (a sub-parameter of the one before)
+    std::uint32_t presentMask = 0; // bit i: parameter i had digits (0 and empty differ for a few)
     int count = 0;
-    char prefix = 0;                    // '<', '=', '>' or '?'
+    char prefix = 0; // '<', '=', '>' or '?'
     char intermediates[2] = {0, 0};
     int intermediateCount = 0;
     bool overflow = false; // too many parameters or intermediates: the sequence is dropped

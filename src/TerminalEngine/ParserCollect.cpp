@@ -40,7 +40,8 @@ void Parser::startDcsData(std::uint8_t final) {
 }
 
 void Parser::dcsByte(std::uint8_t byte) {
-    if (state_ != State::dcsPassthrough || !dcsCollect_ || stringOverflow_) return;
+    if (state_ != State::dcsPassthrough || !dcsCollect_ || stringOverflow_)
+        return;
     if (string_.size() < maxDcsString) {
         string_ += char(byte);
     } else {
@@ -87,7 +88,8 @@ void Parser::collectParameter(std::uint8_t byte) {
     } else {
         const auto index = std::size_t(sequence_.count);
         sequence_.values[index] = std::uint16_t(currentValue_);
-        if (currentHasDigits_) sequence_.presentMask |= 1u << index;
+        if (currentHasDigits_)
+            sequence_.presentMask |= 1u << index;
         ++sequence_.count;
     }
     if (byte == ':' && sequence_.count < Sequence::maxParameters) {
@@ -106,7 +108,8 @@ void Parser::collectIntermediate(std::uint8_t byte) {
 }
 
 void Parser::appendString(const std::uint8_t* data, std::size_t length) {
-    if (stringOverflow_) return;
+    if (stringOverflow_)
+        return;
     if (string_.size() + length > stringLimit_) {
         // Clipboard writes may be large; every other string stays small.
         if (stringLimit_ == maxOtherString && string_.size() >= 3 && string_.compare(0, 3, "52;") == 0) {
@@ -114,7 +117,8 @@ void Parser::appendString(const std::uint8_t* data, std::size_t length) {
         } else if (stringLimit_ == maxOtherString && string_.size() < 3 && length >= 3 - string_.size()) {
             std::string head = string_;
             head.append(reinterpret_cast<const char*>(data), 3 - string_.size());
-            if (head == "52;") stringLimit_ = maxClipboardString;
+            if (head == "52;")
+                stringLimit_ = maxClipboardString;
         }
         if (string_.size() + length > stringLimit_) {
             stringOverflow_ = true;

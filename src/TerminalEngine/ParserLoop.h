@@ -27,10 +27,12 @@ inline std::size_t stringRun(const std::uint8_t* p, const std::uint8_t* end) {
         std::uint64_t word;
         std::memcpy(&word, p, 8);
         const std::uint64_t leads = word ^ (ones * stLead); // zero where a byte is the lead
-        if ((((word - ones * 0x20) & ~word) | ((leads - ones) & ~leads)) & highs) break;
+        if ((((word - ones * 0x20) & ~word) | ((leads - ones) & ~leads)) & highs)
+            break;
         p += 8;
     }
-    while (p < end && *p >= 0x20 && *p != stLead) ++p;
+    while (p < end && *p >= 0x20 && *p != stLead)
+        ++p;
     return std::size_t(p - start);
 }
 
@@ -39,7 +41,8 @@ inline std::size_t stringRun(const std::uint8_t* p, const std::uint8_t* end) {
 inline const std::uint8_t* readLongValue(const std::uint8_t* p, const std::uint8_t* window,
                                          std::uint32_t& value) {
     for (unsigned digit; (digit = unsigned(*p) - '0') < 10; ++p) {
-        if (p >= window) return nullptr;
+        if (p >= window)
+            return nullptr;
         value = std::min<std::uint32_t>(value * 10 + digit, Sequence::maxValue);
     }
     return p;
@@ -54,13 +57,14 @@ inline bool Parser::inDcsOrIgnoredString() const {
     case State::dcsIntermediate:
     case State::dcsPassthrough:
     case State::dcsIgnore:
-    case State::ignoredString: return true;
-    default: return false;
+    case State::ignoredString:
+        return true;
+    default:
+        return false;
     }
 }
 
-template <ParserSink Sink>
-void Parser::parse(const std::uint8_t* p, std::size_t length, Sink& sink) {
+template <ParserSink Sink> void Parser::parse(const std::uint8_t* p, std::size_t length, Sink& sink) {
     const std::uint8_t* end = p + length;
     while (p < end) {
         if (state_ == State::ground) {
@@ -73,7 +77,8 @@ void Parser::parse(const std::uint8_t* p, std::size_t length, Sink& sink) {
         }
         if (state_ == State::csiParam || state_ == State::csiEntry) {
             p = parseCsiParameters(p, end, sink);
-            if (p == end || (state_ != State::csiParam && state_ != State::csiEntry)) continue;
+            if (p == end || (state_ != State::csiParam && state_ != State::csiEntry))
+                continue;
         }
         const std::uint8_t byte = *p++;
         // Anywhere in a sequence: CAN and SUB abort it, ESC starts a new one.
@@ -135,7 +140,8 @@ void Parser::parse(const std::uint8_t* p, std::size_t length, Sink& sink) {
                 collectIntermediate(byte);
             } else if (byte < 0x7F) {
                 state_ = State::ground;
-                if (!sequence_.overflow) sink.dispatchEscape(sequence_, byte);
+                if (!sequence_.overflow)
+                    sink.dispatchEscape(sequence_, byte);
             } else if (byte >= 0x80) {
                 state_ = State::ground;
                 --p;
@@ -149,7 +155,8 @@ void Parser::parse(const std::uint8_t* p, std::size_t length, Sink& sink) {
             if (byte >= 0x40 && byte < 0x7F) {
                 collectParameter(';');
                 state_ = State::ground;
-                if (!sequence_.overflow) sink.dispatchCsi(sequence_, byte);
+                if (!sequence_.overflow)
+                    sink.dispatchCsi(sequence_, byte);
             } else if (byte >= 0x20 && byte < 0x30) {
                 collectParameter(';');
                 collectIntermediate(byte);
@@ -166,7 +173,8 @@ void Parser::parse(const std::uint8_t* p, std::size_t length, Sink& sink) {
                 collectIntermediate(byte);
             } else if (byte >= 0x40 && byte < 0x7F) {
                 state_ = State::ground;
-                if (!sequence_.overflow) sink.dispatchCsi(sequence_, byte);
+                if (!sequence_.overflow)
+                    sink.dispatchCsi(sequence_, byte);
             } else if (byte >= 0x30 && byte < 0x40) {
                 state_ = State::csiIgnore;
             } else if (byte < 0x20) {
@@ -230,7 +238,8 @@ void Parser::parse(const std::uint8_t* p, std::size_t length, Sink& sink) {
 template <class Sink>
 [[gnu::always_inline]] inline const std::uint8_t* Parser::parseWholeCsi(const std::uint8_t* p, Sink& sink) {
     char prefix = 0;
-    if (unsigned(*p) - '<' < 4u) prefix = char(*p++);
+    if (unsigned(*p) - '<' < 4u)
+        prefix = char(*p++);
     // Every parameter but the last ends at a separator before the window's end, so there are at
     // most 32 of them: never too many.
     const std::uint8_t* const window = p + 32;
@@ -265,14 +274,18 @@ template <class Sink>
         bit <<= 1;
         byte = *p++;
         if (byte == ';') {
-            if (p >= window) return nullptr;
+            if (p >= window)
+                return nullptr;
             continue;
         }
-        if (byte != ':') break;
-        if (p >= window) return nullptr;
+        if (byte != ':')
+            break;
+        if (p >= window)
+            return nullptr;
         subParameters |= bit; // the next parameter belongs to this one
     }
-    if (byte < 0x40 || byte > 0x7E) return nullptr;
+    if (byte < 0x40 || byte > 0x7E)
+        return nullptr;
     sequence_.count = int(count);
     sequence_.presentMask = present;
     sequence_.subParameterMask = subParameters;
@@ -290,7 +303,8 @@ const std::uint8_t* Parser::parseGround(const std::uint8_t* p, const std::uint8_
         // sequence. Only the end of the input leaves a character unfinished, so the loop below
         // never meets one.
         p = parseUtf8(p, end, sink);
-        if (state_ != State::ground) return p;
+        if (state_ != State::ground)
+            return p;
     }
     while (p < end) {
         const std::uint8_t byte = *p;
@@ -303,7 +317,8 @@ const std::uint8_t* Parser::parseGround(const std::uint8_t* p, const std::uint8_
         }
         if (byte >= 0x80) {
             p = parseUtf8(p, end, sink);
-            if (state_ != State::ground) return p;
+            if (state_ != State::ground)
+                return p;
             continue;
         }
         ++p;
@@ -318,13 +333,15 @@ const std::uint8_t* Parser::parseGround(const std::uint8_t* p, const std::uint8_
                 // Straight into the parameters: control sequences between text are the common case.
                 enterCsi();
                 p = parseCsiParameters(p + 1, end, sink);
-                if (state_ != State::ground) return p;
+                if (state_ != State::ground)
+                    return p;
                 continue;
             }
             enterEscape();
             return p;
         }
-        if (byte != 0x7F) handleControl(byte, sink);
+        if (byte != 0x7F)
+            handleControl(byte, sink);
     }
     return p;
 }
@@ -337,7 +354,8 @@ const std::uint8_t* Parser::parseUtf8(const std::uint8_t* p, const std::uint8_t*
     char32_t batch[batchSize + 16];
     std::size_t count = 0;
     auto flush = [&] {
-        if (count > 0) sink.printCodepoints(batch, count);
+        if (count > 0)
+            sink.printCodepoints(batch, count);
         count = 0;
     };
     while (p < end) {
@@ -355,14 +373,16 @@ const std::uint8_t* Parser::parseUtf8(const std::uint8_t* p, const std::uint8_t*
                 // A broken sequence: one replacement character, and the byte is looked at afresh.
                 utf8Remaining_ = 0;
                 batch[count++] = 0xFFFD;
-                if (count == batchSize) flush();
+                if (count == batchSize)
+                    flush();
                 continue;
             }
             ++p;
             utf8Scalar_ = (utf8Scalar_ << 6) | (byte & 0x3F);
             utf8Lower_ = 0x80;
             utf8Upper_ = 0xBF;
-            if (--utf8Remaining_ > 0) continue;
+            if (--utf8Remaining_ > 0)
+                continue;
             const char32_t scalar = utf8Scalar_;
             if (scalar < 0xA0) {
                 // A C1 control in its UTF-8 form.
@@ -371,15 +391,18 @@ const std::uint8_t* Parser::parseUtf8(const std::uint8_t* p, const std::uint8_t*
                 return p;
             }
             batch[count++] = scalar;
-            if (count == batchSize) flush();
+            if (count == batchSize)
+                flush();
             continue;
         }
         if (byte < 0x80) {
             // Printable ASCII between non-ASCII characters joins the batch; a longer run of it goes
             // to the ASCII fast path.
-            if (byte < 0x20 || byte == 0x7F || count == 0) break;
+            if (byte < 0x20 || byte == 0x7F || count == 0)
+                break;
             const std::size_t run = kernels::active::printableRun(p, std::min(end, p + 16));
-            if (run == 16 || count + run > batchSize) break;
+            if (run == 16 || count + run > batchSize)
+                break;
             if (end - p >= 16) {
                 // Widen all sixteen bytes (the batch has room past its end); only `run` of them count.
                 kernels::active::widen16(p, batch + count);
@@ -387,7 +410,8 @@ const std::uint8_t* Parser::parseUtf8(const std::uint8_t* p, const std::uint8_t*
                 p += run;
                 continue;
             }
-            for (std::size_t i = 0; i < run; ++i) batch[count++] = p[i];
+            for (std::size_t i = 0; i < run; ++i)
+                batch[count++] = p[i];
             p += run;
             continue;
         }
@@ -408,8 +432,8 @@ const std::uint8_t* Parser::parseUtf8(const std::uint8_t* p, const std::uint8_t*
                 }
             }
         } else if (end - p >= 4 && ((p[1] | p[2] << 8 | p[3] << 16) & 0xC0C0C0) == 0x808080) {
-            const char32_t value =
-                char32_t(((byte & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F));
+            const char32_t value = char32_t(((byte & 0x07) << 18) | ((p[1] & 0x3F) << 12) |
+                                            ((p[2] & 0x3F) << 6) | (p[3] & 0x3F));
             if (byte <= 0xF4 && value >= 0x10000 && value <= 0x10FFFF) {
                 scalar = value;
                 p += 4;
@@ -422,7 +446,8 @@ const std::uint8_t* Parser::parseUtf8(const std::uint8_t* p, const std::uint8_t*
                 return p;
             }
             batch[count++] = scalar;
-            if (count == batchSize) flush();
+            if (count == batchSize)
+                flush();
             continue;
         }
         ++p;
@@ -432,16 +457,21 @@ const std::uint8_t* Parser::parseUtf8(const std::uint8_t* p, const std::uint8_t*
         } else if (byte >= 0xE0 && byte <= 0xEF) {
             utf8Scalar_ = byte & 0x0F;
             utf8Remaining_ = 2;
-            if (byte == 0xE0) utf8Lower_ = 0xA0;
-            if (byte == 0xED) utf8Upper_ = 0x9F;
+            if (byte == 0xE0)
+                utf8Lower_ = 0xA0;
+            if (byte == 0xED)
+                utf8Upper_ = 0x9F;
         } else if (byte >= 0xF0 && byte <= 0xF4) {
             utf8Scalar_ = byte & 0x07;
             utf8Remaining_ = 3;
-            if (byte == 0xF0) utf8Lower_ = 0x90;
-            if (byte == 0xF4) utf8Upper_ = 0x8F;
+            if (byte == 0xF0)
+                utf8Lower_ = 0x90;
+            if (byte == 0xF4)
+                utf8Upper_ = 0x8F;
         } else {
             batch[count++] = 0xFFFD;
-            if (count == batchSize) flush();
+            if (count == batchSize)
+                flush();
         }
     }
     flush();
@@ -469,7 +499,8 @@ const std::uint8_t* Parser::parseCsiParameters(const std::uint8_t* p, const std:
                 value = value * 10 + digit;
                 ++p;
             }
-            if (value > Sequence::maxValue) value = Sequence::maxValue;
+            if (value > Sequence::maxValue)
+                value = Sequence::maxValue;
             digits = true;
             continue;
         }
@@ -504,20 +535,22 @@ const std::uint8_t* Parser::parseCsiParameters(const std::uint8_t* p, const std:
                 collectParameter(';');
             }
             state_ = State::ground;
-            if (!sequence_.overflow) sink.dispatchCsi(sequence_, byte);
+            if (!sequence_.overflow)
+                sink.dispatchCsi(sequence_, byte);
             return p + 1;
         }
-        if (p != start) state_ = State::csiParam;
+        if (p != start)
+            state_ = State::csiParam;
         return p; // the state machine takes it from here
     }
     currentValue_ = value;
     currentHasDigits_ = digits;
-    if (p != start) state_ = State::csiParam;
+    if (p != start)
+        state_ = State::csiParam;
     return p;
 }
 
-template <class Sink>
-void Parser::handleControl(std::uint8_t byte, Sink& sink) {
+template <class Sink> void Parser::handleControl(std::uint8_t byte, Sink& sink) {
     switch (byte) {
     case CAN:
     case SUB:
@@ -533,17 +566,28 @@ void Parser::handleControl(std::uint8_t byte, Sink& sink) {
     }
 }
 
-template <class Sink>
-void Parser::handleC1(std::uint8_t code, Sink& sink) {
+template <class Sink> void Parser::handleC1(std::uint8_t code, Sink& sink) {
     switch (code) {
-    case 0x90: enterDcs(); break;
-    case 0x9B: enterCsi(); break;
-    case 0x9D: enterOsc(); break;
+    case 0x90:
+        enterDcs();
+        break;
+    case 0x9B:
+        enterCsi();
+        break;
+    case 0x9D:
+        enterOsc();
+        break;
     case 0x98:
     case 0x9E:
-    case 0x9F: state_ = State::ignoredString; break;
-    case 0x9C: state_ = State::ground; break; // a lone ST
-    default: sink.executeC1(code); break;
+    case 0x9F:
+        state_ = State::ignoredString;
+        break;
+    case 0x9C:
+        state_ = State::ground;
+        break; // a lone ST
+    default:
+        sink.executeC1(code);
+        break;
     }
 }
 
@@ -601,19 +645,19 @@ const std::uint8_t* Parser::parseOsc(const std::uint8_t* p, const std::uint8_t* 
 }
 
 // A DCS whose data was collected is answered when its string ends.
-template <class Sink>
-void Parser::finishDcs(Sink& sink) {
+template <class Sink> void Parser::finishDcs(Sink& sink) {
     if (state_ == State::dcsPassthrough && dcsCollect_ && !stringOverflow_) {
         sink.dispatchDcs(sequence_, dcsFinal_, string_);
     }
 }
 
-template <class Sink>
-void Parser::finishOsc(Sink& sink, bool bellTerminated) {
+template <class Sink> void Parser::finishOsc(Sink& sink, bool bellTerminated) {
     state_ = State::ground;
-    if (!stringOverflow_) sink.dispatchOsc(string_, bellTerminated);
+    if (!stringOverflow_)
+        sink.dispatchOsc(string_, bellTerminated);
     string_.clear();
-    if (string_.capacity() > maxOtherString) string_.shrink_to_fit();
+    if (string_.capacity() > maxOtherString)
+        string_.shrink_to_fit();
 }
 
 } // namespace ravlen::vt

@@ -29,7 +29,8 @@ Appended appendWhileFitting(const char32_t* __restrict text, std::size_t count, 
     for (; i < count; ++i) {
         const char32_t codepoint = text[i];
         const int width = charWidth(codepoint, widths);
-        if (width == 0 || column + std::size_t(width) > columns) break;
+        if (width == 0 || column + std::size_t(width) > columns)
+            break;
         out = appendUtf8(out, codepoint);
         column += std::size_t(width);
         result.lastWidth = width;
@@ -81,10 +82,12 @@ struct Emulator::PlainAppend {
 };
 
 std::optional<Emulator::PlainAppend> Emulator::startPlainAppend() {
-    if (modes_.insertMode || charsetActive_ || singleShift_ >= 0 || pendingWrap_) return std::nullopt;
+    if (modes_.insertMode || charsetActive_ || singleShift_ >= 0 || pendingWrap_)
+        return std::nullopt;
     Row& row = grid_->row(cursorRow_);
     const std::size_t column = std::size_t(cursorColumn_);
-    if (!row.plain() || column != row.used()) return std::nullopt;
+    if (!row.plain() || column != row.used())
+        return std::nullopt;
     return PlainAppend{row, penCell(), row.appendTarget(), column, column, lastPrinted_};
 }
 
@@ -92,7 +95,8 @@ std::optional<Emulator::PlainAppend> Emulator::startPlainAppend() {
 // False when the row is no longer plain: making room for the extra renumbered the ids, writing the
 // cells on the way (the pen is stale then too).
 bool Emulator::attachMark(PlainAppend& append, char32_t mark) {
-    if (append.column == 0) return true; // nothing to attach to
+    if (append.column == 0)
+        return true; // nothing to attach to
     const std::size_t pending = append.column - append.runStart;
     if (append.lastWidth != 0 && pending >= std::size_t(append.lastWidth)) {
         // The character was just appended in the pen: when the marked extra is known already, its
@@ -111,8 +115,10 @@ bool Emulator::attachMark(PlainAppend& append, char32_t mark) {
     const std::uint16_t lastExtra = row.lastRun().extra;
     const std::uint64_t compactions = extraCompactions_;
     const std::optional<std::uint16_t> extra = extraWithMark(lastExtra, mark);
-    if (!extra || *extra == lastExtra) return true;
-    if (append.lastWidth == 0) append.lastWidth = row.lastCharacterWidth();
+    if (!extra || *extra == lastExtra)
+        return true;
+    if (append.lastWidth == 0)
+        append.lastWidth = row.lastCharacterWidth();
     if (extraCompactions_ != compactions) {
         row.cells()[append.column - std::size_t(append.lastWidth)].extra = *extra;
         return false;
@@ -123,7 +129,8 @@ bool Emulator::attachMark(PlainAppend& append, char32_t mark) {
 }
 
 void Emulator::finishPlainAppend(PlainAppend& append, bool plain) {
-    if (plain) append.settle();
+    if (plain)
+        append.settle();
     lastPrinted_ = append.lastBase;
     rowChanged(append.row, cursorRow_);
     if (append.column >= std::size_t(columns_)) {
@@ -136,37 +143,43 @@ void Emulator::finishPlainAppend(PlainAppend& append, bool plain) {
 
 std::size_t Emulator::appendToPlainRow(const char32_t* text, std::size_t count) {
     std::optional<PlainAppend> append = startPlainAppend();
-    if (!append) return 0;
+    if (!append)
+        return 0;
     const std::size_t columns = std::size_t(columns_);
     const std::int8_t* widths = widthTable();
     bool plain = true;
     std::size_t i = 0;
     while (i < count) {
-        const Appended taken = appendWhileFitting(text + i, count - i, append->column, columns, append->out, widths);
+        const Appended taken =
+            appendWhileFitting(text + i, count - i, append->column, columns, append->out, widths);
         if (taken.count > 0) {
             i += taken.count;
             append->column = taken.column;
             append->out = taken.out;
             append->lastBase = text[i - 1];
             append->lastWidth = taken.lastWidth;
-            if (i == count) break;
+            if (i == count)
+                break;
         }
         const char32_t mark = text[i];
-        if (charWidth(mark, widths) != 0 || append->column >= columns) break; // the margin: the general path wraps
+        if (charWidth(mark, widths) != 0 || append->column >= columns)
+            break; // the margin: the general path wraps
         ++i;
         if (!attachMark(*append, mark)) {
             plain = false;
             break;
         }
     }
-    if (i == 0) return 0;
+    if (i == 0)
+        return 0;
     finishPlainAppend(*append, plain);
     return i;
 }
 
 const std::uint8_t* Emulator::appendUtf8ToPlainRow(const std::uint8_t* p, const std::uint8_t* end) {
     std::optional<PlainAppend> append = startPlainAppend();
-    if (!append) return p;
+    if (!append)
+        return p;
     const std::uint8_t* const start = p;
     const std::size_t columns = std::size_t(columns_);
     const std::int8_t* widths = widthTable();
@@ -181,7 +194,8 @@ const std::uint8_t* Emulator::appendUtf8ToPlainRow(const std::uint8_t* p, const 
         if (unsigned(lead - 0x20) < 0x5F) {
             // Printable ASCII: words between the other characters, taken eight bytes at a time
             // where they fit (the text has room: four bytes a cell).
-            if (column >= columns) break;
+            if (column >= columns)
+                break;
             std::size_t run = 1;
             if (end - p >= 8 && columns - column >= 8) {
                 std::uint64_t bytes;
@@ -208,11 +222,14 @@ const std::uint8_t* Emulator::appendUtf8ToPlainRow(const std::uint8_t* p, const 
         // Controls, broken or overlong forms, C1 controls, surrogates and scalars out of range are
         // the general path's.
         const bool unusual = (length < 2) | ((word & continuationMask[length]) != continuationBits[length]) |
-                             (scalar < smallestScalar[length]) | ((scalar - 0xD800) < 0x800) | (scalar > 0x10FFFF);
-        if (unusual) break;
+                             (scalar < smallestScalar[length]) | ((scalar - 0xD800) < 0x800) |
+                             (scalar > 0x10FFFF);
+        if (unusual)
+            break;
         const int width = charWidth(scalar, widths);
         if (width == 0) {
-            if (column >= columns) break;
+            if (column >= columns)
+                break;
             append->column = column;
             append->out = out;
             append->lastBase = lastBase;
@@ -225,7 +242,8 @@ const std::uint8_t* Emulator::appendUtf8ToPlainRow(const std::uint8_t* p, const 
             lastWidth = append->lastWidth;
             continue;
         }
-        if (column + std::size_t(width) > columns) break;
+        if (column + std::size_t(width) > columns)
+            break;
         std::memcpy(out, &word, 4); // the row's text has room for four bytes a cell
         out += length;
         p += length;
@@ -233,7 +251,8 @@ const std::uint8_t* Emulator::appendUtf8ToPlainRow(const std::uint8_t* p, const 
         lastBase = scalar;
         lastWidth = width;
     }
-    if (p == start) return p;
+    if (p == start)
+        return p;
     if (plain) {
         append->column = column;
         append->out = out;

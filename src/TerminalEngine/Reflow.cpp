@@ -14,11 +14,14 @@ bool isDefaultBlank(const Cell& cell) {
 
 int contentLength(const std::vector<Cell>& cells) {
     int length = int(cells.size());
-    while (length > 0 && isDefaultBlank(cells[std::size_t(length - 1)])) --length;
+    while (length > 0 && isDefaultBlank(cells[std::size_t(length - 1)]))
+        --length;
     return length;
 }
 
-bool isBlankRow(const Row& row) { return !row.wrapped && contentLength(row.cells()) == 0; }
+bool isBlankRow(const Row& row) {
+    return !row.wrapped && contentLength(row.cells()) == 0;
+}
 
 // A row of the reflowed buffer: a scrollback line kept as it was, or cells at the new width.
 struct OutLine {
@@ -32,7 +35,8 @@ struct OutLine {
 void Emulator::resize(int columns, int rows) {
     columns = std::clamp(columns, 2, maxGridColumns);
     rows = std::clamp(rows, 1, maxGridRows);
-    if (columns == columns_ && rows == rows_) return;
+    if (columns == columns_ && rows == rows_)
+        return;
     reflowNormal(columns, rows);
     resizeAlternate(columns, rows);
     const int oldColumns = columns_;
@@ -42,7 +46,8 @@ void Emulator::resize(int columns, int rows) {
     scrollBottom_ = rows_ - 1;
     // Keep the stops the program set within the old width; new columns get the default every 8.
     tabStops_.resize(std::size_t(columns_), false);
-    for (int column = (oldColumns + 7) / 8 * 8; column < columns_; column += 8) tabStops_[std::size_t(column)] = true;
+    for (int column = (oldColumns + 7) / 8 * 8; column < columns_; column += 8)
+        tabStops_[std::size_t(column)] = true;
     selection_.reset();
     search_.current.reset();
     displayOffset_ = 0;
@@ -66,7 +71,8 @@ void Emulator::resizeAlternate(int columns, int rows) {
         row -= excess;
     }
     lines.resize(std::size_t(rows));
-    for (Row& line : lines) line.fitTo(std::size_t(columns));
+    for (Row& line : lines)
+        line.fitTo(std::size_t(columns));
     alternate_.grid.assign(columns, std::move(lines));
     if (modes_.alternateScreen) {
         cursorColumn_ = std::min(cursorColumn_, columns - 1);
@@ -94,7 +100,8 @@ void Emulator::reflowNormal(int columns, int rows) {
     std::deque<CompactLine>& stored = scrollback_.lines();
     std::vector<Row>& screen = normal_.grid.rawRows();
     auto wrappedAt = [&](int index) {
-        return index < history ? stored[std::size_t(index)].wrapped : screen[std::size_t(index - history)].wrapped;
+        return index < history ? stored[std::size_t(index)].wrapped
+                               : screen[std::size_t(index - history)].wrapped;
     };
 
     std::vector<OutLine> out;
@@ -107,7 +114,8 @@ void Emulator::reflowNormal(int columns, int rows) {
 
     for (int start = 0; start < total;) {
         int end = start;
-        while (end + 1 < total && wrappedAt(end)) ++end;
+        while (end + 1 < total && wrappedAt(end))
+            ++end;
         const bool holdsCursor = cursorLine >= start && cursorLine <= end;
 
         if (start == end && start < history && stored[std::size_t(start)].cellCount <= columns &&
@@ -148,7 +156,8 @@ void Emulator::reflowNormal(int columns, int rows) {
             }
             int length = int(cells->size());
             if (index < end) {
-                while (length > 0 && ((*cells)[std::size_t(length - 1)].flags & CellFlag::wrapPadding)) --length;
+                while (length > 0 && ((*cells)[std::size_t(length - 1)].flags & CellFlag::wrapPadding))
+                    --length;
             } else {
                 length = contentLength(*cells);
             }
@@ -158,7 +167,8 @@ void Emulator::reflowNormal(int columns, int rows) {
             }
             logical.insert(logical.end(), cells->begin(), cells->begin() + length);
         }
-        for (Cell& cell : logical) cell.flags &= std::uint16_t(~CellFlag::wrapPadding);
+        for (Cell& cell : logical)
+            cell.flags &= std::uint16_t(~CellFlag::wrapPadding);
 
         // Wrap it again at the new width.
         OutLine current;
@@ -200,16 +210,20 @@ void Emulator::reflowNormal(int columns, int rows) {
         current.row.fitTo(std::size_t(columns));
         current.row.wrapped = false;
         out.push_back(std::move(current));
-        if (holdsCursor) cursorOutColumn = cursorPlaced;
+        if (holdsCursor)
+            cursorOutColumn = cursorPlaced;
         start = end + 1;
     }
 
-    if (cursorOut < 0) cursorOut = std::max(0, int(out.size()) - 1);
+    if (cursorOut < 0)
+        cursorOut = std::max(0, int(out.size()) - 1);
     // Blank rows below the cursor are not kept: the screen fills from the top again.
-    while (int(out.size()) > cursorOut + 1 && !out.back().isCompact && isBlankRow(out.back().row)) out.pop_back();
+    while (int(out.size()) > cursorOut + 1 && !out.back().isCompact && isBlankRow(out.back().row))
+        out.pop_back();
 
     int screenStart = 0;
-    if (int(out.size()) > rows) screenStart = std::min(int(out.size()) - rows, cursorOut);
+    if (int(out.size()) > rows)
+        screenStart = std::min(int(out.size()) - rows, cursorOut);
 
     stored.clear();
     for (int index = 0; index < screenStart; ++index) {

@@ -25,7 +25,9 @@ enum class SendKind : std::uint8_t {
     focusReport, // focus in/out reports the program asked for
 };
 
-constexpr bool isUserInput(SendKind kind) { return kind == SendKind::typed || kind == SendKind::pasted; }
+constexpr bool isUserInput(SendKind kind) {
+    return kind == SendKind::typed || kind == SendKind::pasted;
+}
 
 namespace report {
 struct Title {

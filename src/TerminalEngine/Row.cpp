@@ -18,7 +18,8 @@ void Row::clearToPlain() {
     plainPen_ = Cell{};
     runs_.clear();
     textBytes_ = 0;
-    if (text_.size() != 4 * cells_.size()) text_.assign(4 * cells_.size(), 0);
+    if (text_.size() != 4 * cells_.size())
+        text_.assign(4 * cells_.size(), 0);
 }
 
 void Row::updateCells() const {
@@ -69,13 +70,17 @@ void Row::setLastCellsExtra(std::uint16_t extra, std::size_t cells) {
 int Row::lastCharacterWidth() const {
     const auto* text = reinterpret_cast<const std::uint8_t*>(text_.data());
     std::size_t start = textBytes_;
-    while (start > 0 && (text[start - 1] & 0xC0) == 0x80) --start;
-    if (start == 0) return 1;
+    while (start > 0 && (text[start - 1] & 0xC0) == 0x80)
+        --start;
+    if (start == 0)
+        return 1;
     --start;
     const std::uint8_t lead = text[start];
-    if (lead < 0x80) return 1;
+    if (lead < 0x80)
+        return 1;
     char32_t codepoint = lead & (lead >= 0xF0 ? 0x07 : lead >= 0xE0 ? 0x0F : 0x1F);
-    for (std::size_t i = start + 1; i < textBytes_; ++i) codepoint = (codepoint << 6) | (text[i] & 0x3F);
+    for (std::size_t i = start + 1; i < textBytes_; ++i)
+        codepoint = (codepoint << 6) | (text[i] & 0x3F);
     return charWidth(codepoint) == 2 ? 2 : 1;
 }
 

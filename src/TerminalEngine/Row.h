@@ -53,12 +53,14 @@ public:
     explicit Row(std::size_t columns);
 
     std::vector<Cell>& cells() {
-        if (stale_) updateCells();
+        if (stale_)
+            updateCells();
         return cells_;
     }
     // Reading may write the cells: like every access to the screen, it happens under the engine lock.
     const std::vector<Cell>& cells() const {
-        if (stale_) updateCells();
+        if (stale_)
+            updateCells();
         return cells_;
     }
     std::size_t columns() const { return cells_.size(); }
@@ -71,7 +73,8 @@ public:
     std::uint16_t used() const { return used_; }
     std::size_t usedCells() const { return std::min<std::size_t>(used_, cells_.size()); }
     void markUsed(int end) {
-        if (end > used_) used_ = std::uint16_t(std::min(end, int(allUsed)));
+        if (end > used_)
+            used_ = std::uint16_t(std::min(end, int(allUsed)));
     }
     // For a row that is not plain: its cells were written up to `end` and no further.
     void setUsed(std::uint16_t end) { used_ = end; }
@@ -79,7 +82,8 @@ public:
     bool plain() const { return plain_; }
     // The cells are brought up to date, and the row stops being plain.
     void leavePlain() {
-        if (stale_) updateCells();
+        if (stale_)
+            updateCells();
         plain_ = false;
     }
     // Empties the row in the default pen, plain, without touching its cells yet.
@@ -96,7 +100,8 @@ public:
                                              std::size_t column);
     // Adds `cells` cells in `pen` to the end of the runs (the text follows in settleAppend()).
     [[gnu::always_inline]] void addRunCells(const Cell& pen, std::size_t cells) {
-        if (cells == 0) return;
+        if (cells == 0)
+            return;
         if (samePen(plainPen_, pen) && !runs_.empty()) {
             runs_.back().cells = std::uint16_t(runs_.back().cells + cells);
         } else {
@@ -137,7 +142,8 @@ private:
     // The text and runs changed without writing the cells (call it before or after markUsed: either
     // bounds what the cells hold).
     void cellsFollowText() {
-        if (!stale_) leftoverEnd_ = std::uint16_t(usedCells());
+        if (!stale_)
+            leftoverEnd_ = std::uint16_t(usedCells());
         stale_ = true;
     }
 
@@ -177,7 +183,8 @@ inline void copyShort(char* out, const char* in, std::size_t count) {
         std::memcpy(out, &head, 4);
         std::memcpy(out + count - 4, &tail, 4);
     } else {
-        for (std::size_t i = 0; i < count; ++i) out[i] = in[i];
+        for (std::size_t i = 0; i < count; ++i)
+            out[i] = in[i];
     }
 }
 } // namespace detail
@@ -204,17 +211,20 @@ inline void copyShort(char* out, const char* in, std::size_t count) {
 }
 
 inline bool Row::writePlainAscii(const char* text, std::size_t column, std::size_t count, const Cell& pen) {
-    if (!plain_) return false;
+    if (!plain_)
+        return false;
     const std::size_t used = used_;
     const std::size_t after = column + count;
-    if (textBytes_ + count > text_.size()) return false;
+    if (textBytes_ + count > text_.size())
+        return false;
     // None of these meets a wide character. An empty row's blanks before the text are default
     // whatever the pen, but only a default pen's run may take them in.
     if (used == 0 && (column == 0 || pen == Cell{})) {
         plainPen_ = pen;
         runs_.clear();
         runs_.push_back(AttributeRun::of(pen, after));
-        if (column > 0) std::memset(text_.data(), 0, column);
+        if (column > 0)
+            std::memset(text_.data(), 0, column);
         std::memcpy(text_.data() + column, text, count);
         textBytes_ = std::uint32_t(after);
     } else if (column == used) {
@@ -240,7 +250,8 @@ inline bool Row::writePlainAscii(const char* text, std::size_t column, std::size
 }
 
 [[gnu::always_inline]] inline std::optional<Row::CompactText> Row::compactText(bool trimBlanks) const {
-    if (!plain_ || runs_.empty()) return std::nullopt;
+    if (!plain_ || runs_.empty())
+        return std::nullopt;
     CompactText compact;
     std::size_t count = usedCells();
     std::size_t bytes = textBytes_;

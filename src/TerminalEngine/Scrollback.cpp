@@ -19,7 +19,8 @@ bool isDefaultBlank(const Cell& cell) {
 }
 
 std::unique_ptr<std::uint8_t[]> acquire(LineBufferPool* pool, std::size_t bytes, std::uint32_t& capacity) {
-    if (pool) return pool->take(bytes, capacity);
+    if (pool)
+        return pool->take(bytes, capacity);
     capacity = std::uint32_t((bytes + 31) & ~std::size_t(31));
     return std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
 }
@@ -50,13 +51,15 @@ CompactLine CompactLine::encode(const Row& row, LineBufferPool* pool) {
         CompactLine line;
         line.cellCount = std::uint16_t(plain->cells);
         line.wrapped = row.wrapped;
-        if (plain->cells == 0) return line;
+        if (plain->cells == 0)
+            return line;
         const std::size_t runCount = plain->runs.size() + (plain->last.cells > 0 ? 1 : 0);
         line.runCount = std::uint16_t(runCount);
         line.textBytes = std::uint32_t(plain->text.size());
         line.data = acquire(pool, runCount * sizeof(Run) + plain->text.size(), line.capacity);
         std::uint8_t* out = line.data.get();
-        if (!plain->runs.empty()) std::memcpy(out, plain->runs.data(), plain->runs.size() * sizeof(Run));
+        if (!plain->runs.empty())
+            std::memcpy(out, plain->runs.data(), plain->runs.size() * sizeof(Run));
         if (plain->last.cells > 0) {
             std::memcpy(out + plain->runs.size() * sizeof(Run), &plain->last, sizeof(Run));
         }
@@ -71,9 +74,11 @@ CompactLine CompactLine::encode(const Row& row, LineBufferPool* pool) {
     const Cell* cells = row.cells().data();
     std::size_t count = row.wrapped ? row.columns() : row.usedCells();
     if (!row.wrapped) {
-        while (count > 0 && isDefaultBlank(cells[count - 1])) --count;
+        while (count > 0 && isDefaultBlank(cells[count - 1]))
+            --count;
     }
-    if (text.size() < count * 4) text.resize(count * 4);
+    if (text.size() < count * 4)
+        text.resize(count * 4);
     std::uint8_t* out = text.data();
 
     std::size_t i = 0;
@@ -90,12 +95,15 @@ CompactLine CompactLine::encode(const Row& row, LineBufferPool* pool) {
 
 void CompactLine::decode(std::vector<Cell>& out, int columns) const {
     out.assign(std::size_t(columns), Cell{});
-    if (!data) return;
+    if (!data)
+        return;
     decodeCells(data.get(), runCount, data.get() + std::size_t(runCount) * sizeof(Run), textBytes, out.data(),
                 std::size_t(columns));
 }
 
-std::size_t CompactLine::memoryBytes() const { return sizeof(CompactLine) + capacity; }
+std::size_t CompactLine::memoryBytes() const {
+    return sizeof(CompactLine) + capacity;
+}
 
 void Scrollback::setLimit(int limit) {
     limit_ = limit < 0 ? 0 : limit;
@@ -135,7 +143,8 @@ std::unique_ptr<std::uint8_t[]> LineBufferPool::take(std::size_t bytes, std::uin
 }
 
 void LineBufferPool::give(std::unique_ptr<std::uint8_t[]> buffer, std::uint32_t capacity) {
-    if (!buffer) return;
+    if (!buffer)
+        return;
     int slot = count_;
     if (count_ < slots) {
         ++count_;
@@ -173,7 +182,8 @@ void Scrollback::dropOverflow() {
 
 std::size_t Scrollback::memoryBytes() const {
     std::size_t total = 0;
-    for (const CompactLine& line : lines_) total += line.memoryBytes();
+    for (const CompactLine& line : lines_)
+        total += line.memoryBytes();
     return total;
 }
 

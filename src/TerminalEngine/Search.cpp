@@ -17,15 +17,18 @@ Result<Regex, RegexError> compileQuery(std::string_view query, SearchOptions opt
 
 // The matches of one logical line as cell ranges; zero-length matches are left out (nothing to
 // show, and stepping over them must never stall).
-Result<std::vector<BufferRange>, RegexError> matchesIn(const Emulator& emulator, const Regex& regex, int first,
-                                                       int last, Emulator::LogicalText& text) {
+Result<std::vector<BufferRange>, RegexError> matchesIn(const Emulator& emulator, const Regex& regex,
+                                                       int first, int last, Emulator::LogicalText& text) {
     emulator.logicalText(first, last, text, true);
     std::vector<BufferRange> ranges;
-    if (text.text.empty()) return ranges;
+    if (text.text.empty())
+        return ranges;
     auto found = regex.findAll(text.text);
-    if (!found) return fail(found.error());
+    if (!found)
+        return fail(found.error());
     for (const RegexMatch& match : *found) {
-        if (match.end == match.begin) continue;
+        if (match.end == match.begin)
+            continue;
         ranges.push_back({text.pointAtOffset(match.begin, false), text.pointAtOffset(match.end, true)});
     }
     return ranges;
@@ -40,7 +43,8 @@ SearchResult Emulator::find(std::string_view query, SearchOptions options, bool 
         return {SearchStatus::emptyQuery, std::nullopt, {}};
     }
     auto compiled = compileQuery(query, options);
-    if (!compiled) return {SearchStatus::invalidPattern, std::nullopt, compiled.error().message};
+    if (!compiled)
+        return {SearchStatus::invalidPattern, std::nullopt, compiled.error().message};
     const Regex& regex = *compiled;
 
     const bool sameQuery = search_.current && search_.query == query && search_.options == options;
@@ -71,7 +75,8 @@ SearchResult Emulator::find(std::string_view query, SearchOptions options, bool 
     while (true) {
         const int last = logicalLineEnd(first);
         auto ranges = matchesIn(*this, regex, first, last, text);
-        if (!ranges) return {SearchStatus::failed, std::nullopt, ranges.error().message};
+        if (!ranges)
+            return {SearchStatus::failed, std::nullopt, ranges.error().message};
         if (forward) {
             for (const BufferRange& range : *ranges) {
                 if (wrapped || (inclusive ? range.start >= from : range.start > from)) {
@@ -87,7 +92,8 @@ SearchResult Emulator::find(std::string_view query, SearchOptions options, bool 
                 }
             }
         }
-        if (result || (wrapped && first == startFirst)) break;
+        if (result || (wrapped && first == startFirst))
+            break;
         if (forward) {
             first = last + 1;
             if (first >= count) {
@@ -122,9 +128,11 @@ SearchResult Emulator::find(std::string_view query, SearchOptions options, bool 
 
 SearchSummary Emulator::searchSummary(int limit) const {
     SearchSummary summary;
-    if (search_.query.empty()) return summary;
+    if (search_.query.empty())
+        return summary;
     auto compiled = compileQuery(search_.query, search_.options);
-    if (!compiled) return summary;
+    if (!compiled)
+        return summary;
     const int count = bufferLineCount();
     LogicalText text;
     int seen = 0;
@@ -133,10 +141,12 @@ SearchSummary Emulator::searchSummary(int limit) const {
     for (int first = 0; first < count && !done;) {
         const int last = logicalLineEnd(first);
         auto ranges = matchesIn(*this, *compiled, first, last, text);
-        if (!ranges) break;
+        if (!ranges)
+            break;
         for (const BufferRange& range : *ranges) {
             ++seen;
-            if (search_.current && currentIndex == 0 && range.start == search_.current->start) currentIndex = seen;
+            if (search_.current && currentIndex == 0 && range.start == search_.current->start)
+                currentIndex = seen;
             if (seen >= limit) {
                 // Counting stops at the limit; a current match not reached by then lies beyond it.
                 summary.currentBeyondLimit = search_.current && currentIndex == 0;
@@ -153,16 +163,19 @@ SearchSummary Emulator::searchSummary(int limit) const {
 }
 
 int Emulator::countMatches(std::string_view query, SearchOptions options, int limit) const {
-    if (query.empty()) return 0;
+    if (query.empty())
+        return 0;
     auto compiled = compileQuery(query, options);
-    if (!compiled) return -1;
+    if (!compiled)
+        return -1;
     const int count = bufferLineCount();
     LogicalText text;
     int seen = 0;
     for (int first = 0; first < count && seen < limit;) {
         const int last = logicalLineEnd(first);
         auto ranges = matchesIn(*this, *compiled, first, last, text);
-        if (!ranges) return -1;
+        if (!ranges)
+            return -1;
         seen += int(ranges->size());
         first = last + 1;
     }
@@ -170,11 +183,13 @@ int Emulator::countMatches(std::string_view query, SearchOptions options, int li
 }
 
 std::string SearchSummary::text(int limit) const {
-    if (total == 0) return "No results";
+    if (total == 0)
+        return "No results";
     std::string out = currentBeyondLimit ? std::to_string(limit) + "+" : std::to_string(current);
     out += "/";
     out += std::to_string(total);
-    if (totalReachedLimit) out += "+";
+    if (totalReachedLimit)
+        out += "+";
     return out;
 }
 

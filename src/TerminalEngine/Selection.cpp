@@ -8,11 +8,27 @@ namespace {
 
 bool isWordCell(const Cell& cell) {
     const char32_t c = cell.codepoint;
-    if (cell.flags & CellFlag::wideTrailer) return true; // part of the character before it
-    if (c == 0 || c == ' ' || c == '\t') return false;
+    if (cell.flags & CellFlag::wideTrailer)
+        return true; // part of the character before it
+    if (c == 0 || c == ' ' || c == '\t')
+        return false;
     switch (c) {
-    case '(': case ')': case '[': case ']': case '{': case '}': case '<': case '>':
-    case '\'': case '"': case '`': case ',': case ';': case '|': case '&': case 0x2502:
+    case '(':
+    case ')':
+    case '[':
+    case ']':
+    case '{':
+    case '}':
+    case '<':
+    case '>':
+    case '\'':
+    case '"':
+    case '`':
+    case ',':
+    case ';':
+    case '|':
+    case '&':
+    case 0x2502:
         return false;
     default:
         return true;
@@ -34,19 +50,24 @@ void Emulator::extendSelection(BufferPoint point) {
     selection_->head = point;
 }
 
-void Emulator::selectAll() { selection_ = SelectionState{{}, {}, SelectionMode::line, true}; }
+void Emulator::selectAll() {
+    selection_ = SelectionState{{}, {}, SelectionMode::line, true};
+}
 
 std::optional<BufferRange> Emulator::selectionRange() const {
-    if (!selection_) return std::nullopt;
+    if (!selection_)
+        return std::nullopt;
     const std::int64_t first = firstLineNumber();
     const int count = bufferLineCount();
-    if (selection_->all) return BufferRange{{first, 0}, {first + count - 1, columns_}};
+    if (selection_->all)
+        return BufferRange{{first, 0}, {first + count - 1, columns_}};
 
     BufferPoint start = std::min(selection_->anchor, selection_->head);
     BufferPoint end = std::max(selection_->anchor, selection_->head);
     auto startIndex = indexOfLine(start.line);
     auto endIndex = indexOfLine(end.line);
-    if (!startIndex || !endIndex) return std::nullopt;
+    if (!startIndex || !endIndex)
+        return std::nullopt;
     start.column = std::clamp(start.column, 0, columns_ - 1);
     end.column = std::clamp(end.column, 0, columns_ - 1);
 
@@ -54,7 +75,8 @@ std::optional<BufferRange> Emulator::selectionRange() const {
     switch (selection_->mode) {
     case SelectionMode::character: {
         const Cell* cells = bufferLine(*startIndex, scratch);
-        if ((cells[start.column].flags & CellFlag::wideTrailer) && start.column > 0) --start.column;
+        if ((cells[start.column].flags & CellFlag::wideTrailer) && start.column > 0)
+            --start.column;
         cells = bufferLine(*endIndex, scratch);
         end.column += cells[end.column].width() == 2 ? 2 : 1;
         break;
@@ -92,7 +114,8 @@ std::optional<BufferRange> Emulator::selectionRange() const {
                     ++column;
                 } else if (column + 1 == columns_ && bufferLineWrapped(index) && index + 1 < count) {
                     const Cell* below = bufferLine(index + 1, scratch);
-                    if (!isWordCell(below[0])) break;
+                    if (!isWordCell(below[0]))
+                        break;
                     ++index;
                     column = 0;
                     cells = below;
@@ -114,9 +137,11 @@ std::optional<BufferRange> Emulator::selectionRange() const {
 
 std::optional<std::string> Emulator::selectedText() const {
     const auto range = selectionRange();
-    if (!range) return std::nullopt;
+    if (!range)
+        return std::nullopt;
     std::string text = textOfRange(*range);
-    if (text.empty()) return std::nullopt;
+    if (text.empty())
+        return std::nullopt;
     return text;
 }
 

@@ -43,16 +43,19 @@ inline std::size_t printableRun(const std::uint8_t* p, const std::uint8_t* end) 
         std::uint64_t word;
         std::memcpy(&word, p, 8);
         // A byte below 0x20 or above 0x7E stops the run; carries only add false alarms.
-        if ((((word - ones * 0x20) & ~word) | ((word + ones) | word)) & highs) break;
+        if ((((word - ones * 0x20) & ~word) | ((word + ones) | word)) & highs)
+            break;
         p += 8;
     }
-    while (p < end && *p >= 0x20 && *p < 0x7F) ++p;
+    while (p < end && *p >= 0x20 && *p < 0x7F)
+        ++p;
     return std::size_t(p - start);
 }
 
 // Widens sixteen bytes to scalars.
 inline void widen16(const std::uint8_t* p, char32_t* out) {
-    for (std::size_t i = 0; i < 16; ++i) out[i] = p[i];
+    for (std::size_t i = 0; i < 16; ++i)
+        out[i] = p[i];
 }
 
 // Writes one cell per character: the pen's cell with the character in it.
@@ -94,7 +97,8 @@ inline std::size_t appendRun(const Cell* cells, std::size_t start, std::size_t c
         const Cell& cell = cells[j];
         const bool same = cell.foreground == first.foreground && cell.background == first.background &&
                           cell.extra == first.extra && ((cell.flags ^ first.flags) & ~widthBits) == 0;
-        if (!same && !(cell.flags & CellFlag::wideTrailer)) break;
+        if (!same && !(cell.flags & CellFlag::wideTrailer))
+            break;
         out = appendCellText(cell, out);
     }
     return j;
@@ -113,11 +117,14 @@ inline std::size_t printableRun(const std::uint8_t* p, const std::uint8_t* end) 
     const __m128i high = _mm_set1_epi8(0x7E);
     while (end - p >= 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const int stop = _mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(bytes, low), _mm_cmpgt_epi8(bytes, high)));
-        if (stop != 0) return std::size_t(p - start) + std::size_t(__builtin_ctz(unsigned(stop)));
+        const int stop =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(bytes, low), _mm_cmpgt_epi8(bytes, high)));
+        if (stop != 0)
+            return std::size_t(p - start) + std::size_t(__builtin_ctz(unsigned(stop)));
         p += 16;
     }
-    while (p < end && *p >= 0x20 && *p < 0x7F) ++p;
+    while (p < end && *p >= 0x20 && *p < 0x7F)
+        ++p;
     return std::size_t(p - start);
 }
 
@@ -161,7 +168,8 @@ inline void storeAscii(Cell* out, const Cell& proto, const char* text, std::size
         storeFour(out + i + 12, _mm_unpackhi_epi16(high, zero));
     }
     if (i + 8 <= count) {
-        const __m128i words = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + i)), zero);
+        const __m128i words =
+            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + i)), zero);
         storeFour(out + i, _mm_unpacklo_epi16(words, zero));
         storeFour(out + i + 4, _mm_unpackhi_epi16(words, zero));
         i += 8;
@@ -200,9 +208,11 @@ inline std::size_t appendRun(const Cell* cells, std::size_t start, std::size_t c
     const __m128i key = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + start)), mask);
     std::size_t j = start;
     for (; j < count; ++j) {
-        const __m128i cell = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + j)), mask);
+        const __m128i cell =
+            _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + j)), mask);
         const bool same = _mm_movemask_epi8(_mm_cmpeq_epi8(cell, key)) == 0xFFFF;
-        if (!same && !(cells[j].flags & CellFlag::wideTrailer)) break;
+        if (!same && !(cells[j].flags & CellFlag::wideTrailer))
+            break;
         out = appendCellText(cells[j], out);
     }
     return j;

@@ -93,7 +93,7 @@ public:
 
     // Contents of view row `viewRow` (0 <= viewRow < rows()), exactly columns() cells.
     void copyRow(int viewRow, std::vector<Cell>& out) const;
-    bool rowIsWrapped(int viewRow) const;        // the row continues on the next one (soft wrap)
+    bool rowIsWrapped(int viewRow) const;           // the row continues on the next one (soft wrap)
     const CellExtra* extra(std::uint16_t id) const; // for Cell::extra != 0
     const Hyperlink* hyperlink(std::uint32_t id) const;
 
@@ -201,7 +201,7 @@ public:
 
 private:
     std::unique_lock<std::mutex> acquire(); // the mutex, ahead of a feeder's next slice
-    std::mutex mutex_; // guards *emulator_
+    std::mutex mutex_;                      // guards *emulator_
     // lock() callers not yet holding the mutex, and a count of the times it was granted to one: a
     // feeder that sees a waiter after a slice waits for the grant before taking the mutex again.
     std::atomic<int> waiting_{0};

@@ -71,13 +71,22 @@ struct SearchSummary {
 // A link under the pointer: an OSC 8 hyperlink or a URL found in the text.
 struct Link {
     std::string uri;
-    std::string params;          // OSC 8 parameters; empty for a detected URL
-    bool isHyperlink = false;    // true for OSC 8
+    std::string params;                                     // OSC 8 parameters; empty for a detected URL
+    bool isHyperlink = false;                               // true for OSC 8
     std::vector<std::pair<std::int64_t, ColumnSpan>> cells; // (line, columns) for hover underline
     bool operator==(const Link&) const = default;
 };
 
-enum class MouseButton : std::uint8_t { none, left, middle, right, wheelUp, wheelDown, wheelLeft, wheelRight };
+enum class MouseButton : std::uint8_t {
+    none,
+    left,
+    middle,
+    right,
+    wheelUp,
+    wheelDown,
+    wheelLeft,
+    wheelRight
+};
 enum class MouseAction : std::uint8_t { press, release, motion };
 
 // A mouse event in cell coordinates of the view (0-based view row and column of the visible grid);

@@ -20,8 +20,8 @@ enum class PlacementReason {
 };
 
 template <> struct CaseNames<PlacementReason> {
-    static constexpr std::array<std::string_view, 5> names{"sameScreen", "screenGeometryChanged", "matchedByName",
-                                                           "screenMissing", "defaultPlacement"};
+    static constexpr std::array<std::string_view, 5> names{
+        "sameScreen", "screenGeometryChanged", "matchedByName", "screenMissing", "defaultPlacement"};
 };
 
 struct Placement {

@@ -23,7 +23,8 @@ std::optional<ScreenDescriptor> fallbackScreen(Screens screens) {
     if (screens.empty()) {
         return std::nullopt;
     }
-    const auto main = std::find_if(screens.begin(), screens.end(), [](const ScreenDescriptor& s) { return s.isMain; });
+    const auto main =
+        std::find_if(screens.begin(), screens.end(), [](const ScreenDescriptor& s) { return s.isMain; });
     return main != screens.end() ? *main : screens.front();
 }
 
@@ -53,12 +54,13 @@ std::optional<ScreenDescriptor> screenForSlot(std::int64_t slot, Screens screens
             ordered.push_back(screen);
         }
     }
-    std::stable_sort(ordered.begin(), ordered.end(), [](const ScreenDescriptor& a, const ScreenDescriptor& b) {
-        if (a.frame.minX() != b.frame.minX()) {
-            return a.frame.minX() < b.frame.minX();
-        }
-        return a.frame.minY() < b.frame.minY();
-    });
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const ScreenDescriptor& a, const ScreenDescriptor& b) {
+                         if (a.frame.minX() != b.frame.minX()) {
+                             return a.frame.minX() < b.frame.minX();
+                         }
+                         return a.frame.minY() < b.frame.minY();
+                     });
     ordered.insert(ordered.begin(), *fallback);
     if (slot <= 0) {
         return ordered.front();
@@ -99,8 +101,8 @@ Rect clamp(const Rect& frame, const Rect& bounds) {
     const Rect area = bounds.standardized();
     const double width =
         std::min(std::max(frame.absoluteWidth(), std::min(area.width, minimumWindowSize.width)), area.width);
-    const double height =
-        std::min(std::max(frame.absoluteHeight(), std::min(area.height, minimumWindowSize.height)), area.height);
+    const double height = std::min(
+        std::max(frame.absoluteHeight(), std::min(area.height, minimumWindowSize.height)), area.height);
     const double left = std::min(std::max(frame.minX(), area.minX()), area.maxX() - width);
     const double bottom = std::min(std::max(frame.minY(), area.minY()), area.maxY() - height);
     return Rect{left, bottom, width, height}.integral();
@@ -113,7 +115,8 @@ Rect frameForNewWindow(const ScreenDescriptor& screen, Size size, std::int64_t c
     const double freeAcross = std::max(0.0, visible.width - width);
     const double freeUp = std::max(0.0, visible.height - height);
     // How many steps fit between the centred position and the edge in the tighter direction.
-    const auto steps = std::max<std::int64_t>(1, std::int64_t(std::floor(std::min(freeAcross, freeUp) * 0.5 / cascadeStep)));
+    const auto steps =
+        std::max<std::int64_t>(1, std::int64_t(std::floor(std::min(freeAcross, freeUp) * 0.5 / cascadeStep)));
     const double offset = double(cascadeIndex % steps) * cascadeStep;
     const Rect centred{visible.x + freeAcross / 2 + offset, visible.y + freeUp / 2 - offset, width, height};
     return clamp(centred, visible);
@@ -128,12 +131,15 @@ Rect move(const Rect& frame, const Rect& from, const ScreenDescriptor& to) {
     const Rect visible = to.visibleFrame.standardized();
     const Rect carried{visible.x + visible.width * ((source.x - old.x) / old.width),
                        visible.y + visible.height * ((source.y - old.y) / old.height),
-                       visible.width * (source.width / old.width), visible.height * (source.height / old.height)};
+                       visible.width * (source.width / old.width),
+                       visible.height * (source.height / old.height)};
     return clamp(carried, visible);
 }
 
-std::optional<Placement> resolve(std::optional<Rect> savedFrame, const std::optional<ScreenReference>& savedScreen,
-                                 std::optional<std::int64_t> screenSlot, Screens screens, std::int64_t cascadeIndex) {
+std::optional<Placement> resolve(std::optional<Rect> savedFrame,
+                                 const std::optional<ScreenReference>& savedScreen,
+                                 std::optional<std::int64_t> screenSlot, Screens screens,
+                                 std::int64_t cascadeIndex) {
     const auto fallback = fallbackScreen(screens);
     if (!fallback) {
         return std::nullopt;
@@ -143,11 +149,14 @@ std::optional<Placement> resolve(std::optional<Rect> savedFrame, const std::opti
         if (savedScreen) {
             if (const auto matched = match(*savedScreen, screens)) {
                 if (matched->reason == PlacementReason::sameScreen) {
-                    return Placement{clamp(frame, matched->screen.visibleFrame), matched->screen.id, matched->reason};
+                    return Placement{clamp(frame, matched->screen.visibleFrame), matched->screen.id,
+                                     matched->reason};
                 }
-                return Placement{move(frame, savedScreen->frame, matched->screen), matched->screen.id, matched->reason};
+                return Placement{move(frame, savedScreen->frame, matched->screen), matched->screen.id,
+                                 matched->reason};
             }
-            return Placement{move(frame, savedScreen->frame, *fallback), fallback->id, PlacementReason::screenMissing};
+            return Placement{move(frame, savedScreen->frame, *fallback), fallback->id,
+                             PlacementReason::screenMissing};
         }
         if (const auto holder = screenContaining(frame, screens)) {
             return Placement{clamp(frame, holder->visibleFrame), holder->id, PlacementReason::sameScreen};

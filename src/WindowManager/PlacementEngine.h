@@ -48,8 +48,10 @@ Rect frameForNewWindow(const ScreenDescriptor& screen, Size size, std::int64_t c
 // The frame carried from `from` onto the screen's visible frame, keeping its relative place and size.
 Rect move(const Rect& frame, const Rect& from, const ScreenDescriptor& to);
 // Where a saved window goes; none for an empty display list.
-std::optional<Placement> resolve(std::optional<Rect> savedFrame, const std::optional<ScreenReference>& savedScreen,
-                                 std::optional<std::int64_t> screenSlot, Screens screens, std::int64_t cascadeIndex);
+std::optional<Placement> resolve(std::optional<Rect> savedFrame,
+                                 const std::optional<ScreenReference>& savedScreen,
+                                 std::optional<std::int64_t> screenSlot, Screens screens,
+                                 std::int64_t cascadeIndex);
 
 // After a display change: placements for the windows that must move (the others are absent).
 std::unordered_map<WindowID, Placement> rescue(const std::unordered_map<WindowID, Rect>& windows,

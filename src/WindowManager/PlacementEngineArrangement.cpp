@@ -15,7 +15,8 @@ constexpr double tileInset = 8;
 constexpr double tileGap = 8;
 
 const ScreenDescriptor* withNumber(std::uint32_t id, Screens screens) {
-    const auto found = std::find_if(screens.begin(), screens.end(), [&](const ScreenDescriptor& s) { return s.id == id; });
+    const auto found =
+        std::find_if(screens.begin(), screens.end(), [&](const ScreenDescriptor& s) { return s.id == id; });
     return found == screens.end() ? nullptr : &*found;
 }
 
@@ -30,14 +31,16 @@ std::optional<Placement> rescued(const Rect& frame, Screens previousScreens, Scr
         // hanging over an unchanged edge stays where it is.
         const ScreenDescriptor* before = withNumber(holder->id, previousScreens);
         if (before != nullptr && before->visibleFrame != holder->visibleFrame) {
-            return Placement{clamp(frame, holder->visibleFrame), holder->id, PlacementReason::screenGeometryChanged};
+            return Placement{clamp(frame, holder->visibleFrame), holder->id,
+                             PlacementReason::screenGeometryChanged};
         }
         return std::nullopt;
     }
     const auto previous = screenContaining(frame, previousScreens);
     if (previous) {
         if (const auto matched = match(previous->reference(), currentScreens)) {
-            return Placement{move(frame, previous->frame, matched->screen), matched->screen.id, matched->reason};
+            return Placement{move(frame, previous->frame, matched->screen), matched->screen.id,
+                             matched->reason};
         }
     }
     return Placement{move(frame, previous ? previous->frame : frame, fallback), fallback.id,
@@ -83,7 +86,8 @@ std::vector<Rect> tile(std::int64_t count, const Rect& rect, double gap) {
         const std::int64_t column = index % columns;
         // Rows run down from the top edge: y grows upward in this space.
         const Rect cell{area.minX() + double(column) * (cellWidth + gap),
-                        area.maxY() - double(row + 1) * cellHeight - double(row) * gap, cellWidth, cellHeight};
+                        area.maxY() - double(row + 1) * cellHeight - double(row) * gap, cellWidth,
+                        cellHeight};
         cells.push_back(cell.integral());
     }
     return cells;
@@ -98,7 +102,8 @@ std::unordered_map<WindowID, Placement> arrange(const std::vector<WindowModel>& 
     std::vector<std::pair<std::uint32_t, std::vector<WindowID>>> groups;
     for (std::size_t index = 0; index < windows.size(); ++index) {
         const WindowModel& window = windows[index];
-        auto placement = resolve(window.frame, window.screen, window.screenSlot, screens, std::int64_t(index));
+        auto placement =
+            resolve(window.frame, window.screen, window.screenSlot, screens, std::int64_t(index));
         if (!placement) {
             continue;
         }
@@ -106,7 +111,8 @@ std::unordered_map<WindowID, Placement> arrange(const std::vector<WindowModel>& 
         if (placement->reason != PlacementReason::defaultPlacement) {
             continue;
         }
-        auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == placement->screenID; });
+        auto group = std::find_if(groups.begin(), groups.end(),
+                                  [&](const auto& g) { return g.first == placement->screenID; });
         if (group == groups.end()) {
             groups.push_back({placement->screenID, {}});
             group = groups.end() - 1;
@@ -123,8 +129,8 @@ std::unordered_map<WindowID, Placement> arrange(const std::vector<WindowModel>& 
                          visible.height - 2 * tileInset};
         const std::vector<Rect> cells = tile(std::int64_t(members.size()), inset, tileGap);
         for (std::size_t k = 0; k < members.size(); ++k) {
-            placements.insert_or_assign(members[k],
-                                        Placement{clamp(cells[k], visible), screenID, PlacementReason::defaultPlacement});
+            placements.insert_or_assign(
+                members[k], Placement{clamp(cells[k], visible), screenID, PlacementReason::defaultPlacement});
         }
     }
     return placements;

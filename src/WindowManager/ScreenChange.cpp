@@ -9,7 +9,8 @@ namespace ravlen {
 namespace {
 
 // The first descriptor with each number stands for it; later ones are ignored.
-std::unordered_map<std::uint32_t, const ScreenDescriptor*> byNumber(std::span<const ScreenDescriptor> screens) {
+std::unordered_map<std::uint32_t, const ScreenDescriptor*>
+byNumber(std::span<const ScreenDescriptor> screens) {
     std::unordered_map<std::uint32_t, const ScreenDescriptor*> map;
     for (const ScreenDescriptor& screen : screens) {
         map.emplace(screen.id, &screen);
@@ -41,7 +42,8 @@ ScreenChange ScreenChange::between(std::span<const ScreenDescriptor> earlier,
         }
         const ScreenDescriptor& old = *found->second;
         // A scale that is not a number never equals anything, so it always counts as changed.
-        if (screen.frame != old.frame || screen.visibleFrame != old.visibleFrame || !(screen.scale == old.scale)) {
+        if (screen.frame != old.frame || screen.visibleFrame != old.visibleFrame ||
+            !(screen.scale == old.scale)) {
             change.changed.push_back(screen.id);
         }
     }

@@ -19,7 +19,8 @@ struct ScreenChange {
     bool isEmpty() const { return added.empty() && removed.empty() && changed.empty(); }
     bool operator==(const ScreenChange&) const = default;
 
-    static ScreenChange between(std::span<const ScreenDescriptor> earlier, std::span<const ScreenDescriptor> current);
+    static ScreenChange between(std::span<const ScreenDescriptor> earlier,
+                                std::span<const ScreenDescriptor> current);
 };
 
 } // namespace ravlen

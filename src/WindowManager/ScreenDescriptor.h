@@ -15,13 +15,15 @@ struct ScreenDescriptor {
     std::uint32_t id = 0; // display number; the descriptor's identity
     std::string name;
     Rect frame;
-    Rect visibleFrame; // the part windows may use (without panels and docks)
-    double scale = 1;  // device pixels per point
+    Rect visibleFrame;   // the part windows may use (without panels and docks)
+    double scale = 1;    // device pixels per point
     bool isMain = false; // the primary display
 
     ScreenDescriptor() = default;
-    ScreenDescriptor(std::uint32_t id, std::string name, Rect frame, Rect visibleFrame, double scale, bool isMain)
-        : id(id), name(std::move(name)), frame(frame), visibleFrame(visibleFrame), scale(scale), isMain(isMain) {}
+    ScreenDescriptor(std::uint32_t id, std::string name, Rect frame, Rect visibleFrame, double scale,
+                     bool isMain)
+        : id(id), name(std::move(name)), frame(frame), visibleFrame(visibleFrame), scale(scale),
+          isMain(isMain) {}
     // A display whose whole frame is usable.
     ScreenDescriptor(std::uint32_t id, std::string name, Rect frame, double scale, bool isMain)
         : ScreenDescriptor(id, std::move(name), frame, frame, scale, isMain) {}

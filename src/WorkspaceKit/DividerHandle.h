@@ -14,8 +14,8 @@ struct DividerHandle {
     Uuid splitID;           // the split whose divider this is
     std::int64_t index = 0; // between children `index` and `index + 1`
     SplitAxis axis = SplitAxis::horizontal;
-    Rect rect;                 // centred on the gap after child `index`
-    double parentLength = 0;   // the split's length along its axis minus its gaps: what its shares divide
+    Rect rect;               // centred on the gap after child `index`
+    double parentLength = 0; // the split's length along its axis minus its gaps: what its shares divide
     bool operator==(const DividerHandle&) const = default;
 };
 

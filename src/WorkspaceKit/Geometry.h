@@ -67,7 +67,8 @@ struct Rect {
 
     // Whether `other` lies inside this rectangle; shared edges count as inside.
     bool contains(const Rect& other) const {
-        return other.minX() >= minX() && other.maxX() <= maxX() && other.minY() >= minY() && other.maxY() <= maxY();
+        return other.minX() >= minX() && other.maxX() <= maxX() && other.minY() >= minY() &&
+               other.maxY() <= maxY();
     }
 
     // The smallest rectangle with whole-number edges that holds this one: the low edges go down and

@@ -2,7 +2,9 @@
 
 namespace ravlen {
 
-json::Json uuidToJson(const Uuid& uuid) { return uuid.text(); }
+json::Json uuidToJson(const Uuid& uuid) {
+    return uuid.text();
+}
 
 Result<Uuid, DecodingError> uuidFromJson(const json::Json& value) {
     if (!value.is_string()) {

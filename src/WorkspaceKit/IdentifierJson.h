@@ -13,7 +13,9 @@ namespace ravlen {
 json::Json uuidToJson(const Uuid& uuid);
 Result<Uuid, DecodingError> uuidFromJson(const json::Json& value);
 
-template <class Tag> json::Json toJson(const Identifier<Tag>& identifier) { return uuidToJson(identifier.raw()); }
+template <class Tag> json::Json toJson(const Identifier<Tag>& identifier) {
+    return uuidToJson(identifier.raw());
+}
 
 template <class Tag> Result<Identifier<Tag>, DecodingError> identifierFromJson(const json::Json& value) {
     auto uuid = uuidFromJson(value);

@@ -21,7 +21,8 @@ DecodingError typeMismatch(std::string_view expected) {
     return DecodingError{"", "Expected to decode " + std::string(expected) + " but found another type."};
 }
 
-Result<std::string, DecodingError> caseKey(const Json& object, std::initializer_list<std::string_view> cases) {
+Result<std::string, DecodingError> caseKey(const Json& object,
+                                           std::initializer_list<std::string_view> cases) {
     if (!object.is_object()) {
         return fail(typeMismatch("an object"));
     }

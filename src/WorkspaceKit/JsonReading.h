@@ -66,10 +66,12 @@ template <class Integer> Result<Integer, DecodingError> wholeNumber(const Json& 
 }
 
 // The element type a reader produces.
-template <class Reader> using ReadType = std::decay_t<decltype(*std::declval<Reader>()(std::declval<const Json&>()))>;
+template <class Reader>
+using ReadType = std::decay_t<decltype(*std::declval<Reader>()(std::declval<const Json&>()))>;
 
 // Every element of an array read with `reader`; the error names the failing index.
-template <class Reader> Result<std::vector<ReadType<Reader>>, DecodingError> list(const Json& value, Reader reader) {
+template <class Reader>
+Result<std::vector<ReadType<Reader>>, DecodingError> list(const Json& value, Reader reader) {
     if (!value.is_array()) {
         return fail(typeMismatch("an array"));
     }
@@ -98,7 +100,8 @@ public:
     }
 
     // A key that must be present and not null.
-    template <class Reader, class Field> FieldReader& required(std::string_view key, Reader reader, Field& field) {
+    template <class Reader, class Field>
+    FieldReader& required(std::string_view key, Reader reader, Field& field) {
         if (error_) {
             return *this;
         }
@@ -112,7 +115,8 @@ public:
     }
 
     // A key that may be absent or null; then the field keeps the value it has (absent, or a default).
-    template <class Reader, class Field> FieldReader& optional(std::string_view key, Reader reader, Field& field) {
+    template <class Reader, class Field>
+    FieldReader& optional(std::string_view key, Reader reader, Field& field) {
         if (error_) {
             return *this;
         }

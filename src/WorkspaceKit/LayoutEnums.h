@@ -33,6 +33,8 @@ constexpr SplitAxis axis(DropEdge edge) {
 }
 
 // Whether the dropped pane goes before the target (left of it or above it).
-constexpr bool insertsBefore(DropEdge edge) { return edge == DropEdge::left || edge == DropEdge::top; }
+constexpr bool insertsBefore(DropEdge edge) {
+    return edge == DropEdge::left || edge == DropEdge::top;
+}
 
 } // namespace ravlen

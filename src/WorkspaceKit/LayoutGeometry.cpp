@@ -32,16 +32,17 @@ void LayoutNode::layout(const Rect& bounds, double gap, std::unordered_map<PaneI
         const bool last = index + 1 == count;
         // Sizes are whole numbers and the last child absorbs the rounding, so the panes tile the
         // available length exactly.
-        const double size = last ? std::max(0.0, available - used) : std::round(fractions_[index] * available);
+        const double size =
+            last ? std::max(0.0, available - used) : std::round(fractions_[index] * available);
         const double offset = double(index) * gap + used;
         const Rect childBounds = sideBySide ? Rect{bounds.x + offset, bounds.y, size, bounds.height}
                                             : Rect{bounds.x, bounds.y + offset, bounds.width, size};
         children_[index].layout(childBounds, gap, panes, dividers, hitThickness);
         if (dividers != nullptr && !last) {
             const double middle = offset + size + gap / 2;
-            const Rect hitArea = sideBySide
-                                     ? Rect{bounds.x + middle - hitThickness / 2, bounds.y, hitThickness, bounds.height}
-                                     : Rect{bounds.x, bounds.y + middle - hitThickness / 2, bounds.width, hitThickness};
+            const Rect hitArea =
+                sideBySide ? Rect{bounds.x + middle - hitThickness / 2, bounds.y, hitThickness, bounds.height}
+                           : Rect{bounds.x, bounds.y + middle - hitThickness / 2, bounds.width, hitThickness};
             (*dividers)(DividerHandle{id_, std::int64_t(index), axis_, hitArea, available});
         }
         used += size;
@@ -155,10 +156,18 @@ std::optional<PaneID> LayoutNode::neighbor(const PaneID& pane, Direction toward,
         double distance = 0;
         double overlap = 0;
         switch (toward) {
-        case Direction::left: distance = origin.minX() - candidate.maxX(); break;
-        case Direction::right: distance = candidate.minX() - origin.maxX(); break;
-        case Direction::up: distance = origin.minY() - candidate.maxY(); break;
-        case Direction::down: distance = candidate.minY() - origin.maxY(); break;
+        case Direction::left:
+            distance = origin.minX() - candidate.maxX();
+            break;
+        case Direction::right:
+            distance = candidate.minX() - origin.maxX();
+            break;
+        case Direction::up:
+            distance = origin.minY() - candidate.maxY();
+            break;
+        case Direction::down:
+            distance = candidate.minY() - origin.maxY();
+            break;
         }
         if (toward == Direction::left || toward == Direction::right) {
             overlap = std::min(origin.maxY(), candidate.maxY()) - std::max(origin.minY(), candidate.minY());

@@ -11,7 +11,9 @@ namespace {
 // sum; it is given a sliver instead.
 constexpr double replacementShare = 0.0001;
 
-bool isUsableShare(double share) { return std::isfinite(share) && share > 0; }
+bool isUsableShare(double share) {
+    return std::isfinite(share) && share > 0;
+}
 
 } // namespace
 
@@ -40,7 +42,8 @@ bool LayoutNode::operator==(const LayoutNode& other) const {
     if (isPane()) {
         return pane_ == other.pane_;
     }
-    return id_ == other.id_ && axis_ == other.axis_ && fractions_ == other.fractions_ && children_ == other.children_;
+    return id_ == other.id_ && axis_ == other.axis_ && fractions_ == other.fractions_ &&
+           children_ == other.children_;
 }
 
 std::vector<PaneID> LayoutNode::panes() const {
@@ -146,8 +149,9 @@ LayoutNode LayoutNode::normalized() const {
         return *this;
     }
     const std::size_t count = children_.size();
-    std::vector<double> shares =
-        hasMatchingFractions() ? fractions_ : std::vector<double>(count, count == 0 ? 0 : 1.0 / double(count));
+    std::vector<double> shares = hasMatchingFractions()
+                                     ? fractions_
+                                     : std::vector<double>(count, count == 0 ? 0 : 1.0 / double(count));
 
     std::vector<LayoutNode> children;
     std::vector<double> childShares;
@@ -206,7 +210,8 @@ std::optional<LayoutNode> LayoutNode::removing(const PaneID& pane) const {
     return makeSplit(id_, axis_, std::move(shares), std::move(children)).normalized();
 }
 
-LayoutNode LayoutNode::inserting(const PaneID& newPane, const PaneID& target, SplitAxis axis, bool before) const {
+LayoutNode LayoutNode::inserting(const PaneID& newPane, const PaneID& target, SplitAxis axis,
+                                 bool before) const {
     if (isPane()) {
         if (pane_ != target) {
             return *this;
@@ -301,7 +306,9 @@ void LayoutNode::replace(const PaneID& old, const PaneID& replacement) {
     *this = mapPanes([&](const PaneID& pane) { return pane == old ? replacement : pane; });
 }
 
-void LayoutNode::equalize() { *this = equalized(); }
+void LayoutNode::equalize() {
+    *this = equalized();
+}
 
 LayoutNode LayoutNode::even(std::vector<LayoutNode> nodes, SplitAxis axis) {
     if (nodes.size() == 1) {
@@ -325,7 +332,8 @@ LayoutNode LayoutNode::weighted(std::vector<std::pair<LayoutNode, double>> nodes
     return makeSplit(Uuid::random(), axis, std::move(weights), std::move(children)).normalized();
 }
 
-std::optional<LayoutNode> LayoutNode::grid(const std::vector<PaneID>& panes, std::optional<std::int64_t> columns) {
+std::optional<LayoutNode> LayoutNode::grid(const std::vector<PaneID>& panes,
+                                           std::optional<std::int64_t> columns) {
     if (panes.empty()) {
         return std::nullopt;
     }
@@ -342,7 +350,8 @@ std::optional<LayoutNode> LayoutNode::grid(const std::vector<PaneID>& panes, std
     std::vector<LayoutNode> rows;
     for (std::int64_t row = 0; row < rowCount; ++row) {
         std::vector<LayoutNode> cells;
-        for (std::int64_t index = row * columnCount; index < std::min((row + 1) * columnCount, count); ++index) {
+        for (std::int64_t index = row * columnCount; index < std::min((row + 1) * columnCount, count);
+             ++index) {
             cells.push_back(leaf(panes[std::size_t(index)]));
         }
         rows.push_back(even(std::move(cells), SplitAxis::horizontal));

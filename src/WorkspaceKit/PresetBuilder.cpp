@@ -8,11 +8,13 @@ namespace ravlen::PresetBuilder {
 
 namespace {
 
-std::int64_t paneBound(const PresetOptions& options) { return std::max<std::int64_t>(1, options.maxPanesPerWindow); }
+std::int64_t paneBound(const PresetOptions& options) {
+    return std::max<std::int64_t>(1, options.maxPanesPerWindow);
+}
 
 PaneDescriptor localShell(const PresetOptions& options, std::optional<std::string> role) {
-    return PaneDescriptor{PaneID::random(), SessionKind::localShell(), std::nullopt, options.workingDirectory,
-                          std::move(role), false};
+    return PaneDescriptor{PaneID::random(),         SessionKind::localShell(), std::nullopt,
+                          options.workingDirectory, std::move(role),           false};
 }
 
 std::vector<PaneDescriptor> localShells(const PresetOptions& options, std::size_t count,
@@ -24,15 +26,18 @@ std::vector<PaneDescriptor> localShells(const PresetOptions& options, std::size_
     return panes;
 }
 
-LayoutNode leafOf(const PaneDescriptor& pane) { return LayoutNode::leaf(pane.id); }
+LayoutNode leafOf(const PaneDescriptor& pane) {
+    return LayoutNode::leaf(pane.id);
+}
 
-TabModel tab(std::string title, LayoutNode layout, std::vector<PaneDescriptor> panes, const PaneDescriptor& focus) {
+TabModel tab(std::string title, LayoutNode layout, std::vector<PaneDescriptor> panes,
+             const PaneDescriptor& focus) {
     return TabModel::make(TabID::random(), std::move(title), std::move(layout), std::move(panes), focus.id);
 }
 
 WindowModel window(std::vector<TabModel> tabs, std::optional<std::int64_t> screenSlot = std::nullopt) {
-    return WindowModel::make(WindowID::random(), std::move(tabs), std::nullopt, std::nullopt, std::nullopt, false,
-                             screenSlot);
+    return WindowModel::make(WindowID::random(), std::move(tabs), std::nullopt, std::nullopt, std::nullopt,
+                             false, screenSlot);
 }
 
 // One tab of at most `maxPanesPerWindow` panes laid out as a grid; the rest are dropped.
@@ -57,13 +62,15 @@ WindowModel codeTestsLogs(const PresetOptions& options) {
     LayoutNode layout = LayoutNode::weighted(
         {{leafOf(code), 0.6}, {LayoutNode::even({leafOf(tests), leafOf(logs)}, SplitAxis::vertical), 0.4}},
         SplitAxis::horizontal);
-    return window({tab(std::string(title(WorkspacePreset::codeTestsLogs)), std::move(layout), {code, tests, logs}, code)});
+    return window({tab(std::string(title(WorkspacePreset::codeTestsLogs)), std::move(layout),
+                       {code, tests, logs}, code)});
 }
 
 WindowModel sshFleet(const PresetOptions& options) {
     std::vector<PaneDescriptor> panes;
     for (const std::string& host : options.hosts) {
-        panes.push_back(PaneDescriptor{PaneID::random(), SessionKind::ssh(host), host, std::nullopt, "host", false});
+        panes.push_back(
+            PaneDescriptor{PaneID::random(), SessionKind::ssh(host), host, std::nullopt, "host", false});
     }
     if (panes.empty()) {
         panes = localShells(options, 4, "host");
@@ -75,7 +82,8 @@ WindowModel sshFleet(const PresetOptions& options) {
     for (std::size_t group = 0; group < groupCount; ++group) {
         const auto begin = panes.begin() + std::ptrdiff_t(group * groupSize);
         const auto end = panes.begin() + std::ptrdiff_t(std::min(panes.size(), (group + 1) * groupSize));
-        const std::string tabTitle = groupCount == 1 ? baseTitle : baseTitle + " " + std::to_string(group + 1);
+        const std::string tabTitle =
+            groupCount == 1 ? baseTitle : baseTitle + " " + std::to_string(group + 1);
         tabs.push_back(gridTab({begin, end}, std::nullopt, tabTitle, options));
     }
     return window(std::move(tabs));
@@ -96,36 +104,40 @@ WindowModel agentCommandCenter(const PresetOptions& options) {
     for (std::size_t index = 0; index < commands.size(); ++index) {
         // The entries are tool paths; quoting keeps a space or a shell character in a path from
         // splitting it or being run as shell syntax.
-        SessionKind kind = commands[index].empty() ? SessionKind::localShell()
-                                                   : SessionKind::command(ShellEscaping::escapePath(commands[index]));
-        PaneDescriptor agent{PaneID::random(), std::move(kind), "Agent " + std::to_string(index + 1),
-                             options.workingDirectory, "agent", false};
+        SessionKind kind = commands[index].empty()
+                               ? SessionKind::localShell()
+                               : SessionKind::command(ShellEscaping::escapePath(commands[index]));
+        PaneDescriptor agent{PaneID::random(),         std::move(kind), "Agent " + std::to_string(index + 1),
+                             options.workingDirectory, "agent",         false};
         column.push_back(leafOf(agent));
         panes.push_back(std::move(agent));
     }
     LayoutNode layout = LayoutNode::weighted(
         {{leafOf(supervisor), 0.45}, {LayoutNode::even(std::move(column), SplitAxis::vertical), 0.55}},
         SplitAxis::horizontal);
-    return window({tab(std::string(title(WorkspacePreset::agentCommandCenter)), std::move(layout), std::move(panes),
-                       supervisor)});
+    return window({tab(std::string(title(WorkspacePreset::agentCommandCenter)), std::move(layout),
+                       std::move(panes), supervisor)});
 }
 
 std::vector<WindowModel> dualMonitor(const PresetOptions& options) {
     const PaneDescriptor code = localShell(options, "code");
     const PaneDescriptor tests = localShell(options, "tests");
-    LayoutNode work = LayoutNode::weighted({{leafOf(code), 0.62}, {leafOf(tests), 0.38}}, SplitAxis::horizontal);
+    LayoutNode work =
+        LayoutNode::weighted({{leafOf(code), 0.62}, {leafOf(tests), 0.38}}, SplitAxis::horizontal);
 
     const PaneDescriptor logs = localShell(options, "logs");
     const PaneDescriptor monitor = localShell(options, "monitor");
     LayoutNode monitoring = LayoutNode::even({leafOf(logs), leafOf(monitor)}, SplitAxis::vertical);
 
     return {window({tab("Work", std::move(work), {code, tests}, code)}, 0),
-            window({tab("Monitoring", std::move(monitoring), {logs, monitor}, logs)}, options.screenCount >= 2 ? 1 : 0)};
+            window({tab("Monitoring", std::move(monitoring), {logs, monitor}, logs)},
+                   options.screenCount >= 2 ? 1 : 0)};
 }
 
 WindowModel gridPreset(WorkspacePreset preset, std::size_t paneCount, std::int64_t columns,
                        const PresetOptions& options) {
-    return window({gridTab(localShells(options, paneCount, std::nullopt), columns, std::string(title(preset)), options)});
+    return window({gridTab(localShells(options, paneCount, std::nullopt), columns, std::string(title(preset)),
+                           options)});
 }
 
 } // namespace
@@ -133,15 +145,33 @@ WindowModel gridPreset(WorkspacePreset preset, std::size_t paneCount, std::int64
 WorkspaceSnapshot build(WorkspacePreset preset, const PresetOptions& options) {
     std::vector<WindowModel> windows;
     switch (preset) {
-    case WorkspacePreset::codeTestsLogs: windows = {codeTestsLogs(options)}; break;
-    case WorkspacePreset::sshFleet: windows = {sshFleet(options)}; break;
-    case WorkspacePreset::agentCommandCenter: windows = {agentCommandCenter(options)}; break;
-    case WorkspacePreset::dualMonitor: windows = dualMonitor(options); break;
-    case WorkspacePreset::fourPanes: windows = {gridPreset(preset, 4, 2, options)}; break;
-    case WorkspacePreset::grid2: windows = {gridPreset(preset, 2, 2, options)}; break;
-    case WorkspacePreset::grid3: windows = {gridPreset(preset, 3, 3, options)}; break;
-    case WorkspacePreset::grid6: windows = {gridPreset(preset, 6, 3, options)}; break;
-    case WorkspacePreset::grid8: windows = {gridPreset(preset, 8, 4, options)}; break;
+    case WorkspacePreset::codeTestsLogs:
+        windows = {codeTestsLogs(options)};
+        break;
+    case WorkspacePreset::sshFleet:
+        windows = {sshFleet(options)};
+        break;
+    case WorkspacePreset::agentCommandCenter:
+        windows = {agentCommandCenter(options)};
+        break;
+    case WorkspacePreset::dualMonitor:
+        windows = dualMonitor(options);
+        break;
+    case WorkspacePreset::fourPanes:
+        windows = {gridPreset(preset, 4, 2, options)};
+        break;
+    case WorkspacePreset::grid2:
+        windows = {gridPreset(preset, 2, 2, options)};
+        break;
+    case WorkspacePreset::grid3:
+        windows = {gridPreset(preset, 3, 3, options)};
+        break;
+    case WorkspacePreset::grid6:
+        windows = {gridPreset(preset, 6, 3, options)};
+        break;
+    case WorkspacePreset::grid8:
+        windows = {gridPreset(preset, 8, 4, options)};
+        break;
     }
     return WorkspaceSnapshot{Uuid::random(), std::string(title(preset)), std::move(windows),
                              std::chrono::system_clock::now()};

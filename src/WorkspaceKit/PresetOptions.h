@@ -15,12 +15,13 @@ struct PresetOptions {
     // The executable paths of the agent tools for the agent command center. Each is quoted as one
     // shell word when it becomes a pane's command line.
     std::vector<std::string> agentCommands;
-    std::int64_t screenCount = 1;        // attached displays; only the dual-monitor preset reads it
+    std::int64_t screenCount = 1;       // attached displays; only the dual-monitor preset reads it
     std::int64_t maxPanesPerWindow = 1; // at least 1
 
     PresetOptions() = default;
     PresetOptions(std::optional<std::string> workingDirectory, std::vector<std::string> hosts,
-                  std::vector<std::string> agentCommands, std::int64_t screenCount, std::int64_t maxPanesPerWindow)
+                  std::vector<std::string> agentCommands, std::int64_t screenCount,
+                  std::int64_t maxPanesPerWindow)
         : workingDirectory(std::move(workingDirectory)), hosts(std::move(hosts)),
           agentCommands(std::move(agentCommands)), screenCount(screenCount),
           maxPanesPerWindow(std::max<std::int64_t>(1, maxPanesPerWindow)) {}

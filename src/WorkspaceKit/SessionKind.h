@@ -28,7 +28,9 @@ struct SessionKind {
 
     std::variant<LocalShell, Ssh, Command> value;
 
-    static SessionKind localShell(std::optional<std::string> path = std::nullopt) { return {LocalShell{std::move(path)}}; }
+    static SessionKind localShell(std::optional<std::string> path = std::nullopt) {
+        return {LocalShell{std::move(path)}};
+    }
     static SessionKind ssh(std::string hostAlias) { return {Ssh{std::move(hostAlias)}}; }
     static SessionKind command(std::string line) { return {Command{std::move(line)}}; }
 

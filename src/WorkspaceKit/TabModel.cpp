@@ -18,16 +18,19 @@ TabModel TabModel::make(TabID id, std::optional<std::string> customTitle, Layout
 
 TabModel TabModel::single(PaneDescriptor pane, std::optional<std::string> customTitle) {
     const PaneID id = pane.id;
-    return TabModel{TabID::random(), std::move(customTitle), LayoutNode::leaf(id), {std::move(pane)}, id, std::nullopt};
+    return TabModel{TabID::random(), std::move(customTitle), LayoutNode::leaf(id), {std::move(pane)}, id,
+                    std::nullopt};
 }
 
 const PaneDescriptor* TabModel::descriptor(const PaneID& pane) const {
-    const auto found = std::find_if(panes.begin(), panes.end(), [&](const PaneDescriptor& d) { return d.id == pane; });
+    const auto found =
+        std::find_if(panes.begin(), panes.end(), [&](const PaneDescriptor& d) { return d.id == pane; });
     return found == panes.end() ? nullptr : &*found;
 }
 
 void TabModel::update(const PaneID& pane, const std::function<void(PaneDescriptor&)>& change) {
-    const auto found = std::find_if(panes.begin(), panes.end(), [&](const PaneDescriptor& d) { return d.id == pane; });
+    const auto found =
+        std::find_if(panes.begin(), panes.end(), [&](const PaneDescriptor& d) { return d.id == pane; });
     if (found != panes.end()) {
         change(*found);
     }
@@ -44,7 +47,8 @@ bool TabModel::split(const PaneID& target, SplitAxis axis, PaneDescriptor pane, 
 }
 
 std::optional<PaneDescriptor> TabModel::remove(const PaneID& pane) {
-    const auto found = std::find_if(panes.begin(), panes.end(), [&](const PaneDescriptor& d) { return d.id == pane; });
+    const auto found =
+        std::find_if(panes.begin(), panes.end(), [&](const PaneDescriptor& d) { return d.id == pane; });
     if (found == panes.end()) {
         return std::nullopt;
     }

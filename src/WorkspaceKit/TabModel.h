@@ -54,5 +54,7 @@ struct TabModel {
 
 // A tab hashes by its identifier alone; equal tabs always share it.
 template <> struct std::hash<ravlen::TabModel> {
-    std::size_t operator()(const ravlen::TabModel& tab) const noexcept { return std::hash<ravlen::TabID>{}(tab.id); }
+    std::size_t operator()(const ravlen::TabModel& tab) const noexcept {
+        return std::hash<ravlen::TabID>{}(tab.id);
+    }
 };

@@ -3,8 +3,8 @@
 namespace ravlen {
 
 WindowModel WindowModel::make(WindowID id, std::vector<TabModel> tabs, std::optional<TabID> selectedTab,
-                              std::optional<Rect> frame, std::optional<ScreenReference> screen, bool isFullScreen,
-                              std::optional<std::int64_t> screenSlot) {
+                              std::optional<Rect> frame, std::optional<ScreenReference> screen,
+                              bool isFullScreen, std::optional<std::int64_t> screenSlot) {
     if (!selectedTab && !tabs.empty()) {
         selectedTab = tabs.front().id;
     }

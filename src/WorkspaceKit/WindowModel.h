@@ -27,9 +27,11 @@ struct WindowModel {
     bool operator==(const WindowModel&) const = default;
 
     // A window whose selection, when not given, is its first tab.
-    static WindowModel make(WindowID id, std::vector<TabModel> tabs, std::optional<TabID> selectedTab = std::nullopt,
-                            std::optional<Rect> frame = std::nullopt, std::optional<ScreenReference> screen = std::nullopt,
-                            bool isFullScreen = false, std::optional<std::int64_t> screenSlot = std::nullopt);
+    static WindowModel make(WindowID id, std::vector<TabModel> tabs,
+                            std::optional<TabID> selectedTab = std::nullopt,
+                            std::optional<Rect> frame = std::nullopt,
+                            std::optional<ScreenReference> screen = std::nullopt, bool isFullScreen = false,
+                            std::optional<std::int64_t> screenSlot = std::nullopt);
 
     // Descriptors are counted, not layout leaves.
     std::size_t paneCount() const;

@@ -14,8 +14,7 @@ struct PresetTexts {
 constexpr std::array<PresetTexts, CaseNames<WorkspacePreset>::names.size()> texts{{
     {"Code + Tests + Logs", "A large editor pane with tests and logs stacked on the right.", 3},
     {"SSH Fleet", "A grid with one pane per selected host.", 4},
-    {"Agent Command Center",
-     "One supervisor shell and a column of agent panes, each with its own PTY.", 4},
+    {"Agent Command Center", "One supervisor shell and a column of agent panes, each with its own PTY.", 4},
     {"4 Panes", "A 2 \u00d7 2 grid of shells.", 4},
     {"Dual Monitor", "One window per display: work on the primary, monitoring on the second.", 3},
     {"2 Panes", "Two shells side by side.", 2},
@@ -24,12 +23,20 @@ constexpr std::array<PresetTexts, CaseNames<WorkspacePreset>::names.size()> text
     {"8 Panes", "A 4 \u00d7 2 grid.", 8},
 }};
 
-const PresetTexts& textsOf(WorkspacePreset preset) { return texts[static_cast<std::size_t>(preset)]; }
+const PresetTexts& textsOf(WorkspacePreset preset) {
+    return texts[static_cast<std::size_t>(preset)];
+}
 
 } // namespace
 
-std::string_view title(WorkspacePreset preset) { return textsOf(preset).title; }
-std::string_view summary(WorkspacePreset preset) { return textsOf(preset).summary; }
-int nominalPaneCount(WorkspacePreset preset) { return textsOf(preset).nominalPaneCount; }
+std::string_view title(WorkspacePreset preset) {
+    return textsOf(preset).title;
+}
+std::string_view summary(WorkspacePreset preset) {
+    return textsOf(preset).summary;
+}
+int nominalPaneCount(WorkspacePreset preset) {
+    return textsOf(preset).nominalPaneCount;
+}
 
 } // namespace ravlen

@@ -24,8 +24,8 @@ enum class WorkspacePreset {
 // it back is an exact, case-sensitive match.
 template <> struct CaseNames<WorkspacePreset> {
     static constexpr std::array<std::string_view, 9> names{
-        "codeTestsLogs", "sshFleet", "agentCommandCenter", "fourPanes", "dualMonitor",
-        "grid2",         "grid3",    "grid6",              "grid8",
+        "codeTestsLogs", "sshFleet", "agentCommandCenter", "fourPanes", "dualMonitor", "grid2", "grid3",
+        "grid6",         "grid8",
     };
 };
 

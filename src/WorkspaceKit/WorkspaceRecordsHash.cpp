@@ -8,7 +8,9 @@
 namespace ravlen {
 namespace {
 
-template <class T> std::size_t hashOf(const T& value) { return std::hash<T>{}(value); }
+template <class T> std::size_t hashOf(const T& value) {
+    return std::hash<T>{}(value);
+}
 
 template <class T> std::size_t hashOf(const std::optional<T>& value) {
     return value ? hashOf(*value) * 31 + 1 : 0;
@@ -47,7 +49,8 @@ std::size_t std::hash<ravlen::PaneDescriptor>::operator()(const ravlen::PaneDesc
     return seed;
 }
 
-std::size_t std::hash<ravlen::ScreenReference>::operator()(const ravlen::ScreenReference& screen) const noexcept {
+std::size_t
+std::hash<ravlen::ScreenReference>::operator()(const ravlen::ScreenReference& screen) const noexcept {
     std::size_t seed = hashOf(screen.displayID);
     hashCombine(seed, hashOf(screen.name));
     hashCombine(seed, ravlen::hashRect(screen.frame));
@@ -68,7 +71,8 @@ std::size_t std::hash<ravlen::WindowModel>::operator()(const ravlen::WindowModel
     return seed;
 }
 
-std::size_t std::hash<ravlen::WorkspaceSnapshot>::operator()(const ravlen::WorkspaceSnapshot& snapshot) const noexcept {
+std::size_t
+std::hash<ravlen::WorkspaceSnapshot>::operator()(const ravlen::WorkspaceSnapshot& snapshot) const noexcept {
     std::size_t seed = hashOf(snapshot.id);
     hashCombine(seed, hashOf(snapshot.name));
     for (const ravlen::WindowModel& window : snapshot.windows) {

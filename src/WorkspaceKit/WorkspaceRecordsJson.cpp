@@ -92,7 +92,8 @@ Result<SessionKind, DecodingError> SessionKind::fromJson(const Json& value) {
 }
 
 Json PaneDescriptor::toJson() const {
-    Json object{{"id", ravlen::toJson(id)}, {"kind", kind.toJson()}, {"receivesBroadcast", receivesBroadcast}};
+    Json object{
+        {"id", ravlen::toJson(id)}, {"kind", kind.toJson()}, {"receivesBroadcast", receivesBroadcast}};
     putOptionalText(object, "customTitle", customTitle);
     putOptionalText(object, "workingDirectory", workingDirectory);
     putOptionalText(object, "role", role);
@@ -195,7 +196,9 @@ Json WorkspaceSnapshot::toJson() const {
     for (const WindowModel& window : windows) {
         windowList.push_back(window.toJson());
     }
-    return Json{{"id", uuidToJson(id)}, {"name", name}, {"windows", std::move(windowList)},
+    return Json{{"id", uuidToJson(id)},
+                {"name", name},
+                {"windows", std::move(windowList)},
                 {"savedAt", formatIso8601(savedAt)}};
 }
 

@@ -6,7 +6,8 @@ namespace ravlen {
 
 namespace {
 
-std::optional<PaneID> mapped(const std::optional<PaneID>& old, const std::unordered_map<PaneID, PaneID>& renames) {
+std::optional<PaneID> mapped(const std::optional<PaneID>& old,
+                             const std::unordered_map<PaneID, PaneID>& renames) {
     if (!old) {
         return std::nullopt;
     }

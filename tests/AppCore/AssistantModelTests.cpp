@@ -1,5 +1,5 @@
 #include "AppCore/AssistantModel.h"
-#include "TerminalCore/SessionTestSupport.h"
+#include "common/SessionTestSupport.h"
 #include "common/TestHttpServer.h"
 
 #include <gtest/gtest.h>

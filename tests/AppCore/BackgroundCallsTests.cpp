@@ -1,6 +1,6 @@
 #include "AppCore/BackgroundCalls.h"
 #include "ReadGate.h"
-#include "TerminalCore/SessionTestSupport.h"
+#include "common/SessionTestSupport.h"
 
 #include <gtest/gtest.h>
 

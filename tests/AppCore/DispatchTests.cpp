@@ -1,4 +1,4 @@
-#include "AppTestSupport.h"
+#include "common/AppTestSupport.h"
 
 #include "AppCore/ActionState.h"
 #include "TerminalCore/RavTerminalView.h"

@@ -1,6 +1,6 @@
 // Focus tracking in a window of real widgets: terminal views and a text field.
 
-#include "AppTestSupport.h"
+#include "common/AppTestSupport.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 #include "AppCore/GitContext.h"
 #include "AppCore/GitStatusText.h"
-#include "GitKit/GitTestRepository.h"
 #include "ReadGate.h"
 #include "TerminalCore/ManualScheduler.h"
-#include "TerminalCore/SessionTestSupport.h"
+#include "common/GitTestRepository.h"
+#include "common/SessionTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // Tabs of several panes, a quick terminal that counts what it was told, and a shell pane kept busy
 // by a long sleep, for the tab, pane and window-move tests.
 
-#include "AppTestSupport.h"
-#include "TerminalCore/SessionTestSupport.h"
+#include "common/AppTestSupport.h"
+#include "common/SessionTestSupport.h"
 
 #include <csignal>
 #include <string>
@@ -81,7 +81,8 @@ inline bool stillRunning(AppModel& model, const PaneID& pane, const RunningPane&
     if (session != before.session || session->pid() != before.pid || ::kill(before.pid, 0) != 0)
         return false;
     model.sampleSessions();
-    return session->isBusy() && session->foregroundProcessName() == "sleep" && session->bufferText() == before.text;
+    return session->isBusy() && session->foregroundProcessName() == "sleep" &&
+           session->bufferText() == before.text;
 }
 
 } // namespace ravlen::testing

@@ -29,7 +29,8 @@ TEST_F(Screens, AWindowKeepsItsRelativePlaceOnAnotherDisplay) {
         Rect expected;
     };
     const Case cases[] = {
-        {"the top-left quarter of a 1440-wide display", Rect{0, 450, 720, 450}, 2, Rect{1440, 720, 1280, 720}},
+        {"the top-left quarter of a 1440-wide display", Rect{0, 450, 720, 450}, 2,
+         Rect{1440, 720, 1280, 720}},
         {"the right half back to the laptop", Rect{2720, 0, 1280, 1440}, 1, Rect{720, 0, 720, 900}},
         {"an unknown display", Rect{0, 450, 720, 450}, 9, Rect{0, 450, 720, 450}},
     };
@@ -80,12 +81,25 @@ TEST_F(Screens, RescuedWindowsAreAnnouncedOnlyWhenTheDisplaysChanged) {
     const Rect alsoOnWide{2400, 500, 800, 600};
     const Rect onLaptop{100, 100, 800, 600};
     const Case cases[] = {
-        {"two windows on an unplugged display", {laptop, wide}, {laptop}, {onLaptop, onWide, alsoOnWide}, 2,
+        {"two windows on an unplugged display",
+         {laptop, wide},
+         {laptop},
+         {onLaptop, onWide, alsoOnWide},
+         2,
          "2 windows moved back on screen after a display change."},
-        {"one window on an unplugged display", {laptop, wide}, {laptop}, {onLaptop, onWide}, 1,
+        {"one window on an unplugged display",
+         {laptop, wide},
+         {laptop},
+         {onLaptop, onWide},
+         1,
          "1 window moved back on screen after a display change."},
         {"an unchanged list", {laptop}, {laptop}, {onLaptop}, 0, std::nullopt},
-        {"an unchanged list with a window out of reach", {laptop}, {laptop}, {onLaptop, onWide}, 1, std::nullopt},
+        {"an unchanged list with a window out of reach",
+         {laptop},
+         {laptop},
+         {onLaptop, onWide},
+         1,
+         std::nullopt},
     };
     for (const Case& item : cases) {
         screens = item.before;
@@ -108,7 +122,8 @@ TEST_F(Screens, RescuedWindowsAreAnnouncedOnlyWhenTheDisplaysChanged) {
             EXPECT_TRUE(PlacementEngine::isReachable(placement.frame, item.after)) << item.name;
         }
         const WindowState* key = model.windows().front();
-        EXPECT_EQ(key->banner() ? std::optional(key->banner()->text) : std::nullopt, item.banner) << item.name;
+        EXPECT_EQ(key->banner() ? std::optional(key->banner()->text) : std::nullopt, item.banner)
+            << item.name;
         const bool changed = item.before != item.after;
         EXPECT_EQ(model.autosaveScheduled(), changed) << item.name;
         EXPECT_EQ(terminal->screenChanges, changed ? 1 : 0) << item.name;

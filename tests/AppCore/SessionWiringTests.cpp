@@ -1,4 +1,4 @@
-#include "AppTestSupport.h"
+#include "common/AppTestSupport.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "AppCore/SshExitNote.h"
-#include "AppTestSupport.h"
 #include "SSHKit/SSHErrorClassifier.h"
+#include "common/AppTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -22,10 +22,12 @@ TEST_F(Tabs, ANewTabFollowsTheSelectedOneOrGoesLastAndIsSelected) {
         std::optional<std::size_t> selected;
         std::size_t inserted;
     };
-    const Case cases[] = {{"second of three selected", 1, 2}, {"none selected", std::nullopt, 3}, {"last selected", 2, 3}};
+    const Case cases[] = {
+        {"second of three selected", 1, 2}, {"none selected", std::nullopt, 3}, {"last selected", 2, 3}};
     for (const Case& item : cases) {
         WindowState* window = model.openWindow(std::vector<TabModel>{shellTab(), shellTab(), shellTab()});
-        window->setSelectedTabID(item.selected ? std::optional(window->tabs()[*item.selected].id) : std::nullopt);
+        window->setSelectedTabID(item.selected ? std::optional(window->tabs()[*item.selected].id)
+                                               : std::nullopt);
         const TabID added = model.newTab(*window, SessionKind::localShell());
         const auto ids = tabIDs(*window);
         ASSERT_EQ(ids.size(), 4u) << item.name;
@@ -44,7 +46,8 @@ TEST_F(Tabs, MovingATabClampsItsDestinationAndKeepsTheSelection) {
         std::int64_t destination;
         std::vector<std::size_t> order; // the original positions, in their new order
     };
-    const Case cases[] = {{0, 99, {1, 2, 0}}, {2, -5, {2, 0, 1}}, {0, 1, {1, 0, 2}}, {2, 1, {0, 2, 1}}, {1, 1, {0, 1, 2}}};
+    const Case cases[] = {
+        {0, 99, {1, 2, 0}}, {2, -5, {2, 0, 1}}, {0, 1, {1, 0, 2}}, {2, 1, {0, 2, 1}}, {1, 1, {0, 1, 2}}};
     for (const Case& item : cases) {
         WindowState* window = model.openWindow(std::vector<TabModel>{shellTab(), shellTab(), shellTab()});
         const auto before = tabIDs(*window);
@@ -148,7 +151,8 @@ TEST_F(Tabs, APaneClosedWhileTheQuestionWaitedIsLeftAlone) {
         return true;
     };
     AppModel& model = makeModel();
-    WindowState* window = model.openWindow(std::vector<TabModel>{tabOf(SessionKind::command("sleep 300")), shellTab()});
+    WindowState* window =
+        model.openWindow(std::vector<TabModel>{tabOf(SessionKind::command("sleep 300")), shellTab()});
     const PaneID pane = firstPane(*window);
     model.startIfNeeded(pane);
     const TabID other = window->tabs()[1].id;
@@ -172,9 +176,11 @@ TEST_F(Tabs, SelectionAndFocusWrapInBothDirections) {
         std::int64_t offset;
         std::size_t to;
     };
-    const Case cases[] = {{"previous tab from the first", true, 0, -1, 2}, {"next tab from the last", true, 2, 1, 0},
+    const Case cases[] = {{"previous tab from the first", true, 0, -1, 2},
+                          {"next tab from the last", true, 2, 1, 0},
                           {"next tab", true, 0, 1, 1},
-                          {"previous pane from the first", false, 0, -1, 2}, {"next pane from the last", false, 2, 1, 0},
+                          {"previous pane from the first", false, 0, -1, 2},
+                          {"next pane from the last", false, 2, 1, 0},
                           {"next pane", false, 1, 1, 2}};
     for (const Case& item : cases) {
         if (item.tabOffset) {
@@ -298,7 +304,8 @@ TEST_F(Tabs, ResizingMovesTheDividerAndEqualizingEvensItOut) {
 
 TEST_F(Tabs, RestartingAPaneThatNeverStartedStartsItWithoutTheRestartLine) {
     AppModel& model = makeModel();
-    WindowState* window = model.openWindow(std::vector<TabModel>{tabOf(SessionKind::command("echo started-once"))});
+    WindowState* window =
+        model.openWindow(std::vector<TabModel>{tabOf(SessionKind::command("echo started-once"))});
     const PaneID pane = firstPane(*window);
     model.setPaneNote(pane, "old note");
     model.restartSession(pane);
@@ -310,12 +317,14 @@ TEST_F(Tabs, RestartingAPaneThatNeverStartedStartsItWithoutTheRestartLine) {
 
 TEST_F(Tabs, DroppedTextThatIsNoPanePayloadIsPasted) {
     AppModel& model = makeModel();
-    WindowState* window = model.openWindow(std::vector<TabModel>{tabOf(SessionKind::command("cat")), shellTab()});
+    WindowState* window =
+        model.openWindow(std::vector<TabModel>{tabOf(SessionKind::command("cat")), shellTab()});
     const PaneID pane = firstPane(*window);
     model.startIfNeeded(pane);
     const auto layout = window->tabs();
     model.dropText(pane, "ravlen-pane:not-a-pane", 0.01, 0.5);
-    EXPECT_TRUE(waitUntil([&] { return contains(model.session(pane)->bufferText(), "ravlen-pane:not-a-pane"); }));
+    EXPECT_TRUE(
+        waitUntil([&] { return contains(model.session(pane)->bufferText(), "ravlen-pane:not-a-pane"); }));
     EXPECT_EQ(window->tabs(), layout);
 
     // A pane payload at the left edge moves the pane there.

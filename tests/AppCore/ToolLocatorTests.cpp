@@ -1,6 +1,6 @@
 #include "AppCore/ToolLocator.h"
-#include "common/TemporaryDirectory.h"
 #include "TerminalCore/ManualScheduler.h"
+#include "common/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "AppTestSupport.h"
+#include "common/AppTestSupport.h"
 
 #include "AppCore/ScreenReader.h"
 #include "AppCore/ScreenSpace.h"
@@ -30,8 +30,9 @@ TEST_F(TwoScreens, TheNextDisplayIsTheOtherQtScreenAndBack) {
     EXPECT_EQ(described[1].frame, (Rect{1280, -280, 1920, 1080}));
 
     // The top-left quarter of the left screen.
-    WindowState* window = model.openWindow(std::vector<TabModel>{shellTab()}, std::nullopt, std::nullopt,
-                                           Placement{Rect{0, 400, 640, 400}, described[0].id, PlacementReason::sameScreen});
+    WindowState* window =
+        model.openWindow(std::vector<TabModel>{shellTab()}, std::nullopt, std::nullopt,
+                         Placement{Rect{0, 400, 640, 400}, described[0].id, PlacementReason::sameScreen});
     EXPECT_EQ(qtScreenOf(window->controller()->frame()), "Left");
     model.moveWindowToNextScreen(*window);
     EXPECT_EQ(window->controller()->frame(), (Rect{1280, 260, 960, 540}));

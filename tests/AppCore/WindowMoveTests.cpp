@@ -22,13 +22,15 @@ TEST_F(WindowMoves, ARunningPaneKeepsItsSessionWhereverItGoes) {
     struct Case {
         const char* name;
         // Moves the pane out of `source` and returns the window that holds it now.
-        std::function<WindowState*(AppModel&, const PaneID& pane, WindowState& source, WindowState& other)> move;
+        std::function<WindowState*(AppModel&, const PaneID& pane, WindowState& source, WindowState& other)>
+            move;
         bool besideTarget; // lands as the left neighbour of the other window's pane
     };
     const Case cases[] = {
         {"dropped on the left edge of a pane in another window",
          [](AppModel& model, const PaneID& pane, WindowState&, WindowState& other) {
-             model.dropText(firstPane(other), std::string(PaneDrag::payloadPrefix) + pane.raw().text(), 0.02, 0.5);
+             model.dropText(firstPane(other), std::string(PaneDrag::payloadPrefix) + pane.raw().text(), 0.02,
+                            0.5);
              return &other;
          },
          true},

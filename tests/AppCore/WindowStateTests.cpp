@@ -1,6 +1,6 @@
 #include "AppCore/WindowState.h"
 
-#include "AppTestSupport.h"
+#include "common/AppTestSupport.h"
 
 #include <QSignalSpy>
 #include <array>

@@ -26,8 +26,8 @@ TEST_F(Workspaces, ALocalShellSavesTheFolderItMovedToAndRemotePanesKeepTheirStor
     settings.startupDirectory = start.string();
     model.setSettings(settings);
 
-    WindowState* window = model.openWindow(
-        std::vector<TabModel>{shellTab(start.string()), shellTab(start.string()), tabOf(SessionKind::ssh("build"))});
+    WindowState* window = model.openWindow(std::vector<TabModel>{
+        shellTab(start.string()), shellTab(start.string()), tabOf(SessionKind::ssh("build"))});
     const PaneID local = firstPane(*window, 0);
     const PaneID reported = firstPane(*window, 1);
     const PaneID ssh = firstPane(*window, 2);
@@ -182,10 +182,21 @@ TEST_F(Workspaces, PresetsAreSizedForTheDisplayFromTheMeasuredCell) {
     const Case cases[] = {
         {"sshFleet with 20 hosts on an 8-pane display", WorkspacePreset::sshFleet, hosts, display(250, 30),
          "This display comfortably fits about 8 panes; SSH Fleet uses more, so panes will be small.", 20, 8},
-        {"grid8 on a 4-pane display", WorkspacePreset::grid8, {}, display(130, 30),
-         "This display comfortably fits about 4 panes; 8 Panes uses more, so panes will be small.", 8, 8},
+        {"grid8 on a 4-pane display",
+         WorkspacePreset::grid8,
+         {},
+         display(130, 30),
+         "This display comfortably fits about 4 panes; 8 Panes uses more, so panes will be small.",
+         8,
+         8},
         {"grid8 on an 8-pane display", WorkspacePreset::grid8, {}, display(250, 30), std::nullopt, 8, 8},
-        {"fourPanes on a 4-pane display", WorkspacePreset::fourPanes, {}, display(130, 30), std::nullopt, 4, 4},
+        {"fourPanes on a 4-pane display",
+         WorkspacePreset::fourPanes,
+         {},
+         display(130, 30),
+         std::nullopt,
+         4,
+         4},
     };
     for (const Case& item : cases) {
         screens = {item.screen};
@@ -203,7 +214,8 @@ TEST_F(Workspaces, PresetsAreSizedForTheDisplayFromTheMeasuredCell) {
         EXPECT_EQ(panes, item.panes) << item.name;
         EXPECT_EQ(most, item.mostPanesInATab) << item.name;
         EXPECT_EQ(asking->tabs().size(), 1u) << item.name;
-        EXPECT_EQ(asking->banner() ? std::optional(asking->banner()->text) : std::nullopt, item.banner) << item.name;
+        EXPECT_EQ(asking->banner() ? std::optional(asking->banner()->text) : std::nullopt, item.banner)
+            << item.name;
         if (asking->banner())
             EXPECT_EQ(asking->banner()->style, Banner::Style::info) << item.name;
     }
@@ -214,7 +226,8 @@ TEST_F(Workspaces, PresetsAreSizedForTheDisplayFromTheMeasuredCell) {
     controllers.front()->key = true;
     model.openPreset(WorkspacePreset::grid6, {}, {}, nullptr);
     ASSERT_TRUE(key->banner());
-    EXPECT_EQ(key->banner()->text, "This display comfortably fits about 4 panes; 6 Panes uses more, so panes will be small.");
+    EXPECT_EQ(key->banner()->text,
+              "This display comfortably fits about 4 panes; 6 Panes uses more, so panes will be small.");
 }
 
 } // namespace

@@ -23,7 +23,7 @@ TEST(RGBColor, ParsesHexTextAndRejectsAnythingElse) {
         {"\u00A0#1f6feb\u3000", "#1F6FEB"}, // Unicode space separators are horizontal space too
         {"#000000", "#000000"},
         {"FFFFFF", "#FFFFFF"},
-        {"+FFFFF", "#0FFFFF"}, // the unsigned reader's leading plus sign
+        {"+FFFFF", "#0FFFFF"},       // the unsigned reader's leading plus sign
         {"#1F6FEB\n", std::nullopt}, // line breaks are not trimmed
         {"\n#1F6FEB", std::nullopt},
         {"##123456", std::nullopt},
@@ -72,8 +72,8 @@ TEST(RGBColor, ContrastRatioRunsFromOneToTwentyOneAndIsSymmetric) {
     EXPECT_DOUBLE_EQ(RGBColor::white.relativeLuminance(), 1.0);
     EXPECT_DOUBLE_EQ(RGBColor::black.contrastRatio(RGBColor::white), 21.0);
 
-    const RGBColor samples[] = {RGBColor::black, RGBColor::white, {0x1F, 0x6F, 0xEB}, {0x14, 0x16, 0x1B},
-                                {0x80, 0x80, 0x80}, {10, 11, 12}};
+    const RGBColor samples[] = {RGBColor::black,    RGBColor::white,    {0x1F, 0x6F, 0xEB},
+                                {0x14, 0x16, 0x1B}, {0x80, 0x80, 0x80}, {10, 11, 12}};
     for (RGBColor first : samples) {
         SCOPED_TRACE(first.hex());
         EXPECT_DOUBLE_EQ(first.contrastRatio(first), 1.0);
@@ -114,10 +114,10 @@ TEST(RGBColor, HSLWrapsTheHueAndClampsSaturationAndLightness) {
         std::string expected;
     };
     const Case cases[] = {
-        {0, 1, 0.5, "#FF0000"},     {120, 1, 0.5, "#00FF00"},  {240, 1, 0.5, "#0000FF"},
-        {240, 1, 0.25, "#000080"},  {60, 1, 0.5, "#FFFF00"},   {300, 1, 0.5, "#FF00FF"},
-        {0, 0, 0.5, "#808080"},     {200, 0, 0.2, "#333333"},  {0, 2, 0.5, "#FF0000"},
-        {0, 1, 1.5, "#FFFFFF"},     {0, 1, -1, "#000000"},     {211.5, 0.72, 0.66, "#6AA5E7"},
+        {0, 1, 0.5, "#FF0000"},    {120, 1, 0.5, "#00FF00"}, {240, 1, 0.5, "#0000FF"},
+        {240, 1, 0.25, "#000080"}, {60, 1, 0.5, "#FFFF00"},  {300, 1, 0.5, "#FF00FF"},
+        {0, 0, 0.5, "#808080"},    {200, 0, 0.2, "#333333"}, {0, 2, 0.5, "#FF0000"},
+        {0, 1, 1.5, "#FFFFFF"},    {0, 1, -1, "#000000"},    {211.5, 0.72, 0.66, "#6AA5E7"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("hsl " + std::to_string(c.hue) + " " + std::to_string(c.saturation) + " " +

@@ -28,8 +28,8 @@ TEST(ThemeCatalog, ListsTheEightThemesInMenuOrder) {
         {ThemeCatalog::porcelain(), "rav-porcelain", "Rav Porcelain", false, false, "#F7F8FA", "#0E7C86"},
         {ThemeCatalog::highContrastDark(), "rav-contrast-dark", "High Contrast Dark", true, true, "#000000",
          "#66B2FF"},
-        {ThemeCatalog::highContrastLight(), "rav-contrast-light", "High Contrast Light", false, true, "#FFFFFF",
-         "#0040C0"},
+        {ThemeCatalog::highContrastLight(), "rav-contrast-light", "High Contrast Light", false, true,
+         "#FFFFFF", "#0040C0"},
     };
     const auto& all = ThemeCatalog::all();
     ASSERT_EQ(all.size(), std::size(cases));
@@ -89,7 +89,8 @@ TEST(TerminalTheme, TintsChromeTowardsTheAccentExceptOnHighContrastThemes) {
     EXPECT_EQ(graphite.tintedChrome(accent, 3), accent);
     EXPECT_EQ(graphite.tintedChrome(accent, 0.5), graphite.chromeBackground().mixed(accent, 0.5));
 
-    for (const TerminalTheme* theme : {&ThemeCatalog::highContrastDark(), &ThemeCatalog::highContrastLight()}) {
+    for (const TerminalTheme* theme :
+         {&ThemeCatalog::highContrastDark(), &ThemeCatalog::highContrastLight()}) {
         SCOPED_TRACE(theme->id);
         for (RGBColor colour : {accent, RGBColor::white, RGBColor::black}) {
             for (double amount : {-1.0, 0.0, 0.3, 1.0, 5.0}) {

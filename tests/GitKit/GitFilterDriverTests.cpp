@@ -5,7 +5,7 @@
 #include "GitKit/GitIndexLinks.h"
 #include "GitKit/GitRepository.h"
 #include "GitKit/RepositoryFilters.h"
-#include "GitTestRepository.h"
+#include "common/GitTestRepository.h"
 
 #include <gtest/gtest.h>
 

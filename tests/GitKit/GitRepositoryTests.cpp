@@ -1,5 +1,5 @@
 #include "GitKit/GitRepository.h"
-#include "GitTestRepository.h"
+#include "common/GitTestRepository.h"
 
 #include <gtest/gtest.h>
 

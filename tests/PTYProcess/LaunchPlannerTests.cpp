@@ -16,7 +16,8 @@ using LaunchPlanner::Environment;
 
 const LaunchPlanner::SystemFacts facts{"/bin/zsh", "/home/account", "someone", "xx_XX.UTF-8"};
 
-PTYLaunchConfiguration planWith(const LaunchRequest& request, const Environment& base = {{"HOME", "/home/base"}},
+PTYLaunchConfiguration planWith(const LaunchRequest& request,
+                                const Environment& base = {{"HOME", "/home/base"}},
                                 const Environment& extra = {}) {
     return LaunchPlanner::plan(request, std::nullopt, 80, 24, "1.2.3", base, extra,
                                LaunchPlanner::isExistingDirectory, facts);
@@ -32,14 +33,30 @@ TEST(LaunchPlanner, BuildsExecutableArgumentsAndShellForEachKindOfRequest) {
     };
     const std::vector<Case> cases = {
         {"default login shell", LaunchRequest::shell(std::nullopt, true), "/bin/zsh", {"-zsh"}, "/bin/zsh"},
-        {"chosen shell", LaunchRequest::shell("/usr/bin/fish", false), "/usr/bin/fish", {"fish"}, "/usr/bin/fish"},
-        {"command line", LaunchRequest::commandLine("ls -la | wc -l", "/opt/homebrew/bin/bash"),
-         "/opt/homebrew/bin/bash", {"bash", "-l", "-i", "-c", "ls -la | wc -l"}, "/opt/homebrew/bin/bash"},
-        {"command line, default shell", LaunchRequest::commandLine("top", std::nullopt), "/bin/zsh",
-         {"zsh", "-l", "-i", "-c", "top"}, "/bin/zsh"},
-        {"program", LaunchRequest::program("/usr/bin/ssh", {"-p", "2222"}), "/usr/bin/ssh", {"ssh", "-p", "2222"},
+        {"chosen shell",
+         LaunchRequest::shell("/usr/bin/fish", false),
+         "/usr/bin/fish",
+         {"fish"},
+         "/usr/bin/fish"},
+        {"command line",
+         LaunchRequest::commandLine("ls -la | wc -l", "/opt/homebrew/bin/bash"),
+         "/opt/homebrew/bin/bash",
+         {"bash", "-l", "-i", "-c", "ls -la | wc -l"},
+         "/opt/homebrew/bin/bash"},
+        {"command line, default shell",
+         LaunchRequest::commandLine("top", std::nullopt),
+         "/bin/zsh",
+         {"zsh", "-l", "-i", "-c", "top"},
          "/bin/zsh"},
-        {"relative shell is passed on for the spawn to refuse", LaunchRequest::shell("zsh", false), "zsh", {"zsh"},
+        {"program",
+         LaunchRequest::program("/usr/bin/ssh", {"-p", "2222"}),
+         "/usr/bin/ssh",
+         {"ssh", "-p", "2222"},
+         "/bin/zsh"},
+        {"relative shell is passed on for the spawn to refuse",
+         LaunchRequest::shell("zsh", false),
+         "zsh",
+         {"zsh"},
          "zsh"},
     };
     for (const Case& testCase : cases) {
@@ -71,9 +88,9 @@ TEST(LaunchPlanner, StartsInTheRequestedDirectoryOnlyWhenItExists) {
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.requested.value_or("(absent)"));
-        const auto configuration = LaunchPlanner::plan(LaunchRequest::shell(std::nullopt, false), testCase.requested,
-                                                       80, 24, "1", testCase.base, {},
-                                                       LaunchPlanner::isExistingDirectory, facts);
+        const auto configuration =
+            LaunchPlanner::plan(LaunchRequest::shell(std::nullopt, false), testCase.requested, 80, 24, "1",
+                                testCase.base, {}, LaunchPlanner::isExistingDirectory, facts);
         EXPECT_EQ(configuration.workingDirectory, testCase.expected);
     }
 }
@@ -84,13 +101,14 @@ TEST(LaunchPlanner, ClampsTheSizeToTwoColumnsOneRowAndSixteenBits) {
         std::uint16_t expectedColumns, expectedRows;
     };
     const std::vector<Case> cases = {
-        {0, 0, 2, 1}, {-5, -5, 2, 1}, {2, 1, 2, 1}, {3, 2, 3, 2}, {80, 24, 80, 24}, {70000, 70000, 65535, 65535},
+        {0, 0, 2, 1}, {-5, -5, 2, 1},   {2, 1, 2, 1},
+        {3, 2, 3, 2}, {80, 24, 80, 24}, {70000, 70000, 65535, 65535},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(std::to_string(testCase.columns) + "x" + std::to_string(testCase.rows));
-        const auto configuration = LaunchPlanner::plan(LaunchRequest::shell(std::nullopt, false), std::nullopt,
-                                                       testCase.columns, testCase.rows, "1", {}, {},
-                                                       LaunchPlanner::isExistingDirectory, facts);
+        const auto configuration =
+            LaunchPlanner::plan(LaunchRequest::shell(std::nullopt, false), std::nullopt, testCase.columns,
+                                testCase.rows, "1", {}, {}, LaunchPlanner::isExistingDirectory, facts);
         EXPECT_EQ(configuration.columns, testCase.expectedColumns);
         EXPECT_EQ(configuration.rows, testCase.expectedRows);
     }
@@ -98,9 +116,19 @@ TEST(LaunchPlanner, ClampsTheSizeToTwoColumnsOneRowAndSixteenBits) {
 
 TEST(LaunchPlanner, EnvironmentDropsTerminalVariablesAndFillsTheAccountsOwn) {
     const Environment base = {
-        {"TERM", "dumb"}, {"PWD", "/somewhere"}, {"OLDPWD", "/before"}, {"SHLVL", "3"}, {"_", "/usr/bin/app"},
-        {"DYLD_INSERT_LIBRARIES", "x"}, {"XPC_SERVICE_NAME", "x"}, {"DESKTOP_STARTUP_ID", "id"},
-        {"WINDOWID", "42"}, {"VTE_VERSION", "7000"}, {"KEEP", "kept"}, {"DISPLAY", ":0"}, {"HOME", ""},
+        {"TERM", "dumb"},
+        {"PWD", "/somewhere"},
+        {"OLDPWD", "/before"},
+        {"SHLVL", "3"},
+        {"_", "/usr/bin/app"},
+        {"DYLD_INSERT_LIBRARIES", "x"},
+        {"XPC_SERVICE_NAME", "x"},
+        {"DESKTOP_STARTUP_ID", "id"},
+        {"WINDOWID", "42"},
+        {"VTE_VERSION", "7000"},
+        {"KEEP", "kept"},
+        {"DISPLAY", ":0"},
+        {"HOME", ""},
     };
     const Environment expected = {
         {"KEEP", "kept"},
@@ -131,13 +159,16 @@ TEST(LaunchPlanner, EnvironmentLeavesAChosenLocaleAndLetsExtraVariablesWin) {
         {"LC_CTYPE only", {{"LC_CTYPE", "C.UTF-8"}}, {}, {{"LANG", std::nullopt}}},
         {"LANG kept", {{"LANG", "fr_FR.UTF-8"}}, {}, {{"LANG", "fr_FR.UTF-8"}}},
         {"no locale", {}, {}, {{"LANG", "xx_XX.UTF-8"}, {"HOME", "/home/account"}}},
-        {"extra TERM replaces", {}, {{"TERM", "vt100"}, {"RAVLEN_PANE", "1"}},
+        {"extra TERM replaces",
+         {},
+         {{"TERM", "vt100"}, {"RAVLEN_PANE", "1"}},
          {{"TERM", "vt100"}, {"RAVLEN_PANE", "1"}}},
         {"extra PATH replaces", {{"PATH", "/bin"}}, {{"PATH", "/opt/bin"}}, {{"PATH", "/opt/bin"}}},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        const Environment result = LaunchPlanner::environment(testCase.base, "/bin/zsh", "1", testCase.extra, facts);
+        const Environment result =
+            LaunchPlanner::environment(testCase.base, "/bin/zsh", "1", testCase.extra, facts);
         for (const auto& [name, value] : testCase.expected) {
             SCOPED_TRACE(name);
             if (value) {
@@ -156,9 +187,9 @@ TEST(LaunchPlanner, DefaultLangNeedsTwoLetterLanguageAndRegion) {
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {"fr_CA.UTF-8", "fr_CA.UTF-8"}, {"de_DE@euro", "de_DE.UTF-8"}, {"pt_BR", "pt_BR.UTF-8"},
+        {"fr_CA.UTF-8", "fr_CA.UTF-8"}, {"de_DE@euro", "de_DE.UTF-8"},   {"pt_BR", "pt_BR.UTF-8"},
         {"en", "en_US.UTF-8"},          {"ast_ES.UTF-8", "en_US.UTF-8"}, {"C", "en_US.UTF-8"},
-        {"C.UTF-8", "en_US.UTF-8"},     {"POSIX", "en_US.UTF-8"},      {"", "en_US.UTF-8"},
+        {"C.UTF-8", "en_US.UTF-8"},     {"POSIX", "en_US.UTF-8"},        {"", "en_US.UTF-8"},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.localeName);
@@ -179,10 +210,10 @@ TEST(LaunchPlanner, TheSystemsFactsNameAnExecutableShellAndAnInstalledLocale) {
 
 TEST(LaunchPlanner, PlannedProgramRunsWithExactlyThePlannedEnvironment) {
     testing::TemporaryDirectory folder;
-    const Environment base = {{"TERM", "dumb"}, {"PWD", "/elsewhere"}, {"HOME", folder.path().string()},
-                              {"KEEP", "kept"}};
-    const auto configuration = LaunchPlanner::plan(LaunchRequest::program("/usr/bin/env", {}), std::nullopt, 0, 0,
-                                                   "9.9", base, {{"EXTRA", "1"}});
+    const Environment base = {
+        {"TERM", "dumb"}, {"PWD", "/elsewhere"}, {"HOME", folder.path().string()}, {"KEEP", "kept"}};
+    const auto configuration = LaunchPlanner::plan(LaunchRequest::program("/usr/bin/env", {}), std::nullopt,
+                                                   0, 0, "9.9", base, {{"EXTRA", "1"}});
     EXPECT_EQ(configuration.workingDirectory, folder.path().string());
     EXPECT_FALSE(configuration.environment.contains("PWD"));
 
@@ -203,8 +234,8 @@ TEST(LaunchPlanner, PlannedProgramRunsWithExactlyThePlannedEnvironment) {
 
 TEST(LaunchRequest, EqualRequestsHashAlikeAndCasesDiffer) {
     const std::vector<LaunchRequest> distinct = {
-        LaunchRequest::shell(std::nullopt, true),  LaunchRequest::shell(std::nullopt, false),
-        LaunchRequest::shell("/bin/sh", false),    LaunchRequest::commandLine("ls", std::nullopt),
+        LaunchRequest::shell(std::nullopt, true),    LaunchRequest::shell(std::nullopt, false),
+        LaunchRequest::shell("/bin/sh", false),      LaunchRequest::commandLine("ls", std::nullopt),
         LaunchRequest::commandLine("ls", "/bin/sh"), LaunchRequest::program("/bin/ls", {}),
         LaunchRequest::program("/bin/ls", {"-l"}),
     };

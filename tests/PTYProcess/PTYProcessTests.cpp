@@ -118,7 +118,8 @@ TEST(PTYProcess, RefusesBadConfigurationsAndUnstartablePrograms) {
         SCOPED_TRACE(testCase.name);
         const std::set<int> before = openDescriptors();
         Recorder recorder;
-        auto spawned = PTYProcess::spawn(testCase.configuration, recorder.outputHandler(), recorder.exitHandler());
+        auto spawned =
+            PTYProcess::spawn(testCase.configuration, recorder.outputHandler(), recorder.exitHandler());
         ASSERT_FALSE(spawned);
         EXPECT_EQ(spawned.error(), testCase.expected);
         EXPECT_EQ(spawned.error().description(), testCase.description);
@@ -153,11 +154,13 @@ TEST(PTYProcess, TerminalStartsInCookedUtf8ModeWithTheUsualKeys) {
         settings += line + " ";
     }
     for (const std::string expected :
-         {"speed 38400 baud", "intr = ^C", "quit = ^\\", "erase = ^?", "kill = ^U", "eof = ^D", "eol = <undef>",
-          "eol2 = <undef>", "start = ^Q", "stop = ^S", "susp = ^Z", "rprnt = ^R", "werase = ^W", "lnext = ^V",
-          "discard = ^O", "min = 1", "time = 0", " cs8", " hupcl", " cread", " brkint", " icrnl", " ixon", " ixany",
-          " imaxbel", " iutf8", " opost", " onlcr", " isig", " icanon", " iexten", " echo ", " echoe", " echoctl",
-          " echoke", " -ixoff", " -echonl", " -tostop"}) {
+         {"speed 38400 baud", "intr = ^C",      "quit = ^\\",   "erase = ^?", "kill = ^U", "eof = ^D",
+          "eol = <undef>",    "eol2 = <undef>", "start = ^Q",   "stop = ^S",  "susp = ^Z", "rprnt = ^R",
+          "werase = ^W",      "lnext = ^V",     "discard = ^O", "min = 1",    "time = 0",  " cs8",
+          " hupcl",           " cread",         " brkint",      " icrnl",     " ixon",     " ixany",
+          " imaxbel",         " iutf8",         " opost",       " onlcr",     " isig",     " icanon",
+          " iexten",          " echo ",         " echoe",       " echoctl",   " echoke",   " -ixoff",
+          " -echonl",         " -tostop"}) {
         EXPECT_NE(settings.find(expected), std::string::npos) << expected << " missing from:\n" << settings;
     }
 }
@@ -196,7 +199,8 @@ TEST(PTYProcess, ChildStartsWithDefaultSignalsAndOnlyStandardDescriptors) {
             signalLines.push_back(line);
         }
     }
-    EXPECT_EQ(signalLines, (std::vector<std::string>{"SigBlk:\t0000000000000000", "SigIgn:\t0000000000000000"}));
+    EXPECT_EQ(signalLines,
+              (std::vector<std::string>{"SigBlk:\t0000000000000000", "SigIgn:\t0000000000000000"}));
     std::set<std::string> descriptors;
     for (const auto& entry : std::filesystem::directory_iterator(procFolder + "/fd")) {
         descriptors.insert(entry.path().filename().string());
@@ -322,8 +326,8 @@ TEST(PTYProcess, WritesQueuedWhileTheProgramDoesNotReadArriveInOrderLater) {
     const auto go = folder.path() / "go";
     Recorder recorder;
     auto process = spawnOrFail(shellScript("stty raw -echo; echo ready; while [ ! -e '" + go.string() +
-                                           "' ]; do sleep 0.02; done; head -c " + std::to_string(total) + " > '" +
-                                           received.string() + "'; echo done"),
+                                           "' ]; do sleep 0.02; done; head -c " + std::to_string(total) +
+                                           " > '" + received.string() + "'; echo done"),
                                recorder);
     ASSERT_TRUE(process);
     ASSERT_TRUE(recorder.waitForOutput("ready"));

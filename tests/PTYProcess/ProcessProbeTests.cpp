@@ -86,7 +86,8 @@ std::shared_ptr<PTYProcess> startSleeper(const TemporaryDirectory& folder, const
     const auto program = folder.path() / programName;
     std::filesystem::copy_file("/bin/sleep", program);
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
-    PTYLaunchConfiguration configuration = shellScript(script.empty() ? "echo ready; exec \"$0\" 100" : script);
+    PTYLaunchConfiguration configuration =
+        shellScript(script.empty() ? "echo ready; exec \"$0\" 100" : script);
     configuration.arguments.push_back(program.string());
     configuration.workingDirectory = folder.path().string();
     return spawnOrFail(configuration, recorder);

@@ -20,8 +20,11 @@ TEST(ShellCatalog, ParsesAbsolutePathsFromAShellsFile) {
          "# /etc/shells: valid login shells\n/bin/zsh # the default\n\n   /bin/bash \t\nfish\n",
          {"/bin/zsh", "/bin/bash"}},
         {"every kind of line break",
-         "/a\r\n/b\r/c\v/d\f/e\xC2\x85/f\xE2\x80\xA8/g\xE2\x80\xA9/h", {"/a", "/b", "/c", "/d", "/e", "/f", "/g", "/h"}},
-        {"duplicates stay, order kept", "/bin/sh\n/usr/bin/sh\n/bin/sh", {"/bin/sh", "/usr/bin/sh", "/bin/sh"}},
+         "/a\r\n/b\r/c\v/d\f/e\xC2\x85/f\xE2\x80\xA8/g\xE2\x80\xA9/h",
+         {"/a", "/b", "/c", "/d", "/e", "/f", "/g", "/h"}},
+        {"duplicates stay, order kept",
+         "/bin/sh\n/usr/bin/sh\n/bin/sh",
+         {"/bin/sh", "/usr/bin/sh", "/bin/sh"}},
         {"comment only", "#/bin/zsh", {}},
         {"empty", "", {}},
     };
@@ -67,7 +70,11 @@ TEST(ShellCatalog, InstalledShellsKeepTheFirstOfEachResolvedPathUnderItsOwnName)
     const std::string link = base + "/link-shell";
     ASSERT_EQ(symlink(real.c_str(), link.c_str()), 0);
     const std::string shellsFile = base + "/shells";
-    std::ofstream(shellsFile) << "# test\n" << link << "\n" << real << "\n" << plain << "\n" << other << "\n"
+    std::ofstream(shellsFile) << "# test\n"
+                              << link << "\n"
+                              << real << "\n"
+                              << plain << "\n"
+                              << other << "\n"
                               << base << "/missing\n";
 
     // Only this folder's files count, so the machine's own shells stay out of the answer.

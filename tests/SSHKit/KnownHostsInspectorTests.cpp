@@ -1,5 +1,5 @@
-#include "common/TemporaryDirectory.h"
 #include "SSHKit/KnownHostsInspector.h"
+#include "common/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 

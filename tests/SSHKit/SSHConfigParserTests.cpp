@@ -1,6 +1,6 @@
-#include "common/TemporaryDirectory.h"
 #include "SSHKit/SSHConfigParser.h"
 #include "SSHKit/SSHWildcard.h"
+#include "common/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 

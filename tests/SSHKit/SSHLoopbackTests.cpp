@@ -1,10 +1,10 @@
 // Real ssh and sftp against a real sshd that the test starts on 127.0.0.1 (tests/SSHKit/sshd-fixture.sh).
 
 #include "RavProcess/ProcessRunner.h"
-#include "common/TemporaryDirectory.h"
 #include "SSHKit/SSHCommandBuilder.h"
 #include "SSHKit/SSHErrorClassifier.h"
 #include "Support/UniqueFd.h"
+#include "common/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 

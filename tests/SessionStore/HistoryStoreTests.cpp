@@ -14,8 +14,8 @@ namespace fs = std::filesystem;
 using storetest::folderEntries;
 using storetest::permissions;
 using storetest::readFile;
-using test::TemporaryDirectory;
 using storetest::writeFile;
+using test::TemporaryDirectory;
 
 const SystemTime someDate = SystemTime(std::chrono::seconds(1714566600)); // 2024-05-01T12:30:00Z
 

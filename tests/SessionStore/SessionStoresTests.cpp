@@ -16,8 +16,8 @@ namespace fs = std::filesystem;
 using json::Json;
 using storetest::folderEntries;
 using storetest::readFile;
-using test::TemporaryDirectory;
 using storetest::writeFile;
+using test::TemporaryDirectory;
 
 PaneDescriptor pane(std::string title = "") {
     PaneDescriptor descriptor;

@@ -19,8 +19,8 @@ using storetest::permissions;
 using storetest::readFile;
 using storetest::Sample;
 using storetest::sampleStore;
-using test::TemporaryDirectory;
 using storetest::writeFile;
+using test::TemporaryDirectory;
 
 std::int64_t nowSeconds() {
     return std::chrono::duration_cast<std::chrono::seconds>(

@@ -87,7 +87,8 @@ TEST(AppSettings, EmptyObjectReadsAsTheDefaults) {
 TEST(AppSettings, WritingTheDefaultsLeavesOutOnlyTheFourAbsentFields) {
     json::Json written = AppSettings().toJson();
     EXPECT_EQ(written.size(), 46u);
-    for (const char* optional : {"accentOverride", "shellPath", "startupDirectory", "assistantActiveProviderID"}) {
+    for (const char* optional :
+         {"accentOverride", "shellPath", "startupDirectory", "assistantActiveProviderID"}) {
         EXPECT_FALSE(written.contains(optional)) << optional;
     }
     EXPECT_EQ(written["appearance"], "system");
@@ -97,7 +98,8 @@ TEST(AppSettings, WritingTheDefaultsLeavesOutOnlyTheFourAbsentFields) {
     EXPECT_EQ(written["bell"], "visual");
     EXPECT_EQ(written["quickTerminalShortcut"], "ctrl+opt+`");
     EXPECT_EQ(written["keyBindings"], json::Json::object());
-    EXPECT_EQ(written["toolbarItems"], json::Json::parse(R"(["splitRight","splitDown","commandPalette","toggleAssistant"])"));
+    EXPECT_EQ(written["toolbarItems"],
+              json::Json::parse(R"(["splitRight","splitDown","commandPalette","toggleAssistant"])"));
 }
 
 TEST(AppSettings, WritesEveryFieldAndReadsItBack) {
@@ -147,12 +149,15 @@ TEST(AppSettings, ToleratesBadFieldsOneAtATime) {
         {R"({"longCommandSeconds": 100000})", [](AppSettings& s) { s.longCommandSeconds = 86'400; }},
         {R"({"backgroundOpacity": 0})", [](AppSettings& s) { s.backgroundOpacity = 0.3; }},
         {R"({"backgroundOpacity": 3})", [](AppSettings& s) { s.backgroundOpacity = 1.0; }},
-        {R"({"quickTerminalHeightFraction": 0.1})", [](AppSettings& s) { s.quickTerminalHeightFraction = 0.2; }},
-        {R"({"quickTerminalHeightFraction": 1.5})", [](AppSettings& s) { s.quickTerminalHeightFraction = 1.0; }},
+        {R"({"quickTerminalHeightFraction": 0.1})",
+         [](AppSettings& s) { s.quickTerminalHeightFraction = 0.2; }},
+        {R"({"quickTerminalHeightFraction": 1.5})",
+         [](AppSettings& s) { s.quickTerminalHeightFraction = 1.0; }},
         {R"({"darkThemeID": "rav-nonexistent"})", [](AppSettings&) {}},
         {R"({"darkThemeID": "rav-daylight"})", [](AppSettings& s) { s.darkThemeID = "rav-daylight"; }},
         {R"({"lightThemeID": "Rav-paper"})", [](AppSettings&) {}},
-        {R"({"lightThemeID": "rav-contrast-dark"})", [](AppSettings& s) { s.lightThemeID = "rav-contrast-dark"; }},
+        {R"({"lightThemeID": "rav-contrast-dark"})",
+         [](AppSettings& s) { s.lightThemeID = "rav-contrast-dark"; }},
         {R"({"cursorShape": "Bar"})", [](AppSettings&) {}},
         {R"({"cursorShape": "underline"})", [](AppSettings& s) { s.cursorShape = CursorShape::underline; }},
         {R"({"bell": "loud"})", [](AppSettings&) {}},
@@ -161,10 +166,18 @@ TEST(AppSettings, ToleratesBadFieldsOneAtATime) {
         {R"({"cursorBlink": 0})", [](AppSettings&) {}},
         {R"({"cursorBlink": false})", [](AppSettings& s) { s.cursorBlink = false; }},
         {R"({"startupCommand": 7})", [](AppSettings&) {}},
-        {R"({"toolbarItems": ["a", "b", "a"]})", [](AppSettings& s) { s.toolbarItems = {"a", "b"}; }},
+        {R"({"toolbarItems": ["a", "b", "a"]})",
+         [](AppSettings& s) {
+             s.toolbarItems = {"a", "b"};
+         }},
         {R"({"toolbarItems": ["a","b","c","d","e","f","g","h","i","j","k","l","m","n","o"]})",
-         [](AppSettings& s) { s.toolbarItems = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"}; }},
-        {R"({"toolbarItems": ["a", 7, "b", null]})", [](AppSettings& s) { s.toolbarItems = {"a", "b"}; }},
+         [](AppSettings& s) {
+             s.toolbarItems = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"};
+         }},
+        {R"({"toolbarItems": ["a", 7, "b", null]})",
+         [](AppSettings& s) {
+             s.toolbarItems = {"a", "b"};
+         }},
         {R"({"toolbarItems": []})", [](AppSettings& s) { s.toolbarItems = {}; }},
         {R"({"toolbarItems": "splitRight"})", [](AppSettings&) {}},
         {R"({"fontName": "   "})", [](AppSettings& s) { s.fontName = "Monospace"; }},
@@ -173,13 +186,18 @@ TEST(AppSettings, ToleratesBadFieldsOneAtATime) {
         {R"({"fontName": " Fira Code "})", [](AppSettings& s) { s.fontName = " Fira Code "; }},
         {R"({"fontName": "sf mono"})", [](AppSettings& s) { s.fontName = "sf mono"; }},
         {R"({"keyBindings": {"newTab": "cmd+t", "closeTab": "cmd+nothing", "find": 5}})",
-         [](AppSettings& s) { s.keyBindings = {{"newTab", KeyChord("t", KeyModifiers::command)}}; }},
+         [](AppSettings& s) {
+             s.keyBindings = {{"newTab", KeyChord("t", KeyModifiers::command)}};
+         }},
         {R"({"keyBindings": ["cmd+t"]})", [](AppSettings&) {}},
         {R"({"quickTerminalShortcut": "cmd+k+j"})", [](AppSettings&) {}},
         {R"({"quickTerminalShortcut": "Super+Space"})",
          [](AppSettings& s) { s.quickTerminalShortcut = KeyChord("space", KeyModifiers::command); }},
         {R"({"accentOverride": "#12"})", [](AppSettings&) {}},
-        {R"({"accentOverride": "#4C8DFF"})", [](AppSettings& s) { s.accentOverride = RGBColor{0x4C, 0x8D, 0xFF}; }},
+        {R"({"accentOverride": "#4C8DFF"})",
+         [](AppSettings& s) {
+             s.accentOverride = RGBColor{0x4C, 0x8D, 0xFF};
+         }},
         {R"({"accentOverride": null})", [](AppSettings&) {}},
         {R"({"shellPath": 12})", [](AppSettings&) {}},
         {R"({"shellPath": "/bin/fish"})", [](AppSettings& s) { s.shellPath = "/bin/fish"; }},
@@ -257,8 +275,9 @@ TEST(AppSettings, ResolvesTheThemeFromAppearanceAndContrast) {
         {AppearanceMode::system, true, false, "rav-porcelain", "rav-paper", "rav-porcelain"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(caseText(c.appearance)) + (c.systemIsDark ? " system dark" : " system light") +
-                     (c.increaseContrast ? " more contrast" : "") + " " + c.darkThemeID + "/" + c.lightThemeID);
+        SCOPED_TRACE(
+            std::string(caseText(c.appearance)) + (c.systemIsDark ? " system dark" : " system light") +
+            (c.increaseContrast ? " more contrast" : "") + " " + c.darkThemeID + "/" + c.lightThemeID);
         AppSettings settings;
         settings.appearance = c.appearance;
         settings.darkThemeID = c.darkThemeID;
@@ -270,7 +289,8 @@ TEST(AppSettings, ResolvesTheThemeFromAppearanceAndContrast) {
 TEST(SettingsEnumerations, AreStoredAsTheirCaseTextInListingOrder) {
     EXPECT_EQ(allCases<AppearanceMode>(),
               (std::array{AppearanceMode::system, AppearanceMode::dark, AppearanceMode::light}));
-    EXPECT_EQ(allCases<BellMode>(), (std::array{BellMode::off, BellMode::sound, BellMode::visual, BellMode::both}));
+    EXPECT_EQ(allCases<BellMode>(),
+              (std::array{BellMode::off, BellMode::sound, BellMode::visual, BellMode::both}));
     EXPECT_EQ(caseText(PasteConfirmation::multiline), "multiline");
     EXPECT_EQ(caseText(ClipboardAccess::deny), "deny");
     EXPECT_EQ(caseText(ChromeMaterial::translucent), "translucent");

@@ -106,7 +106,8 @@ TEST(KeyChord, WritesCanonicalAndSymbolicTextWithModifiersInFixedOrder) {
 }
 
 TEST(KeyChord, CanonicalTextOfEveryKindOfKeyParsesBack) {
-    std::vector<std::string> keys = {"a", "z", "0", "9", "=", "]", "`", "+", ",", "/", "ß", "f1", "f9", "f20"};
+    std::vector<std::string> keys = {"a", "z", "0", "9", "=",  "]",  "`",
+                                     "+", ",", "/", "ß", "f1", "f9", "f20"};
     for (std::string_view named : KeyChord::namedKeys()) {
         keys.emplace_back(named);
     }

@@ -78,7 +78,8 @@ TEST(Regex, GroupsWholeMatchesAndReplacement) {
 TEST(Regex, MalformedSubjectIsAnError) {
     auto regex = Regex::compile("a");
     ASSERT_TRUE(regex);
-    auto result = regex->search("\xFF" "a");
+    auto result = regex->search("\xFF"
+                                "a");
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().kind, RegexError::Kind::badInput);
 }
@@ -93,7 +94,10 @@ TEST(Regex, FindsEveryMatchOfALargeSubject) {
     };
     const Case cases[] = {
         {"password=\\S+", "password=xxxxxxxxxxxxxxxxxxxx ", 1},
-        {"\\d", "a1\xC3\xA9" "2", 2},
+        {"\\d",
+         "a1\xC3\xA9"
+         "2",
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pattern);

@@ -9,7 +9,8 @@
 using namespace ravlen;
 
 TEST(Json, StrictReadersAcceptOnlyTheirType) {
-    const auto value = json::Json::parse(R"({"i": 3, "f": 1.5, "w": 2.0, "n": -4, "b": true, "s": "x", "z": null})");
+    const auto value =
+        json::Json::parse(R"({"i": 3, "f": 1.5, "w": 2.0, "n": -4, "b": true, "s": "x", "z": null})");
     EXPECT_EQ(*json::intField(value, "i"), 3);
     EXPECT_EQ(*json::intField(value, "w"), 2);
     EXPECT_FALSE(json::intField(value, "f"));
@@ -61,7 +62,8 @@ TEST(Iso8601, FormatsWholeSecondsAndParsesVariants) {
         const auto parsed = parseIso8601(c.text);
         ASSERT_EQ(parsed.has_value(), c.seconds.has_value());
         if (parsed) {
-            EXPECT_EQ(std::chrono::floor<std::chrono::seconds>(*parsed).time_since_epoch().count(), *c.seconds);
+            EXPECT_EQ(std::chrono::floor<std::chrono::seconds>(*parsed).time_since_epoch().count(),
+                      *c.seconds);
         }
     }
 }
@@ -78,9 +80,11 @@ TEST(Uuid, RandomIsVersionFourUpperCaseAndParsesStrictly) {
         seen.insert(text);
     }
     EXPECT_EQ(seen.size(), 100u);
-    EXPECT_EQ(Uuid::parse("e621e1f8-c36c-495a-93fc-0c247a3e6e5f")->text(), "E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
-    for (const char* bad : {"", "E621E1F8C36C495A93FC0C247A3E6E5F", "E621E1F8-C36C-495A-93FC-0C247A3E6E5",
-                            "{E621E1F8-C36C-495A-93FC-0C247A3E6E5F}", "G621E1F8-C36C-495A-93FC-0C247A3E6E5F"}) {
+    EXPECT_EQ(Uuid::parse("e621e1f8-c36c-495a-93fc-0c247a3e6e5f")->text(),
+              "E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
+    for (const char* bad :
+         {"", "E621E1F8C36C495A93FC0C247A3E6E5F", "E621E1F8-C36C-495A-93FC-0C247A3E6E5",
+          "{E621E1F8-C36C-495A-93FC-0C247A3E6E5F}", "G621E1F8-C36C-495A-93FC-0C247A3E6E5F"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(Uuid::parse(bad));
     }

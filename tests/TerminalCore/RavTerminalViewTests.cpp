@@ -1,5 +1,5 @@
-#include "SessionTestSupport.h"
 #include "TerminalCore/UserInputScope.h"
+#include "common/SessionTestSupport.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>

@@ -1,6 +1,6 @@
 #include "PTYProcess/ProcessProbe.h"
-#include "SessionTestSupport.h"
 #include "TerminalCore/UserInputScope.h"
+#include "common/SessionTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -131,7 +131,8 @@ TEST(TerminalSession, RestartStartsInTheReportedDirectoryAndIgnoresTheOldExit) {
     EXPECT_EQ(shell.session.initialDirectory(), directory.path().string());
     EXPECT_TRUE(shell.waitForText(
         "[new process started \xE2\x80\x94 earlier output above belongs to the previous one]"));
-    ASSERT_TRUE(waitUntil([&] { return ProcessProbe::workingDirectory(newPid) == directory.path().string(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return ProcessProbe::workingDirectory(newPid) == directory.path().string(); }));
 
     // The late report of the old shell touches nothing.
     shell.session.send("echo alive\r");

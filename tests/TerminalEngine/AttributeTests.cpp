@@ -23,7 +23,11 @@ constexpr std::uint16_t underline(UnderlineStyle style) {
 
 TEST(TerminalAttributes, SgrSetsAndResetsAttributes) {
     const std::vector<Case> cases = {
-        {"bold italic underline", "\x1b[1;3;4mX", {}, {}, CellFlag::bold | CellFlag::italic | underline(UnderlineStyle::single)},
+        {"bold italic underline",
+         "\x1b[1;3;4mX",
+         {},
+         {},
+         CellFlag::bold | CellFlag::italic | underline(UnderlineStyle::single)},
         {"curly underline", "\x1b[4:3mX", {}, {}, underline(UnderlineStyle::curly)},
         {"double underline", "\x1b[21mX", {}, {}, underline(UnderlineStyle::doubled)},
         {"underline off by 4:0", "\x1b[4m\x1b[4:0mX", {}, {}, 0},
@@ -39,7 +43,10 @@ TEST(TerminalAttributes, SgrSetsAndResetsAttributes) {
         {"SGR 0 resets", "\x1b[1;31;44m\x1b[0mX", {}, {}, 0},
         {"empty SGR resets", "\x1b[1;7m\x1b[mX", {}, {}, 0},
         {"22 ends bold and dim", "\x1b[1;2m\x1b[22mX", {}, {}, 0},
-        {"inverse hidden strike blink overline", "\x1b[7;8;9;5;53mX", {}, {},
+        {"inverse hidden strike blink overline",
+         "\x1b[7;8;9;5;53mX",
+         {},
+         {},
          CellFlag::inverse | CellFlag::hidden | CellFlag::strike | CellFlag::blink | CellFlag::overline},
         {"27 28 29 25 55 end them", "\x1b[7;8;9;5;53m\x1b[27;28;29;25;55mX", {}, {}, 0},
         {"39 and 49 restore default colours", "\x1b[31;41m\x1b[39;49mX", {}, {}, 0},

@@ -20,20 +20,23 @@ TEST(TerminalThreads, FeedingWhileReadingIsSafe) {
     terminal.setWakeHandler([&] { ++wakes; });
     std::thread feeder([&] {
         for (int i = 0; i < 2000; ++i) {
-            terminal.feed("\x1b[3" + std::to_string(i % 8) + "mline " + std::to_string(i) + (i % 10 == 0 ? "\x07" : "") + "\r\n");
+            terminal.feed("\x1b[3" + std::to_string(i % 8) + "mline " + std::to_string(i) +
+                          (i % 10 == 0 ? "\x07" : "") + "\r\n");
         }
         done = true;
     });
     int bells = 0;
     std::vector<Cell> cells;
     for (int round = 0; round < 100000 && !done; ++round) {
-        for (Report& item : terminal.takeReports()) bells += std::holds_alternative<report::Bell>(item);
+        for (Report& item : terminal.takeReports())
+            bells += std::holds_alternative<report::Bell>(item);
         auto access = terminal.lock();
         access.copyRow(round % access.rows(), cells);
         (void)access.bufferText().size();
     }
     feeder.join();
-    for (Report& item : terminal.takeReports()) bells += std::holds_alternative<report::Bell>(item);
+    for (Report& item : terminal.takeReports())
+        bells += std::holds_alternative<report::Bell>(item);
     EXPECT_EQ(bells, 200);
     EXPECT_GE(wakes.load(), 1);
     EXPECT_EQ(screenLines(terminal)[8], "line 1999");
@@ -47,16 +50,19 @@ TEST(TerminalThreads, AReaderWaitsForOneParseSliceAtMost) {
     Terminal terminal(sized(120, 40, 10'000));
     std::string chunk;
     for (int line = 0; chunk.size() < 8 * Terminal::parseSliceBytes; ++line) {
-        chunk += "\x1b[3" + std::to_string(line % 8) + "mline " + std::to_string(line) + std::string(60, 'x') + "\r\n";
+        chunk += "\x1b[3" + std::to_string(line % 8) + "mline " + std::to_string(line) +
+                 std::string(60, 'x') + "\r\n";
     }
     std::atomic<bool> stop{false};
     std::thread feeder([&] {
-        while (!stop) terminal.feed(chunk);
+        while (!stop)
+            terminal.feed(chunk);
     });
     // Between two locks the feeder parses a few slices, as it would between two frames.
     auto waitForSlices = [&](std::uint64_t count) {
         const std::uint64_t target = terminal.slicesParsed() + count;
-        for (int spin = 0; spin < 10'000'000 && terminal.slicesParsed() < target; ++spin) std::this_thread::yield();
+        for (int spin = 0; spin < 10'000'000 && terminal.slicesParsed() < target; ++spin)
+            std::this_thread::yield();
     };
     std::uint64_t longestWait = 0;
     std::vector<Cell> cells;

@@ -16,10 +16,12 @@ namespace fs = std::filesystem;
 
 // The driver sits at the top of the build folder, two levels above this test program.
 std::string driver() {
-    if (const char* build = std::getenv("RAVLEN_BUILD_DIR"); build && fs::exists(fs::path(build) / "ravlen-vt")) {
+    if (const char* build = std::getenv("RAVLEN_BUILD_DIR");
+        build && fs::exists(fs::path(build) / "ravlen-vt")) {
         return (fs::path(build) / "ravlen-vt").string();
     }
-    return (fs::read_symlink("/proc/self/exe").parent_path().parent_path().parent_path() / "ravlen-vt").string();
+    return (fs::read_symlink("/proc/self/exe").parent_path().parent_path().parent_path() / "ravlen-vt")
+        .string();
 }
 
 struct Output {
@@ -30,10 +32,12 @@ struct Output {
 Output capture(const std::string& command) {
     Output output;
     FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return output;
+    if (!pipe)
+        return output;
     char buffer[4096];
     std::size_t count;
-    while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.text.append(buffer, count);
+    while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        output.text.append(buffer, count);
     const int status = ::pclose(pipe);
     output.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return output;
@@ -62,9 +66,10 @@ private:
 
 TEST(RavlenVt, ReplayPrintsTheScreenCursorAndReplies) {
     TemporaryFolder folder;
-    const auto first = folder.write("one", "hello\r\n\x1b[3");                // a sequence split across files
+    const auto first = folder.write("one", "hello\r\n\x1b[3"); // a sequence split across files
     const auto second = folder.write("two", "1mworld\x1b[6n\x1b]10;?\x07\r\n");
-    const Output output = capture(driver() + " replay --size 20x3 --replies " + first.string() + " " + second.string());
+    const Output output =
+        capture(driver() + " replay --size 20x3 --replies " + first.string() + " " + second.string());
     EXPECT_EQ(output.status, 0);
     EXPECT_EQ(output.text, "hello\nworld\n\ncursor 3,1\nreplies \\e[2;6R\\e]10;rgb:e5e5/e5e5/e5e5\\x07\n");
 }
@@ -73,15 +78,16 @@ TEST(RavlenVt, ReplayDefaultsToEightyByTwentyFour) {
     TemporaryFolder folder;
     const auto file = folder.write("text", std::string(85, 'x'));
     const Output output = capture(driver() + " replay " + file.string());
-    const std::string expected = std::string(80, 'x') + "\n" + std::string(5, 'x') + "\n" + std::string(22, '\n') +
-                                 "cursor 2,6\n";
+    const std::string expected =
+        std::string(80, 'x') + "\n" + std::string(5, 'x') + "\n" + std::string(22, '\n') + "cursor 2,6\n";
     EXPECT_EQ(output.text, expected);
 }
 
 TEST(RavlenVt, ReplayKeepsTheScrollbackItIsGiven) {
     TemporaryFolder folder;
     const auto file = folder.write("lines", "1\r\n2\r\n3\r\n4");
-    EXPECT_EQ(capture(driver() + " replay --size 5x2 --scrollback 0 " + file.string()).text, "3\n4\ncursor 2,2\n");
+    EXPECT_EQ(capture(driver() + " replay --size 5x2 --scrollback 0 " + file.string()).text,
+              "3\n4\ncursor 2,2\n");
 }
 
 TEST(RavlenVt, RejectsBadArguments) {
@@ -101,8 +107,8 @@ TEST(RavlenVt, RunsLsWithColours) {
     folder.write("alpha", "");
     folder.write("beta.txt", "");
     fs::create_directory(folder.path() / "gamma");
-    const Output output = capture("cd " + folder.path().string() + " && " + driver() +
-                                  " run --size 40x3 -- ls --color=always");
+    const Output output =
+        capture("cd " + folder.path().string() + " && " + driver() + " run --size 40x3 -- ls --color=always");
     EXPECT_EQ(output.status, 0);
     EXPECT_EQ(output.text, "alpha  beta.txt  gamma\n\n\ncursor 2,1\n");
 }
@@ -112,12 +118,15 @@ TEST(RavlenVt, ReportsTheProgramsExitStatus) {
 }
 
 TEST(RavlenVt, RunsVim) {
-    if (!fs::exists("/usr/bin/vim")) GTEST_SKIP() << "vim is not installed";
+    if (!fs::exists("/usr/bin/vim"))
+        GTEST_SKIP() << "vim is not installed";
     TemporaryFolder folder;
     const auto file = folder.write("text", "line one\nline two\n");
     // Without t_ti/t_te vim draws on the main screen, which stays visible after it quits.
-    const Output output = capture("timeout 30 " + driver() + " run --size 30x6 -- vim -u NONE -N -i NONE -c 'set t_ti= t_te=' -c redraw -c 'qa!' " +
-                                  file.string());
+    const Output output =
+        capture("timeout 30 " + driver() +
+                " run --size 30x6 -- vim -u NONE -N -i NONE -c 'set t_ti= t_te=' -c redraw -c 'qa!' " +
+                file.string());
     EXPECT_EQ(output.status, 0);
     EXPECT_EQ(output.text.substr(0, output.text.find("\n\n")), "line one\nline two\n~\n~\n~");
 }

@@ -24,12 +24,14 @@ TEST(TerminalReflow, RewrapsSoftWrappedLines) {
         {"widening joins a wrapped line", 10, 4, "0123456789abcde", 20, 4, "0123456789abcde", "1,16"},
         {"narrowing wraps a long line", 10, 4, "0123456789", 5, 4, "01234|56789", "2,5"},
         {"hard line breaks stay", 10, 4, "abc\r\ndef", 2, 6, "ab|c|de|f", "4,2"},
-        {"a cursor in the middle keeps its character", 10, 4, "0123456789abcde\x1b[1;4H", 5, 4, "01234|56789|abcde", "1,4"},
+        {"a cursor in the middle keeps its character", 10, 4, "0123456789abcde\x1b[1;4H", 5, 4,
+         "01234|56789|abcde", "1,4"},
         {"the cursor after the text follows it", 10, 4, "0123456789ab", 4, 5, "0123|4567|89ab", "3,4"},
         {"wide characters never split", 5, 4, "\xe4\xb8\xad\xe6\x96\x87\xe4\xb8\xad", 3, 4,
          "\xe4\xb8\xad|\xe6\x96\x87|\xe4\xb8\xad", "3,3"},
         {"narrowing rows keeps the cursor line", 10, 4, "1\r\n2\r\n3\r\n4", 10, 2, "3|4", "2,2"},
-        {"growing rows brings lines back from the scrollback", 10, 2, "1\r\n2\r\n3\r\n4", 10, 4, "1|2|3|4", "4,2"},
+        {"growing rows brings lines back from the scrollback", 10, 2, "1\r\n2\r\n3\r\n4", 10, 4, "1|2|3|4",
+         "4,2"},
         {"blank rows below the cursor are dropped", 10, 4, "ab", 4, 2, "ab", "1,3"},
     };
     for (const Case& c : cases) {

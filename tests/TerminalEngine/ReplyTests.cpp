@@ -55,7 +55,8 @@ TEST(TerminalReplies, AnswersColourQueriesFromThePalette) {
         {"foreground, BEL form", "\x1b]10;?\x07", "\x1b]10;rgb:e5e5/e5e5/e5e5\x07"},
         {"background, ST form", "\x1b]11;?\x1b\\", "\x1b]11;rgb:1e1e/1e1e/1e1e\x1b\\"},
         {"cursor", "\x1b]12;?\x07", "\x1b]12;rgb:e5e5/e5e5/e5e5\x07"},
-        {"chained foreground and background", "\x1b]10;?;?\x07", "\x1b]10;rgb:e5e5/e5e5/e5e5\x07\x1b]11;rgb:1e1e/1e1e/1e1e\x07"},
+        {"chained foreground and background", "\x1b]10;?;?\x07",
+         "\x1b]10;rgb:e5e5/e5e5/e5e5\x07\x1b]11;rgb:1e1e/1e1e/1e1e\x07"},
         {"ANSI colour", "\x1b]4;1;?\x07", "\x1b]4;1;rgb:cdcd/3131/3131\x07"},
         {"cube colour", "\x1b]4;196;?\x07", "\x1b]4;196;rgb:ffff/0000/0000\x07"},
         {"grey ramp", "\x1b]4;232;?\x07", "\x1b]4;232;rgb:0808/0808/0808\x07"},
@@ -77,16 +78,16 @@ TEST(TerminalReplies, AnswersValidSettingRequestsOnly) {
 
 TEST(TerminalReplies, NeverEchoesProgramText) {
     const std::vector<std::string> inputs = {
-        "\x1b]0;evil\x07\x1b[21t",          // title report
-        "\x1b]1;evil\x07\x1b[20t",          // icon name report
+        "\x1b]0;evil\x07\x1b[21t",             // title report
+        "\x1b]1;evil\x07\x1b[20t",             // icon name report
         "\x1b]2;evil\x07\x1b[22;0t\x1b[23;0t", // title stack
-        "\x1bP$qevil\x1b\\",                // DECRQSS of nonsense
-        "\x1bP+q6576696c\x1b\\",            // XTGETTCAP
-        "\x1b]50;?\x07",                    // font query
+        "\x1bP$qevil\x1b\\",                   // DECRQSS of nonsense
+        "\x1bP+q6576696c\x1b\\",               // XTGETTCAP
+        "\x1b]50;?\x07",                       // font query
         "\x1b]50;evil\x07",
-        "\x1b]52;c;ZXZpbA==\x07",           // clipboard write, then no echo
+        "\x1b]52;c;ZXZpbA==\x07", // clipboard write, then no echo
         "\x1b]1337;evil\x07",
-        "\x1b[18t\x1b[14t\x1b[19t",         // window size reports are not answered either
+        "\x1b[18t\x1b[14t\x1b[19t", // window size reports are not answered either
         "\x1b]4;1;evil\x07",
         "\x1b]10;evil\x07",
     };
@@ -117,7 +118,8 @@ TEST(TerminalReplies, DropsOversizedStringsWhole) {
 TEST(TerminalReplies, BoundsRepliesToAProgramThatNeverReads) {
     Terminal terminal(sized(10, 4));
     std::string flood;
-    for (int i = 0; i < 200'000; ++i) flood += "\x1b[c";
+    for (int i = 0; i < 200'000; ++i)
+        flood += "\x1b[c";
     terminal.feed(flood);
     const std::string reply = replies(terminal);
     EXPECT_LE(reply.size(), std::size_t(1) << 20);

@@ -22,7 +22,9 @@ struct Recorder : TerminalReports {
         events.push_back((kind == SendKind::reply ? "reply " : "send ") + std::string(bytes));
     }
     void bell() override { events.push_back("bell"); }
-    void clipboardWrite(std::string_view bytes) override { events.push_back("clipboard " + std::string(bytes)); }
+    void clipboardWrite(std::string_view bytes) override {
+        events.push_back("clipboard " + std::string(bytes));
+    }
     std::optional<std::string> clipboardRead() override {
         events.push_back("clipboard read");
         return clipboardText;
@@ -41,16 +43,23 @@ TEST(TerminalReports, DeliversProgramReportsInOrder) {
         {"OSC 0 title with ST", "\x1b]0;hi there\x1b\\", {"title hi there"}},
         {"OSC 1 alone is not a title", "\x1b]1;icon\x07", {}},
         {"a burst of titles keeps the newest", "\x1b]2;a\x07\x1b]2;b\x07", {"title b"}},
-        {"titles separated by other reports all arrive", "\x1b]2;a\x07\x07\x1b]2;b\x07", {"title a", "bell", "title b"}},
+        {"titles separated by other reports all arrive",
+         "\x1b]2;a\x07\x07\x1b]2;b\x07",
+         {"title a", "bell", "title b"}},
         {"OSC 7", "\x1b]7;file://host/tmp/x\x07", {"directory file://host/tmp/x"}},
         {"empty OSC 7", "\x1b]7;\x07", {"directory absent"}},
-        {"every BEL rings", "a\x07" "b\x07", {"bell", "bell"}},
+        {"every BEL rings",
+         "a\x07"
+         "b\x07",
+         {"bell", "bell"}},
         {"a BEL ending a string is not a bell", "\x1b]2;t\x07", {"title t"}},
         {"OSC 52 write is decoded", "\x1b]52;c;aGVsbG8=\x07", {"clipboard hello"}},
         {"OSC 52 without padding", "\x1b]52;c;aGk\x07", {"clipboard hi"}},
         {"OSC 52 with invalid base64 is dropped", "\x1b]52;c;a*b\x07", {}},
         {"replies come as engine replies", "\x1b[5n", {"reply \x1b[0n"}},
-        {"title, bell and reply keep their order", "\x1b]2;t\x07\x07\x1b[5n", {"title t", "bell", "reply \x1b[0n"}},
+        {"title, bell and reply keep their order",
+         "\x1b]2;t\x07\x07\x1b[5n",
+         {"title t", "bell", "reply \x1b[0n"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,7 +93,8 @@ TEST(TerminalReports, ClipboardWritesUpToOneMebibyte) {
     terminal.feed("\x1b]52;c;" + base64::encode(tooLarge) + "\x07");
     std::vector<std::size_t> sizes;
     for (Report& item : terminal.takeReports()) {
-        if (auto* write = std::get_if<report::ClipboardWrite>(&item)) sizes.push_back(write->bytes.size());
+        if (auto* write = std::get_if<report::ClipboardWrite>(&item))
+            sizes.push_back(write->bytes.size());
     }
     EXPECT_EQ(sizes, std::vector<std::size_t>{largest.size()});
 }

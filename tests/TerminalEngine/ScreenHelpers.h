@@ -24,13 +24,16 @@ inline std::vector<std::string> screenLines(Terminal& terminal) {
         access.copyRow(row, cells);
         std::string line;
         for (const Cell& cell : cells) {
-            if (cell.flags & CellFlag::wideTrailer) continue;
+            if (cell.flags & CellFlag::wideTrailer)
+                continue;
             line += utf8Of(cell.codepoint == 0 ? U' ' : cell.codepoint);
             if (const CellExtra* extra = access.extra(cell.extra)) {
-                for (char32_t mark : extra->combining) line += utf8Of(mark);
+                for (char32_t mark : extra->combining)
+                    line += utf8Of(mark);
             }
         }
-        while (!line.empty() && line.back() == ' ') line.pop_back();
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
         lines.push_back(line);
     }
     return lines;
@@ -39,7 +42,8 @@ inline std::vector<std::string> screenLines(Terminal& terminal) {
 inline std::string joined(const std::vector<std::string>& lines) {
     std::string out;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i) out += '|';
+        if (i)
+            out += '|';
         out += lines[i];
     }
     return out;
@@ -48,7 +52,8 @@ inline std::string joined(const std::vector<std::string>& lines) {
 // The screen as "row0|row1|..." with trailing empty rows dropped.
 inline std::string screenText(Terminal& terminal) {
     auto lines = screenLines(terminal);
-    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    while (!lines.empty() && lines.back().empty())
+        lines.pop_back();
     return joined(lines);
 }
 
@@ -67,7 +72,8 @@ inline Cell cellAt(Terminal& terminal, int row, int column) {
 inline std::string replies(Terminal& terminal) {
     std::string bytes;
     for (Report& item : terminal.takeReports()) {
-        if (auto* send = std::get_if<report::Send>(&item)) bytes += send->bytes;
+        if (auto* send = std::get_if<report::Send>(&item))
+            bytes += send->bytes;
     }
     return bytes;
 }

@@ -26,7 +26,8 @@ void runCases(const std::vector<Case>& cases) {
             SCOPED_TRACE(byteByByte ? "fed byte by byte" : "fed at once");
             Terminal terminal(sized(c.columns, c.rows));
             if (byteByByte) {
-                for (char byte : c.input) terminal.feed(std::string_view(&byte, 1));
+                for (char byte : c.input)
+                    terminal.feed(std::string_view(&byte, 1));
             } else {
                 terminal.feed(c.input);
             }
@@ -42,18 +43,38 @@ TEST(TerminalScreen, PrintsTextAndHandlesLineControls) {
         {"CR LF", "ab\r\ncd", "ab|cd", "2,3"},
         {"LF keeps the column", "ab\ncd", "ab|  cd", "2,5"},
         {"backspace", "ab\bX", "aX", "1,3"},
-        {"NEL and IND", "a\x1b" "Eb\x1b" "Dc", "a|b| c", "3,3"},
-        {"vertical tab and form feed move down", "a\x0b" "b\x0c" "c", "a| b|  c", "3,4"},
-        {"malformed UTF-8 becomes replacement characters", "a\xff" "b\xe4\xb8" "c", "a\xef\xbf\xbd" "b\xef\xbf\xbd" "c", "1,6"},
-        {"DEL is ignored", "a\x7f" "b", "ab", "1,3"},
+        {"NEL and IND",
+         "a\x1b"
+         "Eb\x1b"
+         "Dc",
+         "a|b| c", "3,3"},
+        {"vertical tab and form feed move down",
+         "a\x0b"
+         "b\x0c"
+         "c",
+         "a| b|  c", "3,4"},
+        {"malformed UTF-8 becomes replacement characters",
+         "a\xff"
+         "b\xe4\xb8"
+         "c",
+         "a\xef\xbf\xbd"
+         "b\xef\xbf\xbd"
+         "c",
+         "1,6"},
+        {"DEL is ignored",
+         "a\x7f"
+         "b",
+         "ab", "1,3"},
     });
 }
 
 TEST(TerminalScreen, DecodesUtf8AtTheEdgesOfEachLength) {
     const std::string r = "\xef\xbf\xbd"; // U+FFFD
     runCases({
-        {"the first and last scalars of each length", "\xc2\xa0|\xdf\xbf|\xe0\xa0\x80|\xed\x9f\xbf|\xee\x80\x80|\xf0\x90\x80\x80|\xf4\x8f\xbf\xbf",
-         "\xc2\xa0|\xdf\xbf|\xe0\xa0\x80|\xed\x9f\xbf|\xee\x80\x80|\xf0\x90\x80\x80|\xf4\x8f\xbf\xbf", "1,14", 20},
+        {"the first and last scalars of each length",
+         "\xc2\xa0|\xdf\xbf|\xe0\xa0\x80|\xed\x9f\xbf|\xee\x80\x80|\xf0\x90\x80\x80|\xf4\x8f\xbf\xbf",
+         "\xc2\xa0|\xdf\xbf|\xe0\xa0\x80|\xed\x9f\xbf|\xee\x80\x80|\xf0\x90\x80\x80|\xf4\x8f\xbf\xbf", "1,14",
+         20},
         {"overlong two-byte forms", "\xc0\x80\xc1\xbf", r + r + r + r, "1,5"},
         {"an overlong three-byte form", "\xe0\x9f\xbf", r + r + r, "1,4"},
         {"a surrogate", "\xed\xa0\x80", r + r + r, "1,4"},
@@ -67,9 +88,16 @@ TEST(TerminalScreen, WrapsWithThePendingWrapRule) {
         {"a full row leaves the cursor on the last column", "0123456789", "0123456789", "1,10"},
         {"the next character wraps", "0123456789X", "0123456789|X", "2,2"},
         {"carriage return cancels the pending wrap", "0123456789\rX", "X123456789", "1,2"},
-        {"without auto-wrap the last column is overwritten", "\x1b[?7l" "0123456789AB", "012345678B", "1,10"},
-        {"a wide character at the right margin moves to the next row", "123456789\xe4\xb8\xad", "123456789|\xe4\xb8\xad", "2,3"},
-        {"wrapping at the bottom scrolls", "\x1b[4;1H" "0123456789XY", "||0123456789|XY", "4,3"},
+        {"without auto-wrap the last column is overwritten",
+         "\x1b[?7l"
+         "0123456789AB",
+         "012345678B", "1,10"},
+        {"a wide character at the right margin moves to the next row", "123456789\xe4\xb8\xad",
+         "123456789|\xe4\xb8\xad", "2,3"},
+        {"wrapping at the bottom scrolls",
+         "\x1b[4;1H"
+         "0123456789XY",
+         "||0123456789|XY", "4,3"},
     });
 }
 
@@ -82,9 +110,16 @@ TEST(TerminalScreen, MovesTheCursor) {
         {"CHA and VPA", "\x1b[5GA\x1b[3dB", "    A||     B", "3,7"},
         {"CNL and CPL", "\x1b[3;5H\x1b[EX\x1b[2FY", "|Y||X", "2,2"},
         {"HPR and VPR", "\x1b[2aX\x1b[2eY", "  X||   Y", "3,5"},
-        {"save and restore cursor", "\x1b[2;3H\x1b" "7\x1b[4;4H\x1b" "8X", "|  X", "2,4"},
+        {"save and restore cursor",
+         "\x1b[2;3H\x1b"
+         "7\x1b[4;4H\x1b"
+         "8X",
+         "|  X", "2,4"},
         {"CSI s and CSI u", "\x1b[2;3H\x1b[s\x1b[4;4H\x1b[uX", "|  X", "2,4"},
-        {"C1 CSI in UTF-8 form", "\xc2\x9b" "2;3HX", "|  X", "2,4"},
+        {"C1 CSI in UTF-8 form",
+         "\xc2\x9b"
+         "2;3HX",
+         "|  X", "2,4"},
     });
 }
 
@@ -111,7 +146,10 @@ TEST(TerminalScreen, ErasesInsertsAndDeletes) {
 
 TEST(TerminalScreen, ScrollsWithinRegions) {
     runCases({
-        {"LF at the bottom margin scrolls the region only", "\x1b[2;3r" "1\r\n2\r\n3\r\n4\r\n5", "1|4|5", "3,2"},
+        {"LF at the bottom margin scrolls the region only",
+         "\x1b[2;3r"
+         "1\r\n2\r\n3\r\n4\r\n5",
+         "1|4|5", "3,2"},
         {"RI at the top margin scrolls the region down", "\x1b[2;3r\x1b[2;1HA\x1bMB", "| B|A", "2,3"},
         {"origin mode addresses the region", "\x1b[2;3r\x1b[?6h\x1b[1;1HX", "|X", "2,2"},
         {"origin mode clamps to the region", "\x1b[2;3r\x1b[?6h\x1b[9;1HX", "||X", "3,2"},
@@ -129,10 +167,14 @@ TEST(TerminalScreen, HandlesTabStops) {
         {"set and clear", "\x1b[3g\x1b[1;4H\x1bH\r\tX", "   X", "1,5", 20},
         {"back tab", "\x1b[1;12H\x1b[ZX", "        X", "1,10", 20},
         {"forward tab count", "\x1b[2IX", "                X", "1,18", 20},
-        {"tab stops at the last column", "\x1b[9I" "X", "                   X", "1,20", 20},
+        {"tab stops at the last column",
+         "\x1b[9I"
+         "X",
+         "                   X", "1,20", 20},
         {"a tab after the last column keeps the pending wrap", "0123456789\tX", "0123456789|X", "2,2"},
         {"so does CHT", "0123456789\x1b[3IX", "0123456789|X", "2,2"},
-        {"and a tab after a wide character at the margin", "12345678\xe4\xb8\xad\tX", "12345678\xe4\xb8\xad|X", "2,2"},
+        {"and a tab after a wide character at the margin", "12345678\xe4\xb8\xad\tX",
+         "12345678\xe4\xb8\xad|X", "2,2"},
         {"a tab onto the last column writes there", "\x1b[1;9H\tX", "         X", "1,10"},
         {"CBT still cancels the pending wrap", "0123456789\x1b[ZX", "01234567X9", "1,10"},
     });
@@ -144,7 +186,8 @@ TEST(TerminalScreen, GivesFormatCharactersTheirColumns) {
     const std::string softHyphen = "\xc2\xad";
     runCases({
         {"soft hyphen", "ab" + softHyphen + "cd", "ab" + softHyphen + "cd", "1,6"},
-        {"soft hyphen at the margin wraps like a letter", "123456789" + softHyphen + "x", "123456789" + softHyphen + "|x", "2,2"},
+        {"soft hyphen at the margin wraps like a letter", "123456789" + softHyphen + "x",
+         "123456789" + softHyphen + "|x", "2,2"},
         {"soft hyphen after colour", "a\x1b[31m" + softHyphen + "b", "a" + softHyphen + "b", "1,4"},
     });
     struct ZeroWidth {
@@ -152,13 +195,18 @@ TEST(TerminalScreen, GivesFormatCharactersTheirColumns) {
         std::string character;
     };
     const ZeroWidth zeroWidth[] = {
-        {"ZERO WIDTH SPACE", "\xe2\x80\x8b"}, {"ZWNJ", "\xe2\x80\x8c"}, {"ZWJ", "\xe2\x80\x8d"},
-        {"LRM", "\xe2\x80\x8e"},              {"RLM", "\xe2\x80\x8f"},  {"WORD JOINER", "\xe2\x81\xa0"},
+        {"ZERO WIDTH SPACE", "\xe2\x80\x8b"},
+        {"ZWNJ", "\xe2\x80\x8c"},
+        {"ZWJ", "\xe2\x80\x8d"},
+        {"LRM", "\xe2\x80\x8e"},
+        {"RLM", "\xe2\x80\x8f"},
+        {"WORD JOINER", "\xe2\x81\xa0"},
         {"BOM", "\xef\xbb\xbf"},
     };
     for (const ZeroWidth& format : zeroWidth) {
         SCOPED_TRACE(format.name);
-        runCases({{"between letters", "ab" + format.character + "cd", "ab" + format.character + "cd", "1,5"}});
+        runCases(
+            {{"between letters", "ab" + format.character + "cd", "ab" + format.character + "cd", "1,5"}});
     }
 }
 
@@ -168,7 +216,10 @@ TEST(TerminalScreen, ShowsWideAndCombiningCharacters) {
         {"combining mark joins the character before", "e\xcc\x81x", "e\xcc\x81x", "1,3"},
         {"combining mark after a wide character", "\xe4\xb8\xad\xcc\x81", "\xe4\xb8\xad\xcc\x81", "1,3"},
         {"emoji are wide", "\xf0\x9f\x98\x80!", "\xf0\x9f\x98\x80!", "1,4"},
-        {"combining mark at the start of the screen is dropped", "\xcc\x81" "a", "a", "1,2"},
+        {"combining mark at the start of the screen is dropped",
+         "\xcc\x81"
+         "a",
+         "a", "1,2"},
     });
 }
 
@@ -180,7 +231,10 @@ TEST(TerminalScreen, SwitchesCharsetsAndScreens) {
         {"1049 restores the main screen and cursor", "main\x1b[?1049hALT\x1b[?1049l", "main", "1,5"},
         {"47 keeps the alternate contents", "\x1b[?47hA\x1b[?47l\x1b[?47h", "A", "1,2"},
         {"1047 clears the alternate screen when leaving", "\x1b[?1047hA\x1b[?1047l\x1b[?47h", "", "1,2"},
-        {"RIS clears the screen", "abc\x1b" "cX", "X", "1,2"},
+        {"RIS clears the screen",
+         "abc\x1b"
+         "cX",
+         "X", "1,2"},
     });
 }
 
@@ -192,16 +246,24 @@ TEST(TerminalScreen, EndsStringsAtEveryTerminator) {
         std::string bytes;
     };
     const Introducer introducers[] = {
-        {"DCS", "\x1bP"},         {"DCS in UTF-8", "\xc2\x90"}, {"OSC", "\x1b]"},
-        {"OSC in UTF-8", "\xc2\x9d"}, {"APC", "\x1b_"},         {"APC in UTF-8", "\xc2\x9f"},
-        {"PM in UTF-8", "\xc2\x9e"},  {"SOS in UTF-8", "\xc2\x98"},
+        {"DCS", "\x1bP"},
+        {"DCS in UTF-8", "\xc2\x90"},
+        {"OSC", "\x1b]"},
+        {"OSC in UTF-8", "\xc2\x9d"},
+        {"APC", "\x1b_"},
+        {"APC in UTF-8", "\xc2\x9f"},
+        {"PM in UTF-8", "\xc2\x9e"},
+        {"SOS in UTF-8", "\xc2\x98"},
     };
     struct Terminator {
         const char* name;
         std::string bytes;
     };
     const Terminator terminators[] = {
-        {"ST in UTF-8", "\xc2\x9c"}, {"ESC \\", "\x1b\\"}, {"CAN", "\x18"}, {"SUB", "\x1a"},
+        {"ST in UTF-8", "\xc2\x9c"},
+        {"ESC \\", "\x1b\\"},
+        {"CAN", "\x18"},
+        {"SUB", "\x1a"},
     };
     // Strings keep other characters from U+0080 to U+00BF (whose UTF-8 also begins with C2).
     const std::string bodies[] = {"0;q", "2;t\xc2\xa0i\xc2\xbf", "1$q\xc2\xc2\x9c"};
@@ -209,7 +271,8 @@ TEST(TerminalScreen, EndsStringsAtEveryTerminator) {
         for (const Terminator& terminator : terminators) {
             for (const std::string& body : bodies) {
                 SCOPED_TRACE(std::string(introducer.name) + " ended by " + terminator.name);
-                runCases({{"text after the string", "a" + introducer.bytes + body + terminator.bytes + "bc", "abc", "1,4"}});
+                runCases({{"text after the string", "a" + introducer.bytes + body + terminator.bytes + "bc",
+                           "abc", "1,4"}});
             }
         }
     }
@@ -220,9 +283,12 @@ TEST(TerminalScreen, StringsEndedByC1StringTerminatorTakeEffect) {
     for (bool byteByByte : {false, true}) {
         SCOPED_TRACE(byteByByte ? "fed byte by byte" : "fed at once");
         Terminal terminal(sized(10, 2));
-        const std::string input = "\xc2\x9d" "2;h\xc3\xa9llo\xc2\x9c" "\xc2\x90$qm\xc2\x9cok";
+        const std::string input = "\xc2\x9d"
+                                  "2;h\xc3\xa9llo\xc2\x9c"
+                                  "\xc2\x90$qm\xc2\x9cok";
         if (byteByByte) {
-            for (char byte : input) terminal.feed(std::string_view(&byte, 1));
+            for (char byte : input)
+                terminal.feed(std::string_view(&byte, 1));
         } else {
             terminal.feed(input);
         }
@@ -241,7 +307,10 @@ TEST(TerminalScreen, SurvivesMalformedSequences) {
         {"huge parameters are clamped", "\x1b[99999999999999;99999999999999HX", "|||         X", "4,10"},
         {"APC PM SOS are consumed", "a\x1b_hidden\x1b\\b\x1b^x\x1b\\c\x1bXy\x1b\\d", "abcd", "1,5"},
         {"DCS passthrough is consumed", "a\x1bPq#0;2;0;0;0#0~~@@\x1b\\b", "ab", "1,3"},
-        {"an unterminated OSC swallows until a terminator", "a\x1b]0;title\x07" "b", "ab", "1,3"},
+        {"an unterminated OSC swallows until a terminator",
+         "a\x1b]0;title\x07"
+         "b",
+         "ab", "1,3"},
         {"intermediate before parameter is ignored", "\x1b[ 5HX", "X", "1,2"},
         {"unknown private sequences are ignored", "\x1b[?999;42zX", "X", "1,2"},
     });

@@ -14,7 +14,8 @@ using namespace testing;
 std::string numberedLines(int count) {
     std::string out;
     for (int i = 0; i < count; ++i) {
-        if (i) out += "\r\n";
+        if (i)
+            out += "\r\n";
         out += "L" + std::to_string(i);
     }
     return out;
@@ -23,7 +24,8 @@ std::string numberedLines(int count) {
 std::string expectedText(int from, int to) {
     std::string out;
     for (int i = from; i <= to; ++i) {
-        if (i > from) out += '\n';
+        if (i > from)
+            out += '\n';
         out += "L" + std::to_string(i);
     }
     return out;
@@ -73,7 +75,8 @@ TEST(TerminalScrollback, TheAlternateScreenAddsNoHistory) {
 TEST(TerminalScrollback, CompactLinesKeepEveryCell) {
     Terminal terminal(sized(12, 2, 100));
     // Colours, attributes, a wide character, a combining mark, a coloured blank and a gap.
-    terminal.feed("\x1b[1;31ma\x1b[0;48;2;1;2;3mb \x1b[0m\xe4\xb8\xad" "e\xcc\x81\x1b[4:3;38;5;100mZ\x1b[0m\x1b[2C\x1b[44m \x1b[0m");
+    terminal.feed("\x1b[1;31ma\x1b[0;48;2;1;2;3mb \x1b[0m\xe4\xb8\xad"
+                  "e\xcc\x81\x1b[4:3;38;5;100mZ\x1b[0m\x1b[2C\x1b[44m \x1b[0m");
     std::vector<Cell> before;
     terminal.lock().copyRow(0, before);
     terminal.feed("\r\n\n\n"); // scroll the row into the scrollback
@@ -146,19 +149,24 @@ TEST(TerminalScrollback, CombiningMarksKeepTheirCellsWhileTheTableIsCompacted) {
     Terminal terminal(sized(20, 3, 0));
     auto marked = [](int i) {
         std::string line = "e";
-        for (int mark : {i % 100, i / 100 % 100, i / 10'000}) utf8::append(line, char32_t(0x300 + mark));
+        for (int mark : {i % 100, i / 100 % 100, i / 10'000})
+            utf8::append(line, char32_t(0x300 + mark));
         return line + "\r\n";
     };
-    std::string input = "a\xcc\x80\r\n\r\n\r\n\r\n\x1b]8;;https://h/link\x1b\\"; // the first entry scrolls away
+    std::string input =
+        "a\xcc\x80\r\n\r\n\r\n\r\n\x1b]8;;https://h/link\x1b\\"; // the first entry scrolls away
     int line = 0;
-    for (; line < 55'000; ++line) input += marked(line);
+    for (; line < 55'000; ++line)
+        input += marked(line);
     terminal.feed(input);
     for (;; ++line) {
-        if (terminal.lock().emulator().extras().size() >= ExtraTable::capacity) break;
+        if (terminal.lock().emulator().extras().size() >= ExtraTable::capacity)
+            break;
         terminal.feed(marked(line));
     }
     // U+20D0 was never used before; the characters printed with it keep their cells too.
-    terminal.feed("\xc3\xa9" "e\xe2\x83\x90x");
+    terminal.feed("\xc3\xa9"
+                  "e\xe2\x83\x90x");
     auto access = terminal.lock();
     std::vector<Cell> cells;
     access.copyRow(access.cursor().row, cells);

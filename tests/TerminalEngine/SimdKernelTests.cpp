@@ -21,7 +21,8 @@ std::vector<std::string> printableRunInputs() {
     const std::string stops = {'\0', '\x1f', '\x7f', '\x80', '\xff', '\x1b', '\n'};
     for (std::size_t length = 0; length <= 40; ++length) {
         std::string text;
-        for (std::size_t i = 0; i < length; ++i) text += char(0x20 + (i * 7) % 95); // 0x20..0x7E
+        for (std::size_t i = 0; i < length; ++i)
+            text += char(0x20 + (i * 7) % 95); // 0x20..0x7E
         inputs.push_back(text);
         for (std::size_t at = 0; at < length; ++at) {
             for (char stop : stops) {
@@ -36,7 +37,8 @@ std::vector<std::string> printableRunInputs() {
 
 std::size_t referencePrintableRun(const std::string& text) {
     std::size_t run = 0;
-    while (run < text.size() && std::uint8_t(text[run]) >= 0x20 && std::uint8_t(text[run]) < 0x7F) ++run;
+    while (run < text.size() && std::uint8_t(text[run]) >= 0x20 && std::uint8_t(text[run]) < 0x7F)
+        ++run;
     return run;
 }
 
@@ -62,10 +64,12 @@ TEST(TerminalSimdKernels, WideningAndStoringAsciiAgree) {
     Random random{0x5eed};
     for (int round = 0; round < 64; ++round) {
         std::uint8_t bytes[16];
-        for (std::uint8_t& byte : bytes) byte = std::uint8_t(random.below(256));
+        for (std::uint8_t& byte : bytes)
+            byte = std::uint8_t(random.below(256));
         char32_t scalar[16] = {}, vector[16] = {};
         kernels::scalar::widen16(bytes, scalar);
-        for (std::size_t i = 0; i < 16; ++i) EXPECT_EQ(scalar[i], char32_t(bytes[i])) << "round " << round;
+        for (std::size_t i = 0; i < 16; ++i)
+            EXPECT_EQ(scalar[i], char32_t(bytes[i])) << "round " << round;
 #if defined(__SSE2__)
         kernels::sse2::widen16(bytes, vector);
         EXPECT_EQ(std::memcmp(scalar, vector, sizeof scalar), 0) << "round " << round;
@@ -74,7 +78,8 @@ TEST(TerminalSimdKernels, WideningAndStoringAsciiAgree) {
     for (const Cell& pen : pens) {
         for (std::size_t count = 0; count <= 40; ++count) {
             std::string text;
-            for (std::size_t i = 0; i < count; ++i) text += char(0x20 + random.below(95));
+            for (std::size_t i = 0; i < count; ++i)
+                text += char(0x20 + random.below(95));
             // One cell past the end shows a kernel writing beyond `count`.
             std::vector<Cell> scalar(count + 1, Cell{.codepoint = U'#'}), vector = scalar;
             kernels::scalar::storeAscii(scalar.data(), pen, text.data(), count);
@@ -123,7 +128,8 @@ TEST(TerminalSimdKernels, ScrollbackRunsAgree) {
         std::vector<Cell> cells;
         while (cells.size() < 60) {
             Cell pen = pens[random.below(3)];
-            if (random.chance(20)) pen.extra = std::uint16_t(random.below(3));
+            if (random.chance(20))
+                pen.extra = std::uint16_t(random.below(3));
             const int length = 1 + random.below(6);
             for (int i = 0; i < length; ++i) {
                 Cell cell = pen;

@@ -21,7 +21,8 @@ struct Random {
 // 1 to 20 printable ASCII characters.
 inline void appendText(std::string& out, Random& random) {
     const int length = 1 + random.below(20);
-    for (int c = 0; c < length; ++c) out += char(0x20 + random.below(95));
+    for (int c = 0; c < length; ++c)
+        out += char(0x20 + random.below(95));
 }
 
 } // namespace ravlen::vt::testing

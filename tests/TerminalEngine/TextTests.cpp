@@ -15,7 +15,11 @@ TEST(TerminalText, BufferTextJoinsSoftWrapsAndTrimsBlanks) {
         {"trailing blanks trimmed", "ab   \r\ncd", "ab\ncd"},
         {"inner blank lines kept, trailing ones dropped", "a\r\n\r\nb", "a\n\nb"},
         {"cursor line kept even when empty", "a\r\n\r\n", "a\n\n"},
-        {"wide and combining characters", "\xe4\xb8\xad" "e\xcc\x81", "\xe4\xb8\xad" "e\xcc\x81"},
+        {"wide and combining characters",
+         "\xe4\xb8\xad"
+         "e\xcc\x81",
+         "\xe4\xb8\xad"
+         "e\xcc\x81"},
         {"gaps are spaces", "a\x1b[3Cb", "a   b"},
     };
     for (const auto& [name, input, expected] : cases) {
@@ -28,7 +32,8 @@ TEST(TerminalText, BufferTextJoinsSoftWrapsAndTrimsBlanks) {
 
 TEST(TerminalText, SelectsCharactersWordsAndLines) {
     Terminal terminal(sized(10, 4, 100));
-    terminal.feed("hello worl" "d again\r\nnext line\r\n(paren)");
+    terminal.feed("hello worl"
+                  "d again\r\nnext line\r\n(paren)");
     auto access = terminal.lock();
     struct Case {
         const char* name;
@@ -89,7 +94,8 @@ TEST(TerminalText, SearchStepsThroughMatchesAndWraps) {
     terminal.feed("one foo\r\ntwo FOO foo\r\nthree\r\nfour foo");
     auto access = terminal.lock();
     auto startOf = [&](const SearchResult& result) {
-        return result.match ? std::to_string(result.match->start.line) + ":" + std::to_string(result.match->start.column)
+        return result.match ? std::to_string(result.match->start.line) + ":" +
+                                  std::to_string(result.match->start.column)
                             : std::string("none");
     };
     // Case-insensitive forward from the top of the view (the view shows lines 1-3).
@@ -139,7 +145,8 @@ TEST(TerminalText, SearchKeepsToLogicalLines) {
 TEST(TerminalText, SearchCountsUpToTheLimit) {
     Terminal terminal(sized(40, 5, 5000));
     std::string input;
-    for (int i = 0; i < 1200; ++i) input += "match " + std::to_string(i) + "\r\n";
+    for (int i = 0; i < 1200; ++i)
+        input += "match " + std::to_string(i) + "\r\n";
     terminal.feed(input);
     auto access = terminal.lock();
     EXPECT_EQ(access.countMatches("match", {}, 1000), 1000);

@@ -1,7 +1,7 @@
 // The two choices the model makes for the window's styling: the accent of a pane and the motion.
 
-#include "AppCore/AppTestSupport.h"
 #include "DesignSystem/AccentEngine.h"
+#include "common/AppTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,6 @@
 #include "KitTestSupport.h"
 #include "WindowTestSupport.h"
 
-#include "TerminalCore/SessionTestSupport.h"
 #include "Views/Chrome/BannerView.h"
 #include "Views/Chrome/BroadcastBanner.h"
 #include "Views/Chrome/InspectorCard.h"
@@ -12,6 +11,7 @@
 #include "Views/Root/BannerStack.h"
 #include "Views/Root/ChromeAnimator.h"
 #include "Views/Root/PaletteOverlay.h"
+#include "common/SessionTestSupport.h"
 
 #include <QTest>
 

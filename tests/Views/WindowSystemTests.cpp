@@ -5,16 +5,16 @@
 #include "KitTestSupport.h"
 #include "WindowTestSupport.h"
 
-#include "TerminalCore/SessionTestSupport.h"
 #include "TerminalCore/UserInputScope.h"
 #include "Views/Kit/IconButton.h"
 #include "Views/Window/CompositorProbe.h"
 #include "Views/Window/WindowButtons.h"
+#include "common/SessionTestSupport.h"
 
 #include <QProcess>
 #include <QScreen>
-#include <QThread>
 #include <QTest>
+#include <QThread>
 #include <QWindow>
 
 #include <gtest/gtest.h>

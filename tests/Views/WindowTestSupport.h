@@ -1,10 +1,10 @@
 #pragma once
 // A model whose windows are the real workspace windows, on the offscreen platform.
 
-#include "AppCore/AppTestSupport.h"
 #include "Views/Root/WindowRootView.h"
 #include "Views/Window/RavWindow.h"
 #include "Views/Window/WorkspaceWindowController.h"
+#include "common/AppTestSupport.h"
 
 #include <QCoreApplication>
 

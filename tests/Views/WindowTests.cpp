@@ -3,10 +3,10 @@
 
 #include "WindowTestSupport.h"
 
-#include "TerminalCore/SessionTestSupport.h"
 #include "TerminalCore/UserInputScope.h"
 #include "Views/Kit/IconButton.h"
 #include "Views/Window/WindowButtons.h"
+#include "common/SessionTestSupport.h"
 
 #include <QSignalSpy>
 #include <QTest>

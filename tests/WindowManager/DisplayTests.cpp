@@ -24,28 +24,40 @@ TEST(ScreenChange, ListsAddedRemovedAndChangedDisplays) {
     const std::vector<Case> cases{
         {"identical", {builtIn, external}, {builtIn, external}, {}},
         {"reordered", {builtIn, external}, {external, builtIn}, {}},
-        {"moved", {builtIn, external}, {builtIn, with(external, [](ScreenDescriptor& s) { s.frame.x = -2560; })},
+        {"moved",
+         {builtIn, external},
+         {builtIn, with(external, [](ScreenDescriptor& s) { s.frame.x = -2560; })},
          {{}, {}, {2}}},
-        {"visible frame", {builtIn}, {with(builtIn, [](ScreenDescriptor& s) { s.visibleFrame.y = 70; })}, {{}, {}, {1}}},
-        {"scale", {builtIn}, {with(builtIn, [](ScreenDescriptor& s) { s.scale = 1; })}, {{}, {}, {1}}},
-        {"scale not a number", {builtIn}, {with(builtIn, [](ScreenDescriptor& s) { s.scale = std::nan(""); })},
+        {"visible frame",
+         {builtIn},
+         {with(builtIn, [](ScreenDescriptor& s) { s.visibleFrame.y = 70; })},
          {{}, {}, {1}}},
-        {"name and primary flag only", {builtIn},
-         {with(builtIn, [](ScreenDescriptor& s) {
-             s.name = "Other";
-             s.isMain = false;
-         })},
+        {"scale", {builtIn}, {with(builtIn, [](ScreenDescriptor& s) { s.scale = 1; })}, {{}, {}, {1}}},
+        {"scale not a number",
+         {builtIn},
+         {with(builtIn, [](ScreenDescriptor& s) { s.scale = std::nan(""); })},
+         {{}, {}, {1}}},
+        {"name and primary flag only",
+         {builtIn},
+         {with(builtIn,
+               [](ScreenDescriptor& s) {
+                   s.name = "Other";
+                   s.isMain = false;
+               })},
          {}},
         {"unplugged", {builtIn, external}, {builtIn}, {{}, {2}, {}}},
         {"plugged in", {builtIn}, {external, builtIn}, {{2}, {}, {}}},
-        {"repeated number: the first stands", {builtIn, with(builtIn, [](ScreenDescriptor& s) { s.scale = 3; })},
-         {builtIn}, {}},
+        {"repeated number: the first stands",
+         {builtIn, with(builtIn, [](ScreenDescriptor& s) { s.scale = 3; })},
+         {builtIn},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const ScreenChange change = ScreenChange::between(c.earlier, c.current);
         EXPECT_EQ(change, c.expected);
-        EXPECT_EQ(change.isEmpty(), c.expected.added.empty() && c.expected.removed.empty() && c.expected.changed.empty());
+        EXPECT_EQ(change.isEmpty(),
+                  c.expected.added.empty() && c.expected.removed.empty() && c.expected.changed.empty());
     }
 }
 
@@ -69,9 +81,9 @@ TEST(ScreenDescriptor, VisibleFrameDefaultsToTheFrameAndReferenceDropsIt) {
 }
 
 TEST(PlacementReason, ReadsOnlyItsExactWords) {
-    for (PlacementReason reason : {PlacementReason::sameScreen, PlacementReason::screenGeometryChanged,
-                                   PlacementReason::matchedByName, PlacementReason::screenMissing,
-                                   PlacementReason::defaultPlacement}) {
+    for (PlacementReason reason :
+         {PlacementReason::sameScreen, PlacementReason::screenGeometryChanged, PlacementReason::matchedByName,
+          PlacementReason::screenMissing, PlacementReason::defaultPlacement}) {
         EXPECT_EQ(caseFromText<PlacementReason>(caseText(reason)), reason);
     }
     EXPECT_EQ(caseText(PlacementReason::screenMissing), "screenMissing");

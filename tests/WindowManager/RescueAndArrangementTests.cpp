@@ -26,7 +26,8 @@ TEST(Rescue, MovesOnlyWindowsThatAreOutOfReachOrWhoseDisplayShrank) {
     dockShown.visibleFrame = {0, 70, 1440, 805};
     const ScreenDescriptor smaller(2, "Studio", {0, 0, 1440, 900}, {0, 0, 1440, 875}, 1, true);
     const ScreenDescriptor largeBefore(2, "Studio", {0, 0, 1920, 1080}, {0, 0, 1920, 1055}, 1, true);
-    const ScreenDescriptor studioElsewhere(3, "Studio", {-2560, 0, 2560, 1440}, {-2560, 0, 2560, 1415}, 2, false);
+    const ScreenDescriptor studioElsewhere(3, "Studio", {-2560, 0, 2560, 1440}, {-2560, 0, 2560, 1415}, 2,
+                                           false);
     struct Case {
         const char* name;
         Rect frame;
@@ -37,15 +38,30 @@ TEST(Rescue, MovesOnlyWindowsThatAreOutOfReachOrWhoseDisplayShrank) {
     const std::vector<Case> cases{
         {"inside an unchanged display", {100, 100, 800, 600}, {laptop}, {laptop}, std::nullopt},
         {"over the edge of an unchanged display", {1300, 100, 800, 600}, {laptop}, {laptop}, std::nullopt},
-        {"the dock is shown", {200, 30, 800, 600}, {laptop}, {dockShown},
+        {"the dock is shown",
+         {200, 30, 800, 600},
+         {laptop},
+         {dockShown},
          Placement{{200, 70, 800, 600}, 1, PlacementReason::screenGeometryChanged}},
-        {"resolution lowered", {400, 400, 1200, 640}, {largeBefore}, {smaller},
+        {"resolution lowered",
+         {400, 400, 1200, 640},
+         {largeBefore},
+         {smaller},
          Placement{{300, 324, 900, 519}, 2, PlacementReason::screenGeometryChanged}},
-        {"unplugged, same model elsewhere", {2000, 200, 1200, 800}, {laptop, studio}, {laptop, studioElsewhere},
+        {"unplugged, same model elsewhere",
+         {2000, 200, 1200, 800},
+         {laptop, studio},
+         {laptop, studioElsewhere},
          Placement{{-2000, 196, 1200, 787}, 3, PlacementReason::matchedByName}},
-        {"unplugged, nothing like it", {2000, 200, 1200, 800}, {laptop, studio}, {laptop},
+        {"unplugged, nothing like it",
+         {2000, 200, 1200, 800},
+         {laptop, studio},
+         {laptop},
          Placement{{315, 121, 675, 487}, 1, PlacementReason::screenMissing}},
-        {"on no display before or now", {9000, 9000, 800, 600}, {laptop}, {laptop},
+        {"on no display before or now",
+         {9000, 9000, 800, 600},
+         {laptop},
+         {laptop},
          Placement{{0, 0, 1440, 875}, 1, PlacementReason::screenMissing}},
     };
     for (const Case& c : cases) {
@@ -63,8 +79,9 @@ TEST(Rescue, MovesOnlyWindowsThatAreOutOfReachOrWhoseDisplayShrank) {
 }
 
 TEST(Rescue, DecidesEachWindowOnItsOwn) {
-    const auto placements = rescue({{firstWindow, {100, 100, 800, 600}}, {secondWindow, {9000, 9000, 800, 600}}},
-                                   std::vector{laptop}, std::vector{laptop});
+    const auto placements =
+        rescue({{firstWindow, {100, 100, 800, 600}}, {secondWindow, {9000, 9000, 800, 600}}},
+               std::vector{laptop}, std::vector{laptop});
     EXPECT_FALSE(placements.contains(firstWindow));
     ASSERT_TRUE(placements.contains(secondWindow));
     EXPECT_EQ(placements.at(secondWindow).reason, PlacementReason::screenMissing);
@@ -119,7 +136,8 @@ TEST(Arrange, FramelessWindowsOnOneDisplayAreTiled) {
 
     const auto spread = arrange(pair, std::vector{laptop, wide});
     EXPECT_EQ(spread.at(pair[0].id), (Placement{{200, 97, 1040, 681}, 1, PlacementReason::defaultPlacement}));
-    EXPECT_EQ(spread.at(pair[1].id), (Placement{{1906, 161, 1040, 681}, 4, PlacementReason::defaultPlacement}));
+    EXPECT_EQ(spread.at(pair[1].id),
+              (Placement{{1906, 161, 1040, 681}, 4, PlacementReason::defaultPlacement}));
 }
 
 TEST(Arrange, SmallCellsGrowAndThoseAtTheRightEdgeArePushedLeft) {
@@ -133,7 +151,8 @@ TEST(Arrange, SmallCellsGrowAndThoseAtTheRightEdgeArePushedLeft) {
     };
     for (std::size_t index = 0; index < five.size(); ++index) {
         SCOPED_TRACE(index);
-        EXPECT_EQ(placements.at(five[index].id), (Placement{expected[index], 1, PlacementReason::defaultPlacement}));
+        EXPECT_EQ(placements.at(five[index].id),
+                  (Placement{expected[index], 1, PlacementReason::defaultPlacement}));
     }
 }
 
@@ -143,10 +162,13 @@ TEST(Arrange, SavedFramesAreRestoredAndKeepTheirCascadePosition) {
     const WindowModel fresh = frameless();
     const auto placements = arrange({saved, fresh}, std::vector{laptop});
     EXPECT_EQ(placements.at(saved.id), (Placement{{100, 100, 800, 600}, 1, PlacementReason::sameScreen}));
-    EXPECT_EQ(placements.at(fresh.id), (Placement{{226, 71, 1040, 681}, 1, PlacementReason::defaultPlacement}));
+    EXPECT_EQ(placements.at(fresh.id),
+              (Placement{{226, 71, 1040, 681}, 1, PlacementReason::defaultPlacement}));
 }
 
-TEST(Arrange, NoDisplayGivesNoPlacements) { EXPECT_TRUE(arrange({frameless(), frameless()}, {}).empty()); }
+TEST(Arrange, NoDisplayGivesNoPlacements) {
+    EXPECT_TRUE(arrange({frameless(), frameless()}, {}).empty());
+}
 
 } // namespace
 } // namespace ravlen

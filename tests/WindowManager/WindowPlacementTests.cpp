@@ -37,7 +37,9 @@ TEST(PlacementEngine, MatchPrefersTheNumberThenNameAndSize) {
     };
     const std::vector<Case> cases{
         {"same number and frame", {laptop, sameNumber}, 5, PlacementReason::sameScreen},
-        {"same number, moved, even with a name match", {sameNameElsewhere, movedNumber}, 5,
+        {"same number, moved, even with a name match",
+         {sameNameElsewhere, movedNumber},
+         5,
          PlacementReason::screenGeometryChanged},
         {"name and size", {laptop, sameNameElsewhere}, 9, PlacementReason::matchedByName},
         {"name with another size", {laptop, sameNameOtherSize}, std::nullopt, PlacementReason::sameScreen},
@@ -96,20 +98,19 @@ TEST(PlacementEngine, ScreenContainingPicksTheLargestOverlap) {
 }
 
 TEST(PlacementEngine, ReachabilityNeedsEnoughOfTheTitleBar) {
-    const std::vector<ScreenDescriptor> screens{ScreenDescriptor(1, "M", {0, 0, 1440, 900}, {0, 0, 1440, 875}, 2, true)};
+    const std::vector<ScreenDescriptor> screens{
+        ScreenDescriptor(1, "M", {0, 0, 1440, 900}, {0, 0, 1440, 875}, 2, true)};
     struct Case {
         Rect frame;
         bool reachable;
     };
     const std::vector<Case> cases{
-        {{100, 800, 1000, 600}, false}, // title bar above the top
-        {{1321, 100, 1000, 600}, false}, // 119 points of strip
-        {{1320, 100, 1000, 600}, true},  // 120 points
-        {{1340, 100, 100, 600}, true},   // the whole narrow width
-        {{1341, 100, 100, 600}, false},
-        {{100, -572.5, 800, 600}, true}, // 27.5 points high
-        {{100, -573, 800, 600}, false},
-        {{100, 100, 800, 600}, true},
+        {{100, 800, 1000, 600}, false},                                   // title bar above the top
+        {{1321, 100, 1000, 600}, false},                                  // 119 points of strip
+        {{1320, 100, 1000, 600}, true},                                   // 120 points
+        {{1340, 100, 100, 600}, true},                                    // the whole narrow width
+        {{1341, 100, 100, 600}, false},  {{100, -572.5, 800, 600}, true}, // 27.5 points high
+        {{100, -573, 800, 600}, false},  {{100, 100, 800, 600}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(describe(c.frame));
@@ -143,14 +144,10 @@ TEST(PlacementEngine, NewWindowsCascadeAndWrap) {
         Rect expected;
     };
     const std::vector<Case> cases{
-        {{0, 0, 1440, 875}, 0, {200, 97, 1040, 681}},
-        {{0, 0, 1440, 875}, 1, {226, 71, 1040, 681}},
-        {{0, 0, 1440, 875}, 2, {252, 45, 1040, 681}},
-        {{0, 0, 1440, 875}, 3, {200, 97, 1040, 681}},
-        {{0, 0, 2560, 1415}, 3, {838, 289, 1040, 681}},
-        {{0, 0, 2560, 1415}, 14, {760, 367, 1040, 681}},
-        {{0, 0, 800, 575}, 0, {0, 0, 800, 575}},
-        {{0, 0, 800, 575}, 5, {0, 0, 800, 575}},
+        {{0, 0, 1440, 875}, 0, {200, 97, 1040, 681}},   {{0, 0, 1440, 875}, 1, {226, 71, 1040, 681}},
+        {{0, 0, 1440, 875}, 2, {252, 45, 1040, 681}},   {{0, 0, 1440, 875}, 3, {200, 97, 1040, 681}},
+        {{0, 0, 2560, 1415}, 3, {838, 289, 1040, 681}}, {{0, 0, 2560, 1415}, 14, {760, 367, 1040, 681}},
+        {{0, 0, 800, 575}, 0, {0, 0, 800, 575}},        {{0, 0, 800, 575}, 5, {0, 0, 800, 575}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(describe(c.visible) + " index " + std::to_string(c.index));
@@ -194,17 +191,41 @@ TEST(PlacementEngine, ResolveRestoresSavedFramesAndPlacesTheRest) {
         Placement expected;
     };
     const std::vector<Case> cases{
-        {"same display: clamped", Rect{-50, 100, 800, 600}, laptopSaved, {}, both,
+        {"same display: clamped",
+         Rect{-50, 100, 800, 600},
+         laptopSaved,
+         {},
+         both,
          {{0, 100, 800, 600}, 1, PlacementReason::sameScreen}},
-        {"display by name: carried", Rect{3100, 100, 800, 600}, renumberedStudio, {}, both,
+        {"display by name: carried",
+         Rect{3100, 100, 800, 600},
+         renumberedStudio,
+         {},
+         both,
          {{1540, 97, 800, 587}, 2, PlacementReason::matchedByName}},
-        {"display gone: carried to the fallback", Rect{1540, 100, 800, 600}, goneStudio, {}, both,
+        {"display gone: carried to the fallback",
+         Rect{1540, 100, 800, 600},
+         goneStudio,
+         {},
+         both,
          {{75, 81, 600, 487}, 1, PlacementReason::screenMissing}},
-        {"no saved display, frame on one", Rect{1500, 500, 800, 700}, {}, {}, both,
+        {"no saved display, frame on one",
+         Rect{1500, 500, 800, 700},
+         {},
+         {},
+         both,
          {{1500, 355, 800, 700}, 2, PlacementReason::sameScreen}},
-        {"no saved display, frame on none", Rect{9000, 9000, 800, 600}, {}, {}, both,
+        {"no saved display, frame on none",
+         Rect{9000, 9000, 800, 600},
+         {},
+         {},
+         both,
          {{0, 0, 1440, 875}, 1, PlacementReason::screenMissing}},
-        {"zero width with a slot", Rect{100, 100, 0, 600}, {}, 1, single,
+        {"zero width with a slot",
+         Rect{100, 100, 0, 600},
+         {},
+         1,
+         single,
          {{200, 97, 1040, 681}, 1, PlacementReason::defaultPlacement}},
         {"no frame, slot 1", {}, {}, 1, both, {{1880, 187, 1040, 681}, 2, PlacementReason::defaultPlacement}},
     };

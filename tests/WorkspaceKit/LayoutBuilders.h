@@ -17,8 +17,12 @@ inline Uuid uuidNumbered(std::uint8_t kind, std::uint8_t number) {
 }
 
 // Distinct panes: paneNumbered(1), paneNumbered(2), ...
-inline PaneID paneNumbered(std::uint8_t number) { return PaneID(uuidNumbered(0xA0, number)); }
-inline Uuid splitNumbered(std::uint8_t number) { return uuidNumbered(0x50, number); }
+inline PaneID paneNumbered(std::uint8_t number) {
+    return PaneID(uuidNumbered(0xA0, number));
+}
+inline Uuid splitNumbered(std::uint8_t number) {
+    return uuidNumbered(0x50, number);
+}
 
 inline const PaneID A = paneNumbered(1);
 inline const PaneID B = paneNumbered(2);
@@ -26,14 +30,18 @@ inline const PaneID C = paneNumbered(3);
 inline const PaneID D = paneNumbered(4);
 inline const PaneID X = paneNumbered(24);
 
-inline LayoutNode leaf(const PaneID& pane) { return LayoutNode::leaf(pane); }
+inline LayoutNode leaf(const PaneID& pane) {
+    return LayoutNode::leaf(pane);
+}
 
 inline LayoutNode split(std::uint8_t number, SplitAxis axis, std::vector<double> fractions,
                         std::vector<LayoutNode> children) {
     return LayoutNode::makeSplit(splitNumbered(number), axis, std::move(fractions), std::move(children));
 }
 
-inline std::vector<double> equalShares(std::size_t count) { return std::vector<double>(count, 1.0 / double(count)); }
+inline std::vector<double> equalShares(std::size_t count) {
+    return std::vector<double>(count, 1.0 / double(count));
+}
 
 inline LayoutNode H(std::uint8_t number, std::vector<LayoutNode> children) {
     auto shares = equalShares(children.size());

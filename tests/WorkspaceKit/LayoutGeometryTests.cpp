@@ -16,7 +16,10 @@ TEST(LayoutGeometry, FramesShareTheLengthLessGapsWithTheLastChildTakingTheRest) 
     };
     const std::vector<Case> cases{
         {"single leaf", leaf(A), {0, 0, 800, 600}, {{A, {0, 0, 800, 600}}}},
-        {"two halves", H(1, {leaf(A), leaf(B)}), {0, 0, 1000, 600}, {{A, {0, 0, 497, 600}}, {B, {503, 0, 497, 600}}}},
+        {"two halves",
+         H(1, {leaf(A), leaf(B)}),
+         {0, 0, 1000, 600},
+         {{A, {0, 0, 497, 600}}, {B, {503, 0, 497, 600}}}},
         {"three thirds",
          H(1, {leaf(A), leaf(B), leaf(C)}),
          {0, 0, 1000, 600},
@@ -46,9 +49,11 @@ TEST(LayoutGeometry, DividerSitsInTheMiddleOfTheGap) {
 
     const auto handles = H(1, {leaf(A), leaf(B)}).dividers({0, 0, 1000, 600}, 6, 7);
     ASSERT_EQ(handles.size(), 1u);
-    EXPECT_EQ(handles[0], (DividerHandle{splitNumbered(1), 0, SplitAxis::horizontal, {496.5, 0, 7, 600}, 994}));
+    EXPECT_EQ(handles[0],
+              (DividerHandle{splitNumbered(1), 0, SplitAxis::horizontal, {496.5, 0, 7, 600}, 994}));
 
-    const auto stacked = split(1, SplitAxis::vertical, {0.3, 0.7}, {leaf(A), leaf(B)}).dividers({10, 20, 400, 306}, 6, 7);
+    const auto stacked =
+        split(1, SplitAxis::vertical, {0.3, 0.7}, {leaf(A), leaf(B)}).dividers({10, 20, 400, 306}, 6, 7);
     ASSERT_EQ(stacked.size(), 1u);
     EXPECT_EQ(stacked[0].rect, (Rect{10, 109.5, 400, 7}));
     EXPECT_EQ(stacked[0].parentLength, 300);
@@ -93,8 +98,8 @@ TEST(LayoutGeometry, MovingADividerKeepsTheFloorOnBothSides) {
         {{0.5, 0.5}, 0, 1e-10, false, {0.5, 0.5}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "divider " << c.divider << " by " << c.delta << " of share count "
-                                          << c.shares.size());
+        SCOPED_TRACE(::testing::Message() << "divider " << c.divider << " by " << c.delta
+                                          << " of share count " << c.shares.size());
         std::vector<LayoutNode> children;
         for (std::size_t index = 0; index < c.shares.size(); ++index) {
             children.push_back(leaf(paneNumbered(std::uint8_t(index + 1))));

@@ -71,18 +71,20 @@ TEST(LayoutJson, ANodeMustNameExactlyOneCase) {
 }
 
 TEST(LayoutJson, ErrorsNameWhereInTheTreeTheyArose) {
-    const Json tree = Json::parse(R"({"split": {"id": ")" + splitNumbered(1).text() +
-                                  R"(", "axis": "horizontal", "fractions": [0.5, 0.5], "children": [{"pane": {"_0": ")" +
-                                  A.raw().text() + R"("}}, {}]}})");
+    const Json tree =
+        Json::parse(R"({"split": {"id": ")" + splitNumbered(1).text() +
+                    R"(", "axis": "horizontal", "fractions": [0.5, 0.5], "children": [{"pane": {"_0": ")" +
+                    A.raw().text() + R"("}}, {}]}})");
     auto read = LayoutNode::fromJson(tree);
     ASSERT_FALSE(read.ok());
     EXPECT_EQ(read.error().codingPath, "split.children[1]");
 }
 
 TEST(LayoutJson, StoredTreesAreReadWithoutChecks) {
-    const Json tree = Json::parse(R"({"split": {"id": ")" + splitNumbered(1).text() +
-                                  R"(", "axis": "horizontal", "fractions": [0.2], "children": [{"pane": {"_0": ")" +
-                                  A.raw().text() + R"("}}]}})");
+    const Json tree =
+        Json::parse(R"({"split": {"id": ")" + splitNumbered(1).text() +
+                    R"(", "axis": "horizontal", "fractions": [0.2], "children": [{"pane": {"_0": ")" +
+                    A.raw().text() + R"("}}]}})");
     auto read = LayoutNode::fromJson(tree);
     ASSERT_TRUE(read.ok());
     EXPECT_FALSE(read->isWellFormed());

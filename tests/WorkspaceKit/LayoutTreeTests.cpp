@@ -84,8 +84,9 @@ TEST(SplitTree, RemovingPanesCollapsesAndRescalesSplits) {
          split(1, horizontal, {0.5, 0.5}, {leaf(A), leaf(C)})},
         {"first pane lifts the inner split", H(1, {leaf(A), V(2, {leaf(B), leaf(C)})}), A,
          V(2, {leaf(B), leaf(C)})},
-        {"inner pane collapses the inner split", split(1, horizontal, {0.3, 0.7}, {leaf(A), V(2, {leaf(B), leaf(C)})}),
-         B, split(1, horizontal, {0.3, 0.7}, {leaf(A), leaf(C)})},
+        {"inner pane collapses the inner split",
+         split(1, horizontal, {0.3, 0.7}, {leaf(A), V(2, {leaf(B), leaf(C)})}), B,
+         split(1, horizontal, {0.3, 0.7}, {leaf(A), leaf(C)})},
         {"absent pane changes nothing", H(1, {leaf(A), leaf(B)}), X, H(1, {leaf(A), leaf(B)})},
     };
     for (const Case& c : cases) {
@@ -100,7 +101,8 @@ TEST(SplitTree, RemovingPanesCollapsesAndRescalesSplits) {
 TEST(SplitTree, RemovalThatCollapsesMergesASameAxisChildIntoItsParent) {
     // H[A, V[B, H[C, D]]]: removing B brings H[C, D] up beside A, where it merges.
     const LayoutNode tree =
-        split(1, horizontal, {0.5, 0.5}, {leaf(A), V(2, {leaf(B), split(3, horizontal, {0.5, 0.5}, {leaf(C), leaf(D)})})});
+        split(1, horizontal, {0.5, 0.5},
+              {leaf(A), V(2, {leaf(B), split(3, horizontal, {0.5, 0.5}, {leaf(C), leaf(D)})})});
     auto result = tree.removing(B);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->id(), splitNumbered(1));
@@ -161,7 +163,8 @@ TEST(SplitTree, MoveIsRefusedOntoItselfOrAnAbsentPane) {
         PaneID moved;
         PaneID target;
     };
-    for (const Case& c : {Case{"onto itself", A, A}, Case{"absent target", A, X}, Case{"absent moved", X, A}}) {
+    for (const Case& c :
+         {Case{"onto itself", A, A}, Case{"absent target", A, X}, Case{"absent moved", X, A}}) {
         SCOPED_TRACE(c.name);
         LayoutNode tree = row;
         EXPECT_FALSE(tree.move(c.moved, DropEdge::right, c.target));

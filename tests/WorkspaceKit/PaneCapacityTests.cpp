@@ -33,8 +33,8 @@ TEST(PaneCapacity, AnswersFromColumnsAndRowsOfTheArea) {
         {{1199.9, 500}, {10, 10}, 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.area.width << " x " << c.area.height << " with cell " << c.cell.width
-                                          << " x " << c.cell.height);
+        SCOPED_TRACE(::testing::Message() << c.area.width << " x " << c.area.height << " with cell "
+                                          << c.cell.width << " x " << c.cell.height);
         EXPECT_EQ(PaneCapacity::recommendedMaximum(c.area, c.cell), c.expected);
     }
     EXPECT_EQ(PaneCapacity::minimumColumns, 60);

@@ -52,10 +52,15 @@ std::vector<std::string> tabTitles(const WindowModel& window) {
 
 TEST(WorkspacePresets, TextsAndRawValues) {
     const std::vector<std::tuple<std::string, std::string, int>> expected{
-        {"codeTestsLogs", "Code + Tests + Logs", 3}, {"sshFleet", "SSH Fleet", 4},
-        {"agentCommandCenter", "Agent Command Center", 4}, {"fourPanes", "4 Panes", 4},
-        {"dualMonitor", "Dual Monitor", 3}, {"grid2", "2 Panes", 2}, {"grid3", "3 Panes", 3},
-        {"grid6", "6 Panes", 6}, {"grid8", "8 Panes", 8},
+        {"codeTestsLogs", "Code + Tests + Logs", 3},
+        {"sshFleet", "SSH Fleet", 4},
+        {"agentCommandCenter", "Agent Command Center", 4},
+        {"fourPanes", "4 Panes", 4},
+        {"dualMonitor", "Dual Monitor", 3},
+        {"grid2", "2 Panes", 2},
+        {"grid3", "3 Panes", 3},
+        {"grid6", "6 Panes", 6},
+        {"grid8", "8 Panes", 8},
     };
     ASSERT_EQ(allCases<WorkspacePreset>().size(), expected.size());
     for (std::size_t index = 0; index < expected.size(); ++index) {
@@ -93,7 +98,8 @@ TEST(WorkspacePresets, EveryPresetBuildsASoundNamedWorkspace) {
 }
 
 TEST(WorkspacePresets, CodeTestsLogsIsAWideEditorBesideAStack) {
-    const WorkspaceSnapshot snapshot = PresetBuilder::build(WorkspacePreset::codeTestsLogs, options(1, {"h"}, {"a"}));
+    const WorkspaceSnapshot snapshot =
+        PresetBuilder::build(WorkspacePreset::codeTestsLogs, options(1, {"h"}, {"a"}));
     ASSERT_EQ(snapshot.windows.size(), 1u);
     const TabModel& tab = snapshot.windows[0].tabs.at(0);
     EXPECT_EQ(tab.customTitle, "Code + Tests + Logs");
@@ -123,7 +129,11 @@ TEST(WorkspacePresets, SshFleetSplitsHostsIntoTabsOfTheBound) {
         {"exactly the bound", 4, 4, {"SSH Fleet"}, {4}},
         {"three hosts, room for eight", 3, 8, {"SSH Fleet"}, {3}},
         {"ten hosts, four a tab", 10, 4, {"SSH Fleet 1", "SSH Fleet 2", "SSH Fleet 3"}, {4, 4, 2}},
-        {"no hosts, one a tab", 0, 1, {"SSH Fleet 1", "SSH Fleet 2", "SSH Fleet 3", "SSH Fleet 4"}, {1, 1, 1, 1}},
+        {"no hosts, one a tab",
+         0,
+         1,
+         {"SSH Fleet 1", "SSH Fleet 2", "SSH Fleet 3", "SSH Fleet 4"},
+         {1, 1, 1, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,7 +172,8 @@ TEST(WorkspacePresets, SshFleetLaysEachTabOutAsAGrid) {
     EXPECT_EQ(five.tabs[1].layout, LayoutNode::leaf(five.tabs[1].panes[0].id));
     EXPECT_EQ(five.tabs[1].panes[0].customTitle, "h5");
 
-    const TabModel three = PresetBuilder::build(WorkspacePreset::sshFleet, options(8, numbered("h", 3))).windows[0].tabs[0];
+    const TabModel three =
+        PresetBuilder::build(WorkspacePreset::sshFleet, options(8, numbered("h", 3))).windows[0].tabs[0];
     ASSERT_EQ(three.layout.children().size(), 2u);
     EXPECT_EQ(three.layout.children()[0].paneCount(), 2u);
     EXPECT_TRUE(three.layout.children()[1].isPane());
@@ -180,16 +191,21 @@ TEST(WorkspacePresets, AgentCommandCenterKeepsOneFewerAgentThanTheBound) {
         {"no commands, large bound", {}, 8, {std::nullopt, std::nullopt, std::nullopt}},
         {"bound of one", {"/usr/bin/claude", "/usr/bin/codex"}, 1, {"/usr/bin/claude"}},
         {"bound of two", {}, 2, {std::nullopt}},
-        {"ten commands, bound eight", numbered("/opt/agent", 10), 8,
-         {"/opt/agent1", "/opt/agent2", "/opt/agent3", "/opt/agent4", "/opt/agent5", "/opt/agent6", "/opt/agent7"}},
+        {"ten commands, bound eight",
+         numbered("/opt/agent", 10),
+         8,
+         {"/opt/agent1", "/opt/agent2", "/opt/agent3", "/opt/agent4", "/opt/agent5", "/opt/agent6",
+          "/opt/agent7"}},
         {"empty entry keeps its place", {"/bin/a", "", "/bin/c"}, 8, {"/bin/a", std::nullopt, "/bin/c"}},
-        {"paths are quoted", {"/Tools/My Agent/run", "/bin/x;rm -rf ~"}, 8,
+        {"paths are quoted",
+         {"/Tools/My Agent/run", "/bin/x;rm -rf ~"},
+         8,
          {"/Tools/My\\ Agent/run", "/bin/x\\;rm\\ -rf\\ \\~"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const WorkspaceSnapshot snapshot =
-            PresetBuilder::build(WorkspacePreset::agentCommandCenter, options(c.maxPanes, {"ignored"}, c.commands));
+        const WorkspaceSnapshot snapshot = PresetBuilder::build(WorkspacePreset::agentCommandCenter,
+                                                                options(c.maxPanes, {"ignored"}, c.commands));
         const TabModel& tab = snapshot.windows.at(0).tabs.at(0);
         EXPECT_EQ(tab.customTitle, "Agent Command Center");
         ASSERT_EQ(tab.panes.size(), c.lines.size() + 1);
@@ -202,7 +218,8 @@ TEST(WorkspacePresets, AgentCommandCenterKeepsOneFewerAgentThanTheBound) {
             EXPECT_EQ(agent.customTitle, "Agent " + std::to_string(index + 1));
             EXPECT_EQ(agent.role, "agent");
             EXPECT_EQ(agent.workingDirectory, "/work");
-            EXPECT_EQ(agent.kind, c.lines[index] ? SessionKind::command(*c.lines[index]) : SessionKind::localShell());
+            EXPECT_EQ(agent.kind,
+                      c.lines[index] ? SessionKind::command(*c.lines[index]) : SessionKind::localShell());
         }
         EXPECT_EQ(tab.layout.axis(), SplitAxis::horizontal);
         EXPECT_EQ(tab.layout.fractions(), (std::vector<double>{0.45, 0.55}));

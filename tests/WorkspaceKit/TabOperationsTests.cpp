@@ -10,11 +10,14 @@ namespace {
 
 using namespace ravlen::testing;
 
-PaneDescriptor pane(const PaneID& id) { return PaneDescriptor{id, SessionKind::localShell(), {}, {}, {}, false}; }
+PaneDescriptor pane(const PaneID& id) {
+    return PaneDescriptor{id, SessionKind::localShell(), {}, {}, {}, false};
+}
 
 // Three panes side by side, A, B, C, with the focus on `focus`.
 TabModel rowOfThree(PaneID focus) {
-    return TabModel{TabID::random(), {}, H(1, {leaf(A), leaf(B), leaf(C)}), {pane(A), pane(B), pane(C)}, focus, {}};
+    return TabModel{TabID::random(), {}, H(1, {leaf(A), leaf(B), leaf(C)}), {pane(A), pane(B), pane(C)},
+                    focus,           {}};
 }
 
 TEST(TabOperations, SingleTabHoldsOneFocusedPane) {
@@ -123,8 +126,8 @@ TEST(TabOperations, Consistency) {
         {"zoom not a leaf", TabModel{TabID(), {}, leaf(A), {pane(A)}, A, X}, false},
         {"descriptor without leaf", TabModel{TabID(), {}, leaf(A), {pane(A), pane(B)}, A, {}}, false},
         {"duplicate descriptor", TabModel{TabID(), {}, leaf(A), {pane(A), pane(A)}, A, {}}, false},
-        {"malformed layout", TabModel{TabID(), {}, split(1, SplitAxis::horizontal, {1}, {leaf(A)}), {pane(A)}, A, {}},
-         false},
+        {"malformed layout",
+         TabModel{TabID(), {}, split(1, SplitAxis::horizontal, {1}, {leaf(A)}), {pane(A)}, A, {}}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,20 +146,48 @@ TEST(TabRepair, BringsStoredTabsBackInStep) {
     };
     const std::vector<Case> cases{
         {"focus absent", TabModel{TabID(), {}, leaf(A), {pane(A)}, {}, {}}, leaf(A), {A}, A, {}},
-        {"leaf without descriptor", TabModel{TabID(), {}, H(1, {leaf(A), leaf(X)}), {pane(A)}, X, X}, leaf(A), {A}, A,
+        {"leaf without descriptor",
+         TabModel{TabID(), {}, H(1, {leaf(A), leaf(X)}), {pane(A)}, X, X},
+         leaf(A),
+         {A},
+         A,
          {}},
-        {"leaf named twice goes entirely", TabModel{TabID(), {}, H(1, {leaf(A), leaf(B), leaf(A)}), {pane(A), pane(B)}, A, {}},
-         leaf(B), {B}, B, {}},
-        {"no leaf described", TabModel{TabID(), {}, H(1, {leaf(X), leaf(D)}), {pane(A), pane(B)}, {}, {}}, leaf(A), {A},
-         A, {}},
-        {"unmatched descriptors dropped", TabModel{TabID(), {}, H(1, {leaf(A), leaf(B)}), {pane(C), pane(B), pane(A)}, B, A},
-         H(1, {leaf(A), leaf(B)}), {B, A}, B, A},
+        {"leaf named twice goes entirely",
+         TabModel{TabID(), {}, H(1, {leaf(A), leaf(B), leaf(A)}), {pane(A), pane(B)}, A, {}},
+         leaf(B),
+         {B},
+         B,
+         {}},
+        {"no leaf described",
+         TabModel{TabID(), {}, H(1, {leaf(X), leaf(D)}), {pane(A), pane(B)}, {}, {}},
+         leaf(A),
+         {A},
+         A,
+         {}},
+        {"unmatched descriptors dropped",
+         TabModel{TabID(), {}, H(1, {leaf(A), leaf(B)}), {pane(C), pane(B), pane(A)}, B, A},
+         H(1, {leaf(A), leaf(B)}),
+         {B, A},
+         B,
+         A},
         {"second descriptor with a seen identifier dropped",
-         TabModel{TabID(), {}, H(1, {leaf(A), leaf(B)}), {pane(A), pane(B), PaneDescriptor{A, SessionKind::ssh("h")}}, A, {}},
-         H(1, {leaf(A), leaf(B)}), {A, B}, A, {}},
+         TabModel{TabID(),
+                  {},
+                  H(1, {leaf(A), leaf(B)}),
+                  {pane(A), pane(B), PaneDescriptor{A, SessionKind::ssh("h")}},
+                  A,
+                  {}},
+         H(1, {leaf(A), leaf(B)}),
+         {A, B},
+         A,
+         {}},
         {"empty stays empty", TabModel{TabID(), {}, leaf(A), {}, {}, {}}, leaf(A), {}, A, {}},
-        {"stored split without children", TabModel{TabID(), {}, split(1, SplitAxis::vertical, {}, {}), {}, {}, {}},
-         split(1, SplitAxis::vertical, {}, {}), {}, std::nullopt, {}},
+        {"stored split without children",
+         TabModel{TabID(), {}, split(1, SplitAxis::vertical, {}, {}), {}, {}, {}},
+         split(1, SplitAxis::vertical, {}, {}),
+         {},
+         std::nullopt,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,7 +208,8 @@ TEST(TabRepair, BringsStoredTabsBackInStep) {
 }
 
 TEST(TabRepair, KeepsTheFirstOfTwoDescriptorsWithOneIdentifier) {
-    TabModel tab{TabID(), {}, leaf(A), {PaneDescriptor{A, SessionKind::ssh("first")}, PaneDescriptor{A}}, A, {}};
+    TabModel tab{TabID(), {}, leaf(A), {PaneDescriptor{A, SessionKind::ssh("first")}, PaneDescriptor{A}},
+                 A,       {}};
     tab.repair();
     ASSERT_EQ(tab.panes.size(), 1u);
     EXPECT_EQ(tab.panes[0].kind, SessionKind::ssh("first"));
@@ -207,8 +239,8 @@ std::unordered_set<std::string> identities(const WorkspaceSnapshot& snapshot) {
 }
 
 TEST(SnapshotCopy, EveryCopyGetsFreshIdentifiersButKeepsSplitIds) {
-    const TabModel tab{TabID::random(), "T", split(1, SplitAxis::vertical, {0.3, 0.7}, {leaf(A), leaf(B)}),
-                       {pane(A), pane(B)}, B, A};
+    const TabModel tab{TabID::random(),    "T", split(1, SplitAxis::vertical, {0.3, 0.7}, {leaf(A), leaf(B)}),
+                       {pane(A), pane(B)}, B,   A};
     const WindowModel window = WindowModel::make(WindowID::random(), {TabModel::single(pane(C)), tab}, tab.id,
                                                  Rect{1, 2, 3, 4}, std::nullopt, true, 2);
     const WorkspaceSnapshot saved{Uuid::random(), "Saved", {window}, *parseIso8601("2024-01-01T00:00:00Z")};
@@ -229,7 +261,8 @@ TEST(SnapshotCopy, EveryCopyGetsFreshIdentifiersButKeepsSplitIds) {
         const TabModel& copiedTab = copied.tabs[1];
         EXPECT_EQ(copiedTab.layout.id(), splitNumbered(1));
         EXPECT_EQ(copiedTab.layout.fractions(), (std::vector<double>{0.3, 0.7}));
-        EXPECT_EQ(copiedTab.layout.panes(), (std::vector<PaneID>{copiedTab.panes[0].id, copiedTab.panes[1].id}));
+        EXPECT_EQ(copiedTab.layout.panes(),
+                  (std::vector<PaneID>{copiedTab.panes[0].id, copiedTab.panes[1].id}));
         EXPECT_EQ(copiedTab.focusedPane, copiedTab.panes[1].id);
         EXPECT_EQ(copiedTab.zoomedPane, copiedTab.panes[0].id);
         EXPECT_TRUE(copiedTab.isConsistent());
@@ -241,7 +274,8 @@ TEST(SnapshotCopy, EveryCopyGetsFreshIdentifiersButKeepsSplitIds) {
 
 TEST(SnapshotCopy, UnmatchedSelectionAndFocusFollowTheirOwnRules) {
     const TabModel tab{TabID::random(), {}, H(1, {leaf(A), leaf(X)}), {pane(A)}, D, {}};
-    const WindowModel window{WindowID::random(), {tab, TabModel::single(pane(B))}, TabID::random(), {}, {}, false, {}};
+    const WindowModel window{
+        WindowID::random(), {tab, TabModel::single(pane(B))}, TabID::random(), {}, {}, false, {}};
     const WorkspaceSnapshot copy = WorkspaceSnapshot{Uuid::random(), "x", {window}, {}}.instantiated();
     const WindowModel& copied = copy.windows[0];
     EXPECT_EQ(copied.selectedTab, copied.tabs[0].id);

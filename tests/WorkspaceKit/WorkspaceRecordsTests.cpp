@@ -9,7 +9,9 @@ namespace {
 using namespace ravlen::testing;
 using json::Json;
 
-std::string idText(const PaneID& pane) { return pane.raw().text(); }
+std::string idText(const PaneID& pane) {
+    return pane.raw().text();
+}
 
 TEST(SessionKindJson, CasesAreOneKeyObjectsWithLabelledPayloads) {
     struct Case {
@@ -62,9 +64,12 @@ TEST(PaneDescriptorJson, MissingKindAndBroadcastTakeDefaults) {
     auto read = PaneDescriptor::fromJson(Json{{"id", idText(A)}});
     ASSERT_TRUE(read.ok());
     EXPECT_EQ(*read, (PaneDescriptor{A, SessionKind::localShell(), {}, {}, {}, false}));
-    EXPECT_EQ(read->toJson(), (Json{{"id", idText(A)}, {"kind", {{"localShell", Json::object()}}}, {"receivesBroadcast", false}}));
+    EXPECT_EQ(
+        read->toJson(),
+        (Json{{"id", idText(A)}, {"kind", {{"localShell", Json::object()}}}, {"receivesBroadcast", false}}));
 
-    auto nullKind = PaneDescriptor::fromJson(Json{{"id", idText(A)}, {"kind", nullptr}, {"receivesBroadcast", nullptr}});
+    auto nullKind =
+        PaneDescriptor::fromJson(Json{{"id", idText(A)}, {"kind", nullptr}, {"receivesBroadcast", nullptr}});
     ASSERT_TRUE(nullKind.ok());
     EXPECT_EQ(nullKind->kind, SessionKind::localShell());
 
@@ -95,15 +100,15 @@ TEST(PaneDescriptorJson, AbsentOptionalFieldsAreLeftOutAndPresentOnesKept) {
 WorkspaceSnapshot sampleSnapshot() {
     const PaneDescriptor first{A, SessionKind::localShell(), "Editor", "/home/me/project", "code", false};
     const PaneDescriptor second{B, SessionKind::command("tail -f log"), {}, {}, {}, true};
-    TabModel tab{TabID::random(), "Work",
-                 split(1, SplitAxis::horizontal, {0.62, 0.38}, {leaf(A), leaf(B)}), {first, second}, B, A};
+    TabModel tab{TabID::random(), "Work", split(1, SplitAxis::horizontal, {0.62, 0.38}, {leaf(A), leaf(B)}),
+                 {first, second}, B,      A};
     TabModel plain = TabModel::single(PaneDescriptor{C});
-    WindowModel window = WindowModel::make(WindowID::random(), {tab, plain}, plain.id, Rect{10.5, -20, 1040, 681.25},
-                                           ScreenReference{4294967295u, "Studio Display", {0, 0, 2560, 1440}, true},
-                                           true, 1);
+    WindowModel window =
+        WindowModel::make(WindowID::random(), {tab, plain}, plain.id, Rect{10.5, -20, 1040, 681.25},
+                          ScreenReference{4294967295u, "Studio Display", {0, 0, 2560, 1440}, true}, true, 1);
     WindowModel bare = WindowModel::make(WindowID::random(), {TabModel::single(PaneDescriptor{D})});
-    return WorkspaceSnapshot{Uuid::random(), "Morning", {window, bare},
-                             *parseIso8601("2024-05-01T12:30:00Z")};
+    return WorkspaceSnapshot{
+        Uuid::random(), "Morning", {window, bare}, *parseIso8601("2024-05-01T12:30:00Z")};
 }
 
 TEST(WorkspaceJson, SnapshotRoundTripsThroughText) {
@@ -132,13 +137,15 @@ TEST(WorkspaceJson, OneBadValueFailsTheWholeSnapshot) {
          "windows[1].isFullScreen"},
         {"null required key", [](Json& s) { s["windows"][0]["tabs"][0]["panes"] = nullptr; },
          "windows[0].tabs[0].panes"},
-        {"bad descriptor kind", [](Json& s) { s["windows"][0]["tabs"][0]["panes"][1]["kind"] = Json::object(); },
+        {"bad descriptor kind",
+         [](Json& s) { s["windows"][0]["tabs"][0]["panes"][1]["kind"] = Json::object(); },
          "windows[0].tabs[0].panes[1].kind"},
         {"displayID too large", [](Json& s) { s["windows"][0]["screen"]["displayID"] = 4294967296ULL; },
          "windows[0].screen.displayID"},
         {"displayID negative", [](Json& s) { s["windows"][0]["screen"]["displayID"] = -1; },
          "windows[0].screen.displayID"},
-        {"screenSlot fractional", [](Json& s) { s["windows"][0]["screenSlot"] = 1.5; }, "windows[0].screenSlot"},
+        {"screenSlot fractional", [](Json& s) { s["windows"][0]["screenSlot"] = 1.5; },
+         "windows[0].screenSlot"},
         {"savedAt not a date", [](Json& s) { s["savedAt"] = "yesterday"; }, "savedAt"},
         {"frame of three numbers", [](Json& s) { s["windows"][0]["frame"] = Json::parse("[[1, 2], [3]]"); },
          "windows[0].frame"},
@@ -195,9 +202,14 @@ TEST(WorkspaceRecords, ScreenReferencesCompareFramesByArea) {
 }
 
 TEST(WorkspaceRecords, PaneCountCountsDescriptorsNotLeaves) {
-    TabModel tab{TabID::random(), {}, H(1, {leaf(A), leaf(B)}), {PaneDescriptor{A}, PaneDescriptor{B}, PaneDescriptor{C}},
-                 A, {}};
-    const WindowModel window = WindowModel::make(WindowID::random(), {tab, TabModel::single(PaneDescriptor{D})});
+    TabModel tab{TabID::random(),
+                 {},
+                 H(1, {leaf(A), leaf(B)}),
+                 {PaneDescriptor{A}, PaneDescriptor{B}, PaneDescriptor{C}},
+                 A,
+                 {}};
+    const WindowModel window =
+        WindowModel::make(WindowID::random(), {tab, TabModel::single(PaneDescriptor{D})});
     EXPECT_EQ(window.paneCount(), 4u);
     EXPECT_EQ((WorkspaceSnapshot{Uuid::random(), "x", {window, window}, {}}).paneCount(), 8u);
 }

@@ -31,7 +31,8 @@ public:
     std::filesystem::path operator/(const std::filesystem::path& name) const { return path_ / name; }
 
     // Writes `contents` to the relative path, creating folders on the way; returns the full path.
-    std::filesystem::path write(std::string_view relative, std::string_view contents, mode_t mode = 0644) const {
+    std::filesystem::path write(std::string_view relative, std::string_view contents,
+                                mode_t mode = 0644) const {
         const auto full = path_ / relative;
         std::filesystem::create_directories(full.parent_path());
         std::ofstream(full, std::ios::binary | std::ios::trunc) << contents;

@@ -39,19 +39,35 @@ struct Geometry {
     int centreY;
 };
 
-int thickness(const Geometry& g, int weight) { return weight == 2 ? g.heavy : g.light; }
+int thickness(const Geometry& g, int weight) {
+    return weight == 2 ? g.heavy : g.light;
+}
 
 // How many dashes a dashed line has, or 0 for a solid line.
 int dashCount(char32_t codepoint) {
     switch (codepoint) {
-    case 0x2504: case 0x2505: case 0x2506: case 0x2507: return 3;
-    case 0x2508: case 0x2509: case 0x250A: case 0x250B: return 4;
-    case 0x254C: case 0x254D: case 0x254E: case 0x254F: return 2;
-    default: return 0;
+    case 0x2504:
+    case 0x2505:
+    case 0x2506:
+    case 0x2507:
+        return 3;
+    case 0x2508:
+    case 0x2509:
+    case 0x250A:
+    case 0x250B:
+        return 4;
+    case 0x254C:
+    case 0x254D:
+    case 0x254E:
+    case 0x254F:
+        return 2;
+    default:
+        return 0;
     }
 }
 
-void drawDashed(QPainter& painter, const Geometry& g, bool horizontal, int weight, int dashes, const QColor& colour) {
+void drawDashed(QPainter& painter, const Geometry& g, bool horizontal, int weight, int dashes,
+                const QColor& colour) {
     const int width = thickness(g, weight);
     const QRect& cell = g.cell;
     const int length = horizontal ? cell.width() : cell.height();
@@ -68,24 +84,27 @@ void drawDashed(QPainter& painter, const Geometry& g, bool horizontal, int weigh
 
 // One arm from the centre to an edge. Single-weight arms reach past the centre by half the widest crossing
 // arm so joints are solid; double arms are two light lines either side of the centre line.
-void drawArm(QPainter& painter, const Geometry& g, int direction, int weight, int crossing, const QColor& colour) {
+void drawArm(QPainter& painter, const Geometry& g, int direction, int weight, int crossing,
+             const QColor& colour) {
     const QRect& cell = g.cell;
     const int reach = crossing / 2 + (crossing % 2);
     auto segment = [&](int offset, int width) {
         switch (direction) {
         case 0: // up
-            painter.fillRect(g.centreX - width / 2 + offset, cell.top(), width, g.centreY + reach - cell.top(), colour);
+            painter.fillRect(g.centreX - width / 2 + offset, cell.top(), width,
+                             g.centreY + reach - cell.top(), colour);
             break;
         case 1: // right
-            painter.fillRect(g.centreX - reach, g.centreY - width / 2 + offset, cell.right() + 1 - g.centreX + reach,
-                             width, colour);
+            painter.fillRect(g.centreX - reach, g.centreY - width / 2 + offset,
+                             cell.right() + 1 - g.centreX + reach, width, colour);
             break;
         case 2: // down
             painter.fillRect(g.centreX - width / 2 + offset, g.centreY - reach, width,
                              cell.bottom() + 1 - g.centreY + reach, colour);
             break;
         default: // left
-            painter.fillRect(cell.left(), g.centreY - width / 2 + offset, g.centreX + reach - cell.left(), width, colour);
+            painter.fillRect(cell.left(), g.centreY - width / 2 + offset, g.centreX + reach - cell.left(),
+                             width, colour);
             break;
         }
     };
@@ -108,10 +127,30 @@ void drawArc(QPainter& painter, const Geometry& g, char32_t codepoint, const QCo
     const double bottom = cell.bottom() + 1;
     QPainterPath path;
     switch (codepoint) {
-    case 0x256D: path.moveTo(cx, bottom); path.lineTo(cx, cy + radius); path.quadTo(cx, cy, cx + radius, cy); path.lineTo(right, cy); break;
-    case 0x256E: path.moveTo(cx, bottom); path.lineTo(cx, cy + radius); path.quadTo(cx, cy, cx - radius, cy); path.lineTo(left, cy); break;
-    case 0x256F: path.moveTo(cx, top); path.lineTo(cx, cy - radius); path.quadTo(cx, cy, cx - radius, cy); path.lineTo(left, cy); break;
-    default: path.moveTo(cx, top); path.lineTo(cx, cy - radius); path.quadTo(cx, cy, cx + radius, cy); path.lineTo(right, cy); break;
+    case 0x256D:
+        path.moveTo(cx, bottom);
+        path.lineTo(cx, cy + radius);
+        path.quadTo(cx, cy, cx + radius, cy);
+        path.lineTo(right, cy);
+        break;
+    case 0x256E:
+        path.moveTo(cx, bottom);
+        path.lineTo(cx, cy + radius);
+        path.quadTo(cx, cy, cx - radius, cy);
+        path.lineTo(left, cy);
+        break;
+    case 0x256F:
+        path.moveTo(cx, top);
+        path.lineTo(cx, cy - radius);
+        path.quadTo(cx, cy, cx - radius, cy);
+        path.lineTo(left, cy);
+        break;
+    default:
+        path.moveTo(cx, top);
+        path.lineTo(cx, cy - radius);
+        path.quadTo(cx, cy, cx + radius, cy);
+        path.lineTo(right, cy);
+        break;
     }
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -126,14 +165,18 @@ void drawDiagonals(QPainter& painter, const Geometry& g, char32_t codepoint, con
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setPen(QPen(colour, g.light, Qt::SolidLine, Qt::FlatCap));
-    if (codepoint != 0x2572) painter.drawLine(cell.topRight() + QPointF(1, 0), cell.bottomLeft() + QPointF(0, 1));
-    if (codepoint != 0x2571) painter.drawLine(cell.topLeft(), cell.bottomRight() + QPointF(1, 1));
+    if (codepoint != 0x2572)
+        painter.drawLine(cell.topRight() + QPointF(1, 0), cell.bottomLeft() + QPointF(0, 1));
+    if (codepoint != 0x2571)
+        painter.drawLine(cell.topLeft(), cell.bottomRight() + QPointF(1, 1));
     painter.restore();
 }
 
 void drawLines(QPainter& painter, const Geometry& g, char32_t codepoint, const QColor& colour) {
-    if (codepoint >= 0x256D && codepoint <= 0x2570) return drawArc(painter, g, codepoint, colour);
-    if (codepoint >= 0x2571 && codepoint <= 0x2573) return drawDiagonals(painter, g, codepoint, colour);
+    if (codepoint >= 0x256D && codepoint <= 0x2570)
+        return drawArc(painter, g, codepoint, colour);
+    if (codepoint >= 0x2571 && codepoint <= 0x2573)
+        return drawDiagonals(painter, g, codepoint, colour);
     const char* spec = arms[codepoint - 0x2500];
     const std::array<int, 4> weight = {spec[0] - '0', spec[1] - '0', spec[2] - '0', spec[3] - '0'};
     if (const int dashes = dashCount(codepoint)) {
@@ -144,7 +187,8 @@ void drawLines(QPainter& painter, const Geometry& g, char32_t codepoint, const Q
     const int vertical = std::max(width(weight[0]), width(weight[2]));
     const int horizontalWidth = std::max(width(weight[1]), width(weight[3]));
     for (int direction = 0; direction < 4; ++direction) {
-        if (weight[direction] == 0) continue;
+        if (weight[direction] == 0)
+            continue;
         const bool isVertical = direction % 2 == 0;
         drawArm(painter, g, direction, weight[direction], isVertical ? horizontalWidth : vertical, colour);
     }
@@ -157,36 +201,47 @@ void drawBlock(QPainter& painter, const QRect& cell, char32_t codepoint, const Q
     const int h = cell.height();
     auto eighthsHigh = [&](int n) { return (h * n + 4) / 8; };
     auto eighthsWide = [&](int n) { return (w * n + 4) / 8; };
-    if (codepoint == 0x2580) return painter.fillRect(x, y, w, h / 2, colour);
+    if (codepoint == 0x2580)
+        return painter.fillRect(x, y, w, h / 2, colour);
     if (codepoint >= 0x2581 && codepoint <= 0x2588) {
         const int height = eighthsHigh(int(codepoint - 0x2580));
         return painter.fillRect(x, y + h - height, w, height, colour);
     }
     if (codepoint >= 0x2589 && codepoint <= 0x258F)
         return painter.fillRect(x, y, eighthsWide(int(0x2590 - codepoint)), h, colour);
-    if (codepoint == 0x2590) return painter.fillRect(x + w / 2, y, w - w / 2, h, colour);
+    if (codepoint == 0x2590)
+        return painter.fillRect(x + w / 2, y, w - w / 2, h, colour);
     if (codepoint >= 0x2591 && codepoint <= 0x2593) {
         QColor shade = colour;
         shade.setAlphaF(colour.alphaF() * (codepoint - 0x2590) / 4.0);
         return painter.fillRect(cell, shade);
     }
-    if (codepoint == 0x2594) return painter.fillRect(x, y, w, eighthsHigh(1), colour);
-    if (codepoint == 0x2595) return painter.fillRect(x + w - eighthsWide(1), y, eighthsWide(1), h, colour);
+    if (codepoint == 0x2594)
+        return painter.fillRect(x, y, w, eighthsHigh(1), colour);
+    if (codepoint == 0x2595)
+        return painter.fillRect(x + w - eighthsWide(1), y, eighthsWide(1), h, colour);
     // Quadrants: bit 1 upper left, 2 upper right, 4 lower left, 8 lower right.
-    static constexpr std::array<int, 10> quadrants = {4, 8, 1, 1 | 4 | 8, 1 | 8, 1 | 2 | 4, 1 | 2 | 8, 2, 2 | 4, 2 | 4 | 8};
+    static constexpr std::array<int, 10> quadrants = {4,         8,         1, 1 | 4 | 8, 1 | 8,
+                                                      1 | 2 | 4, 1 | 2 | 8, 2, 2 | 4,     2 | 4 | 8};
     const int bits = quadrants[codepoint - 0x2596];
     const int halfW = w / 2;
     const int halfH = h / 2;
-    if (bits & 1) painter.fillRect(x, y, halfW, halfH, colour);
-    if (bits & 2) painter.fillRect(x + halfW, y, w - halfW, halfH, colour);
-    if (bits & 4) painter.fillRect(x, y + halfH, halfW, h - halfH, colour);
-    if (bits & 8) painter.fillRect(x + halfW, y + halfH, w - halfW, h - halfH, colour);
+    if (bits & 1)
+        painter.fillRect(x, y, halfW, halfH, colour);
+    if (bits & 2)
+        painter.fillRect(x + halfW, y, w - halfW, halfH, colour);
+    if (bits & 4)
+        painter.fillRect(x, y + halfH, halfW, h - halfH, colour);
+    if (bits & 8)
+        painter.fillRect(x + halfW, y + halfH, w - halfW, h - halfH, colour);
 }
 
 } // namespace
 
-void draw(QPainter& painter, const QRect& cell, char32_t codepoint, const QColor& colour, int lightThickness) {
-    if (codepoint >= 0x2580) return drawBlock(painter, cell, codepoint, colour);
+void draw(QPainter& painter, const QRect& cell, char32_t codepoint, const QColor& colour,
+          int lightThickness) {
+    if (codepoint >= 0x2580)
+        return drawBlock(painter, cell, codepoint, colour);
     const int light = std::max(1, lightThickness);
     const Geometry g{cell, light, light * 2, cell.left() + (cell.width() - light) / 2 + light / 2,
                      cell.top() + (cell.height() - light) / 2 + light / 2};

@@ -9,7 +9,9 @@ class QPainter;
 
 namespace ravlen::boxdrawing {
 
-constexpr bool handles(char32_t codepoint) { return codepoint >= 0x2500 && codepoint <= 0x259F; }
+constexpr bool handles(char32_t codepoint) {
+    return codepoint >= 0x2500 && codepoint <= 0x259F;
+}
 
 // Draws `codepoint` (for which handles() is true) into `cell`; `lightThickness` is the width of a light line.
 void draw(QPainter& painter, const QRect& cell, char32_t codepoint, const QColor& colour, int lightThickness);

@@ -17,7 +17,8 @@ CellMetrics CellMetrics::measure(const QFont& font) {
     cell.width = std::max(1, static_cast<int>(std::lround(advance)));
     // A twentieth of a pixel to spare keeps the antialiased edge of a glyph as wide as its advance
     // (an underscore) off the neighbour.
-    if (advance > cell.width + 0.01) cell.glyphScale = (cell.width - 0.05) / advance;
+    if (advance > cell.width + 0.01)
+        cell.glyphScale = (cell.width - 0.05) / advance;
     const int ascent = static_cast<int>(std::ceil(metrics.ascent()));
     const int descent = static_cast<int>(std::ceil(metrics.descent()));
     cell.height = std::max(1, ascent + descent);

@@ -8,9 +8,9 @@ namespace ravlen {
 struct CellMetrics {
     int width = 1;
     int height = 1;
-    int baseline = 1;           // from the top of the cell
-    int underlineOffset = 1;    // from the top of the cell to the top of the underline
-    int strikeOffset = 1;       // from the top of the cell to the top of the strike-through line
+    int baseline = 1;        // from the top of the cell
+    int underlineOffset = 1; // from the top of the cell to the top of the underline
+    int strikeOffset = 1;    // from the top of the cell to the top of the strike-through line
     int lineThickness = 1;
     // Glyphs are narrowed by this much when the font's advance was rounded down to the cell width, so
     // they stay inside their cell.

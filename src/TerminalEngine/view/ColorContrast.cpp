@@ -14,7 +14,8 @@ RGBColor rgb(QRgb colour) {
 QRgb adjusted(QRgb foreground, QRgb background, double minimumRatio) {
     const RGBColor text = rgb(foreground);
     const RGBColor behind = rgb(background);
-    if (minimumRatio <= 1.0 || text.contrastRatio(behind) >= minimumRatio) return foreground;
+    if (minimumRatio <= 1.0 || text.contrastRatio(behind) >= minimumRatio)
+        return foreground;
     const bool lighterFirst = text.relativeLuminance() >= behind.relativeLuminance();
     const RGBColor preferred = lighterFirst ? RGBColor::white : RGBColor::black;
     const RGBColor other = lighterFirst ? RGBColor::black : RGBColor::white;
@@ -25,7 +26,8 @@ QRgb adjusted(QRgb foreground, QRgb background, double minimumRatio) {
             return qRgba(target.red, target.green, target.blue, qAlpha(foreground));
     }
     // Along the mix towards the target the ratio is first below the goal and, once reached, stays reached
-    // (it may dip while passing the background's luminance), so bisecting on "reached" finds the least change.
+    // (it may dip while passing the background's luminance), so bisecting on "reached" finds the least
+    // change.
     double low = 0.0;
     double high = 1.0;
     for (int step = 0; step < 16; ++step) {
@@ -40,18 +42,22 @@ QRgb adjusted(QRgb foreground, QRgb background, double minimumRatio) {
 }
 
 void AdjustmentCache::setMinimumRatio(double ratio) {
-    if (ratio == minimumRatio_) return;
+    if (ratio == minimumRatio_)
+        return;
     minimumRatio_ = ratio;
     cache_.clear();
 }
 
 QRgb AdjustmentCache::adjusted(QRgb foreground, QRgb background) {
-    if (minimumRatio_ <= 1.0) return foreground;
+    if (minimumRatio_ <= 1.0)
+        return foreground;
     const quint64 key = (quint64(foreground) << 32) | background;
-    if (const auto found = cache_.constFind(key); found != cache_.constEnd()) return *found;
+    if (const auto found = cache_.constFind(key); found != cache_.constEnd())
+        return *found;
     const QRgb result = contrast::adjusted(foreground, background, minimumRatio_);
     // A stream of ever-new truecolour pairs must not grow this without bound.
-    if (cache_.size() > 4096) cache_.clear();
+    if (cache_.size() > 4096)
+        cache_.clear();
     cache_.insert(key, result);
     return result;
 }

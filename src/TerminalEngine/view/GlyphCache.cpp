@@ -28,7 +28,8 @@ GlyphCache::Glyph GlyphCache::glyph(char32_t codepoint, Face face) {
         return direct_[face][codepoint];
     }
     auto& table = other_[face];
-    if (const auto found = table.constFind(codepoint); found != table.constEnd()) return *found;
+    if (const auto found = table.constFind(codepoint); found != table.constEnd())
+        return *found;
     const Glyph result = resolve(codepoint, face);
     table.insert(codepoint, result);
     return result;
@@ -43,7 +44,8 @@ GlyphCache::Glyph GlyphCache::resolve(char32_t codepoint, Face face) {
     const QRawFont& primary = rawFonts_[face];
     if (primary.isValid()) {
         const QList<quint32> indexes = primary.glyphIndexesForString(text);
-        if (indexes.size() == 1 && indexes.front() != 0) return {indexes.front(), quint16(face)};
+        if (indexes.size() == 1 && indexes.front() != 0)
+            return {indexes.front(), quint16(face)};
     }
     // Let Qt's font matching pick a font that has the character, and remember that font.
     QTextLayout layout(text, fonts_[face]);
@@ -52,14 +54,16 @@ GlyphCache::Glyph GlyphCache::resolve(char32_t codepoint, Face face) {
     layout.endLayout();
     for (const QGlyphRun& run : layout.glyphRuns()) {
         const QList<quint32> indexes = run.glyphIndexes();
-        if (indexes.size() == 1 && indexes.front() != 0) return {indexes.front(), slotFor(run.rawFont())};
+        if (indexes.size() == 1 && indexes.front() != 0)
+            return {indexes.front(), slotFor(run.rawFont())};
     }
     return {0, quint16(face)};
 }
 
 quint16 GlyphCache::slotFor(const QRawFont& font) {
     for (std::size_t slot = 0; slot < rawFonts_.size(); ++slot) {
-        if (rawFonts_[slot] == font) return quint16(slot);
+        if (rawFonts_[slot] == font)
+            return quint16(slot);
     }
     rawFonts_.push_back(font);
     return quint16(rawFonts_.size() - 1);

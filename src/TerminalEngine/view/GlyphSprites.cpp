@@ -47,9 +47,11 @@ QString GlyphSprites::keyOf(GlyphCache::Face face, const QString& cluster, int c
 
 const GlyphSprites::Sprite& GlyphSprites::sprite(GlyphCache& glyphs, GlyphCache::Glyph glyph, int cellsWide) {
     const quint64 key = keyOf(glyph, cellsWide);
-    if (const auto found = sprites_.constFind(key); found != sprites_.constEnd()) return *found;
+    if (const auto found = sprites_.constFind(key); found != sprites_.constEnd())
+        return *found;
     // A screen full of ever-new glyphs (a CJK dictionary scrolling by) must not grow this forever.
-    if (sprites_.size() >= maximumSprites) sprites_.clear();
+    if (sprites_.size() >= maximumSprites)
+        sprites_.clear();
     const Sprite made = rasterise(cellsWide, [&](QPainter& painter) {
         QGlyphRun run;
         run.setRawFont(glyphs.rawFont(glyph.font));
@@ -63,8 +65,10 @@ const GlyphSprites::Sprite& GlyphSprites::sprite(GlyphCache& glyphs, GlyphCache:
 const GlyphSprites::Sprite& GlyphSprites::clusterSprite(const QFont& font, GlyphCache::Face face,
                                                         const QString& cluster, int cellsWide) {
     const QString key = keyOf(face, cluster, cellsWide);
-    if (const auto found = clusters_.constFind(key); found != clusters_.constEnd()) return *found;
-    if (clusters_.size() >= maximumSprites) clusters_.clear();
+    if (const auto found = clusters_.constFind(key); found != clusters_.constEnd())
+        return *found;
+    if (clusters_.size() >= maximumSprites)
+        clusters_.clear();
     const Sprite made = rasterise(cellsWide, [&](QPainter& painter) {
         painter.setFont(font);
         painter.drawText(QPointF(padding_, metrics_.baseline), cluster);
@@ -72,7 +76,8 @@ const GlyphSprites::Sprite& GlyphSprites::clusterSprite(const QFont& font, Glyph
     return *clusters_.insert(key, made);
 }
 
-GlyphSprites::Sprite GlyphSprites::rasterise(int cellsWide, const std::function<void(QPainter&)>& drawInWhite) const {
+GlyphSprites::Sprite GlyphSprites::rasterise(int cellsWide,
+                                             const std::function<void(QPainter&)>& drawInWhite) const {
     const int logicalWidth = metrics_.width * cellsWide + 2 * padding_;
     QImage canvas(QSize(static_cast<int>(std::ceil(logicalWidth * ratio_)),
                         static_cast<int>(std::ceil(metrics_.height * ratio_))),
@@ -98,13 +103,16 @@ GlyphSprites::Sprite GlyphSprites::rasterise(int cellsWide, const std::function<
         const auto* line = reinterpret_cast<const quint32*>(canvas.constScanLine(y));
         for (int x = 0; x < canvas.width(); ++x) {
             const quint32 pixel = line[x];
-            if (!qAlpha(pixel)) continue;
+            if (!qAlpha(pixel))
+                continue;
             ink |= QRect(x, y, 1, 1);
-            if (qRed(pixel) != qAlpha(pixel) || qGreen(pixel) != qAlpha(pixel) || qBlue(pixel) != qAlpha(pixel))
+            if (qRed(pixel) != qAlpha(pixel) || qGreen(pixel) != qAlpha(pixel) ||
+                qBlue(pixel) != qAlpha(pixel))
                 result.colour = true;
         }
     }
-    if (ink.isEmpty()) return result;
+    if (ink.isEmpty())
+        return result;
     result.empty = false;
     result.offset = ink.topLeft();
     const QImage trimmed = canvas.copy(ink);
@@ -112,19 +120,23 @@ GlyphSprites::Sprite GlyphSprites::rasterise(int cellsWide, const std::function<
     return result;
 }
 
-void GlyphSprites::draw(QImage& target, GlyphCache& glyphs, GlyphCache::Glyph glyph, int cellsWide, int x, int y,
-                        QRgb colour, const QRect& clip) {
+void GlyphSprites::draw(QImage& target, GlyphCache& glyphs, GlyphCache::Glyph glyph, int cellsWide, int x,
+                        int y, QRgb colour, const QRect& clip) {
     blend(target, sprite(glyphs, glyph, cellsWide), x, y, colour, clip);
 }
 
-void GlyphSprites::drawCluster(QImage& target, GlyphCache& glyphs, GlyphCache::Face face, const QString& cluster,
-                               int cellsWide, int x, int y, QRgb colour, const QRect& clip) {
+void GlyphSprites::drawCluster(QImage& target, GlyphCache& glyphs, GlyphCache::Face face,
+                               const QString& cluster, int cellsWide, int x, int y, QRgb colour,
+                               const QRect& clip) {
     blend(target, clusterSprite(glyphs.font(face), face, cluster, cellsWide), x, y, colour, clip);
 }
 
-void GlyphSprites::blend(QImage& target, const Sprite& drawn, int x, int y, QRgb colour, const QRect& clip) const {
-    if (drawn.empty) return;
-    const int cellLeft = ratio_ == 1.0 ? x - padding_ : static_cast<int>(std::lround((x - padding_) * ratio_));
+void GlyphSprites::blend(QImage& target, const Sprite& drawn, int x, int y, QRgb colour,
+                         const QRect& clip) const {
+    if (drawn.empty)
+        return;
+    const int cellLeft =
+        ratio_ == 1.0 ? x - padding_ : static_cast<int>(std::lround((x - padding_) * ratio_));
     const int cellTop = ratio_ == 1.0 ? y : static_cast<int>(std::lround(y * ratio_));
     const int left = cellLeft + drawn.offset.x();
     const int top = cellTop + drawn.offset.y();
@@ -133,7 +145,8 @@ void GlyphSprites::blend(QImage& target, const Sprite& drawn, int x, int y, QRgb
     const int areaTop = std::max({top, clip.top(), 0});
     const int areaRight = std::min({left + drawn.image.width(), clip.right() + 1, target.width()});
     const int areaBottom = std::min({top + drawn.image.height(), clip.bottom() + 1, target.height()});
-    if (areaLeft >= areaRight || areaTop >= areaBottom) return;
+    if (areaLeft >= areaRight || areaTop >= areaBottom)
+        return;
     const QRect area(QPoint(areaLeft, areaTop), QPoint(areaRight - 1, areaBottom - 1));
     const quint32 source = qPremultiply(colour | 0xFF000000u);
     // Raw rows: QImage::scanLine would check for sharing on every call.
@@ -148,7 +161,8 @@ void GlyphSprites::blend(QImage& target, const Sprite& drawn, int x, int y, QRgb
         if (drawn.colour) {
             const auto* pixels = reinterpret_cast<const quint32*>(spriteLine) + spriteColumn;
             for (int column = 0; column < area.width(); ++column) {
-                if (pixels[column]) destination[column] = over(pixels[column], destination[column]);
+                if (pixels[column])
+                    destination[column] = over(pixels[column], destination[column]);
             }
             continue;
         }

@@ -1,9 +1,10 @@
 #pragma once
 // Glyphs rasterised once per font face and display scale, then blended straight into the terminal image.
 //
-// A dense screen has a colour change every cell or two; drawing it as glyph runs costs a QPainter state change
-// and a run per colour, which is most of a frame. A cell's glyph is the same few hundred pixels every time, so
-// it is drawn once into a coverage mask and afterwards only blended, in its colour, where it belongs.
+// A dense screen has a colour change every cell or two; drawing it as glyph runs costs a QPainter state
+// change and a run per colour, which is most of a frame. A cell's glyph is the same few hundred pixels every
+// time, so it is drawn once into a coverage mask and afterwards only blended, in its colour, where it
+// belongs.
 
 #include "TerminalEngine/view/CellMetrics.h"
 #include "TerminalEngine/view/GlyphCache.h"
@@ -26,35 +27,38 @@ public:
     // Blends `glyph` (drawn `cellsWide` cells wide) in `colour` into `target` (premultiplied ARGB) with the
     // cell's top-left corner at (x, y) in logical pixels, clipped to `clip` in device pixels. Colour glyphs
     // (emoji) keep their own colours.
-    void draw(QImage& target, GlyphCache& glyphs, GlyphCache::Glyph glyph, int cellsWide, int x, int y, QRgb colour,
-              const QRect& clip);
+    void draw(QImage& target, GlyphCache& glyphs, GlyphCache::Glyph glyph, int cellsWide, int x, int y,
+              QRgb colour, const QRect& clip);
     // The same for a character with combining marks, laid out by Qt once and then reused.
     void drawCluster(QImage& target, GlyphCache& glyphs, GlyphCache::Face face, const QString& cluster,
                      int cellsWide, int x, int y, QRgb colour, const QRect& clip);
 
     // Already rasterised: drawing it costs only the blend.
-    bool has(GlyphCache::Glyph glyph, int cellsWide) const { return sprites_.contains(keyOf(glyph, cellsWide)); }
+    bool has(GlyphCache::Glyph glyph, int cellsWide) const {
+        return sprites_.contains(keyOf(glyph, cellsWide));
+    }
     bool hasCluster(GlyphCache::Face face, const QString& cluster, int cellsWide) const {
         return clusters_.contains(keyOf(face, cluster, cellsWide));
     }
 
 private:
     struct Sprite {
-        QImage image;   // Format_Alpha8 coverage, or premultiplied ARGB for colour glyphs, trimmed to the ink
-        QPoint offset;  // of the trimmed image from the padded cell box, in device pixels
+        QImage image;  // Format_Alpha8 coverage, or premultiplied ARGB for colour glyphs, trimmed to the ink
+        QPoint offset; // of the trimmed image from the padded cell box, in device pixels
         bool colour = false;
         bool empty = true; // nothing to draw (a blank glyph)
     };
     static quint64 keyOf(GlyphCache::Glyph glyph, int cellsWide);
     static QString keyOf(GlyphCache::Face face, const QString& cluster, int cellsWide);
     const Sprite& sprite(GlyphCache& glyphs, GlyphCache::Glyph glyph, int cellsWide);
-    const Sprite& clusterSprite(const QFont& font, GlyphCache::Face face, const QString& cluster, int cellsWide);
+    const Sprite& clusterSprite(const QFont& font, GlyphCache::Face face, const QString& cluster,
+                                int cellsWide);
     Sprite rasterise(int cellsWide, const std::function<void(QPainter&)>& drawInWhite) const;
     void blend(QImage& target, const Sprite& sprite, int x, int y, QRgb colour, const QRect& clip) const;
 
     CellMetrics metrics_;
     qreal ratio_;
-    int padding_;             // logical pixels each side of the cell a glyph may overhang into (italics)
+    int padding_; // logical pixels each side of the cell a glyph may overhang into (italics)
     QHash<quint64, Sprite> sprites_;
     QHash<QString, Sprite> clusters_;
 };

@@ -1,8 +1,8 @@
 #pragma once
 // Turns a key press into the bytes an xterm sends for it (TERM=xterm-256color).
 
-#include <Qt>
 #include <QString>
+#include <Qt>
 
 #include <optional>
 #include <string>
@@ -10,9 +10,9 @@
 namespace ravlen::keys {
 
 struct KeyPress {
-    int key = 0;                                    // Qt::Key
+    int key = 0;                                      // Qt::Key
     Qt::KeyboardModifiers modifiers = Qt::NoModifier; // KeypadModifier marks keys of the numeric keypad
-    QString text;                                   // what the keyboard layout produced, may be empty
+    QString text;                                     // what the keyboard layout produced, may be empty
     bool operator==(const KeyPress&) const = default;
 };
 

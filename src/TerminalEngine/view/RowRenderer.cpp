@@ -12,13 +12,18 @@
 namespace ravlen {
 namespace {
 
-QRgb toQRgb(vt::Rgb colour, int alpha = 255) { return qRgba(colour.red, colour.green, colour.blue, alpha); }
+QRgb toQRgb(vt::Rgb colour, int alpha = 255) {
+    return qRgba(colour.red, colour.green, colour.blue, alpha);
+}
 
-QRgb opaque(QRgb colour) { return colour | 0xFF000000u; }
+QRgb opaque(QRgb colour) {
+    return colour | 0xFF000000u;
+}
 
 QRgb mixed(QRgb from, QRgb to, double amount) {
     auto channel = [amount](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * amount)); };
-    return qRgb(channel(qRed(from), qRed(to)), channel(qGreen(from), qGreen(to)), channel(qBlue(from), qBlue(to)));
+    return qRgb(channel(qRed(from), qRed(to)), channel(qGreen(from), qGreen(to)),
+                channel(qBlue(from), qBlue(to)));
 }
 
 QString clusterText(char32_t base, const std::u32string& marks) {
@@ -53,11 +58,14 @@ QRgb RenderColors::defaultForeground() const {
 RowRenderer::RowRenderer(const QFont& font)
     : font_(font), metrics_(CellMetrics::measure(font)), glyphs_(std::make_unique<GlyphCache>(font)) {}
 
-void RowRenderer::setColors(const RenderColors& colors) { colors_ = colors; }
+void RowRenderer::setColors(const RenderColors& colors) {
+    colors_ = colors;
+}
 
 RowRenderer::CellColors RowRenderer::colorsOf(const RowSnapshot& row, int column) {
     // The trailer of a wide character is drawn with its leading cell's colours.
-    if (column > 0 && (row.cells[column].flags & vt::CellFlag::wideTrailer)) --column;
+    if (column > 0 && (row.cells[column].flags & vt::CellFlag::wideTrailer))
+        --column;
     const vt::Cell& cell = row.cells[column];
     const vt::Palette& palette = colors_.palette;
 
@@ -66,13 +74,18 @@ RowRenderer::CellColors RowRenderer::colorsOf(const RowSnapshot& row, int column
     if (cell.bold() && foregroundColour.kind() == vt::Color::Kind::indexed && foregroundColour.index() < 8)
         foregroundColour = vt::Color::indexed(std::uint8_t(foregroundColour.index() + 8));
     const QRgb defaultForeground = colors_.defaultForeground();
-    QRgb foreground = foregroundColour.isDefault() ? defaultForeground
-                                                    : toQRgb(palette.resolve(foregroundColour, palette.foreground));
-    QRgb background = cell.background.isDefault() ? colors_.defaultBackground()
-                                                   : toQRgb(palette.resolve(cell.background, palette.background));
-    if (cell.inverse()) std::swap(foreground, background), background = opaque(background);
-    if (cell.dim()) foreground = mixed(foreground, opaque(background), 0.4);
-    if (inSpan(row.selection, column)) background = toQRgb(palette.selection);
+    QRgb foreground = foregroundColour.isDefault()
+                          ? defaultForeground
+                          : toQRgb(palette.resolve(foregroundColour, palette.foreground));
+    QRgb background = cell.background.isDefault()
+                          ? colors_.defaultBackground()
+                          : toQRgb(palette.resolve(cell.background, palette.background));
+    if (cell.inverse())
+        std::swap(foreground, background), background = opaque(background);
+    if (cell.dim())
+        foreground = mixed(foreground, opaque(background), 0.4);
+    if (inSpan(row.selection, column))
+        background = toQRgb(palette.selection);
     if (inSpan(row.searchMatch, column)) {
         background = colors_.searchMatchBackground;
         foreground = colors_.searchMatchForeground;
@@ -87,7 +100,8 @@ void RowRenderer::startFrame(QDeadlineTimer deadline) {
 }
 
 bool RowRenderer::mayMakeGlyph() {
-    if (glyphsMadeThisFrame_ > 0 && glyphDeadline_.hasExpired()) return false;
+    if (glyphsMadeThisFrame_ > 0 && glyphDeadline_.hasExpired())
+        return false;
     ++glyphsMadeThisFrame_;
     return true;
 }
@@ -97,18 +111,22 @@ bool RowRenderer::drawRow(QPainter& painter, const RowSnapshot& row, int y) {
     // screen is thousands of small fills and glyphs, where QPainter's per-call cost dominates.
     QPaintDevice* device = painter.device();
     target_ = device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
-    if (target_ && target_->format() != QImage::Format_ARGB32_Premultiplied) target_ = nullptr;
+    if (target_ && target_->format() != QImage::Format_ARGB32_Premultiplied)
+        target_ = nullptr;
     const int cellWidth = metrics_.width;
     const int cellHeight = metrics_.height;
     const int columns = static_cast<int>(row.cells.size());
     std::vector<CellColors> colours(static_cast<std::size_t>(columns));
-    for (int column = 0; column < columns; ++column) colours[column] = colorsOf(row, column);
+    for (int column = 0; column < columns; ++column)
+        colours[column] = colorsOf(row, column);
 
     // Backgrounds replace what was there (the default one may be translucent), in runs of one colour.
     int start = 0;
     for (int column = 1; column <= columns; ++column) {
-        if (column < columns && colours[column].background == colours[start].background) continue;
-        fill(painter, QRect(start * cellWidth, y, (column - start) * cellWidth, cellHeight), colours[start].background);
+        if (column < columns && colours[column].background == colours[start].background)
+            continue;
+        fill(painter, QRect(start * cellWidth, y, (column - start) * cellWidth, cellHeight),
+             colours[start].background);
         start = column;
     }
     const bool complete = drawText(painter, row, y, colours);
@@ -125,15 +143,18 @@ bool RowRenderer::drawText(QPainter& painter, const RowSnapshot& row, int y,
     QRect clip;
     if (image) {
         const qreal ratio = image->devicePixelRatio();
-        if (!sprites_ || sprites_->devicePixelRatio() != ratio) sprites_ = std::make_unique<GlyphSprites>(metrics_, ratio);
+        if (!sprites_ || sprites_->devicePixelRatio() != ratio)
+            sprites_ = std::make_unique<GlyphSprites>(metrics_, ratio);
         const int top = static_cast<int>(std::lround(y * ratio));
-        clip = QRect(0, top, image->width(), static_cast<int>(std::lround((y + metrics_.height) * ratio)) - top);
+        clip =
+            QRect(0, top, image->width(), static_cast<int>(std::lround((y + metrics_.height) * ratio)) - top);
     }
     std::vector<PendingRun> runs;
     const int columns = static_cast<int>(row.cells.size());
     for (int column = 0; column < columns; ++column) {
         const vt::Cell& cell = row.cells[column];
-        if (cell.codepoint == 0 || cell.codepoint == U' ' || cell.width() == 0 || cell.hidden()) continue;
+        if (cell.codepoint == 0 || cell.codepoint == U' ' || cell.width() == 0 || cell.hidden())
+            continue;
         const QRgb colour = colours[column].foreground;
         const vt::CellExtra* extra = cell.extra ? row.extraAt(column) : nullptr;
         const GlyphCache::Face face = GlyphCache::faceFor(cell.bold(), cell.italic());
@@ -143,7 +164,8 @@ bool RowRenderer::drawText(QPainter& painter, const RowSnapshot& row, int y,
                 complete = false;
                 continue;
             }
-            sprites_->drawCluster(*image, *glyphs_, face, cluster, cell.width(), column * cellWidth, y, colour, clip);
+            sprites_->drawCluster(*image, *glyphs_, face, cluster, cell.width(), column * cellWidth, y,
+                                  colour, clip);
             continue;
         }
         if ((extra && !extra->combining.empty()) || boxdrawing::handles(cell.codepoint)) {
@@ -166,7 +188,8 @@ bool RowRenderer::drawText(QPainter& painter, const RowSnapshot& row, int y,
         auto run = std::find_if(runs.begin(), runs.end(), [&](const PendingRun& candidate) {
             return candidate.font == glyph.font && candidate.colour == colour;
         });
-        if (run == runs.end()) run = runs.insert(runs.end(), PendingRun{glyph.font, colour, {}, {}});
+        if (run == runs.end())
+            run = runs.insert(runs.end(), PendingRun{glyph.font, colour, {}, {}});
         run->indexes.append(glyph.index);
         run->positions.append(QPointF(column * cellWidth, baseline));
     }
@@ -183,7 +206,8 @@ bool RowRenderer::drawText(QPainter& painter, const RowSnapshot& row, int y,
 
 void RowRenderer::drawCellText(QPainter& painter, const RowSnapshot& row, int column, int y, QRgb colour) {
     const vt::Cell& cell = row.cells[column];
-    if (cell.codepoint == 0 || cell.width() == 0 || cell.hidden()) return;
+    if (cell.codepoint == 0 || cell.width() == 0 || cell.hidden())
+        return;
     const int x = column * metrics_.width;
     if (boxdrawing::handles(cell.codepoint)) {
         boxdrawing::draw(painter, QRect(x, y, metrics_.width * cell.width(), metrics_.height), cell.codepoint,
@@ -223,25 +247,31 @@ void RowRenderer::drawDecorations(QPainter& painter, const RowSnapshot& row, int
     for (int column = 0; column < columns; ++column) {
         const vt::Cell& cell = row.cells[column];
         // Concealed text keeps only its background: its lines would give it away.
-        if (cell.width() == 0 || cell.hidden()) continue;
+        if (cell.width() == 0 || cell.hidden())
+            continue;
         const int x = column * cellWidth;
         const int width = cellWidth * cell.width();
         const QRgb colour = colours[column].foreground;
         vt::UnderlineStyle underline = cell.underline();
-        if (underline == vt::UnderlineStyle::none && inSpan(row.hoveredLink, column)) underline = vt::UnderlineStyle::single;
+        if (underline == vt::UnderlineStyle::none && inSpan(row.hoveredLink, column))
+            underline = vt::UnderlineStyle::single;
         if (underline != vt::UnderlineStyle::none) {
             QRgb underlineColour = colour;
             if (const vt::CellExtra* extra = cell.extra ? row.extraAt(column) : nullptr;
                 extra && !extra->underlineColor.isDefault())
-                underlineColour = toQRgb(colors_.palette.resolve(extra->underlineColor, colors_.palette.foreground));
+                underlineColour =
+                    toQRgb(colors_.palette.resolve(extra->underlineColor, colors_.palette.foreground));
             drawUnderline(painter, underline, x, y, width, underlineColour);
         }
-        if (cell.strike()) fill(painter, QRect(x, y + metrics_.strikeOffset, width, thickness), colour);
-        if (cell.overline()) fill(painter, QRect(x, y, width, thickness), colour);
+        if (cell.strike())
+            fill(painter, QRect(x, y + metrics_.strikeOffset, width, thickness), colour);
+        if (cell.overline())
+            fill(painter, QRect(x, y, width, thickness), colour);
     }
 }
 
-void RowRenderer::drawUnderline(QPainter& painter, vt::UnderlineStyle style, int x, int y, int width, QRgb colour) {
+void RowRenderer::drawUnderline(QPainter& painter, vt::UnderlineStyle style, int x, int y, int width,
+                                QRgb colour) {
     const int thickness = metrics_.lineThickness;
     const QColor color = QColor::fromRgba(colour);
     const int top = y + metrics_.underlineOffset;
@@ -273,8 +303,12 @@ void RowRenderer::drawUnderline(QPainter& painter, vt::UnderlineStyle style, int
         for (int offset = 0; offset < width; offset += 2 * thickness)
             fill(painter, QRect(x + offset, top, std::min(thickness, width - offset), thickness), colour);
         break;
-    case vt::UnderlineStyle::dashed: fill(painter, QRect(x, top, width * 2 / 3, thickness), colour); break;
-    default: fill(painter, QRect(x, top, width, thickness), colour); break;
+    case vt::UnderlineStyle::dashed:
+        fill(painter, QRect(x, top, width * 2 / 3, thickness), colour);
+        break;
+    default:
+        fill(painter, QRect(x, top, width, thickness), colour);
+        break;
     }
 }
 
@@ -292,7 +326,8 @@ void RowRenderer::fill(QPainter& painter, const QRect& area, QRgb colour) {
     const int right = static_cast<int>(std::lround((area.right() + 1) * ratio));
     const int bottom = static_cast<int>(std::lround((area.bottom() + 1) * ratio));
     const QRect pixels = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)) & target_->rect();
-    if (pixels.isEmpty()) return;
+    if (pixels.isEmpty())
+        return;
     const quint32 value = qPremultiply(colour);
     uchar* const bits = target_->bits();
     const qsizetype stride = target_->bytesPerLine();

@@ -70,7 +70,8 @@ private:
     bool drawText(QPainter& painter, const RowSnapshot& row, int y, const std::vector<CellColors>& colours);
     // Whether a glyph not yet made may be made now (counting it as made).
     bool mayMakeGlyph();
-    void drawDecorations(QPainter& painter, const RowSnapshot& row, int y, const std::vector<CellColors>& colours);
+    void drawDecorations(QPainter& painter, const RowSnapshot& row, int y,
+                         const std::vector<CellColors>& colours);
     void drawUnderline(QPainter& painter, vt::UnderlineStyle style, int x, int y, int width, QRgb colour);
     // Replaces the pixels of a logical rectangle: written directly into the terminal image, else painted.
     void fill(QPainter& painter, const QRect& area, QRgb colour);

@@ -23,7 +23,8 @@ struct RowSnapshot {
 
     const vt::CellExtra* extraAt(int column) const {
         for (const auto& [at, extra] : extras) {
-            if (at == column) return &extra;
+            if (at == column)
+                return &extra;
         }
         return nullptr;
     }

@@ -21,15 +21,17 @@ namespace {
 constexpr int synchronizedOutputTimeoutMs = 200;
 constexpr int cursorBlinkIntervalMs = 530;
 constexpr int bellFlashMs = 150;
-// Of a frame, the time spent looking up and rasterising glyphs not seen before (a screen of new CJK or emoji);
-// the cells of the rest show their background until the next frames make them.
+// Of a frame, the time spent looking up and rasterising glyphs not seen before (a screen of new CJK or
+// emoji); the cells of the rest show their background until the next frames make them.
 constexpr int newGlyphBudgetMs = 6;
 
 vt::Rgb toRgb(const QColor& colour) {
     return {std::uint8_t(colour.red()), std::uint8_t(colour.green()), std::uint8_t(colour.blue())};
 }
 
-QColor toQColor(vt::Rgb colour) { return QColor(colour.red, colour.green, colour.blue); }
+QColor toQColor(vt::Rgb colour) {
+    return QColor(colour.red, colour.green, colour.blue);
+}
 
 } // namespace
 
@@ -46,21 +48,26 @@ public:
     explicit ReportForwarder(TerminalView& view) : view_(view) {}
 
     void titleChanged(std::string_view title) override {
-        if (auto* receiver = view_.receiver_) receiver->titleChanged(title);
+        if (auto* receiver = view_.receiver_)
+            receiver->titleChanged(title);
     }
     void workingDirectoryReported(std::optional<std::string_view> text) override {
-        if (auto* receiver = view_.receiver_) receiver->workingDirectoryReported(text);
+        if (auto* receiver = view_.receiver_)
+            receiver->workingDirectoryReported(text);
     }
     void send(std::string_view bytes, vt::SendKind kind) override { view_.send(bytes, kind); }
     void bell() override {
         view_.ringBell();
-        if (auto* receiver = view_.receiver_) receiver->bell();
+        if (auto* receiver = view_.receiver_)
+            receiver->bell();
     }
     void clipboardWrite(std::string_view bytes) override {
-        if (auto* receiver = view_.receiver_) receiver->clipboardWrite(bytes);
+        if (auto* receiver = view_.receiver_)
+            receiver->clipboardWrite(bytes);
     }
     std::optional<std::string> clipboardRead() override {
-        if (auto* receiver = view_.receiver_) return receiver->clipboardRead();
+        if (auto* receiver = view_.receiver_)
+            return receiver->clipboardRead();
         return std::nullopt;
     }
 
@@ -77,12 +84,9 @@ QFont TerminalView::defaultFont() {
 }
 
 TerminalView::TerminalView(const vt::TerminalOptions& options, const QFont& font, QWidget* parent)
-    : QWidget(parent),
-      terminal_(std::make_shared<vt::Terminal>(options)),
-      wakeGuard_(std::make_shared<WakeGuard>()),
-      forwarder_(std::make_unique<ReportForwarder>(*this)),
-      renderer_(std::make_unique<RowRenderer>(font)),
-      configuredCursor_(options.cursorStyle) {
+    : QWidget(parent), terminal_(std::make_shared<vt::Terminal>(options)),
+      wakeGuard_(std::make_shared<WakeGuard>()), forwarder_(std::make_unique<ReportForwarder>(*this)),
+      renderer_(std::make_unique<RowRenderer>(font)), configuredCursor_(options.cursorStyle) {
     wakeGuard_->view = this;
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
@@ -121,7 +125,8 @@ TerminalView::TerminalView(const vt::TerminalOptions& options, const QFont& font
     terminal_->setWakeHandler([guard = wakeGuard_] {
         std::lock_guard lock(guard->mutex);
         if (TerminalView* view = guard->view)
-            QMetaObject::invokeMethod(view, [view] { view->onWake(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                view, [view] { view->onWake(); }, Qt::QueuedConnection);
     });
     updateGridSize(false);
     layoutScrollBar();
@@ -135,7 +140,8 @@ TerminalView::~TerminalView() {
 // Settings ---------------------------------------------------------------------------------------------
 
 void TerminalView::setTerminalFont(const QFont& font) {
-    if (font == renderer_->font()) return;
+    if (font == renderer_->font())
+        return;
     auto renderer = std::make_unique<RowRenderer>(font);
     renderer->setColors(renderer_->colors());
     renderer->setMinimumContrastRatio(renderer_->minimumContrastRatio());
@@ -147,7 +153,8 @@ void TerminalView::setTerminalFont(const QFont& font) {
 
 void TerminalView::setAnsiColors(const std::array<QColor, 16>& colors) {
     changePalette([&](vt::Palette& palette) {
-        for (std::size_t index = 0; index < colors.size(); ++index) palette.ansi[index] = toRgb(colors[index]);
+        for (std::size_t index = 0; index < colors.size(); ++index)
+            palette.ansi[index] = toRgb(colors[index]);
     });
 }
 
@@ -170,7 +177,8 @@ void TerminalView::setSelectionColor(const QColor& color) {
 void TerminalView::changePalette(const std::function<void(vt::Palette&)>& change) {
     RenderColors colours = renderer_->colors();
     change(colours.palette);
-    if (colours == renderer_->colors()) return;
+    if (colours == renderer_->colors())
+        return;
     renderer_->setColors(colours);
     // The engine answers colour queries (OSC 4/10/11/12) from the same palette the view draws with.
     terminal_->lock().setPalette(colours.palette);
@@ -180,7 +188,8 @@ void TerminalView::changePalette(const std::function<void(vt::Palette&)>& change
 void TerminalView::setBackgroundOpacity(double opacity) {
     RenderColors colours = renderer_->colors();
     colours.backgroundOpacity = std::clamp(std::isnan(opacity) ? 1.0 : opacity, 0.0, 1.0);
-    if (colours == renderer_->colors()) return;
+    if (colours == renderer_->colors())
+        return;
     renderer_->setColors(colours);
     // Below full opacity whatever is behind the view shows through, so Qt must paint it first.
     setAttribute(Qt::WA_OpaquePaintEvent, colours.backgroundOpacity >= 1.0);
@@ -188,7 +197,8 @@ void TerminalView::setBackgroundOpacity(double opacity) {
 }
 
 void TerminalView::setMinimumContrastRatio(double ratio) {
-    if (ratio == renderer_->minimumContrastRatio()) return;
+    if (ratio == renderer_->minimumContrastRatio())
+        return;
     renderer_->setMinimumContrastRatio(ratio);
     markAllRowsForRepaint();
 }
@@ -215,11 +225,17 @@ void TerminalView::setScrollbackLines(int lines) {
 
 // State and commands --------------------------------------------------------------------------------------
 
-bool TerminalView::bracketedPasteMode() const { return terminal_->bracketedPaste(); }
+bool TerminalView::bracketedPasteMode() const {
+    return terminal_->bracketedPaste();
+}
 
-std::string TerminalView::bufferText() const { return terminal_->bufferText(); }
+std::string TerminalView::bufferText() const {
+    return terminal_->bufferText();
+}
 
-std::optional<std::string> TerminalView::selectedText() const { return terminal_->selectedText(); }
+std::optional<std::string> TerminalView::selectedText() const {
+    return terminal_->selectedText();
+}
 
 QRect TerminalView::cellRect(int row, int column) const {
     const CellMetrics& metrics = renderer_->metrics();
@@ -259,22 +275,28 @@ void TerminalView::clearSearch() {
 void TerminalView::scrollToBottom() {
     {
         auto access = terminal_->lock();
-        if (access.displayOffset() == 0) return;
+        if (access.displayOffset() == 0)
+            return;
         access.scrollToBottom();
         syncScrollBar(access);
     }
-    if (receiver_) receiver_->scrollPositionChanged(0.0);
+    if (receiver_)
+        receiver_->scrollPositionChanged(0.0);
     scheduleFrame();
 }
 
 void TerminalView::send(std::string_view bytes, vt::SendKind kind) {
-    if (!bytes.empty() && receiver_) receiver_->send(bytes, kind);
+    if (!bytes.empty() && receiver_)
+        receiver_->send(bytes, kind);
 }
 
-void TerminalView::sendText(std::string_view text, vt::SendKind kind) { send(text, kind); }
+void TerminalView::sendText(std::string_view text, vt::SendKind kind) {
+    send(text, kind);
+}
 
 void TerminalView::ringBell() {
-    if (bellStyle_ == BellStyle::sound || bellStyle_ == BellStyle::soundAndVisual) QApplication::beep();
+    if (bellStyle_ == BellStyle::sound || bellStyle_ == BellStyle::soundAndVisual)
+        QApplication::beep();
     if (bellStyle_ == BellStyle::visual || bellStyle_ == BellStyle::soundAndVisual) {
         flashing_ = true;
         flashTimer_.start(bellFlashMs);
@@ -313,7 +335,8 @@ void TerminalView::updateGridSize(bool reportEvenIfUnchanged) {
         markAllRowsForRepaint();
         emit gridSizeChanged(columns, rows);
     }
-    if ((changed || reportEvenIfUnchanged) && receiver_) receiver_->sizeChanged(columns, rows);
+    if ((changed || reportEvenIfUnchanged) && receiver_)
+        receiver_->sizeChanged(columns, rows);
 }
 
 void TerminalView::layoutScrollBar() {
@@ -334,15 +357,18 @@ void TerminalView::syncScrollBar(const vt::TerminalAccess& access) {
 }
 
 void TerminalView::onScrollBarMoved(int value) {
-    if (syncingScrollBar_) return;
+    if (syncingScrollBar_)
+        return;
     double position = 0.0;
     {
         auto access = terminal_->lock();
         const int history = access.historySize();
         access.setDisplayOffset(history - value);
-        if (history > 0) position = double(access.displayOffset()) / history;
+        if (history > 0)
+            position = double(access.displayOffset()) / history;
     }
-    if (receiver_) receiver_->scrollPositionChanged(position);
+    if (receiver_)
+        receiver_->scrollPositionChanged(position);
     scheduleFrame();
 }
 
@@ -351,15 +377,18 @@ void TerminalView::onScrollBarMoved(int value) {
 void TerminalView::onWake() {
     // With a frame already on its way, the reports wait for it: until they are delivered the engine does not
     // wake the view again, so streaming output costs one wake-up per frame instead of one per read.
-    if (frameTimer_.isActive()) return;
+    if (frameTimer_.isActive())
+        return;
     terminal_->deliverReports(*forwarder_);
     scheduleFrame();
 }
 
 void TerminalView::scheduleFrame() {
-    if (frameTimer_.isActive()) return;
+    if (frameTimer_.isActive())
+        return;
     double refreshRate = 60.0;
-    if (const QScreen* display = screen(); display && display->refreshRate() > 1.0) refreshRate = display->refreshRate();
+    if (const QScreen* display = screen(); display && display->refreshRate() > 1.0)
+        refreshRate = display->refreshRate();
     const int frameInterval = std::clamp(static_cast<int>(1000.0 / refreshRate), 4, 50);
     frameTimer_.start(std::max<int>(0, frameInterval - static_cast<int>(sinceLastFrame_.elapsed())));
 }
@@ -374,7 +403,9 @@ void TerminalView::flushOutput() {
     drawFrame(true);
 }
 
-void TerminalView::renderFrame() { drawFrame(false); }
+void TerminalView::renderFrame() {
+    drawFrame(false);
+}
 
 void TerminalView::drawFrame(bool allGlyphs) {
     terminal_->deliverReports(*forwarder_);
@@ -395,7 +426,8 @@ void TerminalView::drawFrame(bool allGlyphs) {
         auto access = terminal_->lock();
         const vt::TerminalModes& modes = access.modes();
         if (modes.synchronizedOutput) {
-            if (!synchronizedSince_.isValid()) synchronizedSince_.start();
+            if (!synchronizedSince_.isValid())
+                synchronizedSince_.start();
             const qint64 held = synchronizedSince_.elapsed();
             if (held < synchronizedOutputTimeoutMs) {
                 // The output that ends the hold wakes the view again; the timer only bounds the wait.
@@ -420,7 +452,8 @@ void TerminalView::drawFrame(bool allGlyphs) {
             hoveredLink_.reset();
         }
         // Output may have moved or replaced the link under the pointer.
-        if (pointerInside_ && access.anyDirty()) updateHoveredLink(lastMousePosition_, access);
+        if (pointerInside_ && access.anyDirty())
+            updateHoveredLink(lastMousePosition_, access);
         syncScrollBar(access);
 
         const int rows = std::min(access.rows(), rows_);
@@ -433,7 +466,8 @@ void TerminalView::drawFrame(bool allGlyphs) {
             if (hoveredLink_) {
                 const std::int64_t line = access.lineOfViewRow(row);
                 for (const auto& [linkLine, span] : hoveredLink_->cells) {
-                    if (linkLine == line) next.hoveredLink = span;
+                    if (linkLine == line)
+                        next.hoveredLink = span;
                 }
             }
             const bool unfinished = unfinished_[static_cast<std::size_t>(row)];
@@ -452,11 +486,13 @@ void TerminalView::drawFrame(bool allGlyphs) {
             next.extras.clear();
             for (int column = 0; column < static_cast<int>(next.cells.size()); ++column) {
                 if (const std::uint16_t id = next.cells[column].extra) {
-                    if (const vt::CellExtra* extra = access.extra(id)) next.extras.emplace_back(column, *extra);
+                    if (const vt::CellExtra* extra = access.extra(id))
+                        next.extras.emplace_back(column, *extra);
                 }
             }
             // Programs often rewrite a line with what it already shows (prompts, status lines).
-            if (!fullRepaint_ && next == shown && !unfinished) continue;
+            if (!fullRepaint_ && next == shown && !unfinished)
+                continue;
             std::swap(shown, next);
             rowsToDraw.push_back(row);
         }
@@ -471,23 +507,27 @@ void TerminalView::drawFrame(bool allGlyphs) {
     const CellMetrics& metrics = renderer_->metrics();
     bool anyUnfinished = false;
     if (!rowsToDraw.empty()) {
-        renderer_->startFrame(allGlyphs ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(newGlyphBudgetMs));
+        renderer_->startFrame(allGlyphs ? QDeadlineTimer(QDeadlineTimer::Forever)
+                                        : QDeadlineTimer(newGlyphBudgetMs));
         QPainter painter(&image_);
         for (const int row : rowsToDraw) {
             const QRect rowRect(0, row * metrics.height, columns_ * metrics.width, metrics.height);
             painter.setClipRect(rowRect);
-            const bool complete = renderer_->drawRow(painter, shown_[static_cast<std::size_t>(row)], rowRect.top());
+            const bool complete =
+                renderer_->drawRow(painter, shown_[static_cast<std::size_t>(row)], rowRect.top());
             unfinished_[static_cast<std::size_t>(row)] = !complete;
             anyUnfinished = anyUnfinished || !complete;
             update(rowRect);
         }
         renderer_->startFrame(QDeadlineTimer(QDeadlineTimer::Forever)); // the cursor's glyph is drawn in full
     }
-    if (anyUnfinished) scheduleFrame();
+    if (anyUnfinished)
+        scheduleFrame();
     if (oldCursor != cursor_ || oldCursorInView != cursorInView_ || oldCursorRow != cursorViewRow_) {
         update(cellRect(oldCursorRow, oldCursor.column).adjusted(0, 0, metrics.width, 0));
         update(cursorRect());
-        if (cursor_.style.blinking != oldCursor.style.blinking) resetCursorBlink();
+        if (cursor_.style.blinking != oldCursor.style.blinking)
+            resetCursorBlink();
     }
     ++framesPainted_;
     rowsDrawnInLastFrame_ = static_cast<int>(rowsToDraw.size());
@@ -530,7 +570,8 @@ void TerminalView::paintEvent(QPaintEvent* event) {
                                      inside.height() * ratio));
         }
         // The margin the grid does not cover (right of the last column, below the last row).
-        for (const QRect& margin : QRegion(area).subtracted(QRegion(gridRect))) painter.fillRect(margin, defaultBackground);
+        for (const QRect& margin : QRegion(area).subtracted(QRegion(gridRect)))
+            painter.fillRect(margin, defaultBackground);
     }
 
     const bool cursorShown = cursorInView_ && cursor_.visible && (blinkOn_ || !hasFocus());
@@ -558,8 +599,8 @@ void TerminalView::paintEvent(QPaintEvent* event) {
                                  2 * metrics.lineThickness, cursorColour);
                 break;
             case vt::CursorShape::bar:
-                painter.fillRect(rect.left(), rect.top(), std::max(2, metrics.lineThickness * 2), rect.height(),
-                                 cursorColour);
+                painter.fillRect(rect.left(), rect.top(), std::max(2, metrics.lineThickness * 2),
+                                 rect.height(), cursorColour);
                 break;
             }
         }
@@ -570,7 +611,8 @@ void TerminalView::paintEvent(QPaintEvent* event) {
         QFont font = renderer_->font();
         font.setUnderline(true);
         painter.setFont(font);
-        const QRect textRect(rect.topLeft(), QSize(QFontMetrics(font).horizontalAdvance(preedit_), rect.height()));
+        const QRect textRect(rect.topLeft(),
+                             QSize(QFontMetrics(font).horizontalAdvance(preedit_), rect.height()));
         painter.fillRect(textRect, defaultBackground);
         painter.setPen(toQColor(colours.palette.foreground));
         painter.drawText(QPointF(rect.left(), rect.top() + renderer_->metrics().baseline), preedit_);

@@ -176,7 +176,8 @@ private:
     void updateHoveredLink(QPoint position, vt::TerminalAccess& access);
     QPoint cellAt(QPoint position) const;
     std::optional<vt::MouseButton> mouseButtonOf(Qt::MouseButton button) const;
-    bool reportMouse(vt::MouseAction action, vt::MouseButton button, QPoint position, Qt::KeyboardModifiers modifiers);
+    bool reportMouse(vt::MouseAction action, vt::MouseButton button, QPoint position,
+                     Qt::KeyboardModifiers modifiers);
     void autoScrollStep();
     void publishPrimarySelection();
     int gridWidth() const;

@@ -35,18 +35,23 @@ bool onlyCtrlShift(Qt::KeyboardModifiers modifiers) {
 
 QList<QUrl> localFiles(const QMimeData* mime) {
     QList<QUrl> files;
-    if (!mime || !mime->hasUrls()) return files;
+    if (!mime || !mime->hasUrls())
+        return files;
     for (const QUrl& url : mime->urls()) {
-        if (url.isLocalFile()) files.append(url);
+        if (url.isLocalFile())
+            files.append(url);
     }
     return files;
 }
 
 } // namespace
 
-// Keyboard ------------------------------------------------------------------------------------------------------
+// Keyboard
+// ------------------------------------------------------------------------------------------------------
 
-bool TerminalView::isReservedChord(const QKeyEvent&) const { return false; }
+bool TerminalView::isReservedChord(const QKeyEvent&) const {
+    return false;
+}
 
 bool TerminalView::focusNextPrevChild(bool) {
     // Tab and Shift+Tab belong to the program, never to focus navigation.
@@ -70,7 +75,8 @@ bool TerminalView::event(QEvent* event) {
         // container has laid it out.
         QTimer::singleShot(0, this, [this] { updateGridSize(true); });
         break;
-    default: break;
+    default:
+        break;
     }
     return QWidget::event(event);
 }
@@ -91,12 +97,14 @@ void TerminalView::keyPressEvent(QKeyEvent* event) {
     }
     vt::TerminalModes modes = terminal_->lock().modes();
     const keys::KeyModes keyModes{modes.applicationCursorKeys, modes.applicationKeypad, altSendsEscape_};
-    std::optional<std::string> bytes = keys::encode({event->key(), event->modifiers(), event->text()}, keyModes);
+    std::optional<std::string> bytes =
+        keys::encode({event->key(), event->modifiers(), event->text()}, keyModes);
     if (!bytes) {
         event->accept();
         return;
     }
-    if (modes.newLineMode && *bytes == "\r") *bytes = "\r\n";
+    if (modes.newLineMode && *bytes == "\r")
+        *bytes = "\r\n";
     resetCursorBlink();
     scrollToBottom();
     send(*bytes, vt::SendKind::typed);
@@ -118,34 +126,44 @@ void TerminalView::inputMethodEvent(QInputMethodEvent* event) {
 
 QVariant TerminalView::inputMethodQuery(Qt::InputMethodQuery query) const {
     switch (query) {
-    case Qt::ImEnabled: return true;
-    case Qt::ImCursorRectangle: return cursorRect();
-    case Qt::ImFont: return renderer_->font();
-    case Qt::ImHints: return int(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
-    case Qt::ImSurroundingText: return QString();
+    case Qt::ImEnabled:
+        return true;
+    case Qt::ImCursorRectangle:
+        return cursorRect();
+    case Qt::ImFont:
+        return renderer_->font();
+    case Qt::ImHints:
+        return int(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
+    case Qt::ImSurroundingText:
+        return QString();
     case Qt::ImCursorPosition:
-    case Qt::ImAnchorPosition: return 0;
-    default: return QWidget::inputMethodQuery(query);
+    case Qt::ImAnchorPosition:
+        return 0;
+    default:
+        return QWidget::inputMethodQuery(query);
     }
 }
 
 void TerminalView::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
     std::optional<std::string> report = terminal_->lock().encodeFocus(true);
-    if (report) send(*report, vt::SendKind::focusReport);
+    if (report)
+        send(*report, vt::SendKind::focusReport);
     resetCursorBlink();
 }
 
 void TerminalView::focusOutEvent(QFocusEvent* event) {
     QWidget::focusOutEvent(event);
     std::optional<std::string> report = terminal_->lock().encodeFocus(false);
-    if (report) send(*report, vt::SendKind::focusReport);
+    if (report)
+        send(*report, vt::SendKind::focusReport);
     blinkTimer_.stop();
     blinkOn_ = true;
     update(cursorRect());
 }
 
-// Clipboard -----------------------------------------------------------------------------------------------------
+// Clipboard
+// -----------------------------------------------------------------------------------------------------
 
 void TerminalView::copy() {
     if (const std::optional<std::string> text = selectedText())
@@ -154,11 +172,13 @@ void TerminalView::copy() {
 
 void TerminalView::paste(QClipboard::Mode mode) {
     const QString text = QGuiApplication::clipboard()->text(mode);
-    if (!text.isEmpty()) pasteText(text);
+    if (!text.isEmpty())
+        pasteText(text);
 }
 
 void TerminalView::pasteText(const QString& text) {
-    if (text.isEmpty()) return;
+    if (text.isEmpty())
+        return;
     const std::string bytes = terminal_->lock().encodePaste(text.toStdString());
     scrollToBottom();
     send(bytes, vt::SendKind::pasted);
@@ -177,27 +197,35 @@ void TerminalView::clearSelection() {
 
 void TerminalView::publishPrimarySelection() {
     QClipboard* clipboard = QGuiApplication::clipboard();
-    if (!clipboard->supportsSelection()) return;
+    if (!clipboard->supportsSelection())
+        return;
     if (const std::optional<std::string> text = selectedText())
         clipboard->setText(QString::fromStdString(*text), QClipboard::Selection);
 }
 
-// Mouse ---------------------------------------------------------------------------------------------------------
+// Mouse
+// ---------------------------------------------------------------------------------------------------------
 
 QPoint TerminalView::cellAt(QPoint position) const {
     const CellMetrics& metrics = renderer_->metrics();
     const int column = std::clamp(position.x() / metrics.width, 0, std::max(0, columns_ - 1));
-    const int row = std::clamp(position.y() >= 0 ? position.y() / metrics.height : -1, 0, std::max(0, rows_ - 1));
+    const int row =
+        std::clamp(position.y() >= 0 ? position.y() / metrics.height : -1, 0, std::max(0, rows_ - 1));
     return {column, row};
 }
 
 std::optional<vt::MouseButton> TerminalView::mouseButtonOf(Qt::MouseButton button) const {
     switch (button) {
-    case Qt::LeftButton: return vt::MouseButton::left;
-    case Qt::MiddleButton: return vt::MouseButton::middle;
-    case Qt::RightButton: return vt::MouseButton::right;
-    case Qt::NoButton: return vt::MouseButton::none;
-    default: return std::nullopt;
+    case Qt::LeftButton:
+        return vt::MouseButton::left;
+    case Qt::MiddleButton:
+        return vt::MouseButton::middle;
+    case Qt::RightButton:
+        return vt::MouseButton::right;
+    case Qt::NoButton:
+        return vt::MouseButton::none;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -215,10 +243,12 @@ bool TerminalView::reportMouse(vt::MouseAction action, vt::MouseButton button, Q
     std::optional<std::string> report;
     {
         auto access = terminal_->lock();
-        if (!access.wantsMouse()) return false;
+        if (!access.wantsMouse())
+            return false;
         report = access.encodeMouse(mouse);
     }
-    if (report) send(*report, vt::SendKind::mouseReport);
+    if (report)
+        send(*report, vt::SendKind::mouseReport);
     return true;
 }
 
@@ -230,7 +260,8 @@ void TerminalView::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && (modifiers & Qt::ControlModifier)) {
         std::optional<vt::Link> link = terminal_->lock().linkAt(cell.y(), cell.x());
         if (link) {
-            if (receiver_) receiver_->openLink(link->uri, link->params);
+            if (receiver_)
+                receiver_->openLink(link->uri, link->params);
             event->accept();
             return;
         }
@@ -246,9 +277,10 @@ void TerminalView::mousePressEvent(QMouseEvent* event) {
     }
     switch (event->button()) {
     case Qt::LeftButton: {
-        const bool tripleClick = sinceDoubleClick_.isValid() &&
-                                 sinceDoubleClick_.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval() &&
-                                 (position - doubleClickPosition_).manhattanLength() <= QApplication::startDragDistance();
+        const bool tripleClick =
+            sinceDoubleClick_.isValid() &&
+            sinceDoubleClick_.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval() &&
+            (position - doubleClickPosition_).manhattanLength() <= QApplication::startDragDistance();
         sinceDoubleClick_.invalidate();
         {
             auto access = terminal_->lock();
@@ -263,8 +295,11 @@ void TerminalView::mousePressEvent(QMouseEvent* event) {
         scheduleFrame();
         break;
     }
-    case Qt::MiddleButton: paste(QClipboard::Selection); break;
-    default: break;
+    case Qt::MiddleButton:
+        paste(QClipboard::Selection);
+        break;
+    default:
+        break;
     }
     event->accept();
 }
@@ -279,7 +314,8 @@ void TerminalView::mouseDoubleClickEvent(QMouseEvent* event) {
             return;
         }
     }
-    if (event->button() != Qt::LeftButton) return mousePressEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return mousePressEvent(event);
     const QPoint cell = cellAt(position);
     terminal_->lock().startSelection(cell.y(), cell.x(), vt::SelectionMode::word);
     selecting_ = true;
@@ -301,7 +337,8 @@ void TerminalView::mouseMoveEvent(QMouseEvent* event) {
             held = vt::MouseButton::middle;
         else if (event->buttons() & Qt::RightButton)
             held = vt::MouseButton::right;
-        if (reportMouse(vt::MouseAction::motion, held, position, modifiers) && mouseReportPressed_) return;
+        if (reportMouse(vt::MouseAction::motion, held, position, modifiers) && mouseReportPressed_)
+            return;
     }
     auto access = terminal_->lock();
     if (selecting_ && (event->buttons() & Qt::LeftButton)) {
@@ -310,7 +347,8 @@ void TerminalView::mouseMoveEvent(QMouseEvent* event) {
         const int gridHeight = rows_ * renderer_->metrics().height;
         // Past the top or bottom edge the view scrolls on its own while the button stays down.
         if (position.y() < 0 || position.y() >= gridHeight) {
-            if (!autoScrollTimer_.isActive()) autoScrollTimer_.start();
+            if (!autoScrollTimer_.isActive())
+                autoScrollTimer_.start();
         } else {
             autoScrollTimer_.stop();
         }
@@ -335,16 +373,20 @@ void TerminalView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TerminalView::autoScrollStep() {
-    if (!selecting_) return autoScrollTimer_.stop();
+    if (!selecting_)
+        return autoScrollTimer_.stop();
     const int gridHeight = rows_ * renderer_->metrics().height;
     const int cellHeight = renderer_->metrics().height;
     const int y = lastMousePosition_.y();
     // Further past the edge scrolls faster, up to a screenful per step.
     int lines = 0;
-    if (y < 0) lines = 1 + (-y) / cellHeight;
-    if (y >= gridHeight) lines = -(1 + (y - gridHeight) / cellHeight);
+    if (y < 0)
+        lines = 1 + (-y) / cellHeight;
+    if (y >= gridHeight)
+        lines = -(1 + (y - gridHeight) / cellHeight);
     lines = std::clamp(lines, -rows_, rows_);
-    if (lines == 0) return autoScrollTimer_.stop();
+    if (lines == 0)
+        return autoScrollTimer_.stop();
     {
         auto access = terminal_->lock();
         access.scrollDisplay(lines);
@@ -361,7 +403,8 @@ void TerminalView::updateHoveredLink(QPoint position, vt::TerminalAccess& access
         const QPoint cell = cellAt(position);
         link = access.linkAt(cell.y(), cell.x());
     }
-    if (link == hoveredLink_) return;
+    if (link == hoveredLink_)
+        return;
     hoveredLink_ = std::move(link);
     setCursor(hoveredLink_ ? Qt::PointingHandCursor : Qt::IBeamCursor);
     scheduleFrame();
@@ -384,7 +427,8 @@ void TerminalView::wheelEvent(QWheelEvent* event) {
     const int steps = wheelRemainder_ / 120;
     wheelRemainder_ %= 120;
     event->accept();
-    if (steps == 0) return;
+    if (steps == 0)
+        return;
     const QPoint position = event->position().toPoint();
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     if (!(modifiers & Qt::ShiftModifier)) {
@@ -392,22 +436,27 @@ void TerminalView::wheelEvent(QWheelEvent* event) {
         bool reported = false;
         for (int step = 0; step < std::abs(steps); ++step)
             reported = reportMouse(vt::MouseAction::press, button, position, modifiers) || reported;
-        if (reported) return;
+        if (reported)
+            return;
     }
     double scrollPosition = 0.0;
     {
         auto access = terminal_->lock();
         const int before = access.displayOffset();
         access.scrollDisplay(steps * wheelLinesPerStep);
-        if (access.displayOffset() == before) return;
-        if (access.historySize() > 0) scrollPosition = double(access.displayOffset()) / access.historySize();
+        if (access.displayOffset() == before)
+            return;
+        if (access.historySize() > 0)
+            scrollPosition = double(access.displayOffset()) / access.historySize();
         syncScrollBar(access);
     }
-    if (receiver_) receiver_->scrollPositionChanged(scrollPosition);
+    if (receiver_)
+        receiver_->scrollPositionChanged(scrollPosition);
     scheduleFrame();
 }
 
-// Context menu --------------------------------------------------------------------------------------------------
+// Context menu
+// --------------------------------------------------------------------------------------------------
 
 QMenu* TerminalView::createContextMenu(QPoint) {
     auto* menu = new QMenu(this);
@@ -426,10 +475,12 @@ void TerminalView::contextMenuEvent(QContextMenuEvent* event) {
     if (event->reason() == QContextMenuEvent::Mouse && !(event->modifiers() & Qt::ShiftModifier) &&
         terminal_->lock().wantsMouse())
         return;
-    if (QMenu* menu = createContextMenu(event->pos())) menu->popup(event->globalPos());
+    if (QMenu* menu = createContextMenu(event->pos()))
+        menu->popup(event->globalPos());
 }
 
-// Drops ---------------------------------------------------------------------------------------------------------
+// Drops
+// ---------------------------------------------------------------------------------------------------------
 
 void TerminalView::filesDropped(const QList<QUrl>&) {}
 

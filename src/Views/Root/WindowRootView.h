@@ -6,8 +6,8 @@
 // pieces of later parts of the window plug into their slots.
 
 #include "AppCore/WindowState.h"
-#include "Views/Kit/Motion.h"
 #include "Support/Identifiers.h"
+#include "Views/Kit/Motion.h"
 #include "Views/Kit/Palette.h"
 #include "Views/Root/RootLayout.h"
 

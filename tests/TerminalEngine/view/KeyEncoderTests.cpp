@@ -22,12 +22,16 @@ struct Case {
 };
 
 std::string escaped(const std::optional<std::string>& bytes) {
-    if (!bytes) return "(nothing)";
+    if (!bytes)
+        return "(nothing)";
     std::string out;
     for (unsigned char c : *bytes) {
-        if (c == 0x1b) out += "\\e";
-        else if (c < 0x20 || c == 0x7f) out += "\\x" + std::to_string(c);
-        else out += char(c);
+        if (c == 0x1b)
+            out += "\\e";
+        else if (c < 0x20 || c == 0x7f)
+            out += "\\x" + std::to_string(c);
+        else
+            out += char(c);
     }
     return out;
 }
@@ -84,30 +88,18 @@ TEST(KeyEncoder, EditingKeysUseTildeCodesWithModifiers) {
 
 TEST(KeyEncoder, FunctionKeysOneToTwentyMatchXtermTerminfo) {
     check({
-        {Qt::Key_F1, none, {}, normal, "\x1bOP"},
-        {Qt::Key_F2, none, {}, normal, "\x1bOQ"},
-        {Qt::Key_F3, none, {}, normal, "\x1bOR"},
-        {Qt::Key_F4, none, {}, normal, "\x1bOS"},
-        {Qt::Key_F5, none, {}, normal, "\x1b[15~"},
-        {Qt::Key_F6, none, {}, normal, "\x1b[17~"},
-        {Qt::Key_F7, none, {}, normal, "\x1b[18~"},
-        {Qt::Key_F8, none, {}, normal, "\x1b[19~"},
-        {Qt::Key_F9, none, {}, normal, "\x1b[20~"},
-        {Qt::Key_F10, none, {}, normal, "\x1b[21~"},
-        {Qt::Key_F11, none, {}, normal, "\x1b[23~"},
-        {Qt::Key_F12, none, {}, normal, "\x1b[24~"},
-        {Qt::Key_F13, none, {}, normal, "\x1b[1;2P"},
-        {Qt::Key_F14, none, {}, normal, "\x1b[1;2Q"},
-        {Qt::Key_F15, none, {}, normal, "\x1b[1;2R"},
-        {Qt::Key_F16, none, {}, normal, "\x1b[1;2S"},
-        {Qt::Key_F17, none, {}, normal, "\x1b[15;2~"},
-        {Qt::Key_F18, none, {}, normal, "\x1b[17;2~"},
-        {Qt::Key_F19, none, {}, normal, "\x1b[18;2~"},
-        {Qt::Key_F20, none, {}, normal, "\x1b[19;2~"},
-        {Qt::Key_F1, shift, {}, normal, "\x1b[1;2P"},
-        {Qt::Key_F4, ctrl, {}, normal, "\x1b[1;5S"},
-        {Qt::Key_F5, ctrl, {}, normal, "\x1b[15;5~"},
-        {Qt::Key_F12, alt | shift, {}, normal, "\x1b[24;4~"},
+        {Qt::Key_F1, none, {}, normal, "\x1bOP"},      {Qt::Key_F2, none, {}, normal, "\x1bOQ"},
+        {Qt::Key_F3, none, {}, normal, "\x1bOR"},      {Qt::Key_F4, none, {}, normal, "\x1bOS"},
+        {Qt::Key_F5, none, {}, normal, "\x1b[15~"},    {Qt::Key_F6, none, {}, normal, "\x1b[17~"},
+        {Qt::Key_F7, none, {}, normal, "\x1b[18~"},    {Qt::Key_F8, none, {}, normal, "\x1b[19~"},
+        {Qt::Key_F9, none, {}, normal, "\x1b[20~"},    {Qt::Key_F10, none, {}, normal, "\x1b[21~"},
+        {Qt::Key_F11, none, {}, normal, "\x1b[23~"},   {Qt::Key_F12, none, {}, normal, "\x1b[24~"},
+        {Qt::Key_F13, none, {}, normal, "\x1b[1;2P"},  {Qt::Key_F14, none, {}, normal, "\x1b[1;2Q"},
+        {Qt::Key_F15, none, {}, normal, "\x1b[1;2R"},  {Qt::Key_F16, none, {}, normal, "\x1b[1;2S"},
+        {Qt::Key_F17, none, {}, normal, "\x1b[15;2~"}, {Qt::Key_F18, none, {}, normal, "\x1b[17;2~"},
+        {Qt::Key_F19, none, {}, normal, "\x1b[18;2~"}, {Qt::Key_F20, none, {}, normal, "\x1b[19;2~"},
+        {Qt::Key_F1, shift, {}, normal, "\x1b[1;2P"},  {Qt::Key_F4, ctrl, {}, normal, "\x1b[1;5S"},
+        {Qt::Key_F5, ctrl, {}, normal, "\x1b[15;5~"},  {Qt::Key_F12, alt | shift, {}, normal, "\x1b[24;4~"},
         {Qt::Key_F13, ctrl, {}, normal, "\x1b[1;6P"},
     });
 }
@@ -134,35 +126,40 @@ TEST(KeyEncoder, CtrlGivesControlBytesForLettersAndPunctuation) {
     for (int letter = 0; letter < 26; ++letter) {
         const QString lower(QChar('a' + letter));
         cases.push_back({Qt::Key_A + letter, ctrl, lower, normal, std::string(1, char(letter + 1))});
-        cases.push_back({Qt::Key_A + letter, ctrl | shift, lower.toUpper(), normal, std::string(1, char(letter + 1))});
+        cases.push_back(
+            {Qt::Key_A + letter, ctrl | shift, lower.toUpper(), normal, std::string(1, char(letter + 1))});
     }
     cases.insert(cases.end(), {
-        {Qt::Key_Space, ctrl, " ", normal, std::string(1, '\0')},
-        {Qt::Key_At, ctrl | shift, "@", normal, std::string(1, '\0')},
-        {Qt::Key_2, ctrl, "2", normal, std::string(1, '\0')},
-        {Qt::Key_BracketLeft, ctrl, "[", normal, "\x1b"},
-        {Qt::Key_3, ctrl, "3", normal, "\x1b"},
-        {Qt::Key_Backslash, ctrl, "\\", normal, "\x1c"},
-        {Qt::Key_BracketRight, ctrl, "]", normal, "\x1d"},
-        {Qt::Key_AsciiCircum, ctrl | shift, "^", normal, "\x1e"},
-        {Qt::Key_6, ctrl, "6", normal, "\x1e"},
-        {Qt::Key_Underscore, ctrl | shift, "_", normal, "\x1f"},
-        {Qt::Key_Minus, ctrl, "-", normal, "\x1f"},
-        {Qt::Key_Slash, ctrl, "/", normal, "\x1f"},
-        {Qt::Key_Question, ctrl | shift, "?", normal, "\x7f"},
-        {Qt::Key_8, ctrl, "8", normal, "\x7f"},
-        // No control byte: the layout's character goes through.
-        {Qt::Key_1, ctrl, "1", normal, "1"},
-        {Qt::Key_C, ctrl | alt, "c", meta, "\x1b\x03"},
-        {Qt::Key_C, ctrl | alt, "c", normal, "\x03"},
-    });
+                                  {Qt::Key_Space, ctrl, " ", normal, std::string(1, '\0')},
+                                  {Qt::Key_At, ctrl | shift, "@", normal, std::string(1, '\0')},
+                                  {Qt::Key_2, ctrl, "2", normal, std::string(1, '\0')},
+                                  {Qt::Key_BracketLeft, ctrl, "[", normal, "\x1b"},
+                                  {Qt::Key_3, ctrl, "3", normal, "\x1b"},
+                                  {Qt::Key_Backslash, ctrl, "\\", normal, "\x1c"},
+                                  {Qt::Key_BracketRight, ctrl, "]", normal, "\x1d"},
+                                  {Qt::Key_AsciiCircum, ctrl | shift, "^", normal, "\x1e"},
+                                  {Qt::Key_6, ctrl, "6", normal, "\x1e"},
+                                  {Qt::Key_Underscore, ctrl | shift, "_", normal, "\x1f"},
+                                  {Qt::Key_Minus, ctrl, "-", normal, "\x1f"},
+                                  {Qt::Key_Slash, ctrl, "/", normal, "\x1f"},
+                                  {Qt::Key_Question, ctrl | shift, "?", normal, "\x7f"},
+                                  {Qt::Key_8, ctrl, "8", normal, "\x7f"},
+                                  // No control byte: the layout's character goes through.
+                                  {Qt::Key_1, ctrl, "1", normal, "1"},
+                                  {Qt::Key_C, ctrl | alt, "c", meta, "\x1b\x03"},
+                                  {Qt::Key_C, ctrl | alt, "c", normal, "\x03"},
+                              });
     check(cases);
 }
 
 TEST(KeyEncoder, AltActsAsMetaOnlyWhenAsked) {
     check({
-        {Qt::Key_B, alt, "b", meta, "\x1b" "b"},
-        {Qt::Key_B, alt | shift, "B", meta, "\x1b" "B"},
+        {Qt::Key_B, alt, "b", meta,
+         "\x1b"
+         "b"},
+        {Qt::Key_B, alt | shift, "B", meta,
+         "\x1b"
+         "B"},
         {Qt::Key_Period, alt, ".", meta, "\x1b."},
         {Qt::Key_B, alt, "b", normal, "b"},
         // Text the layout composed (AltGr) is sent as it is.

@@ -12,12 +12,14 @@
 
 namespace ravlen::testing {
 
-std::unique_ptr<PtyChild> PtyChild::start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                                          int columns, int rows, std::shared_ptr<vt::Terminal> terminal) {
+std::unique_ptr<PtyChild> PtyChild::start(const std::vector<std::string>& argv,
+                                          const std::vector<std::string>& env, int columns, int rows,
+                                          std::shared_ptr<vt::Terminal> terminal) {
     std::unique_ptr<PtyChild> child(new PtyChild);
     child->terminal_ = std::move(terminal);
     int wake[2];
-    if (pipe2(wake, O_CLOEXEC) != 0) return nullptr;
+    if (pipe2(wake, O_CLOEXEC) != 0)
+        return nullptr;
     child->wakeRead_ = wake[0];
     child->wakeWrite_ = wake[1];
 
@@ -26,17 +28,21 @@ std::unique_ptr<PtyChild> PtyChild::start(const std::vector<std::string>& argv, 
     size.ws_row = static_cast<unsigned short>(rows);
     // Everything the child needs is prepared before fork: only async-signal-safe calls run after it.
     std::vector<char*> arguments;
-    for (const std::string& argument : argv) arguments.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : argv)
+        arguments.push_back(const_cast<char*>(argument.c_str()));
     arguments.push_back(nullptr);
     std::vector<std::string> environment;
-    for (char** variable = environ; *variable; ++variable) environment.emplace_back(*variable);
+    for (char** variable = environ; *variable; ++variable)
+        environment.emplace_back(*variable);
     environment.insert(environment.end(), env.begin(), env.end());
     std::vector<char*> envp;
-    for (std::string& variable : environment) envp.push_back(variable.data());
+    for (std::string& variable : environment)
+        envp.push_back(variable.data());
     envp.push_back(nullptr);
 
     const pid_t pid = forkpty(&child->master_, nullptr, nullptr, &size);
-    if (pid < 0) return nullptr;
+    if (pid < 0)
+        return nullptr;
     if (pid == 0) {
         signal(SIGPIPE, SIG_DFL);
         execve(arguments[0], arguments.data(), envp.data());
@@ -58,9 +64,11 @@ PtyChild::~PtyChild() {
         const char byte = 'q';
         [[maybe_unused]] auto written = ::write(wakeWrite_, &byte, 1);
     }
-    if (reader_.joinable()) reader_.join();
+    if (reader_.joinable())
+        reader_.join();
     for (int fd : {master_, wakeRead_, wakeWrite_}) {
-        if (fd >= 0) close(fd);
+        if (fd >= 0)
+            close(fd);
     }
 }
 
@@ -69,18 +77,22 @@ void PtyChild::readLoop() {
     while (true) {
         pollfd fds[2] = {{master_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
         if (poll(fds, 2, -1) < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return;
         }
-        if (fds[1].revents) return;
+        if (fds[1].revents)
+            return;
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
             const ssize_t count = read(master_, buffer, sizeof buffer);
             if (count <= 0) {
-                if (count < 0 && errno == EINTR) continue;
+                if (count < 0 && errno == EINTR)
+                    continue;
                 outputEnded_ = true; // EIO: the child side closed
                 return;
             }
-            if (terminal_) terminal_->feed(std::string_view(buffer, static_cast<std::size_t>(count)));
+            if (terminal_)
+                terminal_->feed(std::string_view(buffer, static_cast<std::size_t>(count)));
             bytesRead_ += static_cast<std::uint64_t>(count);
         }
     }
@@ -90,7 +102,8 @@ void PtyChild::write(std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t count = ::write(master_, bytes.data(), bytes.size());
         if (count < 0) {
-            if (errno == EINTR || errno == EAGAIN) continue;
+            if (errno == EINTR || errno == EAGAIN)
+                continue;
             return;
         }
         bytes.remove_prefix(static_cast<std::size_t>(count));
@@ -105,7 +118,8 @@ void PtyChild::resize(int columns, int rows) {
 }
 
 bool PtyChild::exited() {
-    if (reaped_) return true;
+    if (reaped_)
+        return true;
     int status = 0;
     if (waitpid(pid_, &status, WNOHANG) == pid_) {
         reaped_ = true;

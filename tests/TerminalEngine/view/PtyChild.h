@@ -20,8 +20,9 @@ class PtyChild {
 public:
     // Starts `argv` with the given environment additions on a pseudo-terminal of the given size; null when
     // the pseudo-terminal or the process cannot be made. Without a terminal the output is read and dropped.
-    static std::unique_ptr<PtyChild> start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                                           int columns, int rows, std::shared_ptr<vt::Terminal> terminal);
+    static std::unique_ptr<PtyChild> start(const std::vector<std::string>& argv,
+                                           const std::vector<std::string>& env, int columns, int rows,
+                                           std::shared_ptr<vt::Terminal> terminal);
     ~PtyChild();
 
     void write(std::string_view bytes);

@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <thread>
 #include <memory>
+#include <thread>
 
 namespace ravlen {
 namespace {
@@ -30,7 +30,8 @@ TEST(TerminalViewHosting, MovingToAnotherContainerKeepsScrollbackAndReportsTheSi
     first.show();
     second.show();
     std::string lines;
-    for (int line = 0; line < 200; ++line) lines += "scrollback line " + std::to_string(line) + "\r\n";
+    for (int line = 0; line < 200; ++line)
+        lines += "scrollback line " + std::to_string(line) + "\r\n";
     feed(*view, lines);
     const std::string before = view->bufferText();
     const int history = view->terminal()->lock().historySize();
@@ -82,11 +83,13 @@ public:
     testing::PtyChild* child = nullptr;
     void send(std::string_view bytes, vt::SendKind kind) override {
         RecordingReceiver::send(bytes, kind);
-        if (child) child->write(bytes);
+        if (child)
+            child->write(bytes);
     }
     void sizeChanged(int columns, int rows) override {
         RecordingReceiver::sizeChanged(columns, rows);
-        if (child) child->resize(columns, rows);
+        if (child)
+            child->resize(columns, rows);
     }
 };
 
@@ -111,14 +114,19 @@ TEST(TerminalViewShell, BashRunsATypedCommandAndItsOutputAppearsOnTheScreen) {
     ASSERT_NE(child, nullptr);
     receiver.child = child.get();
 
-    ASSERT_TRUE(testing::waitUntil([&] {
-        const auto lines = testing::screenLines(view);
-        return std::any_of(lines.begin(), lines.end(), [](const std::string& line) { return line.starts_with("ready$"); });
-    }, 10000)) << view.bufferText();
+    ASSERT_TRUE(testing::waitUntil(
+        [&] {
+            const auto lines = testing::screenLines(view);
+            return std::any_of(lines.begin(), lines.end(),
+                               [](const std::string& line) { return line.starts_with("ready$"); });
+        },
+        10000))
+        << view.bufferText();
 
     QTest::keyClicks(&view, "echo result-$((6*7))");
     QTest::keyClick(&view, Qt::Key_Return);
-    ASSERT_TRUE(testing::waitUntil([&] { return screenShows(view, "result-42"); }, 10000)) << view.bufferText();
+    ASSERT_TRUE(testing::waitUntil([&] { return screenShows(view, "result-42"); }, 10000))
+        << view.bufferText();
     EXPECT_FALSE(receiver.bytesOfKind(vt::SendKind::typed).empty());
 
     // Colours from the program reach the cells.

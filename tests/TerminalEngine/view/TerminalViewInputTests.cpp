@@ -17,9 +17,9 @@
 namespace ravlen {
 namespace {
 
-using testing::RecordingReceiver;
 using testing::escaped;
 using testing::feed;
+using testing::RecordingReceiver;
 
 // What the application's subclass does with the hooks, recorded.
 class HookedView : public TerminalView {
@@ -59,8 +59,8 @@ protected:
 
     void wheel(int row, int column, int angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         const QPointF position = centreOf(row, column);
-        QWheelEvent event(position, view->mapToGlobal(position), QPoint(), QPoint(0, angle), Qt::NoButton, modifiers,
-                          Qt::NoScrollPhase, false);
+        QWheelEvent event(position, view->mapToGlobal(position), QPoint(), QPoint(0, angle), Qt::NoButton,
+                          modifiers, Qt::NoScrollPhase, false);
         QApplication::sendEvent(view.get(), &event);
     }
 
@@ -86,7 +86,9 @@ TEST_F(TerminalViewInput, TypedKeysReachTheProgramAsTypedBytes) {
         {"\x1b[?1h", Qt::Key_Up, Qt::NoModifier, false, "\x1bOA"},
         {"\x1b[?1l", Qt::Key_Right, Qt::ControlModifier, false, "\x1b[1;5C"},
         {"", Qt::Key_F5, Qt::NoModifier, false, "\x1b[15~"},
-        {"", Qt::Key_B, Qt::AltModifier, true, "\x1b" "b"},
+        {"", Qt::Key_B, Qt::AltModifier, true,
+         "\x1b"
+         "b"},
         {"", Qt::Key_B, Qt::AltModifier, false, "b"},
         {"\x1b=", Qt::Key_5, Qt::KeypadModifier, false, "\x1bOu"},
         {"\x1b>", Qt::Key_5, Qt::KeypadModifier, false, "5"},
@@ -142,7 +144,8 @@ TEST_F(TerminalViewInput, PasteIsBracketedWhenAskedElseLineFeedsBecomeReturns) {
     feed(*view, "\x1b[?2004h");
     EXPECT_TRUE(view->bracketedPasteMode());
     view->paste();
-    EXPECT_EQ(escaped(receiver.bytesOfKind(vt::SendKind::pasted)), escaped("\x1b[200~one\rtwo\rthree\x1b[201~"));
+    EXPECT_EQ(escaped(receiver.bytesOfKind(vt::SendKind::pasted)),
+              escaped("\x1b[200~one\rtwo\rthree\x1b[201~"));
 
     // Ctrl+Shift+V pastes through the overridable paste, like the menu does.
     receiver.sent.clear();
@@ -186,7 +189,8 @@ TEST_F(TerminalViewInput, DraggingSelectsAcrossWrappedLinesAsOneLine) {
 }
 
 TEST_F(TerminalViewInput, SelectionCountsWideCharactersAsTwoCells) {
-    feed(*view, "ab\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e" "cd"); // ab日本語cd: 日 at columns 2-3, 本 4-5, 語 6-7
+    feed(*view, "ab\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e"
+                "cd"); // ab日本語cd: 日 at columns 2-3, 本 4-5, 語 6-7
     QTest::mousePress(view.get(), Qt::LeftButton, Qt::NoModifier, centreOf(0, 4));
     QTest::mouseMove(view.get(), centreOf(0, 8));
     QTest::mouseRelease(view.get(), Qt::LeftButton, Qt::NoModifier, centreOf(0, 8));
@@ -205,7 +209,8 @@ TEST_F(TerminalViewInput, DoubleClickSelectsAWordAndTripleClickTheLogicalLine) {
 
 TEST_F(TerminalViewInput, DraggingPastTheTopScrollsBackAndKeepsSelecting) {
     std::string lines;
-    for (int line = 0; line < 40; ++line) lines += "line " + std::to_string(line) + "\r\n";
+    for (int line = 0; line < 40; ++line)
+        lines += "line " + std::to_string(line) + "\r\n";
     feed(*view, lines);
     QTest::mousePress(view.get(), Qt::LeftButton, Qt::NoModifier, centreOf(3, 2));
     QTest::mouseMove(view.get(), QPoint(centreOf(0, 2).x(), -40));
@@ -217,7 +222,8 @@ TEST_F(TerminalViewInput, DraggingPastTheTopScrollsBackAndKeepsSelecting) {
 
 TEST_F(TerminalViewInput, WheelScrollsTheScrollbackOrIsReportedWhenTheProgramAsks) {
     std::string lines;
-    for (int line = 0; line < 40; ++line) lines += "line " + std::to_string(line) + "\r\n";
+    for (int line = 0; line < 40; ++line)
+        lines += "line " + std::to_string(line) + "\r\n";
     feed(*view, lines);
     wheel(2, 3, 120);
     EXPECT_EQ(view->terminal()->lock().displayOffset(), 3);
@@ -229,7 +235,8 @@ TEST_F(TerminalViewInput, WheelScrollsTheScrollbackOrIsReportedWhenTheProgramAsk
     feed(*view, "\x1b[?1049h\x1b[?1000h\x1b[?1006h");
     wheel(2, 3, 120);
     wheel(2, 3, -120);
-    EXPECT_EQ(escaped(receiver.bytesOfKind(vt::SendKind::mouseReport)), escaped("\x1b[<64;4;3M\x1b[<65;4;3M"));
+    EXPECT_EQ(escaped(receiver.bytesOfKind(vt::SendKind::mouseReport)),
+              escaped("\x1b[<64;4;3M\x1b[<65;4;3M"));
 
     // Shift keeps the wheel local.
     receiver.sent.clear();
@@ -287,18 +294,22 @@ TEST_F(TerminalViewInput, SelectAllAndTheContextMenu) {
     ASSERT_NE(menu, nullptr);
     QStringList titles;
     for (QAction* action : menu->actions()) {
-        if (!action->isSeparator()) titles << action->text();
+        if (!action->isSeparator())
+            titles << action->text();
     }
     EXPECT_EQ(titles, (QStringList{"Copy", "Paste", "Select All"}));
     menu->close();
 }
 
-// Drops ----------------------------------------------------------------------------------------------------------
+// Drops
+// ----------------------------------------------------------------------------------------------------------
 
 bool drop(TerminalView& view, QMimeData& mime, QPointF position) {
-    QDragEnterEvent enter(position.toPoint(), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(position.toPoint(), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton,
+                          Qt::NoModifier);
     QApplication::sendEvent(&view, &enter);
-    if (!enter.isAccepted()) return false;
+    if (!enter.isAccepted())
+        return false;
     QDropEvent dropEvent(position, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&view, &dropEvent);
     return dropEvent.isAccepted();
@@ -311,7 +322,8 @@ TEST_F(TerminalViewInput, DroppedFilesWinOverTextAndComeTogether) {
     mime.setText(QStringLiteral("ignored"));
     EXPECT_TRUE(drop(*view, mime, QPointF(5, 5)));
     ASSERT_EQ(view->fileDrops.size(), 1u);
-    EXPECT_EQ(view->fileDrops[0], (QList<QUrl>{QUrl::fromLocalFile("/tmp/one file"), QUrl::fromLocalFile("/tmp/two")}));
+    EXPECT_EQ(view->fileDrops[0],
+              (QList<QUrl>{QUrl::fromLocalFile("/tmp/one file"), QUrl::fromLocalFile("/tmp/two")}));
     EXPECT_TRUE(view->textDrops.empty());
 }
 

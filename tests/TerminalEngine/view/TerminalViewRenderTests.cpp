@@ -4,9 +4,9 @@
 #include "Support/Utf8.h"
 #include "TerminalEngine/view/ColorContrast.h"
 
-#include <QScrollBar>
 #include <QElapsedTimer>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -21,7 +21,9 @@ using testing::colourInCell;
 using testing::feed;
 using testing::grab;
 
-std::string describe(const QColor& colour) { return colour.name(QColor::HexArgb).toStdString(); }
+std::string describe(const QColor& colour) {
+    return colour.name(QColor::HexArgb).toStdString();
+}
 
 class TerminalViewRender : public ::testing::Test {
 protected:
@@ -53,7 +55,8 @@ protected:
 
 TEST_F(TerminalViewRender, CellsShowThemeIndexedAndTrueColours) {
     std::array<QColor, 16> ansi;
-    for (int index = 0; index < 16; ++index) ansi[index] = QColor(index * 10, 100, 200 - index * 10);
+    for (int index = 0; index < 16; ++index)
+        ansi[index] = QColor(index * 10, 100, 200 - index * 10);
     view->setAnsiColors(ansi);
     // Row 1: red background from the theme, 256-colour cube blue, truecolour, bright theme colour, inverse.
     feed(*view, "\r\n\x1b[41m \x1b[48;5;21m \x1b[48;2;1;2;3m \x1b[104m \x1b[0m\x1b[7m \x1b[0m");
@@ -64,9 +67,8 @@ TEST_F(TerminalViewRender, CellsShowThemeIndexedAndTrueColours) {
         QColor expected;
     };
     const std::vector<Case> cases = {
-        {0, 5, background},        {1, 0, ansi[1]},          {1, 1, QColor(0, 0, 255)},
-        {1, 2, QColor(1, 2, 3)},   {1, 3, ansi[12]},         {1, 4, foreground},
-        {5, 19, background},
+        {0, 5, background}, {1, 0, ansi[1]},    {1, 1, QColor(0, 0, 255)}, {1, 2, QColor(1, 2, 3)},
+        {1, 3, ansi[12]},   {1, 4, foreground}, {5, 19, background},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("cell " + std::to_string(c.row) + "," + std::to_string(c.column));
@@ -102,7 +104,8 @@ TEST_F(TerminalViewRender, CombiningMarksAreDrawnOnTheirBaseCharacter) {
         int ink = 0;
         for (int y = cell.top(); y < cell.top() + view->cellMetrics().baseline / 2; ++y) {
             for (int x = cell.left(); x <= cell.right(); ++x) {
-                if (image.pixelColor(x, y) != background) ++ink;
+                if (image.pixelColor(x, y) != background)
+                    ++ink;
             }
         }
         return ink;
@@ -171,21 +174,23 @@ TEST(ColorContrast, AdjustmentReachesTheRatioOrTheBestExtreme) {
         double ratio;
     };
     const std::vector<Case> cases = {
-        {qRgb(30, 40, 50), qRgb(10, 20, 30), 4.5},
-        {qRgb(200, 200, 200), qRgb(255, 255, 255), 4.5},
-        {qRgb(128, 128, 128), qRgb(128, 128, 128), 7.0},
-        {qRgb(0, 0, 0), qRgb(0, 0, 0), 21.0},
+        {qRgb(30, 40, 50), qRgb(10, 20, 30), 4.5},       {qRgb(200, 200, 200), qRgb(255, 255, 255), 4.5},
+        {qRgb(128, 128, 128), qRgb(128, 128, 128), 7.0}, {qRgb(0, 0, 0), qRgb(0, 0, 0), 21.0},
         {qRgb(255, 0, 0), qRgb(0, 0, 0), 1.0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(QColor(c.foreground).name().toStdString() + " on " + QColor(c.background).name().toStdString());
+        SCOPED_TRACE(QColor(c.foreground).name().toStdString() + " on " +
+                     QColor(c.background).name().toStdString());
         const QRgb result = contrast::adjusted(c.foreground, c.background, c.ratio);
-        const RGBColor text{std::uint8_t(qRed(result)), std::uint8_t(qGreen(result)), std::uint8_t(qBlue(result))};
+        const RGBColor text{std::uint8_t(qRed(result)), std::uint8_t(qGreen(result)),
+                            std::uint8_t(qBlue(result))};
         const RGBColor behind{std::uint8_t(qRed(c.background)), std::uint8_t(qGreen(c.background)),
                               std::uint8_t(qBlue(c.background))};
-        const double best = std::max(RGBColor::white.contrastRatio(behind), RGBColor::black.contrastRatio(behind));
+        const double best =
+            std::max(RGBColor::white.contrastRatio(behind), RGBColor::black.contrastRatio(behind));
         EXPECT_GE(text.contrastRatio(behind), std::min(c.ratio, best) - 1e-9);
-        if (c.ratio <= 1.0) EXPECT_EQ(result, c.foreground);
+        if (c.ratio <= 1.0)
+            EXPECT_EQ(result, c.foreground);
     }
 }
 
@@ -215,10 +220,12 @@ TEST(RowRenderer, DrawsInDevicePixelsOnScaledImages) {
         auto inkIn = [&](int column) {
             int ink = 0;
             for (int y = 0; y < image.height(); ++y) {
-                for (int x = int(column * metrics.width * ratio); x < int((column + 1) * metrics.width * ratio); ++x) {
+                for (int x = int(column * metrics.width * ratio);
+                     x < int((column + 1) * metrics.width * ratio); ++x) {
                     const QColor pixel = image.pixelColor(x, y);
                     EXPECT_NE(pixel, QColor(Qt::red)) << x << "," << y;
-                    if (pixel.green() > 128) ++ink;
+                    if (pixel.green() > 128)
+                        ++ink;
                 }
             }
             return ink;
@@ -251,7 +258,8 @@ TEST(RowRenderer, CellsAreTheRoundedAdvanceAndGlyphsStayInside) {
                 RowSnapshot row;
                 row.cells.resize(3);
                 row.cells[1].codepoint = character;
-                if (bold) row.cells[1].flags |= vt::CellFlag::bold;
+                if (bold)
+                    row.cells[1].flags |= vt::CellFlag::bold;
                 QImage image(QSize(3 * metrics.width, metrics.height), QImage::Format_ARGB32_Premultiplied);
                 {
                     QPainter painter(&image);
@@ -261,11 +269,12 @@ TEST(RowRenderer, CellsAreTheRoundedAdvanceAndGlyphsStayInside) {
                 for (int y = 0; y < image.height(); ++y) {
                     for (int x = 0; x < image.width(); ++x) {
                         const bool inCell = x >= metrics.width && x < 2 * metrics.width;
-                        if (!inCell && qGreen(image.pixel(x, y)) > 0) ++outside;
+                        if (!inCell && qGreen(image.pixel(x, y)) > 0)
+                            ++outside;
                     }
                 }
-                EXPECT_EQ(outside, 0) << "'" << char(character) << "'" << (bold ? " bold" : "") << ", advance "
-                                      << advance;
+                EXPECT_EQ(outside, 0)
+                    << "'" << char(character) << "'" << (bold ? " bold" : "") << ", advance " << advance;
             }
         }
     }
@@ -307,7 +316,8 @@ TEST(RowRenderer, NewGlyphsBeyondTheFrameBudgetComeInLaterFrames) {
         paced.startFrame(QDeadlineTimer(0)); // already spent: one new glyph a frame
         QPainter painter(&drawn);
         complete = paced.drawRow(painter, row, 0);
-        if (frames == 0) EXPECT_FALSE(complete);
+        if (frames == 0)
+            EXPECT_FALSE(complete);
     }
     EXPECT_GT(frames, 2);
     EXPECT_LE(frames, 2 * int(text.size()) + 1); // a lookup and a rasterisation for each
@@ -317,7 +327,8 @@ TEST(RowRenderer, NewGlyphsBeyondTheFrameBudgetComeInLaterFrames) {
 // A screen of glyphs never drawn before fills in by itself over the following frames, with no more output.
 TEST_F(TerminalViewRender, NewGlyphsFillInOverTheNextFrames) {
     std::string text = "\x1b[?25l";
-    for (char32_t character = 0x6000; character < 0x6000 + 60; ++character) utf8::append(text, character);
+    for (char32_t character = 0x6000; character < 0x6000 + 60; ++character)
+        utf8::append(text, character);
     TerminalView reference;
     reference.resize(view->size());
     reference.setBackgroundColor(background);
@@ -357,8 +368,8 @@ TEST_F(TerminalViewRender, CursorShapesFollowTheSettingAndTheProgram) {
         {"", vt::CursorShape::block, "block"},
         {"", vt::CursorShape::bar, "bar"},
         {"", vt::CursorShape::underline, "underline"},
-        {"\x1b[6 q", vt::CursorShape::block, "bar"},       // DECSCUSR steady bar overrides the setting
-        {"\x1b[4 q", vt::CursorShape::block, "underline"}, // steady underline
+        {"\x1b[6 q", vt::CursorShape::block, "bar"},           // DECSCUSR steady bar overrides the setting
+        {"\x1b[4 q", vt::CursorShape::block, "underline"},     // steady underline
         {"\x1b[0 q", vt::CursorShape::underline, "underline"}, // 0 returns to the configured style
         {"\x1b[2 q\x1b[0 q", vt::CursorShape::bar, "bar"},
     };
@@ -370,7 +381,7 @@ TEST_F(TerminalViewRender, CursorShapesFollowTheSettingAndTheProgram) {
         const QColor centre = colourInCell(*view, image, 0, 0, {0.5, 0.5});
         const QColor leftEdge = colourInCell(*view, image, 0, 0, {0.02, 0.5});
         const QColor bottom = colourInCell(*view, image, 0, 0, {0.5, 0.97});
-        const std::string shown = centre == cursor                            ? "block"
+        const std::string shown = centre == cursor                         ? "block"
                                   : leftEdge == cursor && bottom != cursor ? "bar"
                                   : bottom == cursor && leftEdge != cursor ? "underline"
                                                                            : "none";
@@ -411,7 +422,8 @@ TEST_F(TerminalViewRender, ScrollbarShowsScrollbackAndHidesOnTheAlternateScreen)
     auto* bar = view->findChild<QScrollBar*>();
     ASSERT_NE(bar, nullptr);
     std::string lines;
-    for (int line = 0; line < 30; ++line) lines += std::to_string(line) + "\r\n";
+    for (int line = 0; line < 30; ++line)
+        lines += std::to_string(line) + "\r\n";
     feed(*view, lines);
     EXPECT_TRUE(bar->isVisible());
     EXPECT_EQ(bar->maximum(), view->terminal()->lock().historySize());
@@ -464,7 +476,8 @@ TEST_F(TerminalViewRender, OutputIsDrawnAtMostOncePerFrameHoweverFastItArrives) 
         QCoreApplication::processEvents();
     }
     // The last frame comes when its timer fires.
-    ASSERT_TRUE(testing::waitUntil([&] { return view->framesPainted() > before && !view->terminal()->lock().anyDirty(); }));
+    ASSERT_TRUE(testing::waitUntil(
+        [&] { return view->framesPainted() > before && !view->terminal()->lock().anyDirty(); }));
     EXPECT_EQ(testing::screenLines(*view)[4], "chunk 299");
     const int frames = view->framesPainted() - before;
     // One frame per display refresh (no faster than every 4 ms, whatever the screen says), plus the last one.
@@ -479,8 +492,8 @@ TEST_F(TerminalViewRender, OnlyRowsThatChangedAreDrawnAgain) {
         int rowsDrawn;
     };
     const std::vector<Case> cases = {
-        {"\x1b[2;1HTWO", 1},          // one row rewritten
-        {"\x1b[2;1HTWO", 0},          // the same text again: nothing to draw
+        {"\x1b[2;1HTWO", 1},         // one row rewritten
+        {"\x1b[2;1HTWO", 0},         // the same text again: nothing to draw
         {"\x1b[1;1Hx\x1b[3;1Hy", 2}, // two rows
         {"", 0},
     };
@@ -503,7 +516,8 @@ TEST_F(TerminalViewRender, SynchronizedOutputHoldsRepaintsUntilTheProgramEndsIt)
     EXPECT_EQ(describe(colourInCell(*view, grab(*view), 0, 1)), describe(foreground));
     // A program that never ends the hold is drawn anyway after a short while.
     feed(*view, "\x1b[?2026h\r\n\xe2\x96\x88");
-    ASSERT_TRUE(testing::waitUntil([&] { return describe(colourInCell(*view, grab(*view), 1, 0)) == describe(foreground); }, 3000));
+    ASSERT_TRUE(testing::waitUntil(
+        [&] { return describe(colourInCell(*view, grab(*view), 1, 0)) == describe(foreground); }, 3000));
 }
 
 TEST_F(TerminalViewRender, ChangingTheFontRecomputesTheGrid) {

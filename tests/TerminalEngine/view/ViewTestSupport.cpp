@@ -11,8 +11,8 @@ QApplication& application() {
     static char name[] = "TerminalViewTests";
     static char* argv[] = {name, nullptr};
     static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                           : qgetenv("QT_QPA_PLATFORM"));
+        qputenv("QT_QPA_PLATFORM",
+                qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
         return new QApplication(argc, argv);
     }();
     return *app;
@@ -20,14 +20,16 @@ QApplication& application() {
 
 std::string RecordingReceiver::allBytes() const {
     std::string out;
-    for (const Sent& item : sent) out += item.bytes;
+    for (const Sent& item : sent)
+        out += item.bytes;
     return out;
 }
 
 std::string RecordingReceiver::bytesOfKind(vt::SendKind kind) const {
     std::string out;
     for (const Sent& item : sent) {
-        if (item.kind == kind) out += item.bytes;
+        if (item.kind == kind)
+            out += item.bytes;
     }
     return out;
 }
@@ -41,7 +43,8 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
     QElapsedTimer timer;
     timer.start();
     while (!condition()) {
-        if (timer.elapsed() > timeoutMs) return false;
+        if (timer.elapsed() > timeoutMs)
+            return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(2);
     }
@@ -69,13 +72,16 @@ std::vector<std::string> screenLines(TerminalView& view) {
         access.copyRow(row, cells);
         std::string line;
         for (const vt::Cell& cell : cells) {
-            if (cell.width() == 0) continue;
+            if (cell.width() == 0)
+                continue;
             utf8::append(line, cell.codepoint == 0 ? U' ' : cell.codepoint);
             if (const vt::CellExtra* extra = cell.extra ? access.extra(cell.extra) : nullptr) {
-                for (const char32_t mark : extra->combining) utf8::append(line, mark);
+                for (const char32_t mark : extra->combining)
+                    utf8::append(line, mark);
             }
         }
-        while (!line.empty() && line.back() == ' ') line.pop_back();
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
         lines.push_back(line);
     }
     return lines;
@@ -101,4 +107,6 @@ std::string escaped(std::string_view bytes) {
 } // namespace ravlen::testing
 
 // fontconfig keeps its configuration for the life of the process; LeakSanitizer would report it at exit.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}

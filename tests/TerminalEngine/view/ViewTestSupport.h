@@ -36,7 +36,8 @@ public:
     void sizeChanged(int columns, int rows) override { sizes.emplace_back(columns, rows); }
     void send(std::string_view bytes, vt::SendKind kind) override {
         sent.push_back({std::string(bytes), kind});
-        if (onSend) onSend(bytes);
+        if (onSend)
+            onSend(bytes);
     }
     void openLink(std::string_view uri, std::string_view) override { openedLinks.emplace_back(uri); }
     void bell() override { ++bells; }
@@ -56,7 +57,8 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
 QImage grab(TerminalView& view);
 
 // The colour at the centre of the given cell's top-left quarter (away from glyph strokes of a space).
-QColor colourInCell(TerminalView& view, const QImage& image, int row, int column, QPointF fraction = {0.5, 0.5});
+QColor colourInCell(TerminalView& view, const QImage& image, int row, int column,
+                    QPointF fraction = {0.5, 0.5});
 
 // The screen rows as the engine holds them, with combining marks (trailing blanks trimmed).
 std::vector<std::string> screenLines(TerminalView& view);

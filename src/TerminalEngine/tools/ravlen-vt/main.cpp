@@ -6,8 +6,8 @@
 #include "Support/Utf8.h"
 #include "TerminalEngine/Terminal.h"
 
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -51,7 +51,8 @@ std::optional<Arguments> parseArguments(int argc, char** argv, int first) {
         if (word == "--size" && i + 1 < argc) {
             const std::string size = argv[++i];
             const auto x = size.find('x');
-            if (x == std::string::npos) return std::nullopt;
+            if (x == std::string::npos)
+                return std::nullopt;
             arguments.columns = std::atoi(size.substr(0, x).c_str());
             arguments.rows = std::atoi(size.substr(x + 1).c_str());
             if (arguments.columns < 2 || arguments.rows < 1 || arguments.columns > maxGridColumns ||
@@ -70,10 +71,10 @@ std::optional<Arguments> parseArguments(int argc, char** argv, int first) {
             break;
         }
     }
-    for (; i < argc; ++i) arguments.rest.emplace_back(argv[i]);
+    for (; i < argc; ++i)
+        arguments.rest.emplace_back(argv[i]);
     return arguments;
 }
-
 
 // The screen, one line per row with trailing blanks trimmed, then the cursor.
 void printScreen(Terminal& terminal) {
@@ -85,13 +86,16 @@ void printScreen(Terminal& terminal) {
         access.copyRow(row, cells);
         std::string line;
         for (const Cell& cell : cells) {
-            if (cell.flags & CellFlag::wideTrailer) continue;
+            if (cell.flags & CellFlag::wideTrailer)
+                continue;
             ravlen::utf8::append(line, cell.codepoint == 0 ? U' ' : cell.codepoint);
             if (const CellExtra* extra = access.extra(cell.extra)) {
-                for (char32_t mark : extra->combining) ravlen::utf8::append(line, mark);
+                for (char32_t mark : extra->combining)
+                    ravlen::utf8::append(line, mark);
             }
         }
-        while (!line.empty() && line.back() == ' ') line.pop_back();
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
         out += line;
         out += '\n';
     }
@@ -103,22 +107,28 @@ void printScreen(Terminal& terminal) {
 std::string escaped(std::string_view bytes) {
     std::string out;
     for (unsigned char c : bytes) {
-        if (c == 0x1B) out += "\\e";
-        else if (c == '\r') out += "\\r";
-        else if (c == '\n') out += "\\n";
-        else if (c == '\\') out += "\\\\";
+        if (c == 0x1B)
+            out += "\\e";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\\')
+            out += "\\\\";
         else if (c < 0x20 || c >= 0x7F) {
             char buffer[8];
             std::snprintf(buffer, sizeof buffer, "\\x%02X", c);
             out += buffer;
-        } else out += char(c);
+        } else
+            out += char(c);
     }
     return out;
 }
 
 std::optional<std::string> readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in)
+        return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
@@ -133,13 +143,15 @@ TerminalOptions optionsOf(const Arguments& arguments) {
 std::string repliesOf(Terminal& terminal) {
     std::string bytes;
     for (Report& item : terminal.takeReports()) {
-        if (auto* send = std::get_if<report::Send>(&item)) bytes += send->bytes;
+        if (auto* send = std::get_if<report::Send>(&item))
+            bytes += send->bytes;
     }
     return bytes;
 }
 
 int replay(const Arguments& arguments) {
-    if (arguments.rest.empty()) return usage();
+    if (arguments.rest.empty())
+        return usage();
     Terminal terminal(optionsOf(arguments));
     std::string replies;
     for (const std::string& path : arguments.rest) {
@@ -152,7 +164,8 @@ int replay(const Arguments& arguments) {
         replies += repliesOf(terminal);
     }
     printScreen(terminal);
-    if (arguments.replies) std::printf("replies %s\n", escaped(replies).c_str());
+    if (arguments.replies)
+        std::printf("replies %s\n", escaped(replies).c_str());
     return 0;
 }
 
@@ -160,7 +173,8 @@ void writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0) {
-            if (errno == EINTR || errno == EAGAIN) continue;
+            if (errno == EINTR || errno == EAGAIN)
+                continue;
             return;
         }
         bytes.remove_prefix(std::size_t(written));
@@ -168,7 +182,8 @@ void writeAll(int fd, std::string_view bytes) {
 }
 
 int run(const Arguments& arguments) {
-    if (arguments.rest.empty()) return usage();
+    if (arguments.rest.empty())
+        return usage();
     Terminal terminal(optionsOf(arguments));
     winsize size{};
     size.ws_col = static_cast<unsigned short>(arguments.columns);
@@ -183,7 +198,8 @@ int run(const Arguments& arguments) {
         setenv("TERM", "xterm-256color", 1);
         setenv("COLORTERM", "truecolor", 1);
         std::vector<char*> argv;
-        for (const std::string& word : arguments.rest) argv.push_back(const_cast<char*>(word.c_str()));
+        for (const std::string& word : arguments.rest)
+            argv.push_back(const_cast<char*>(word.c_str()));
         argv.push_back(nullptr);
         execvp(argv[0], argv.data());
         std::fprintf(stderr, "ravlen-vt: cannot run %s: %s\n", argv[0], std::strerror(errno));
@@ -200,23 +216,29 @@ int run(const Arguments& arguments) {
             if (count > 0) {
                 terminal.feed(std::string_view(buffer, std::size_t(count)));
                 const std::string replies = repliesOf(terminal);
-                if (!replies.empty()) writeAll(master, replies);
+                if (!replies.empty())
+                    writeAll(master, replies);
                 continue;
             }
-            if (count < 0 && errno == EINTR) continue;
+            if (count < 0 && errno == EINTR)
+                continue;
             break; // EIO: the child side is closed
         }
-        if (!exited && ::waitpid(child, &status, WNOHANG) == child) exited = true;
-        if (exited && ready == 0) break;
+        if (!exited && ::waitpid(child, &status, WNOHANG) == child)
+            exited = true;
+        if (exited && ready == 0)
+            break;
     }
-    if (!exited) ::waitpid(child, &status, 0);
+    if (!exited)
+        ::waitpid(child, &status, 0);
     ::close(master);
     printScreen(terminal);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 int bench(const Arguments& arguments) {
-    if (arguments.rest.size() != 1) return usage();
+    if (arguments.rest.size() != 1)
+        return usage();
     auto data = readFile(arguments.rest.front());
     if (!data) {
         std::fprintf(stderr, "ravlen-vt: cannot read %s\n", arguments.rest.front().c_str());
@@ -237,12 +259,17 @@ int bench(const Arguments& arguments) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return usage();
+    if (argc < 2)
+        return usage();
     const std::string command = argv[1];
     auto arguments = parseArguments(argc, argv, 2);
-    if (!arguments) return usage();
-    if (command == "replay") return replay(*arguments);
-    if (command == "run") return run(*arguments);
-    if (command == "bench") return bench(*arguments);
+    if (!arguments)
+        return usage();
+    if (command == "replay")
+        return replay(*arguments);
+    if (command == "run")
+        return run(*arguments);
+    if (command == "bench")
+        return bench(*arguments);
     return usage();
 }

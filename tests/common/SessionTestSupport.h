@@ -31,8 +31,9 @@ struct ShellSession {
         QObject::connect(&session, &TerminalSession::exited,
                          [this](PTYExitStatus status) { exits.push_back(status); });
         QObject::connect(&session, &TerminalSession::bellCountChanged, [this] { ++bells; });
-        QObject::connect(&session, &TerminalSession::foregroundJobEnded,
-                         [this](const std::string& name, double seconds) { jobsEnded.emplace_back(name, seconds); });
+        QObject::connect(
+            &session, &TerminalSession::foregroundJobEnded,
+            [this](const std::string& name, double seconds) { jobsEnded.emplace_back(name, seconds); });
         session.view()->show();
     }
 
