@@ -43,7 +43,7 @@ void checkStreamLine(std::string_view line, AIProviderKind kind) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text = fuzz::text(data, size);
     (void)ProviderWire::decodeErrorEnvelope(text);
-    for (const AIProviderKind kind : AIProviderKinds::allCases()) {
+    for (const AIProviderKind kind : allCases<AIProviderKind>()) {
         HTTPResponse response{200, {{"request-id", "req_1"}}, std::string(text)};
         if (auto decoded = ProviderWire::decodeResponse(response, kind)) {
             FUZZ_CHECK(decoded->requestID == "req_1", "the request id is kept");

@@ -29,7 +29,7 @@ std::vector<std::string_view> unmaskedStretches(std::string_view text) {
             return stretches;
         }
         from = found + 1;
-        for (const SecretKind kind : allSecretKinds()) {
+        for (const SecretKind kind : allCases<SecretKind>()) {
             const std::string marker = SecretRedactor::marker(kind);
             if (text.substr(found).starts_with(marker)) {
                 stretches.push_back(text.substr(stretchStart, found - stretchStart));

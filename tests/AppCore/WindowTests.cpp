@@ -1,3 +1,4 @@
+#include "PaneTestSupport.h"
 #include "common/AppTestSupport.h"
 
 #include "WindowManager/PlacementEngine.h"
@@ -76,27 +77,11 @@ TEST_F(Windows, NewWindowsOpenOnTheDisplayTheSettingsPrefer) {
     EXPECT_EQ(model.preferredScreen(), mainScreen);
 }
 
-struct FakeQuickTerminal final : QuickTerminal {
-    explicit FakeQuickTerminal(std::vector<TabModel> tabs)
-        : windowState(WindowID::random(), std::move(tabs), std::nullopt, false) {
-        windowState.setIsQuickTerminal(true);
-    }
-    WindowState* state() const override { return const_cast<WindowState*>(&windowState); }
-    WindowController* window() const override { return nullptr; }
-    void show() override {}
-    void updateHotKey() override {}
-    void unregisterHotKey() override {}
-    void applyAppearance() override {}
-    void screensChanged() override {}
-    void tabsDidEmpty() override {}
-    WindowState windowState;
-};
-
 TEST_F(Windows, TheQuickTerminalIsSearchedLastAndTheKeyWindowFallsBackToTheLast) {
     AppModel& model = makeModel();
     const TabModel shared = shellTab();
     const TabModel quickOnly = shellTab();
-    model.setQuickTerminal(std::make_unique<FakeQuickTerminal>(std::vector<TabModel>{shared, quickOnly}));
+    model.setQuickTerminal(std::make_unique<CountingQuickTerminal>(std::vector<TabModel>{shared, quickOnly}));
     WindowState* first = model.openWindow(std::vector<TabModel>{shared});
     WindowState* second = model.openWindow(std::vector<TabModel>{shellTab()});
     EXPECT_EQ(model.windowContaining(shared.panes.front().id), first);
