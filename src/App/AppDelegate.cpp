@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
-#include <set>
 
 namespace ravlen {
 
@@ -62,7 +61,6 @@ void AppDelegate::launch() {
             commands.quit = [this] { requestQuit(); };
             commands.hideAll = [this] { hideAll(); };
             commands.bringAllToFront = [this] { bringAllToFront(); };
-            commands.openPreset = [this](WorkspacePreset preset) { openPreset(preset); };
             commands.newWindowOnScreen = [this](std::uint32_t display) {
                 if (model_)
                     model_->openWindow(std::nullopt, std::nullopt, display);
@@ -252,21 +250,8 @@ void AppDelegate::requestQuit() {
     }
     if (quitting_)
         return;
-    const auto busy = model_->busySessions();
-    if (model_->settings().confirmQuitRunning && !busy.empty()) {
-        std::set<std::string> names;
-        for (const TerminalSession* session : busy) {
-            if (const auto& name = session->foregroundProcessName())
-                names.insert(*name);
-        }
-        std::string joined;
-        for (const std::string& name : names)
-            joined += (joined.empty() ? "" : ", ") + name;
-        const std::string message = std::to_string(busy.size()) + " session(s) are still running (" + joined +
-                                    "). Quitting ends them.";
-        if (!model_->confirm("Quit Ravlen?", message, "Quit"))
-            return;
-    }
+    if (!model_->confirmQuit())
+        return;
     shutDown();
 }
 
@@ -353,17 +338,6 @@ void AppDelegate::bringAllToFront() {
             workspace->window()->raise();
     }
     activate();
-}
-
-void AppDelegate::openPreset(WorkspacePreset preset) {
-    if (!model_)
-        return;
-    WindowState* active = model_->activeWindowState();
-    if (preset == WorkspacePreset::sshFleet && active) {
-        active->setSheet(SheetKind{SheetKind::FleetPicker{}});
-        return;
-    }
-    model_->openPreset(preset, {}, {}, nullptr);
 }
 
 } // namespace ravlen

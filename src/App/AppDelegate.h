@@ -51,7 +51,6 @@ public:
     void showAbout();
     void hideAll();
     void bringAllToFront();
-    void openPreset(WorkspacePreset preset);
 
     // AppShell
     void rebuildMenu() override;

@@ -171,6 +171,8 @@ public:
     void removeWindow(WindowState& window);
     // For quitting: no exit is reported any more and every session is told to end.
     void terminateAllSessions();
+    // Before quitting: asks when sessions are busy and the settings say so; whether to go on.
+    bool confirmQuit();
 
     // Actions. The window the user works in: the active workspace window, else the quick terminal
     // while it shows, else the key or main window, else the last one.

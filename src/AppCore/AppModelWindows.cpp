@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+#include <set>
+
 namespace ravlen {
 
 namespace {
@@ -144,6 +146,24 @@ WindowController* AppModel::controllerFor(const WindowState& window) const {
     if (quickTerminal_ && quickTerminal_->state() == &window)
         return quickTerminal_->window();
     return nullptr;
+}
+
+bool AppModel::confirmQuit() {
+    const std::vector<TerminalSession*> busy = busySessions();
+    if (!settings_.confirmQuitRunning || busy.empty())
+        return true;
+    std::set<std::string> names;
+    for (const TerminalSession* running : busy) {
+        if (const auto& name = running->foregroundProcessName())
+            names.insert(*name);
+    }
+    std::string joined;
+    for (const std::string& name : names)
+        joined += (joined.empty() ? "" : ", ") + name;
+    return confirm("Quit Ravlen?",
+                   std::to_string(busy.size()) + " session(s) are still running (" + joined +
+                       "). Quitting ends them.",
+                   "Quit");
 }
 
 void AppModel::closeWindow(WindowState& window, bool confirmed) {

@@ -25,6 +25,9 @@ QVariant unwrapped(QVariant value) {
 
 PortalAppearanceProbe::PortalAppearanceProbe(QDBusConnection bus, QObject* parent)
     : AppearanceProbe(parent), bus_(std::move(bus)) {
+    // The bus finds the slot by its parameters' type names: the variant's name must be known before
+    // anything else in the process has used it.
+    qRegisterMetaType<QDBusVariant>();
     bus_.connect(service, path, interface, QStringLiteral("SettingChanged"), this,
                  SLOT(settingChanged(QString, QString, QDBusVariant)));
 }

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Ravlen launched for real, on the X server and session bus the caller provides (run under
 # tests/common/with-xvfb and dbus-run-session). Every wait is bounded.
-#   end-to-end.sh RAVLEN_BINARY DESKTOP_FILE [SCREENSHOT_PATH]
+#   end-to-end.sh RAVLEN_BINARY DESKTOP_FILE FAKE_PORTAL_BINARY [SCREENSHOT_PATH]
 set -uo pipefail
 
 ravlen=$1
 desktop_file=$2
-screenshot=${3:-}
+fake_portal=$3
+screenshot=${4:-}
 work=$(mktemp -d)
 failures=0
 pids=()
@@ -138,6 +139,28 @@ case "$shape" in
   "2 1 1 2 1 1" | "2 2 1 1 1 1") pass "Super+T adds a tab" ;;
   *) fail "after Super+T the saved shape is '$shape'" ;;
 esac
+
+# 7. The desktop's colour scheme: a portal's SettingChanged turns the window dark.
+echo 0 >"$work/scheme"
+"$fake_portal" "$work/scheme" &
+pids+=("$!")
+portal_up() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.freedesktop.portal.Desktop | grep -q true
+}
+wait_for 50 portal_up || fail "the fake portal did not start"
+start -RavlenDataDir "$data" -RavlenFresh YES
+wait_for 200 has_windows 1 || fail "no window for the colour scheme"
+sleep 1
+window=$(xdotool search --onlyvisible --class ravlen | head -n1)
+brightness() { import -window "$window" -colorspace Gray -format '%[fx:mean]' info: 2>/dev/null; }
+darker_than() { python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) < float(sys.argv[2]) - 0.15 else 1)" \
+  "$(brightness)" "$1"; }
+light=$(brightness)
+echo 1 >"$work/scheme"
+if wait_for 50 darker_than "${light:-0}"; then pass "SettingChanged to dark darkens the window"
+else fail "the window stayed at brightness $(brightness) after SettingChanged (light: $light)"; fi
+stop "$launched"
 
 # 8. No display: one line on stderr, exit 1, no crash.
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$ravlen" -RavlenDataDir "$data" 2>"$work/nodisplay"

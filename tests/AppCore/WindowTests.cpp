@@ -182,6 +182,30 @@ TEST_F(Windows, AWindowGoneWhileTheQuestionWaitedIsLeftAloneAndANestedQuestionAn
     EXPECT_EQ(controllers.front()->closes, 1);
 }
 
+TEST_F(Windows, QuittingWithBusySessionsAsksOnceNamingEachProgramOnce) {
+    AppModel& model = makeModel();
+    WindowState* first = model.openWindow(std::vector<TabModel>{shellTab()});
+    WindowState* second = model.openWindow(std::vector<TabModel>{shellTab()});
+    ASSERT_TRUE(runSleepIn(model, first->allPanes()));
+    ASSERT_TRUE(runSleepIn(model, second->allPanes()));
+
+    answer = false;
+    EXPECT_FALSE(model.confirmQuit());
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].title, "Quit Ravlen?");
+    EXPECT_EQ(questions[0].message, "2 session(s) are still running (sleep). Quitting ends them.");
+    EXPECT_EQ(questions[0].button, "Quit");
+    answer = true;
+    EXPECT_TRUE(model.confirmQuit());
+
+    AppSettings settings = model.settings();
+    settings.confirmQuitRunning = false;
+    model.setSettings(settings);
+    questions.clear();
+    EXPECT_TRUE(model.confirmQuit());
+    EXPECT_TRUE(questions.empty());
+}
+
 TEST_F(Windows, TerminatingAllSessionsEndsTheirProcesses) {
     AppModel& model = makeModel();
     WindowState* window = model.openWindow(std::vector<TabModel>{shellTab(), shellTab()});

@@ -108,6 +108,17 @@ TEST_F(Menus, ValidationDisablesWhatNeedsMoreAndTicksToggles) {
     EXPECT_TRUE(actions.action(AppAction::mergeAllWindows)->isEnabled());
 }
 
+TEST_F(Menus, TheFleetPresetAsksTheWindowForHostsAndOtherPresetsOpenAtOnce) {
+    std::unique_ptr<QMenu> menu(actions.makeMainMenu());
+    const QMenu& presets = *menu->actions().at(1)->menu()->actions().at(10)->menu();
+    presets.actions().at(1)->trigger(); // SSH Fleet
+    EXPECT_TRUE(std::holds_alternative<SheetKind::FleetPicker>(window.sheet()->value));
+    EXPECT_EQ(fixture.model->windows().size(), 1u);
+    presets.actions().at(5)->trigger(); // 2 Panes
+    ASSERT_EQ(fixture.model->windows().size(), 2u);
+    EXPECT_EQ(fixture.model->windows().back()->tabs().front().panes.size(), 2u);
+}
+
 TEST_F(Menus, DisplayEntriesNameTheDisplayItsSizeAndTheMainOne) {
     EXPECT_EQ(WindowActions::displayTitle("Main Monitor", 1512, 982.5, true),
               "Main Monitor — 1512×982 (main)");

@@ -1,8 +1,6 @@
 #pragma once
 // What the menus ask of the application beyond the model's actions: the About box, quitting, hiding
-// every window, opening presets and windows on displays.
-
-#include "WorkspaceKit/WorkspacePreset.h"
+// every window, opening windows on displays.
 
 #include <cstdint>
 #include <functional>
@@ -14,7 +12,6 @@ struct MenuCommands {
     std::function<void()> quit;
     std::function<void()> hideAll;
     std::function<void()> bringAllToFront;
-    std::function<void(WorkspacePreset preset)> openPreset;
     std::function<void(std::uint32_t display)> newWindowOnScreen;
     std::function<void(std::uint32_t display)> moveWindowToScreen;
 };

@@ -239,12 +239,21 @@ QMenu* WindowActions::makePresetMenu(QWidget* parent) {
             menu->addAction(QString::fromUtf8(title(preset).data(), static_cast<int>(title(preset).size())));
         entry->setToolTip(
             QString::fromUtf8(summary(preset).data(), static_cast<int>(summary(preset).size())));
-        connect(entry, &QAction::triggered, this, [this, preset] {
-            if (commands_.openPreset)
-                commands_.openPreset(preset);
-        });
+        connect(entry, &QAction::triggered, this, [this, preset] { openPreset(preset); });
     }
     return menu;
+}
+
+void WindowActions::openPreset(WorkspacePreset preset) {
+    if (!model_)
+        return;
+    // The fleet needs its hosts first: the window the user works in asks for them.
+    WindowState* active = model_->activeWindowState();
+    if (preset == WorkspacePreset::sshFleet && active) {
+        active->setSheet(SheetKind{SheetKind::FleetPicker{}});
+        return;
+    }
+    model_->openPreset(preset, {}, {}, nullptr);
 }
 
 QMenu* WindowActions::makeMainMenu(QWidget* parent) {

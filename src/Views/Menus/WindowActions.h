@@ -7,6 +7,7 @@
 
 #include "AppCore/AppAction.h"
 #include "Views/Menus/MenuCommands.h"
+#include "WorkspaceKit/WorkspacePreset.h"
 
 #include <QKeySequence>
 #include <QObject>
@@ -53,6 +54,8 @@ private:
     QMenu* makeDisplayMenu(const QString& title, const std::function<void(std::uint32_t)>& choose,
                            QWidget* parent);
     QMenu* makePresetMenu(QWidget* parent);
+    // The fleet asks the active window for its hosts; every other preset opens at once.
+    void openPreset(WorkspacePreset preset);
 
     QWidget& window_;
     QPointer<WindowState> state_;
