@@ -4,11 +4,12 @@
 #include "Views/Kit/PlainText.h"
 #include "Views/Kit/Symbols.h"
 
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 
 namespace ravlen {
 
@@ -50,16 +51,24 @@ int StatusItemView::chromeWidth() const {
 }
 
 int StatusItemView::naturalWidth() const {
-    return chromeWidth() + QFontMetrics(textFont()).horizontalAdvance(QString::fromStdString(item_.text));
+    return chromeWidth() + textWidth(QString::fromStdString(item_.text));
 }
 
 int StatusItemView::smallestWidth() const {
-    return chromeWidth() + QFontMetrics(textFont()).horizontalAdvance(QStringLiteral("\u2026"));
+    return chromeWidth() + textWidth(QStringLiteral("\u2026"));
+}
+
+int StatusItemView::textWidth(const QString& text) {
+    return static_cast<int>(std::ceil(QFontMetricsF(textFont()).horizontalAdvance(text)));
 }
 
 QString StatusItemView::shownText() const {
+    const QString text = QString::fromStdString(item_.text);
     const int room = std::max(0, width() - chromeWidth());
-    return QFontMetrics(textFont()).elidedText(QString::fromStdString(item_.text), Qt::ElideMiddle, room);
+    if (textWidth(text) <= room) {
+        return text;
+    }
+    return QFontMetricsF(textFont()).elidedText(text, Qt::ElideMiddle, room);
 }
 
 void StatusItemView::setPresence(double presence, bool scales) {

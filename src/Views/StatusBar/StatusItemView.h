@@ -38,6 +38,7 @@ protected:
 
 private:
     int chromeWidth() const;
+    static int textWidth(const QString& text);
 
     bool capsule_;
     StatusBarItems::Item item_;
