@@ -46,8 +46,7 @@ std::string memory(std::uint64_t bytes) {
         std::string_view name;
         int decimals;
     };
-    constexpr std::array<Unit, 6> units{
-        {{"KB", 0}, {"MB", 1}, {"GB", 2}, {"TB", 2}, {"PB", 2}, {"EB", 2}}};
+    constexpr std::array<Unit, 6> units{{{"KB", 0}, {"MB", 1}, {"GB", 2}, {"TB", 2}, {"PB", 2}, {"EB", 2}}};
     // Exact integer arithmetic: the largest count times 100 still fits in 128 bits.
     using Wide = unsigned __int128;
     Wide unitSize = 1024;

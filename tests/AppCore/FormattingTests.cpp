@@ -45,10 +45,10 @@ TEST(Formatters, MemorySizesCountInUnitsOf1024WithoutZeroFractions) {
         {1, "1 bytes"},
         {1023, "1023 bytes"},
         {KB, "1 KB"},
-        {KB + 511, "1 KB"},       // 1.499 KB
-        {KB + 512, "2 KB"},       // halves round up
+        {KB + 511, "1 KB"}, // 1.499 KB
+        {KB + 512, "2 KB"}, // halves round up
         {500 * KB, "500 KB"},
-        {MB - 1, "1 MB"},         // 1023.999 KB would read "1024 KB"
+        {MB - 1, "1 MB"}, // 1023.999 KB would read "1024 KB"
         {MB, "1 MB"},
         {MB + MB / 2, "1.5 MB"},
         {MB + MB / 20, "1 MB"},       // just below 1.05 MB

@@ -74,21 +74,25 @@ TEST(StatusBarItems, ItemsFollowTheSessionTheHostAndTheCompletion) {
         {"no session", std::nullopt, std::nullopt, std::nullopt, std::nullopt, "(blank)"},
         {"local shell in a work tree", shellAtPrompt(), std::nullopt, "main \u21912 \u25CF3", std::nullopt,
          "Local session=local; Working directory=~/src; Git branch=main \u21912 \u25CF3; | Foreground "
-         "program=bash;" + tail},
+         "program=bash;" +
+             tail},
         {"remote without a directory report", shellAtPrompt(), "db1", std::nullopt, std::nullopt,
          "Remote host=db1; | Foreground program=bash;" + tail},
         {"remote with a directory report", reported, "build-box", std::nullopt, std::nullopt,
          "Remote host=build-box; Working directory=~/src; | Foreground program=bash;" + tail},
         {"running job with its load and memory", running, std::nullopt, std::nullopt, std::nullopt,
          "Local session=local; Working directory=~/src; | Running task=make \u00B7 1m 5s; CPU and memory of "
-         "the running task=125% \u00B7 4 MB;" + tail},
+         "the running task=125% \u00B7 4 MB;" +
+             tail},
         {"job without a start time or a sample", noStart, std::nullopt, std::nullopt, std::nullopt,
          "Local session=local; Working directory=~/src; | Running task=make;" + tail},
         {"job whose name is not known yet", nameless, std::nullopt, std::nullopt, std::nullopt,
          "Local session=local; Working directory=~/src; | Foreground program=shell;" + tail},
-        {"completion", shellAtPrompt(), std::nullopt, std::nullopt, CommandCompletion{Uuid::random(), "sleep", 12.7},
+        {"completion", shellAtPrompt(), std::nullopt, std::nullopt,
+         CommandCompletion{Uuid::random(), "sleep", 12.7},
          "Local session=local; Working directory=~/src; | [Last command=sleep ended \u00B7 12s] Foreground "
-         "program=bash;" + tail},
+         "program=bash;" +
+             tail},
         {"exited", exited, std::nullopt, std::nullopt, std::nullopt,
          "Local session=local; Working directory=~/src; | Process state=Exited (1);" + tail},
         {"failed", failed, std::nullopt, std::nullopt, std::nullopt,

@@ -92,15 +92,16 @@ TEST(StatusBar, ALocalShellInAWorkTreeShowsHostDirectoryGitProgramEncodingAndSiz
     ASSERT_TRUE(waitUntil([&] { return bar.shownItem("Git branch") != nullptr; }));
 
     const std::string directory = "~/" + repository.root().filename().string();
-    EXPECT_EQ(shownTexts(bar), (std::vector<std::string>{"local", directory, "main \u21912 \u25CF3", "sh", "UTF-8",
-                                                         "80\u00D724"}));
+    EXPECT_EQ(shownTexts(bar), (std::vector<std::string>{"local", directory, "main \u21912 \u25CF3", "sh",
+                                                         "UTF-8", "80\u00D724"}));
     EXPECT_EQ(textOf(bar, "Foreground program"), "sh");
     const Palette palette = WindowFixture::rootOf(state).currentPalette();
     for (const StatusItemView* item : bar.shownItems()) {
         SCOPED_TRACE(item->item().help);
         EXPECT_EQ(item->colour(), palette.secondaryText());
         EXPECT_EQ(item->toolTip(), PlainText::toolTip(QString::fromStdString(item->item().help)));
-        EXPECT_EQ(item->accessibleName(), QString::fromStdString(item->item().help + ": " + item->item().text));
+        EXPECT_EQ(item->accessibleName(),
+                  QString::fromStdString(item->item().help + ": " + item->item().text));
         EXPECT_EQ(item->height(), bar.height());
     }
     // Left group from the left edge, right group at the right edge, in order.
@@ -112,7 +113,8 @@ TEST(StatusBar, ALocalShellInAWorkTreeShowsHostDirectoryGitProgramEncodingAndSiz
 
     // The terminal's size follows the session without waiting for a tick.
     session.view()->resize(session.view()->sizeForGrid(132, 43));
-    EXPECT_TRUE(waitUntil([&] { return textOf(bar, "Terminal size (columns \u00D7 rows)") == "132\u00D743"; }, 2s));
+    EXPECT_TRUE(
+        waitUntil([&] { return textOf(bar, "Terminal size (columns \u00D7 rows)") == "132\u00D743"; }, 2s));
 
     // A narrow window shortens the long directory in the middle; the short items keep their text.
     WindowFixture::windowOf(state).resize(480, 400);
@@ -135,17 +137,19 @@ TEST(StatusBar, ARunningJobShowsItsTimeLoadAndMemoryAndItsEndTheCompletion) {
     StatusBarView& bar = barOf(state);
     AppModel& model = *fixture.model;
     // The badge a finished job leaves, as the model records it.
-    QObject::connect(&session, &TerminalSession::foregroundJobEnded, [&](const std::string& name, double seconds) {
-        if (model.completions().count(pane) == 0) {
-            auto completions = model.completions();
-            completions[pane] = CommandCompletion{Uuid::random(), name, seconds};
-            model.setCompletions(std::move(completions));
-        }
-    });
+    QObject::connect(&session, &TerminalSession::foregroundJobEnded,
+                     [&](const std::string& name, double seconds) {
+                         if (model.completions().count(pane) == 0) {
+                             auto completions = model.completions();
+                             completions[pane] = CommandCompletion{Uuid::random(), name, seconds};
+                             model.setCompletions(std::move(completions));
+                         }
+                     });
 
     session.insertCommand("sleep 30", true);
     ASSERT_TRUE(sampleUntil(fixture, [&] {
-        return session.hasForegroundJob() && session.foregroundProcessName() == std::optional<std::string>("sleep");
+        return session.hasForegroundJob() &&
+               session.foregroundProcessName() == std::optional<std::string>("sleep");
     }));
     fixture.scheduler.advance(65s);
     model.sampleSessions();
@@ -155,7 +159,8 @@ TEST(StatusBar, ARunningJobShowsItsTimeLoadAndMemoryAndItsEndTheCompletion) {
     EXPECT_EQ(bar.shownItem("Running task")->colour(), palette.accent());
     const QRegularExpression loadAndMemory(
         QString::fromUtf8("^\\d+% \u00B7 (\\d+ bytes|\\d+ KB|\\d+(\\.\\d)? MB)$"));
-    EXPECT_TRUE(loadAndMemory.match(QString::fromStdString(textOf(bar, "CPU and memory of the running task"))).hasMatch())
+    EXPECT_TRUE(loadAndMemory.match(QString::fromStdString(textOf(bar, "CPU and memory of the running task")))
+                    .hasMatch())
         << textOf(bar, "CPU and memory of the running task");
     EXPECT_EQ(bar.shownItem("Foreground program"), nullptr);
     EXPECT_EQ(bar.shownItem("Last command"), nullptr);
@@ -225,7 +230,8 @@ TEST(StatusBar, DensityChangesTheHeightAndNotTheContent) {
     const std::vector<const StatusItemView*> widgets = bar.shownItems();
     EXPECT_EQ(bar.height(), 24);
 
-    for (const auto [density, height] : {std::pair{ChromeDensity::expanded, 28}, {ChromeDensity::compact, 24}}) {
+    for (const auto [density, height] :
+         {std::pair{ChromeDensity::expanded, 28}, {ChromeDensity::compact, 24}}) {
         AppSettings settings = fixture.model->settings();
         settings.density = density;
         fixture.model->setSettings(settings);
@@ -251,7 +257,8 @@ TEST(StatusBar, AnSshPaneShowsItsHostInTheAccentAndNoLocalDirectory) {
     TerminalSession& session = *fixture.model->session(pane);
     // The pane's own command line, pointed at the test server's client configuration: ssh takes ~ from
     // the password database, not from HOME.
-    session.setRequest(LaunchRequest::program("/usr/bin/ssh", {"-F", sshd.file("ssh_config"), "-tt", "loopback"}));
+    session.setRequest(
+        LaunchRequest::program("/usr/bin/ssh", {"-F", sshd.file("ssh_config"), "-tt", "loopback"}));
     fixture.model->startIfNeeded(pane);
     session.send("echo linked-$((6*7))\r");
     ASSERT_TRUE(waitUntil([&] { return session.bufferText().find("linked-42") != std::string::npos; }, 20s))

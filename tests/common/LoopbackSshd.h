@@ -85,7 +85,8 @@ public:
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
         const char* argv[] = {"/bin/sh",        script.c_str(),       folder.c_str(),
                               portText.c_str(), jumpPortText.c_str(), nullptr};
-        const int status = posix_spawn(&pid_, "/bin/sh", &actions, nullptr, const_cast<char**>(argv), environ);
+        const int status =
+            posix_spawn(&pid_, "/bin/sh", &actions, nullptr, const_cast<char**>(argv), environ);
         posix_spawn_file_actions_destroy(&actions);
         if (status != 0) {
             pid_ = 0;

@@ -55,7 +55,8 @@ std::vector<Item> trailingItems(const Inputs& inputs, const SessionFacts& sessio
     if (session.hasForegroundJob && session.foregroundProcessName) {
         std::string text = *session.foregroundProcessName;
         if (session.foregroundSince) {
-            const double seconds = std::chrono::duration<double>(inputs.now - *session.foregroundSince).count();
+            const double seconds =
+                std::chrono::duration<double>(inputs.now - *session.foregroundSince).count();
             text += " \u00B7 " + Formatters::duration(seconds);
         }
         items.push_back({"gearshape.2", std::move(text), "Running task", Tint::accent});

@@ -53,7 +53,7 @@ struct Inputs {
 };
 
 struct Content {
-    bool blank = true; // no session: nothing but the bar's height
+    bool blank = true;         // no session: nothing but the bar's height
     std::vector<Item> leading; // host, directory, git
     std::optional<Item> completion;
     std::vector<Item> trailing; // running task, its load, foreground program, process state, encoding, size

@@ -32,7 +32,8 @@ QFont StatusItemView::textFont() {
     return Fonts::system(11);
 }
 
-void StatusItemView::setItem(const StatusBarItems::Item& item, const QColor& colour, const QColor& capsuleFill) {
+void StatusItemView::setItem(const StatusBarItems::Item& item, const QColor& colour,
+                             const QColor& capsuleFill) {
     if (item == item_ && colour == colour_ && capsuleFill == capsuleFill_) {
         return;
     }
@@ -96,7 +97,8 @@ void StatusItemView::paintEvent(QPaintEvent*) {
     const int top = (height() - contentHeight) / 2;
     int left = 0;
     if (capsule_) {
-        const QRectF capsule(0, top - capsuleVerticalPadding, width(), contentHeight + 2 * capsuleVerticalPadding);
+        const QRectF capsule(0, top - capsuleVerticalPadding, width(),
+                             contentHeight + 2 * capsuleVerticalPadding);
         QPainterPath path;
         path.addRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
         painter.fillPath(path, capsuleFill_);
