@@ -43,6 +43,15 @@ std::string canonicalText(const std::filesystem::path& path) {
     return std::filesystem::canonical(path).string();
 }
 
+// The lines that begin with our prompt.
+int promptCount(const TerminalSession& session) {
+    const std::string text = "\n" + session.bufferText();
+    int count = 0;
+    for (std::size_t at = text.find("\nrv>"); at != std::string::npos; at = text.find("\nrv>", at + 1))
+        ++count;
+    return count;
+}
+
 // A local shell of the window's first pane in a standard 80 x 24 terminal, started, at its prompt,
 // sampled once.
 TerminalSession& startShell(WindowFixture& fixture, WindowState& state) {
@@ -53,6 +62,9 @@ TerminalSession& startShell(WindowFixture& fixture, WindowState& state) {
     fixture.model->startIfNeeded(pane);
     EXPECT_TRUE(waitUntil([&] { return session.status().isRunning() && !session.bufferText().empty(); }))
         << "the shell never printed its prompt";
+    // A prompt of our own, whoever runs the tests.
+    session.insertCommand("PS1='rv> '", true);
+    EXPECT_TRUE(waitUntil([&] { return promptCount(session) == 1; })) << session.bufferText();
     fixture.model->sampleSessions();
     return session;
 }
@@ -165,7 +177,11 @@ TEST(StatusBar, ARunningJobShowsItsTimeLoadAndMemoryAndItsEndTheCompletion) {
     EXPECT_EQ(bar.shownItem("Foreground program"), nullptr);
     EXPECT_EQ(bar.shownItem("Last command"), nullptr);
 
-    session.send("\x03"); // interrupt: the shell takes the terminal back
+    // Interrupted; sampled once the shell has its prompt back, so no sample falls between the job's end
+    // and the shell taking the terminal back.
+    const int promptsBefore = promptCount(session);
+    session.send("\x03");
+    ASSERT_TRUE(waitUntil([&] { return promptCount(session) > promptsBefore; })) << session.bufferText();
     ASSERT_TRUE(sampleUntil(fixture, [&] { return !session.hasForegroundJob(); }));
     bar.syncNow();
     EXPECT_EQ(textOf(bar, "Last command"), "sleep ended \u00B7 1m 5s");
@@ -184,6 +200,27 @@ TEST(StatusBar, ARunningJobShowsItsTimeLoadAndMemoryAndItsEndTheCompletion) {
     bar.syncNow();
     EXPECT_EQ(bar.shownItem("Last command"), nullptr);
     ASSERT_TRUE(waitUntil([&] { return !capsule->isVisible(); }, 2s));
+}
+
+TEST(StatusBar, TheCompletionCapsuleScalesAsItFadesInUnlessMotionIsReduced) {
+    WindowFixture fixture;
+    WindowState& state = fixture.open();
+    startShell(fixture, state);
+    const PaneID pane = firstPane(state);
+    StatusBarView& bar = barOf(state);
+    for (const MotionPreference motion : {MotionPreference::reduced, MotionPreference::system}) {
+        AppSettings settings = fixture.model->settings();
+        settings.motion = motion;
+        fixture.model->setSettings(settings);
+        // A new badge each round: a replaced one comes in again from nothing.
+        fixture.model->setCompletions({{pane, CommandCompletion{Uuid::random(), "make", 3}}});
+        bar.syncNow();
+        const StatusItemView* capsule = bar.shownItem("Last command");
+        ASSERT_NE(capsule, nullptr);
+        EXPECT_LT(capsule->presence(), 1.0);
+        EXPECT_EQ(capsule->scales(), motion != MotionPreference::reduced);
+        EXPECT_TRUE(waitUntil([&] { return capsule->presence() == 1.0; }, 2s));
+    }
 }
 
 TEST(StatusBar, AnExitedSessionShowsItsStateInYellowAndNoProgram) {

@@ -30,6 +30,7 @@ public:
     // 0 (gone) to 1 (fully in); `scales` adds the 0.96 scale around the centre.
     void setPresence(double presence, bool scales);
     double presence() const { return presence_; }
+    bool scales() const { return scales_; }
 
     static QFont textFont();
 
