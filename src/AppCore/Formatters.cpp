@@ -2,8 +2,10 @@
 
 #include <QDir>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <string_view>
 
 namespace ravlen::Formatters {
 
@@ -33,6 +35,42 @@ std::string duration(double seconds) {
     if (whole < 3600)
         return std::to_string(whole / 60) + "m " + std::to_string(whole % 60) + "s";
     return std::to_string(whole / 3600) + "h " + std::to_string(whole % 3600 / 60) + "m";
+}
+
+std::string memory(std::uint64_t bytes) {
+    if (bytes == 0)
+        return "Zero KB";
+    if (bytes < 1024)
+        return std::to_string(bytes) + " bytes";
+    struct Unit {
+        std::string_view name;
+        int decimals;
+    };
+    constexpr std::array<Unit, 6> units{{{"KB", 0}, {"MB", 1}, {"GB", 2}, {"TB", 2}, {"PB", 2}, {"EB", 2}}};
+    // Exact integer arithmetic: the largest count times 100 still fits in 128 bits.
+    using Wide = unsigned __int128;
+    Wide unitSize = 1024;
+    for (std::size_t index = 0; index < units.size(); ++index, unitSize *= 1024) {
+        const Unit& unit = units[index];
+        Wide scale = 1;
+        for (int digit = 0; digit < unit.decimals; ++digit)
+            scale *= 10;
+        const Wide rounded = (Wide(bytes) * scale + unitSize / 2) / unitSize;
+        if (rounded >= 1024 * scale && index + 1 < units.size())
+            continue;
+        const auto whole = static_cast<std::uint64_t>(rounded / scale);
+        const auto fraction = static_cast<std::uint64_t>(rounded % scale);
+        std::string text = std::to_string(whole);
+        if (fraction != 0) {
+            std::string digits = std::to_string(fraction);
+            digits.insert(0, static_cast<std::size_t>(unit.decimals) - digits.size(), '0');
+            while (digits.back() == '0')
+                digits.pop_back();
+            text += "." + digits;
+        }
+        return text + " " + std::string(unit.name);
+    }
+    return {}; // not reached: the last unit always answers
 }
 
 } // namespace ravlen::Formatters

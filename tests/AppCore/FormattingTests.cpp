@@ -34,6 +34,39 @@ TEST(Formatters, DurationsAreWholeSecondsMinutesOrHours) {
         EXPECT_EQ(Formatters::duration(item.seconds), item.expected) << item.seconds;
 }
 
+TEST(Formatters, MemorySizesCountInUnitsOf1024WithoutZeroFractions) {
+    struct Case {
+        std::uint64_t bytes;
+        const char* expected;
+    };
+    constexpr std::uint64_t KB = 1024, MB = KB * KB, GB = MB * KB;
+    const Case cases[] = {
+        {0, "Zero KB"},
+        {1, "1 bytes"},
+        {1023, "1023 bytes"},
+        {KB, "1 KB"},
+        {KB + 511, "1 KB"}, // 1.499 KB
+        {KB + 512, "2 KB"}, // halves round up
+        {500 * KB, "500 KB"},
+        {MB - 1, "1 MB"}, // 1023.999 KB would read "1024 KB"
+        {MB, "1 MB"},
+        {MB + MB / 2, "1.5 MB"},
+        {MB + MB / 20, "1 MB"},       // just below 1.05 MB
+        {MB + MB / 20 + 1, "1.1 MB"}, // just above
+        {10 * MB + MB / 4, "10.3 MB"},
+        {GB - 1, "1 GB"},
+        {GB, "1 GB"},
+        {GB + GB / 2, "1.5 GB"},
+        {2 * GB + GB / 4, "2.25 GB"},
+        {GB + GB / 100, "1.01 GB"},
+        {1024 * GB, "1 TB"},
+        {3 * 1024 * 1024 * GB, "3 PB"},
+        {std::numeric_limits<std::uint64_t>::max(), "16 EB"},
+    };
+    for (const Case& item : cases)
+        EXPECT_EQ(Formatters::memory(item.bytes), item.expected) << item.bytes;
+}
+
 TEST(LinkPolicy, SchemesDecideInAnyLetterCase) {
     using LinkPolicy::Decision;
     struct Case {

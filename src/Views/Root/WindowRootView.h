@@ -53,6 +53,7 @@ public:
     QWidget* titleBar() const { return titleBar_; }
     QWidget* peekStrip() const { return peekStrip_; }
     QWidget* canvas() const { return canvas_; }
+    QWidget* statusBar() const { return statusBar_; }
     InspectorCard* inspectorCard() const { return inspectorCard_; }
     PaletteOverlay* paletteOverlay() const { return paletteOverlay_; }
     ChromeBackground* backdrop() const { return backdrop_; }

@@ -3,6 +3,7 @@
 #include "AppCore/AppModel.h"
 #include "AppCore/ScreenSpace.h"
 #include "Views/Root/WindowRootView.h"
+#include "Views/StatusBar/StatusBarView.h"
 #include "Views/Window/CompositorProbe.h"
 #include "Views/Window/RavWindow.h"
 #include "Views/Window/WindowButtons.h"
@@ -66,6 +67,7 @@ WorkspaceWindowController::WorkspaceWindowController(WindowState& state, AppMode
                      [this](Qt::WindowStates previous) { windowStateChanged(previous); });
 
     rootView_ = new WindowRootView(state, model, window_);
+    rootView_->setStatusBar(new StatusBarView(*rootView_, state, model));
     window_->setContent(rootView_);
     window_->setGeometry(ScreenSpace::toQt(initialFrame, ScreenSpace::primaryGeometry()));
     applyAppearance();
