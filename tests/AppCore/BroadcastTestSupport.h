@@ -4,6 +4,7 @@
 // and nothing typed ever runs.
 
 #include "common/AppTestSupport.h"
+#include "common/SessionTestSupport.h"
 
 #include <QCoreApplication>
 

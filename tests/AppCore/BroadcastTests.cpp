@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace ravlen::testing {
 namespace {
 
@@ -112,8 +114,10 @@ TEST(Broadcast, AChunkWithAnyHeldLineIsHeldWholeUntilTheAnswer) {
         EXPECT_TRUE(confirmation->proposal.isMultiHost);
         EXPECT_EQ(confirmation->proposal.risk.level, RiskLevel::destructive);
 
-        const std::string chunk = item.bracketed ? "\x1b[200~" + destructive + "\rls\r\x1b[201~"
-                                                 : destructive + "\rls\r";
+        std::string chunk = text;
+        std::replace(chunk.begin(), chunk.end(), '\n', '\r');
+        if (item.bracketed)
+            chunk = "\x1b[200~" + chunk + "\x1b[201~";
         const std::string expected = item.approve ? chunk : "\x15";
         // The source ran the chunk at once; the targets got none of it before the answer.
         EXPECT_EQ(fixture.received(0, chunk), chunk);

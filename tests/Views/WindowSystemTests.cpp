@@ -10,6 +10,7 @@
 #include "Views/Window/CompositorProbe.h"
 #include "Views/Window/WindowButtons.h"
 #include "common/SessionTestSupport.h"
+#include "common/Xdotool.h"
 
 #include <QProcess>
 #include <QScreen>
@@ -26,23 +27,7 @@ namespace {
 
 using testing::waitUntil;
 using testing::WindowFixture;
-
-// Runs xdotool with the given commands while the event loop keeps running; at most 10 s.
-bool xdotool(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    if (!process.waitForStarted(5000)) {
-        return false;
-    }
-    const bool finished =
-        waitUntil([&] { return process.state() == QProcess::NotRunning; }, std::chrono::milliseconds(10000));
-    if (!finished) {
-        process.kill();
-        process.waitForFinished(2000);
-        return false;
-    }
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
+using test::xdotool;
 
 QStringList at(QPoint global) {
     return {"mousemove", QString::number(global.x()), QString::number(global.y())};
