@@ -118,8 +118,8 @@ void AppModel::handleUserInput(const PaneID& source, const std::string& bytes) {
     // (what the source pane received) or one line-kill that erases what they hold of the line.
     const std::size_t count = targets.size();
     CommandConfirmation confirmation;
-    confirmation.title = "Send this command to " + std::to_string(count) + " other session" +
-                         (count == 1 ? "" : "s") + "?";
+    confirmation.title =
+        "Send this command to " + std::to_string(count) + " other session" + (count == 1 ? "" : "s") + "?";
     confirmation.targetDescription = std::to_string(count) + " broadcast panes";
     confirmation.proposal = ProposedCommand::makeLines(event.lines, std::nullopt, std::nullopt, true);
     confirmation.onApproved = [model, targets, bytes](const ApprovedCommand&) {

@@ -28,7 +28,8 @@ void AppModel::requestRun(const std::string& command, const PaneID& pane, const 
         return;
     CommandConfirmation confirmation;
     confirmation.title = title;
-    confirmation.proposal = ProposedCommand::make(command, target->workingDirectory(), remoteHost(pane), false);
+    confirmation.proposal =
+        ProposedCommand::make(command, target->workingDirectory(), remoteHost(pane), false);
     confirmation.targetDescription = paneTitle(pane);
     QPointer<AppModel> model(this);
     confirmation.onApproved = [model, pane, source](const ApprovedCommand& approved) {

@@ -18,8 +18,8 @@ CommandConfirmation CommandConfirmation::answeringOnce(CommandConfirmation confi
     if (!mark)
         mark = std::make_shared<bool>(false);
     confirmation.answered = mark;
-    confirmation.onApproved = [mark, approved = std::move(confirmation.onApproved)](
-                                  const ApprovedCommand& command) {
+    confirmation.onApproved = [mark, approved =
+                                         std::move(confirmation.onApproved)](const ApprovedCommand& command) {
         if (std::exchange(*mark, true))
             return;
         if (approved)

@@ -89,9 +89,10 @@ struct CapturePanes : ModelFixture {
 
     ApprovedCommand approval(const CommandConfirmation& confirmation) const {
         const ProposedCommand& proposal = confirmation.proposal;
-        const UserConfirmation consent = ConsentGate::requirement(proposal) == ConsentRequirement::reinforced
-                                             ? UserConfirmation::reinforced(ConsentGate::confirmationPhrase(proposal))
-                                             : UserConfirmation::standard();
+        const UserConfirmation consent =
+            ConsentGate::requirement(proposal) == ConsentRequirement::reinforced
+                ? UserConfirmation::reinforced(ConsentGate::confirmationPhrase(proposal))
+                : UserConfirmation::standard();
         return *ConsentGate::approve(proposal, consent, scheduler.now());
     }
 

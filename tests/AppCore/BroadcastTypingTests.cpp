@@ -5,10 +5,10 @@
 #include "AIAssistant/CommandRiskAnalyzer.h"
 #include "AppCore/BroadcastTestSupport.h"
 #include "TerminalCore/UserInputScope.h"
+#include "common/OffscreenApplication.h"
 #include "common/Xdotool.h"
 
 #include <QHBoxLayout>
-#include <QThread>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -67,6 +67,7 @@ std::string withKeep(std::string line, const std::string& keep) {
 }
 
 TEST(BroadcastTyping, LinesReachTheOtherPanesAsTypedAndHeldOnesWaitForTheAnswer) {
+    // clang-format off
     const TypedCase cases[] = {
         {"harmless line", 3, {}, "echo hi", false, false, "", ""},
         {"destructive, approved", 3, {}, "rm -rf $KEEP", true, true, "Send this command to 2 other sessions?",
@@ -82,6 +83,7 @@ TEST(BroadcastTyping, LinesReachTheOtherPanesAsTypedAndHeldOnesWaitForTheAnswer)
         {"one target exited", 3, {2}, "rm -rf $KEEP", true, false, "Send this command to 1 other session?",
          "1 broadcast panes"},
     };
+    // clang-format on
     for (const TypedCase& item : cases) {
         SCOPED_TRACE(item.name);
         TypingWindow fixture;
@@ -151,11 +153,5 @@ TEST(BroadcastTyping, ATabWhoseOtherPanesExitedMirrorsNothingAndTracksNothing) {
 int main(int argc, char** argv) {
     // On the X server the wrapper started, not offscreen; key presses open user-input scopes as in the
     // application, and waits turn the event loop.
-    ravlen::UserInputApplication app(argc, argv);
-    ravlen::test::betweenChecks() = [] {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    };
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return ravlen::test::runOnPlatform<ravlen::UserInputApplication>(argc, argv);
 }

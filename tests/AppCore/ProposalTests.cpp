@@ -48,7 +48,9 @@ struct BashPane : CapturePanes {
     // Erases the line and runs a marker: once it shows, bash has acted on everything sent before.
     bool settle() {
         const std::string marker = "settled-" + std::to_string(++settles);
-        bash().send("\x15" "echo " + marker + "\r");
+        bash().send("\x15"
+                    "echo " +
+                    marker + "\r");
         return waitUntil([&] { return contains(bash().bufferText(), marker + "\n"); });
     }
 

@@ -9,6 +9,7 @@
 #include "Views/Kit/IconButton.h"
 #include "Views/Window/CompositorProbe.h"
 #include "Views/Window/WindowButtons.h"
+#include "common/OffscreenApplication.h"
 #include "common/SessionTestSupport.h"
 #include "common/Xdotool.h"
 
@@ -25,9 +26,9 @@
 namespace ravlen {
 namespace {
 
+using test::xdotool;
 using testing::waitUntil;
 using testing::WindowFixture;
-using test::xdotool;
 
 QStringList at(QPoint global) {
     return {"mousemove", QString::number(global.x()), QString::number(global.y())};
@@ -220,11 +221,5 @@ TEST(WindowSystem, HalfOpacityShowsThroughOnlyWithACompositor) {
 
 int main(int argc, char** argv) {
     // On the X server the wrapper started, not offscreen; waits turn the event loop as usual.
-    ravlen::UserInputApplication app(argc, argv);
-    ravlen::test::betweenChecks() = [] {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    };
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return ravlen::test::runOnPlatform<ravlen::UserInputApplication>(argc, argv);
 }
