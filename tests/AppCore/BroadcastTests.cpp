@@ -210,5 +210,30 @@ TEST(Broadcast, WhatTheApplicationWritesIsNeverMirrored) {
     EXPECT_EQ(model.lineTrackers().at(fixture.tab()).pending(), "z");
 }
 
+TEST(Broadcast, TheStartUpCommandIsNeverMirrored) {
+    CapturePanes fixture;
+    AppModel& model = fixture.makeModel();
+    AppSettings settings = model.settings();
+    settings.startupCommand = "echo started-$((6*7))";
+    model.setSettings(settings);
+    PaneDescriptor shell;
+    shell.id = PaneID::random();
+    shell.kind = SessionKind::localShell();
+    PaneDescriptor capture;
+    capture.id = PaneID::random();
+    capture.kind = SessionKind::command(fixture.captureCommand(1));
+    TabModel tab = TabModel::single(shell);
+    tab.split(shell.id, SplitAxis::horizontal, capture, false);
+    fixture.panes = {shell.id, capture.id};
+    fixture.window = model.openWindow(std::vector<TabModel>{tab});
+    fixture.broadcast();
+    model.startIfNeeded(capture.id);
+    ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(fixture.capture(1)); }));
+    model.startIfNeeded(shell.id);
+    ASSERT_TRUE(waitUntil([&] { return contains(fixture.session(0).bufferText(), "started-42"); }));
+    type(fixture.session(0), "z");
+    EXPECT_EQ(fixture.received(1, "z"), "z");
+}
+
 } // namespace
 } // namespace ravlen::testing
