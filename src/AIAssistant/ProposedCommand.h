@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ravlen {
 
@@ -26,6 +27,11 @@ struct ProposedCommand {
     // The only way to make one: draws a fresh id and rates the text.
     static ProposedCommand make(std::string_view text, std::optional<std::string> workingDirectory,
                                 std::optional<std::string> host, bool isMultiHost);
+    // Several command lines at once, such as the lines one pasted chunk completes: each line loses its
+    // control characters on its own, the lines are joined by line feeds and rated together.
+    static ProposedCommand makeLines(const std::vector<std::string>& lines,
+                                     std::optional<std::string> workingDirectory,
+                                     std::optional<std::string> host, bool isMultiHost);
 
     bool operator==(const ProposedCommand&) const = default;
 };
@@ -37,6 +43,9 @@ bool isControlCharacter(char32_t scalar);
 std::string withoutControlCharacters(std::string_view text);
 // Writes every control character except tab as \xHH (C0 and DEL) or \u{HHHH} (C1).
 std::string escapedControlCharacters(std::string_view text);
+// Text to leave at a prompt for the user to edit: control characters other than tab removed and each
+// line break (CR, LF or CR LF) one space, so nothing in it can make the line editor run the line.
+std::string forPrompt(std::string_view text);
 } // namespace CommandText
 
 } // namespace ravlen

@@ -25,6 +25,7 @@
 #include "SessionStore/SessionStores.h"
 #include "SettingsModel/AppSettings.h"
 #include "Support/Identifiers.h"
+#include "TerminalCore/BroadcastLineTracker.h"
 #include "TerminalCore/ObservedFields.h"
 #include "TerminalCore/TerminalSession.h"
 #include "WindowManager/Placement.h"
@@ -146,6 +147,26 @@ public:
     std::vector<TerminalSession*> busySessions() const;
     // The pane's descriptor in the window that holds it.
     const PaneDescriptor* descriptor(const PaneID& pane) const;
+
+    // Broadcast input: what is typed or pasted in one pane of a broadcasting tab also reaches the tab's
+    // other running panes; a line that looks destructive or runs with administrator rights is held
+    // until the user answers the window's command confirmation.
+    // Turns the selected tab's broadcasting off, or asks to turn it on (a tab of two panes or more).
+    void requestBroadcastToggle(WindowState& window);
+    // Turns it on with a fresh line tracker, when the window still has the tab.
+    void enableBroadcast(const TabID& tab, WindowState& window);
+    // The running panes of the pane's broadcasting tab other than the pane, depth first; none when
+    // the tab does not broadcast.
+    std::vector<PaneID> broadcastTargets(const PaneID& pane, const WindowState& window) const;
+    const std::map<TabID, BroadcastGuard::LineTracker>& lineTrackers() const { return lineTrackers_; }
+
+    // Proposed commands (the assistant's and snippets'). Puts the command at the pane's prompt, never
+    // running it, and focuses the pane.
+    void insert(const std::string& command, const PaneID& pane);
+    // Shows the command for approval in the pane's window; once approved it runs in the pane and goes
+    // into the history, secrets masked.
+    void requestRun(const std::string& command, const PaneID& pane, const std::string& source,
+                    const std::string& title);
 
     // Notifications: only while long-command notifications are on, the server answers, private mode
     // is off and the application is in the background.
@@ -334,6 +355,9 @@ private:
     void scheduleTimerTick(std::uint64_t generation);
     void wireSession(TerminalSession& session, const PaneID& pane);
     void sessionDidExit(const PaneID& pane, PTYExitStatus status);
+    // Typed or pasted bytes of a pane, from its session's user-input tap.
+    void handleUserInput(const PaneID& source, const std::string& bytes);
+    void runApprovedCommand(const ApprovedCommand& command, const PaneID& pane, const std::string& source);
     void updateFocusFlags(WindowState& window, const QObject* responder);
     void appendWindow(WindowState* window);
     // Takes the tab out (sessions are the caller's); the last tab takes the window with it.
@@ -364,6 +388,7 @@ private:
 
     std::map<PaneID, TerminalSession*> sessions_; // children of the model
     std::map<const QObject*, PaneID> paneByView_;
+    std::map<TabID, BroadcastGuard::LineTracker> lineTrackers_;
     bool autosaveScheduled_ = false;
     std::uint64_t timerGeneration_ = 0; // a tick of an earlier generation stops
     bool timerRunning_ = false;

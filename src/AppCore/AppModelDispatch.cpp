@@ -249,7 +249,7 @@ void AppModel::performWindowAction(AppAction action, WindowState& window) {
         equalizePanes(window);
         break;
     case AppAction::toggleBroadcast:
-        // Broadcast input is not built yet.
+        requestBroadcastToggle(window);
         break;
     case AppAction::detachPane:
         if (focused && !quick)

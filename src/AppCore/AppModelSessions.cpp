@@ -62,6 +62,8 @@ TerminalSession* AppModel::ensureSession(const PaneDescriptor& descriptor) {
 
 void AppModel::wireSession(TerminalSession& created, const PaneID& pane) {
     // Connected with the model as context, so nothing arrives once it is gone.
+    connect(&created, &TerminalSession::userInputSent, this,
+            [this, pane](const std::string& bytes) { handleUserInput(pane, bytes); });
     connect(&created, &TerminalSession::exited, this,
             [this, pane](PTYExitStatus status) { sessionDidExit(pane, status); });
     connect(&created, &TerminalSession::bellCountChanged, this, &AppModel::bumpTick);

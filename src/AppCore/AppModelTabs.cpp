@@ -121,6 +121,7 @@ void AppModel::removeTab(std::size_t index, WindowState& window) {
     auto broadcasting = window.broadcastTabs();
     broadcasting.erase(removed);
     window.setBroadcastTabs(std::move(broadcasting));
+    lineTrackers_.erase(removed);
 
     if (window.tabs().empty()) {
         if (window.isQuickTerminal()) {

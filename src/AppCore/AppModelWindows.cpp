@@ -202,6 +202,9 @@ void AppModel::removeWindow(WindowState& window) {
     emit windowsChanged();
     emit windowRemoved(id);
     assistants_.erase(id);
+    // A confirmation still waiting in the window is answered now: cancelled.
+    if (window.sheet())
+        window.setSheet(std::nullopt);
     if (auto controller = window.takeController()) {
         controller->setClosingWithoutPrompt(true);
         controller->close();

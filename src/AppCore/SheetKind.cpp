@@ -1,5 +1,7 @@
 #include "AppCore/SheetKind.h"
 
+#include <utility>
+
 namespace ravlen {
 
 namespace {
@@ -8,6 +10,29 @@ template <class... Handlers> struct Overloaded : Handlers... { using Handlers::o
 template <class... Handlers> Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
 } // namespace
+
+CommandConfirmation CommandConfirmation::answeringOnce(CommandConfirmation confirmation,
+                                                       std::shared_ptr<bool> mark) {
+    if (confirmation.answered)
+        return confirmation;
+    if (!mark)
+        mark = std::make_shared<bool>(false);
+    confirmation.answered = mark;
+    confirmation.onApproved = [mark, approved =
+                                         std::move(confirmation.onApproved)](const ApprovedCommand& command) {
+        if (std::exchange(*mark, true))
+            return;
+        if (approved)
+            approved(command);
+    };
+    confirmation.onCancelled = [mark, cancelled = std::move(confirmation.onCancelled)] {
+        if (std::exchange(*mark, true))
+            return;
+        if (cancelled)
+            cancelled();
+    };
+    return confirmation;
+}
 
 std::string SheetKind::id() const {
     return std::visit(

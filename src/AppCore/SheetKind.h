@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -46,7 +47,10 @@ struct HostDraft {
     bool operator==(const HostDraft&) const = default;
 };
 
-// A command waiting for the user's approval before it runs.
+// A command waiting for the user's approval before it runs. Once a window shows it, its two answers
+// share one mark: whichever comes first runs, any later one does nothing. A confirmation the window
+// drops unanswered (replaced by another sheet, cleared, or its window gone) is cancelled then, so
+// whatever it held back is released.
 struct CommandConfirmation {
     Uuid id = Uuid::random();
     std::string title;
@@ -54,6 +58,14 @@ struct CommandConfirmation {
     std::string targetDescription;
     std::function<void(const ApprovedCommand&)> onApproved;
     std::function<void()> onCancelled;
+    // Shared by every copy of the shown sheet; none until a window shows it.
+    std::shared_ptr<bool> answered;
+
+    bool isAnswered() const { return answered && *answered; }
+    // The same confirmation whose answers run at most once between them, sharing `mark` (a new one
+    // when none is given). One already guarded is returned as it is.
+    static CommandConfirmation answeringOnce(CommandConfirmation confirmation,
+                                             std::shared_ptr<bool> mark = nullptr);
 };
 
 struct SheetKind {

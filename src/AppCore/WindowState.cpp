@@ -1,5 +1,7 @@
 #include "AppCore/WindowState.h"
 
+#include <variant>
+
 namespace ravlen {
 
 WindowState::WindowState(WindowID id, std::vector<TabModel> tabs, std::optional<TabID> selectedTab,
@@ -62,10 +64,32 @@ void WindowState::setBanner(std::optional<Banner> banner) {
     if (changed)
         emit bannerChanged();
 }
+namespace {
+
+CommandConfirmation* commandConfirmation(std::optional<SheetKind>& sheet) {
+    if (!sheet)
+        return nullptr;
+    auto* command = std::get_if<SheetKind::CommandConfirm>(&sheet->value);
+    return command ? &command->confirmation : nullptr;
+}
+
+} // namespace
+
 void WindowState::setSheet(std::optional<SheetKind> sheet) {
+    std::optional<SheetKind> previous = std::move(sheet_);
+    CommandConfirmation* shown = commandConfirmation(previous);
+    CommandConfirmation* next = commandConfirmation(sheet);
+    // The same confirmation written again keeps its answered mark; it is not a replacement.
+    const bool sameConfirmation = shown && next && shown->id == next->id;
+    if (next)
+        *next = CommandConfirmation::answeringOnce(std::move(*next),
+                                                   sameConfirmation ? shown->answered : nullptr);
     // Sheets have no equality: every write is shown.
     sheet_ = std::move(sheet);
     emit sheetChanged();
+    // A confirmation dropped without an answer is cancelled, so a held command never stays held.
+    if (shown && !sameConfirmation && shown->onCancelled)
+        shown->onCancelled();
 }
 void WindowState::setIsQuickTerminal(bool quick) {
     assign(isQuickTerminal_, quick, &WindowState::isQuickTerminalChanged);

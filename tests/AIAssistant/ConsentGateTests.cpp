@@ -117,3 +117,51 @@ TEST(ProposedCommand, RatesWhatTheShellRunsAndEscapesControlCharactersForDisplay
     }
     EXPECT_NE(ProposedCommand::make("ls", {}, {}, false).id, ProposedCommand::make("ls", {}, {}, false).id);
 }
+
+TEST(ProposedCommand, SeveralLinesAreCleanedOneByOneAndRatedTogether) {
+    struct Case {
+        std::vector<std::string> lines;
+        std::string text;
+        std::string display;
+        RiskLevel level;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {{"ls"}, "ls", "ls", RiskLevel::caution},
+        {{"rm -rf /tmp/keep", "ls"}, "rm -rf /tmp/keep\nls", "rm -rf /tmp/keep\nls", RiskLevel::destructive},
+        {{"ls", "rm -rf /tmp/keep"}, "ls\nrm -rf /tmp/keep", "ls\nrm -rf /tmp/keep", RiskLevel::destructive},
+        {{"echo a\x01", "", "sudo\x1b ls"}, "echo a\n\nsudo ls", "echo a\\x01\n\nsudo\\x1B ls", RiskLevel::destructive},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto proposal = ProposedCommand::makeLines(c.lines, std::nullopt, std::nullopt, true);
+        EXPECT_EQ(proposal.text, c.text);
+        EXPECT_EQ(proposal.displayText, c.display);
+        EXPECT_TRUE(proposal.isMultiHost);
+        EXPECT_EQ(proposal.risk.level, c.level);
+        EXPECT_EQ(proposal.risk, CommandRiskAnalyzer::assess(proposal.text, true));
+    }
+}
+
+TEST(CommandText, TextForAPromptHasNoLineBreaksAndNoControlCharacters) {
+    struct Case {
+        std::string input;
+        std::string expected;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"touch /tmp/ran", "touch /tmp/ran"},
+        {"touch /tmp/ran\x0f", "touch /tmp/ran"},
+        {"touch /tmp/ran\n", "touch /tmp/ran "},
+        {"a\r\nb\rc\nd", "a b c d"},
+        {"a\n\nb", "a  b"},
+        {"a\r\r\nb", "a  b"},
+        {"ls\x15rm -rf ~", "lsrm -rf ~"},
+        {"printf '%s'\t\x1b[31mx\x7f\xC2\x9B", "printf '%s'\t[31mx"},
+        {"caf\xC3\xA9 \xE2\x80\xA8", "caf\xC3\xA9 \xE2\x80\xA8"},
+    };
+    // clang-format on
+    for (const Case& c : cases)
+        EXPECT_EQ(CommandText::forPrompt(c.input), c.expected) << c.input;
+}

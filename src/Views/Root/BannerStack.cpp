@@ -20,12 +20,10 @@ BannerStack::BannerStack(QWidget& parent, WindowState& state, AppModel& model)
     broadcast_ = new BroadcastBanner(&parent);
     broadcast_->hide();
     QObject::connect(broadcast_, &BroadcastBanner::stopRequested, &parent, [this] {
-        // The strip shows only while the selected tab broadcasts: stopping takes that tab out.
-        if (const std::optional<TabID> tab = state_.selectedTabID()) {
-            std::set<TabID> tabs = state_.broadcastTabs();
-            tabs.erase(*tab);
-            state_.setBroadcastTabs(std::move(tabs));
-        }
+        // The strip shows only while the selected tab broadcasts: the toggle turns that tab off and
+        // drops its line tracker.
+        if (state_.isBroadcasting())
+            model_.requestBroadcastToggle(state_);
     });
     windowBanner_ = new BannerView(&parent, &model.scheduler());
     windowBanner_->hide();
