@@ -49,10 +49,13 @@ void setLine(QLabel& label, const QString& text, const QFont& font, const QColor
     QPalette colours = label.palette();
     colours.setColor(QPalette::WindowText, colour);
     label.setPalette(colours);
-    const QString shown = QFontMetrics(font).elidedText(text, Qt::ElideRight, std::max(0, budget));
+    const QFontMetrics metrics(font);
+    const QString shown = metrics.elidedText(text, Qt::ElideRight, std::max(0, budget));
     if (label.text() != shown) {
         label.setText(shown);
     }
+    // Sized from the text itself: a label's own hint never shrinks below the size it was given.
+    label.setFixedSize(metrics.horizontalAdvance(shown), metrics.height());
 }
 
 } // namespace
@@ -150,21 +153,25 @@ void TabItemView::sync(const TabModel& tab, const ChromeMetrics& metrics) {
     update();
 }
 
+int TabItemView::widthBesideTexts() const {
+    int width = leadingSpace + dot_->sizeHint().width() + contentSpacing + trailingMargin();
+    for (const QWidget* part : std::initializer_list<const QWidget*>{paneCount_, broadcastMark_}) {
+        if (part->isVisibleTo(this)) {
+            width += contentSpacing + part->sizeHint().width();
+        }
+    }
+    // The close button keeps its place (and its spacing) even at no width.
+    return width + contentSpacing + close_->maximumWidth();
+}
+
 void TabItemView::refreshTexts() {
     const Palette& palette = themePalette();
     // The texts take what the widest tab leaves after everything else in its row.
-    int others = leadingSpace + dot_->sizeHint().width() + contentSpacing + trailingMargin();
-    for (QWidget* part : std::initializer_list<QWidget*>{paneCount_, broadcastMark_, close_}) {
-        if (part->isVisibleTo(this)) {
-            others += contentSpacing + (part == close_ ? close_->maximumWidth() : part->sizeHint().width());
-        }
-    }
-    const int budget = maximumWidth - others;
+    const int budget = maximumWidth - widthBesideTexts();
     setLine(*titleLabel_, title_, Fonts::system(titlePoints, selected_ ? QFont::DemiBold : QFont::Normal),
             selected_ ? palette.primary() : palette.secondaryText(), budget);
     setLine(*subtitleLabel_, subtitle_, Fonts::system(subtitlePoints), palette.secondaryText(), budget);
-    titleLabel_->adjustSize();
-    subtitleLabel_->adjustSize();
+    row_->invalidate();
 }
 
 void TabItemView::refreshCloseButton() {
@@ -180,7 +187,8 @@ void TabItemView::refreshCloseButton() {
 }
 
 QSize TabItemView::sizeHint() const {
-    const int natural = row_->sizeHint().width();
+    const int texts = std::max(titleLabel_->width(), subtitleLabel_->isVisibleTo(this) ? subtitleLabel_->width() : 0);
+    const int natural = widthBesideTexts() + texts;
     return QSize(std::clamp(natural, minimumWidth, maximumWidth), static_cast<int>(metrics_.tabHeight));
 }
 

@@ -94,6 +94,7 @@ private:
     void setHovering(bool hovering);
     void refreshCloseButton();
     void refreshTexts();
+    int widthBesideTexts() const;
     void watchSessions(const TabModel& tab);
     void startDrag();
     void closeTab();

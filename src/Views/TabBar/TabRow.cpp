@@ -51,6 +51,8 @@ std::vector<TabItemView*> TabRow::items() const {
 
 void TabRow::sync(const ChromeMetrics& metrics, int height, bool animate) {
     metrics_ = metrics;
+    // Where the plate stands before the items change: syncing them lays the row out again.
+    const std::optional<QRectF> from = plate_;
     std::map<TabID, TabItemView*> kept;
     ordered_.clear();
     for (const TabModel& tab : state_.tabs()) {
@@ -82,7 +84,6 @@ void TabRow::sync(const ChromeMetrics& metrics, int height, bool animate) {
     const auto chord = AppActions::chord(AppAction::newTab, model_.settings());
     newTab_->setShortcut(chord ? QString::fromStdString(chord->symbolic()) : QString());
 
-    const std::optional<QRectF> from = plate_;
     setFixedHeight(height);
     relayout();
     movePlate(from, animate);
