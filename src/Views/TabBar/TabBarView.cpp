@@ -54,8 +54,9 @@ TabBarView::TabBarView(WindowState& state, AppModel& model, QWidget* parent)
     scroll_->setAutoFillBackground(false);
     scroll_->viewport()->setAutoFillBackground(false);
     row_ = new TabRow(state, model);
-    row_->setAutoFillBackground(false);
     scroll_->setWidget(row_);
+    // The scroll area fills its content by default; the strip's backdrop shows through instead.
+    row_->setAutoFillBackground(false);
     connect(row_, &TabRow::sessionChanged, this, &TabBarView::scheduleSync);
 
     badge_ = new CapsuleLabel(this);
