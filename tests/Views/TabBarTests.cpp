@@ -6,6 +6,7 @@
 #include "TabBarTestSupport.h"
 
 #include "Views/Kit/IconButton.h"
+#include "Views/Kit/SnapshotScale.h"
 #include "Views/Kit/WindowChrome.h"
 #include "Views/TabBar/CapsuleLabel.h"
 #include "Views/TabBar/ToolbarRow.h"
@@ -350,6 +351,36 @@ TEST(TabStrip, UpdatesKeepEveryWidget) {
 
     emit newTab->triggered();
     EXPECT_EQ(state.tabs().size(), 4u);
+}
+
+TEST(TabStrip, NewTabsButtonsAndTheBadgeComeInWithATransitionThatEnds) {
+    StripFixture fixture;
+    WindowState& state = fixture.openTabs();
+    TabBarView& bar = StripFixture::barOf(state);
+    const TabID added = fixture.model->newTab(state, SessionKind::localShell());
+    fixture.changeSettings([](AppSettings& settings) {
+        settings.privateMode = true;
+        settings.toolbarItems.push_back("find");
+    });
+    QCoreApplication::processEvents();
+    // Three pieces arrive: each is laid out and live, seen through its overlay until the transition ends.
+    EXPECT_EQ(bar.findChildren<SnapshotScaleOverlay*>().size(), 3);
+    TabItemView* item = bar.tabRow()->item(added);
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->isVisible());
+    EXPECT_NE(item->graphicsEffect(), nullptr);
+
+    bar.syncNow();
+    EXPECT_TRUE(bar.findChildren<SnapshotScaleOverlay*>().isEmpty());
+    EXPECT_EQ(item->graphicsEffect(), nullptr);
+    EXPECT_EQ(bar.privateBadge()->graphicsEffect(), nullptr);
+    EXPECT_EQ(bar.toolbar()->button(AppAction::find)->graphicsEffect(), nullptr);
+
+    // Leaving, the piece goes at once and its picture fades where it was.
+    fixture.model->closeTab(added, state, true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar.tabRow()->item(added), nullptr);
+    EXPECT_EQ(bar.findChildren<SnapshotScaleOverlay*>().size(), 1);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "Views/Kit/PlainText.h"
 #include "Views/Kit/WindowChrome.h"
 #include "Views/TabBar/CapsuleLabel.h"
+#include "Views/TabBar/InsertionTransition.h"
 #include "Views/TabBar/TabItemView.h"
 #include "Views/TabBar/TabRow.h"
 #include "Views/TabBar/ToolbarCustomizationMenu.h"
@@ -113,6 +114,7 @@ void TabBarView::scheduleSync() {
 
 void TabBarView::syncNow() {
     sync(false);
+    InsertionTransition::finishAll(*this);
     row_->finishAnimation();
     if (scrollAnimation_->state() == QAbstractAnimation::Running) {
         const int end = scrollAnimation_->endValue().toInt();
@@ -150,12 +152,19 @@ void TabBarView::sync(bool animate) {
     badge_->setThemePalette(palette);
     badge_->setLook({Fonts::system(badgePoints, QFont::Medium), QMargins(8, 3, 8, 3), toQColor(warning, badgeFill),
                      toQColor(warning), "eye.slash"});
+    const bool badgeArrives = settings.privateMode && !badge_->isVisibleTo(this);
+    if (!settings.privateMode && badge_->isVisibleTo(this) && moving) {
+        InsertionTransition::leave(*badge_, chrome.motion);
+    }
     badge_->setVisible(settings.privateMode);
 
     toolbar_->setThemePalette(palette);
     toolbar_->setChrome(chrome);
-    toolbar_->sync();
+    toolbar_->sync(moving);
     layoutPieces();
+    if (badgeArrives && moving) {
+        InsertionTransition::enter(*badge_, chrome.motion);
+    }
 
     if (selectionChanged_) {
         selectionChanged_ = false;
@@ -211,7 +220,7 @@ void TabBarView::scrollToSelected(bool animate) {
         bar.setValue(target);
         return;
     }
-    const MotionCurve motion = Animations::animation(windowChrome(model_).motion, MotionSpec::smooth);
+    const MotionCurve motion = InsertionTransition::stripCurve(windowChrome(model_).motion);
     scrollAnimation_->setStartValue(bar.value());
     scrollAnimation_->setEndValue(target);
     scrollAnimation_->setEasingCurve(motion.curve);

@@ -3,6 +3,7 @@
 #include "AppCore/AppModel.h"
 #include "Views/Kit/IconButton.h"
 #include "Views/Kit/Surfaces.h"
+#include "Views/TabBar/InsertionTransition.h"
 #include "Views/TabBar/TabItemView.h"
 
 #include <QPainter>
@@ -53,7 +54,9 @@ void TabRow::sync(const ChromeMetrics& metrics, int height, bool animate) {
     metrics_ = metrics;
     // Where the plate stands before the items change: syncing them lays the row out again.
     const std::optional<QRectF> from = plate_;
+    const bool transitions = animate && isVisible();
     std::map<TabID, TabItemView*> kept;
+    std::vector<TabItemView*> made;
     ordered_.clear();
     for (const TabModel& tab : state_.tabs()) {
         TabItemView* view = item(tab.id);
@@ -63,12 +66,16 @@ void TabRow::sync(const ChromeMetrics& metrics, int height, bool animate) {
             connect(view, &TabItemView::sessionChanged, this, &TabRow::sessionChanged);
             view->setChrome(chrome());
             view->show();
+            made.push_back(view);
         }
         kept[tab.id] = view;
         ordered_.push_back(view);
     }
     for (const auto& [id, view] : items_) {
         if (!kept.contains(id)) {
+            if (transitions) {
+                InsertionTransition::leave(*view, chrome().motion);
+            }
             view->hide();
             view->deleteLater();
         }
@@ -86,6 +93,11 @@ void TabRow::sync(const ChromeMetrics& metrics, int height, bool animate) {
 
     setFixedHeight(height);
     relayout();
+    if (transitions) {
+        for (TabItemView* view : made) {
+            InsertionTransition::enter(*view, chrome().motion);
+        }
+    }
     movePlate(from, animate);
     update();
 }
@@ -132,7 +144,7 @@ void TabRow::movePlate(std::optional<QRectF> start, bool animate) {
     }
     const QRectF from = *start;
     plate_ = from;
-    const MotionCurve motion = Animations::animation(chrome().motion, MotionSpec::smooth);
+    const MotionCurve motion = InsertionTransition::stripCurve(chrome().motion);
     connect(plateAnimation_, &QVariantAnimation::valueChanged, this, [this, from](const QVariant& value) {
         // The tab may have moved or grown since the slide began: aim at where it is now.
         if (const auto now = plateTarget()) {

@@ -3,6 +3,7 @@
 #include "AppCore/ActionState.h"
 #include "AppCore/AppModel.h"
 #include "Views/Kit/IconButton.h"
+#include "Views/TabBar/InsertionTransition.h"
 
 namespace ravlen {
 
@@ -38,7 +39,8 @@ IconButton* ToolbarRow::makeButton(AppAction action) {
     return made;
 }
 
-void ToolbarRow::sync() {
+void ToolbarRow::sync(bool animate) {
+    const bool transitions = animate && isVisible();
     const std::vector<AppAction> actions = model_.toolbarActions();
     std::vector<IconButton*> shown;
     for (AppAction action : actions) {
@@ -59,8 +61,18 @@ void ToolbarRow::sync() {
         each->setTint(active ? std::optional(themePalette().accent()) : std::nullopt);
         shown.push_back(each);
     }
+    std::vector<IconButton*> arriving;
     for (const auto& [action, each] : buttons_) {
-        each->setVisible(std::find(shown.begin(), shown.end(), each) != shown.end());
+        const bool visible = std::find(shown.begin(), shown.end(), each) != shown.end();
+        if (visible == each->isVisibleTo(this)) {
+            continue;
+        }
+        if (visible) {
+            arriving.push_back(each);
+        } else if (transitions) {
+            InsertionTransition::leave(*each, chrome().motion);
+        }
+        each->setVisible(visible);
     }
     shown_ = std::move(shown);
     int x = 0;
@@ -70,6 +82,11 @@ void ToolbarRow::sync() {
         x += size.width() + spacing;
     }
     updateGeometry();
+    if (transitions) {
+        for (IconButton* each : arriving) {
+            InsertionTransition::enter(*each, chrome().motion);
+        }
+    }
 }
 
 QSize ToolbarRow::sizeHint() const {

@@ -23,7 +23,8 @@ public:
 
     ToolbarRow(WindowState& state, AppModel& model, QWidget* parent = nullptr);
 
-    void sync();
+    // `animate`: buttons that come and go fade and scale.
+    void sync(bool animate);
     // The shown buttons, in order.
     std::vector<IconButton*> buttons() const { return shown_; }
     IconButton* button(AppAction action) const;
