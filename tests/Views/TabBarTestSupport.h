@@ -27,7 +27,9 @@ struct StripFixture : WindowFixture {
         return state;
     }
 
-    static TabBarView& barOf(WindowState& state) { return *qobject_cast<TabBarView*>(rootOf(state).titleBar()); }
+    static TabBarView& barOf(WindowState& state) {
+        return *qobject_cast<TabBarView*>(rootOf(state).titleBar());
+    }
 
     // Every coalesced refresh run, every slide and scroll ended.
     static void settle(WindowState& state) {

@@ -14,6 +14,8 @@
 #include "common/CaseTable.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -75,6 +77,10 @@ TEST(TabStrip, LeavesRoomAtTheRightForTheWindowButtonsExceptInFullScreenAndTheQu
     WindowState& state = fixture.openTabs();
     TabBarView& bar = StripFixture::barOf(state);
     RavWindow& window = StripFixture::windowOf(state);
+    // The room grows with the block it keeps free, menu button included, when the window is measured.
+    window.buttons()->setMenuButton(new IconButton);
+    window.resize(window.width() + 40, window.height());
+    StripFixture::settle(state);
 
     const int room = static_cast<int>(std::lround(state.trafficLightInset()));
     EXPECT_GT(room, window.buttons()->width());
@@ -125,7 +131,9 @@ TEST(TabStrip, ToolbarShowsTheStoredCandidatesInStoredOrder) {
     };
     const std::vector<Case> cases{
         {"empty", {}, {}},
-        {"unknown and non-candidate names skipped", {"find", "bogus", "newTab", "splitRight"}, {"find", "splitRight"}},
+        {"unknown and non-candidate names skipped",
+         {"find", "bogus", "newTab", "splitRight"},
+         {"find", "splitRight"}},
         {"default", AppSettings::defaultToolbarItems(), AppSettings::defaultToolbarItems()},
     };
     StripFixture fixture;
@@ -159,10 +167,21 @@ TEST(TabStrip, CustomizationMenuListsTheCandidatesAndWritesThroughTheSettings) {
     ASSERT_EQ(entries.size(), 19);
     EXPECT_TRUE(entries[0]->isSeparator());
     EXPECT_EQ(entries[0]->text(), "Toolbar Buttons");
-    const std::vector<QString> candidates{"Split Right", "Split Down", "Command Palette", "Rav Intelligence",
-                                          "Git Context", "SSH Hosts", "Snippets", "Find", "Zoom Pane",
-                                          "Equalize Panes", "Broadcast Input to Tab", "Focus Mode",
-                                          "Full-Screen Workspace", "Save Workspace", "New Window"};
+    const std::vector<QString> candidates{"Split Right",
+                                          "Split Down",
+                                          "Command Palette",
+                                          "Rav Intelligence",
+                                          "Git Context",
+                                          "SSH Hosts",
+                                          "Snippets",
+                                          "Find",
+                                          "Zoom Pane",
+                                          "Equalize Panes",
+                                          "Broadcast Input to Tab",
+                                          "Focus Mode",
+                                          "Full-Screen Workspace",
+                                          "Save Workspace",
+                                          "New Window"};
     for (std::size_t index = 0; index < candidates.size(); ++index) {
         QAction* entry = entries[static_cast<int>(index) + 1];
         SCOPED_TRACE(candidates[index].toStdString());
@@ -181,11 +200,12 @@ TEST(TabStrip, CustomizationMenuListsTheCandidatesAndWritesThroughTheSettings) {
     entries[8]->toggle(); // Find
     entries[5]->toggle(); // Git Context
     EXPECT_EQ(fixture.model->settings().toolbarItems,
-              (std::vector<std::string>{"splitRight", "splitDown", "commandPalette", "toggleAssistant", "toggleGit",
-                                        "find"}));
+              (std::vector<std::string>{"splitRight", "splitDown", "commandPalette", "toggleAssistant",
+                                        "toggleGit", "find"}));
     entries[1]->toggle(); // Split Right off
-    EXPECT_EQ(fixture.model->settings().toolbarItems,
-              (std::vector<std::string>{"splitDown", "commandPalette", "toggleAssistant", "toggleGit", "find"}));
+    EXPECT_EQ(
+        fixture.model->settings().toolbarItems,
+        (std::vector<std::string>{"splitDown", "commandPalette", "toggleAssistant", "toggleGit", "find"}));
 
     entries[17]->toggle();
     EXPECT_EQ(fixture.model->settings().density, ChromeDensity::expanded);
@@ -299,13 +319,15 @@ TEST(TabStrip, SelectionPlateSlidesToTheSelectedTabWithTheCompactMark) {
     const QColor accent = StripFixture::itemOf(state, 2).themePalette().accent();
     const QImage compact = row.grab().toImage();
     const QPoint probe(static_cast<int>(mark.center().x()), static_cast<int>(mark.top()));
-    EXPECT_TRUE(testing::near(compact.pixelColor(probe), accent, 24)) << compact.pixelColor(probe).name().toStdString();
+    EXPECT_TRUE(testing::near(compact.pixelColor(probe), accent, 24))
+        << compact.pixelColor(probe).name().toStdString();
 
     fixture.changeSettings([](AppSettings& settings) { settings.density = ChromeDensity::expanded; });
     StripFixture::settle(state);
     const QRectF expandedMark = TabRow::markRect(*row.plateRect());
     const QImage expanded = row.grab().toImage();
-    const QPoint expandedProbe(static_cast<int>(expandedMark.center().x()), static_cast<int>(expandedMark.top()));
+    const QPoint expandedProbe(static_cast<int>(expandedMark.center().x()),
+                               static_cast<int>(expandedMark.top()));
     EXPECT_FALSE(testing::near(expanded.pixelColor(expandedProbe), accent, 24)) << "no mark when expanded";
 }
 
@@ -381,6 +403,27 @@ TEST(TabStrip, NewTabsButtonsAndTheBadgeComeInWithATransitionThatEnds) {
     QCoreApplication::processEvents();
     EXPECT_EQ(bar.tabRow()->item(added), nullptr);
     EXPECT_EQ(bar.findChildren<SnapshotScaleOverlay*>().size(), 1);
+}
+
+TEST(TabStrip, RightClickOutsideTheTabsOpensTheToolbarMenuAndOnATabItsOwnMenu) {
+    StripFixture fixture;
+    WindowState& state = fixture.openTabs();
+    TabBarView& bar = StripFixture::barOf(state);
+    const auto rightClick = [](QWidget& target, QPoint at) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, target.mapToGlobal(at));
+        QApplication::sendEvent(&target, &event);
+        QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        const QString first =
+            menu != nullptr && !menu->actions().isEmpty() ? menu->actions()[0]->text() : QString();
+        if (menu != nullptr) {
+            menu->close();
+        }
+        return first;
+    };
+    QWidget& viewport = *bar.scrollArea()->viewport();
+    EXPECT_EQ(rightClick(viewport, QPoint(viewport.width() - 5, viewport.height() / 2)), "Toolbar Buttons");
+    EXPECT_EQ(rightClick(*bar.toolbar()->buttons().front(), QPoint(3, 3)), "Toolbar Buttons");
+    EXPECT_EQ(rightClick(StripFixture::itemOf(state, 0), QPoint(20, 10)), "Rename Tab…");
 }
 
 } // namespace

@@ -142,7 +142,8 @@ TEST(TabItem, CloseButtonShowsOnlyWhileHoveredOrSelected) {
     StripFixture::settle(state);
     EXPECT_EQ(other.closeButton()->width(), natural);
     EXPECT_EQ(other.trailingMargin(), TabItemView::trailingSpaceWithClose);
-    EXPECT_EQ(other.width() - other.closeButton()->geometry().right() - 1, TabItemView::trailingSpaceWithClose);
+    EXPECT_EQ(other.width() - other.closeButton()->geometry().right() - 1,
+              TabItemView::trailingSpaceWithClose);
     testing::pointerLeaves(other);
     StripFixture::settle(state);
     EXPECT_EQ(other.closeButton()->width(), 0);
@@ -201,8 +202,8 @@ TEST(TabItem, DropsThatAreNoTabOfThisWindowChangeNothing) {
     WindowState& other = fixture.open(std::vector<TabModel>{testing::shellTab(), testing::shellTab()});
     const std::vector<TabID> before = fixture.order(state);
     const std::vector<TabID> otherBefore = fixture.order(other);
-    const QString upperPane = QStringLiteral("ravlen-pane:") +
-                              QString::fromStdString(testing::firstPane(state, 0).raw().text());
+    const QString upperPane =
+        QStringLiteral("ravlen-pane:") + QString::fromStdString(testing::firstPane(state, 0).raw().text());
 
     struct Case {
         std::string name;

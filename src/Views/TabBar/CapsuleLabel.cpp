@@ -47,8 +47,8 @@ double CapsuleLabel::symbolWidth() const {
 
 QSize CapsuleLabel::sizeHint() const {
     const QFontMetricsF metrics(look_.font);
-    const double width = symbolWidth() + metrics.horizontalAdvance(text_) + look_.padding.left() +
-                         look_.padding.right();
+    const double width =
+        symbolWidth() + metrics.horizontalAdvance(text_) + look_.padding.left() + look_.padding.right();
     const double height = metrics.height() + look_.padding.top() + look_.padding.bottom();
     return QSize(static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height)));
 }

@@ -63,7 +63,8 @@ TabBarView::TabBarView(WindowState& state, AppModel& model, QWidget* parent)
     badge_ = new CapsuleLabel(this);
     badge_->setObjectName(QStringLiteral("privateBadge"));
     badge_->setText(QStringLiteral("Private"));
-    badge_->setToolTip(PlainText::toolTip(QStringLiteral("Private mode: nothing about sessions is written to disk")));
+    badge_->setToolTip(
+        PlainText::toolTip(QStringLiteral("Private mode: nothing about sessions is written to disk")));
     badge_->setAccessibleName(QStringLiteral("Private"));
     badge_->hide();
 
@@ -92,9 +93,9 @@ void TabBarView::connectSignals() {
         selectionChanged_ = true;
         scheduleSync();
     });
-    for (auto signal : {&AppModel::settingsChanged, &AppModel::systemIsDarkChanged,
-                        &AppModel::increaseContrastChanged, &AppModel::reduceMotionChanged,
-                        &AppModel::completionsChanged, &AppModel::tickChanged}) {
+    for (auto signal :
+         {&AppModel::settingsChanged, &AppModel::systemIsDarkChanged, &AppModel::increaseContrastChanged,
+          &AppModel::reduceMotionChanged, &AppModel::completionsChanged, &AppModel::tickChanged}) {
         connect(&model_, signal, this, resync);
     }
     connect(row_, &TabRow::laidOut, this, [this] { layoutPieces(); });
@@ -150,8 +151,8 @@ void TabBarView::sync(bool animate) {
 
     const RGBColor warning = palette.warningTone();
     badge_->setThemePalette(palette);
-    badge_->setLook({Fonts::system(badgePoints, QFont::Medium), QMargins(8, 3, 8, 3), toQColor(warning, badgeFill),
-                     toQColor(warning), "eye.slash"});
+    badge_->setLook({Fonts::system(badgePoints, QFont::Medium), QMargins(8, 3, 8, 3),
+                     toQColor(warning, badgeFill), toQColor(warning), "eye.slash"});
     const bool badgeArrives = settings.privateMode && !badge_->isVisibleTo(this);
     if (!settings.privateMode && badge_->isVisibleTo(this) && moving) {
         InsertionTransition::leave(*badge_, chrome.motion);

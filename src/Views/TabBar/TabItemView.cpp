@@ -140,7 +140,8 @@ void TabItemView::sync(const TabModel& tab, const ChromeMetrics& metrics) {
     paneCount_->setText(QString::number(panes));
     paneCount_->setAccessibleName(TabItemTexts::paneCountLabel(panes));
     QFont badgeFont = Fonts::system(badgePoints, QFont::Medium);
-    paneCount_->setLook({badgeFont, QMargins(4, 1, 4, 1), palette.primary(badgeFill), palette.secondaryText(), {}});
+    paneCount_->setLook(
+        {badgeFont, QMargins(4, 1, 4, 1), palette.primary(badgeFill), palette.secondaryText(), {}});
 
     broadcastMark_->setVisible(state_.broadcastTabs().contains(tab.id));
     broadcastMark_->setColour(toQColor(palette.warningTone()));
@@ -187,7 +188,8 @@ void TabItemView::refreshCloseButton() {
 }
 
 QSize TabItemView::sizeHint() const {
-    const int texts = std::max(titleLabel_->width(), subtitleLabel_->isVisibleTo(this) ? subtitleLabel_->width() : 0);
+    const int texts =
+        std::max(titleLabel_->width(), subtitleLabel_->isVisibleTo(this) ? subtitleLabel_->width() : 0);
     const int natural = widthBesideTexts() + texts;
     return QSize(std::clamp(natural, minimumWidth, maximumWidth), static_cast<int>(metrics_.tabHeight));
 }
@@ -253,10 +255,10 @@ void TabItemView::watchSessions(const TabModel& tab) {
         if (!session) {
             continue;
         }
-        for (auto signal : {&TerminalSession::statusChanged, &TerminalSession::reportedTitleChanged,
-                            &TerminalSession::workingDirectoryChanged, &TerminalSession::hasForegroundJobChanged,
-                            &TerminalSession::foregroundProcessNameChanged,
-                            &TerminalSession::reportedRemoteHostChanged}) {
+        for (auto signal :
+             {&TerminalSession::statusChanged, &TerminalSession::reportedTitleChanged,
+              &TerminalSession::workingDirectoryChanged, &TerminalSession::hasForegroundJobChanged,
+              &TerminalSession::foregroundProcessNameChanged, &TerminalSession::reportedRemoteHostChanged}) {
             connect(session, signal, this, &TabItemView::sessionChanged);
         }
     }

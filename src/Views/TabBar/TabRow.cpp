@@ -195,7 +195,8 @@ void TabRow::paintEvent(QPaintEvent*) {
 
     if (!expanded) {
         const TabItemView* selected = state_.selectedTabID() ? item(*state_.selectedTabID()) : nullptr;
-        const QColor accent = selected != nullptr ? selected->themePalette().accent() : themePalette().accent();
+        const QColor accent =
+            selected != nullptr ? selected->themePalette().accent() : themePalette().accent();
         painter.setPen(Qt::NoPen);
         painter.setBrush(accent);
         painter.drawPath(Surfaces::capsule(markRect(*plate_)));

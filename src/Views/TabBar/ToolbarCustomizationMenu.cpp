@@ -21,9 +21,9 @@ ToolbarCustomizationMenu::ToolbarCustomizationMenu(AppModel& model, QWidget* par
     addSection(QStringLiteral("Toolbar Buttons"));
     for (AppAction action : AppActions::toolbarCandidates()) {
         const QString title = QString::fromStdString(AppActions::title(action)).remove(QChar(0x2026));
-        QAction* toggle = addAction(
-            QIcon(Symbols::pixmap(AppActions::symbol(action), iconColour, menuIconPoints, devicePixelRatioF())),
-            title);
+        QAction* toggle = addAction(QIcon(Symbols::pixmap(AppActions::symbol(action), iconColour,
+                                                          menuIconPoints, devicePixelRatioF())),
+                                    title);
         toggle->setCheckable(true);
         toggle->setChecked(std::find(stored.begin(), stored.end(), std::string(caseText(action))) !=
                            stored.end());
