@@ -195,6 +195,9 @@ QSize TabItemView::sizeHint() const {
 }
 
 void TabItemView::chromeChanged() {
+    for (ChromeWidget* part : std::initializer_list<ChromeWidget*>{dot_, paneCount_, close_}) {
+        part->setChrome(chrome());
+    }
     update();
 }
 
