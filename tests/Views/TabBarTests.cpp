@@ -426,5 +426,23 @@ TEST(TabStrip, RightClickOutsideTheTabsOpensTheToolbarMenuAndOnATabItsOwnMenu) {
     EXPECT_EQ(rightClick(StripFixture::itemOf(state, 0), QPoint(20, 10)), "Rename Tab…");
 }
 
+TEST(TabStrip, ReorderedTabsSlideToTheirNewPlaces) {
+    StripFixture fixture;
+    WindowState& state = fixture.openTabs(3);
+    TabRow& row = *StripFixture::barOf(state).tabRow();
+    TabItemView& first = StripFixture::itemOf(state, 0);
+    const QRect before = first.geometry();
+    fixture.model->moveTab(first.tabID(), state, 2);
+    QCoreApplication::processEvents();
+    const QRect home = row.homeOf(&first);
+    EXPECT_GT(home.left(), before.left());
+    EXPECT_LT(first.x(), home.left()) << "on its way";
+    EXPECT_EQ(row.plateTarget(), QRectF(home)) << "the plate aims at where the tab ends up";
+
+    StripFixture::settle(state);
+    EXPECT_EQ(first.geometry(), home);
+    EXPECT_EQ(row.plateRect(), QRectF(home));
+}
+
 } // namespace
 } // namespace ravlen

@@ -209,11 +209,12 @@ void TabBarView::scrollToSelected(bool animate) {
     const int current = scrollAnimation_->state() == QAbstractAnimation::Running
                             ? scrollAnimation_->endValue().toInt()
                             : bar.value();
+    const QRect home = row_->homeOf(item);
     int target = current;
-    if (item->x() < current) {
-        target = item->x();
-    } else if (item->geometry().right() + 1 > current + visible) {
-        target = item->geometry().right() + 1 - visible;
+    if (home.left() < current) {
+        target = home.left();
+    } else if (home.right() + 1 > current + visible) {
+        target = home.right() + 1 - visible;
     }
     target = std::clamp(target, bar.minimum(), bar.maximum());
     scrollAnimation_->stop();

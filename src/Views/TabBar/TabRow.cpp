@@ -39,6 +39,18 @@ TabRow::TabRow(WindowState& state, AppModel& model, QWidget* parent)
     plateAnimation_ = new QVariantAnimation(this);
     plateAnimation_->setStartValue(0.0);
     plateAnimation_->setEndValue(1.0);
+    slideAnimation_ = new QVariantAnimation(this);
+    slideAnimation_->setStartValue(0.0);
+    slideAnimation_->setEndValue(1.0);
+    connect(slideAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        slideProgress_ = value.toDouble();
+        placePieces();
+    });
+    connect(slideAnimation_, &QVariantAnimation::finished, this, [this] {
+        slideProgress_ = 1;
+        slideStarts_.clear();
+        placePieces();
+    });
 }
 
 TabItemView* TabRow::item(const TabID& tab) const {
@@ -55,6 +67,10 @@ void TabRow::sync(const ChromeMetrics& metrics, int height, bool animate) {
     // Where the plate stands before the items change: syncing them lays the row out again.
     const std::optional<QRectF> from = plate_;
     const bool transitions = animate && isVisible();
+    std::vector<TabID> before;
+    for (const TabItemView* view : ordered_) {
+        before.push_back(view->tabID());
+    }
     std::map<TabID, TabItemView*> kept;
     std::vector<TabItemView*> made;
     ordered_.clear();
@@ -78,9 +94,22 @@ void TabRow::sync(const ChromeMetrics& metrics, int height, bool animate) {
             }
             view->hide();
             view->deleteLater();
+            homes_.erase(view);
+            slideStarts_.erase(view);
         }
     }
     items_ = std::move(kept);
+    std::vector<TabID> after;
+    for (const TabItemView* view : ordered_) {
+        after.push_back(view->tabID());
+    }
+    // The pieces that stay start from where they are seen now; new ones appear in place.
+    std::map<QWidget*, QRect> starts;
+    if (transitions && after != before) {
+        for (const auto& [piece, home] : homes_) {
+            starts[piece] = piece->geometry();
+        }
+    }
     for (std::size_t index = 0; index < ordered_.size(); ++index) {
         ordered_[index]->setChrome(chrome());
         ordered_[index]->sync(state_.tabs()[index], metrics);
@@ -93,6 +122,9 @@ void TabRow::sync(const ChromeMetrics& metrics, int height, bool animate) {
 
     setFixedHeight(height);
     relayout();
+    if (!starts.empty()) {
+        slidePieces(starts);
+    }
     if (transitions) {
         for (TabItemView* view : made) {
             InsertionTransition::enter(*view, chrome().motion);
@@ -107,19 +139,47 @@ void TabRow::relayout() {
     const int tabHeight = static_cast<int>(metrics_.tabHeight);
     for (TabItemView* view : ordered_) {
         const int width = view->sizeHint().width();
-        view->setGeometry(x, (height() - tabHeight) / 2, width, tabHeight);
+        homes_[view] = QRect(x, (height() - tabHeight) / 2, width, tabHeight);
         x += width + spacing;
     }
     const QSize button = newTab_->sizeHint();
-    newTab_->setGeometry(x, (height() - button.height()) / 2, button.width(), button.height());
+    homes_[newTab_] = QRect(QPoint(x, (height() - button.height()) / 2), button);
     x += button.width() + endPadding;
     setFixedWidth(x);
+    placePieces();
     // Widths change with hover and titles; the plate stays on its tab unless it is sliding.
     if (plateAnimation_->state() != QAbstractAnimation::Running) {
         plate_ = plateTarget();
     }
     update();
     emit laidOut();
+}
+
+QRect TabRow::homeOf(const QWidget* piece) const {
+    const auto found = homes_.find(const_cast<QWidget*>(piece));
+    return found == homes_.end() ? piece->geometry() : found->second;
+}
+
+void TabRow::placePieces() {
+    for (const auto& [piece, home] : homes_) {
+        const auto start = slideStarts_.find(piece);
+        if (start == slideStarts_.end()) {
+            piece->setGeometry(home);
+            continue;
+        }
+        piece->setGeometry(interpolate(QRectF(start->second), QRectF(home), slideProgress_).toRect());
+    }
+}
+
+void TabRow::slidePieces(const std::map<QWidget*, QRect>& starts) {
+    slideAnimation_->stop();
+    slideStarts_ = starts;
+    slideProgress_ = 0;
+    placePieces();
+    const MotionCurve motion = InsertionTransition::stripCurve(chrome().motion);
+    slideAnimation_->setEasingCurve(motion.curve);
+    slideAnimation_->setDuration(motion.durationMs);
+    slideAnimation_->start();
 }
 
 std::optional<QRectF> TabRow::plateTarget() const {
@@ -130,7 +190,7 @@ std::optional<QRectF> TabRow::plateTarget() const {
     if (selected == nullptr) {
         return std::nullopt;
     }
-    return QRectF(selected->geometry());
+    return QRectF(homeOf(selected));
 }
 
 void TabRow::movePlate(std::optional<QRectF> start, bool animate) {
@@ -165,6 +225,10 @@ void TabRow::finishAnimation() {
     if (plateAnimation_->state() == QAbstractAnimation::Running) {
         plateAnimation_->stop();
     }
+    slideAnimation_->stop();
+    slideStarts_.clear();
+    slideProgress_ = 1;
+    placePieces();
     plate_ = plateTarget();
     update();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The row inside the strip's scroll area: one item per tab in the window's order, the new-tab button
 // after them, and behind them the selected tab's plate and, in the compact title bar, its accent mark.
-// Plate and mark are drawn at one rectangle that slides to the newly selected tab.
+// Plate and mark are drawn at one rectangle that slides to the newly selected tab; when tabs come, go or
+// change places, the others slide to their new places on the same animation.
 
 #include "DesignSystem/ChromeDensity.h"
 #include "Support/Identifiers.h"
@@ -38,8 +39,10 @@ public:
     void sync(const ChromeMetrics& metrics, int height, bool animate);
     // Places the items again at their natural widths; the plate follows at once.
     void relayout();
-    // Ends the plate's slide.
+    // Ends the plate's and the items' slides.
     void finishAnimation();
+    // Where an item or the new-tab button belongs, though it may still be sliding there.
+    QRect homeOf(const QWidget* piece) const;
 
     TabItemView* item(const TabID& tab) const;
     std::vector<TabItemView*> items() const;
@@ -59,6 +62,8 @@ protected:
 
 private:
     void movePlate(std::optional<QRectF> start, bool animate);
+    void slidePieces(const std::map<QWidget*, QRect>& starts);
+    void placePieces();
 
     WindowState& state_;
     AppModel& model_;
@@ -68,6 +73,10 @@ private:
     ChromeMetrics metrics_ = ChromeMetrics::metrics(ChromeDensity::compact);
     std::optional<QRectF> plate_;
     QVariantAnimation* plateAnimation_ = nullptr;
+    std::map<QWidget*, QRect> homes_;
+    std::map<QWidget*, QRect> slideStarts_;
+    double slideProgress_ = 1;
+    QVariantAnimation* slideAnimation_ = nullptr;
 };
 
 } // namespace ravlen
