@@ -7,6 +7,9 @@
 
 #include "TerminalCore/UserInputScope.h"
 #include "Views/Kit/IconButton.h"
+#include "Views/TabBar/TabBarView.h"
+#include "Views/TabBar/TabItemView.h"
+#include "Views/TabBar/TabRow.h"
 #include "Views/Window/CompositorProbe.h"
 #include "Views/Window/WindowButtons.h"
 #include "common/OffscreenApplication.h"
@@ -63,7 +66,14 @@ struct SystemWindow {
                           std::chrono::milliseconds(5000));
         QTest::qWait(300);
     }
-    QPoint titleRowPoint() const { return window->mapToGlobal(QPoint(window->width() / 3, 12)); }
+    // A point of the empty strip: past the new-tab button, where no tab, button or badge is.
+    QPoint titleRowPoint() const {
+        const QWidget& newTab = *tabBar().tabRow()->newTabButton();
+        return newTab.mapToGlobal(QPoint(newTab.width() + 60, newTab.height() / 2));
+    }
+    TabBarView& tabBar() const {
+        return *qobject_cast<TabBarView*>(WindowFixture::rootOf(*state).titleBar());
+    }
 
     WindowFixture fixture;
     WindowState* state = nullptr;
@@ -124,12 +134,58 @@ TEST(WindowSystem, DoubleClickOnTheTitleRowMaximisesAndRestores) {
     ASSERT_TRUE(xdotool(twice));
     ASSERT_TRUE(waitUntil([&] { return window.isMaximized(); }, std::chrono::milliseconds(3000)));
     QTest::qWait(300);
-    twice[1] = QString::number(window.mapToGlobal(QPoint(window.width() / 3, 12)).x());
-    twice[2] = QString::number(window.mapToGlobal(QPoint(window.width() / 3, 12)).y());
+    twice[1] = QString::number(subject.titleRowPoint().x());
+    twice[2] = QString::number(subject.titleRowPoint().y());
     ASSERT_TRUE(xdotool(twice));
     ASSERT_TRUE(waitUntil([&] { return !window.isMaximized(); }, std::chrono::milliseconds(3000)));
     EXPECT_TRUE(waitUntil([&] { return window.geometry() == normal; }, std::chrono::milliseconds(3000)))
         << "restored to the old frame";
+}
+
+TEST(WindowSystem, ClicksOnATabOnlySelectIt) {
+    SystemWindow subject;
+    ASSERT_TRUE(subject.ready);
+    RavWindow& window = *subject.window;
+    WindowState& state = *subject.state;
+    subject.fixture.model->newTab(state, SessionKind::localShell());
+    subject.fixture.model->selectTab(state.tabs()[0].id, state);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const TabItemView* second = subject.tabBar().tabRow()->item(state.tabs()[1].id);
+            return second != nullptr && second->isVisible() && second->width() > 0;
+        },
+        std::chrono::milliseconds(3000)));
+    QTest::qWait(300);
+    const QRect frame = window.geometry();
+    const auto middleOf = [&](std::size_t index) {
+        const TabItemView& item = *subject.tabBar().tabRow()->item(state.tabs()[index].id);
+        return item.mapToGlobal(QPoint(24, item.height() / 2));
+    };
+
+    QStringList click = at(middleOf(1));
+    click << "sleep"
+          << "0.2"
+          << "click"
+          << "1";
+    ASSERT_TRUE(xdotool(click));
+    EXPECT_TRUE(waitUntil([&] { return state.selectedTabID() == state.tabs()[1].id; },
+                          std::chrono::milliseconds(3000)));
+
+    QStringList twice = at(middleOf(0));
+    twice << "sleep"
+          << "0.2"
+          << "click"
+          << "--repeat"
+          << "2"
+          << "--delay"
+          << "80"
+          << "1";
+    ASSERT_TRUE(xdotool(twice));
+    EXPECT_TRUE(waitUntil([&] { return state.selectedTabID() == state.tabs()[0].id; },
+                          std::chrono::milliseconds(3000)));
+    QTest::qWait(500);
+    EXPECT_FALSE(window.isMaximized()) << "a double click on a tab is no double click on the strip";
+    EXPECT_EQ(window.geometry(), frame);
 }
 
 TEST(WindowSystem, OurButtonsMaximiseMinimiseAndClose) {

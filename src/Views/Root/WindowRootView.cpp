@@ -3,10 +3,12 @@
 #include "AppCore/AppModel.h"
 #include "Views/Chrome/ChromeBackground.h"
 #include "Views/Chrome/InspectorCard.h"
+#include "Views/Kit/WindowChrome.h"
 #include "Views/Root/BannerStack.h"
 #include "Views/Root/ChromeAnimator.h"
 #include "Views/Root/InspectorView.h"
 #include "Views/Root/PaletteOverlay.h"
+#include "Views/TabBar/TabBarView.h"
 #include "Views/Window/TitledWindow.h"
 #include "Views/Window/WindowDragArea.h"
 
@@ -39,8 +41,7 @@ void adopt(QWidget*& slot, QWidget* widget, QWidget* parent) {
 WindowRootView::WindowRootView(WindowState& state, AppModel& model, QWidget* parent)
     : QWidget(parent), state_(state), model_(model) {
     backdrop_ = new ChromeBackground(this);
-    // Until the tab strip arrives, the title row is a plain drag area, so the window still moves.
-    titleBar_ = new WindowDragArea(this);
+    titleBar_ = new TabBarView(state, model, this);
     titleBar_->installEventFilter(this);
     auto* peek = new WindowDragArea(this);
     peek->setAccessibleName(QString());
@@ -90,12 +91,11 @@ void WindowRootView::connectSignals() {
 }
 
 Palette WindowRootView::currentPalette() const {
-    return Palette{model_.theme(), model_.accent(state_.focusedPane())};
+    return windowPalette(model_, state_);
 }
 
 ChromeContext WindowRootView::currentChrome() const {
-    const TerminalTheme theme = model_.theme();
-    return ChromeContext{model_.motion(), model_.settings().useLiquidGlass && !theme.isHighContrast};
+    return windowChrome(model_);
 }
 
 int WindowRootView::titleRowHeight() const {

@@ -1,0 +1,16 @@
+#include "Views/Kit/WindowChrome.h"
+
+#include "AppCore/AppModel.h"
+
+namespace ravlen {
+
+Palette windowPalette(const AppModel& model, const WindowState& window) {
+    return Palette{model.theme(), model.accent(window.focusedPane())};
+}
+
+ChromeContext windowChrome(const AppModel& model) {
+    const TerminalTheme theme = model.theme();
+    return ChromeContext{model.motion(), model.settings().useLiquidGlass && !theme.isHighContrast};
+}
+
+} // namespace ravlen

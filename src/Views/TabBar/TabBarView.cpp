@@ -1,0 +1,251 @@
+#include "Views/TabBar/TabBarView.h"
+
+#include "AppCore/AppModel.h"
+#include "Views/Kit/Fonts.h"
+#include "Views/Kit/IconButton.h"
+#include "Views/Kit/PlainText.h"
+#include "Views/Kit/WindowChrome.h"
+#include "Views/TabBar/CapsuleLabel.h"
+#include "Views/TabBar/InsertionTransition.h"
+#include "Views/TabBar/TabItemView.h"
+#include "Views/TabBar/TabRow.h"
+#include "Views/TabBar/ToolbarCustomizationMenu.h"
+#include "Views/TabBar/ToolbarRow.h"
+
+#include <QContextMenuEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVariantAnimation>
+
+namespace ravlen {
+
+namespace {
+
+constexpr double badgePoints = 11;
+constexpr double badgeFill = 0.16;
+
+QString shortcutText(AppAction action, const AppSettings& settings) {
+    const auto chord = AppActions::chord(action, settings);
+    return chord ? QString::fromStdString(chord->symbolic()) : QString();
+}
+
+} // namespace
+
+TabBarView::TabBarView(WindowState& state, AppModel& model, QWidget* parent)
+    : WindowDragArea(parent), state_(state), model_(model) {
+    setObjectName(QStringLiteral("tabBar"));
+
+    sidebar_ = new IconButton(this, &model.scheduler());
+    sidebar_->setObjectName(QStringLiteral("sidebarButton"));
+    sidebar_->setSymbol("sidebar.left");
+    sidebar_->setHelp(QStringLiteral("Toggle Sidebar"));
+    sidebar_->setIconSize(12);
+    sidebar_->setRichTip(true);
+    sidebar_->setTipAlignment(Qt::AlignBottom | Qt::AlignHCenter);
+    connect(sidebar_, &IconButton::triggered, this,
+            [this] { model_.perform(AppAction::toggleSidebar, &state_); });
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setWidgetResizable(false);
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    scroll_->setAutoFillBackground(false);
+    scroll_->viewport()->setAutoFillBackground(false);
+    row_ = new TabRow(state, model);
+    scroll_->setWidget(row_);
+    // The scroll area fills its content by default; the strip's backdrop shows through instead.
+    row_->setAutoFillBackground(false);
+    connect(row_, &TabRow::sessionChanged, this, &TabBarView::scheduleSync);
+
+    badge_ = new CapsuleLabel(this);
+    badge_->setObjectName(QStringLiteral("privateBadge"));
+    badge_->setText(QStringLiteral("Private"));
+    badge_->setToolTip(
+        PlainText::toolTip(QStringLiteral("Private mode: nothing about sessions is written to disk")));
+    badge_->setAccessibleName(QStringLiteral("Private"));
+    badge_->hide();
+
+    toolbar_ = new ToolbarRow(state, model, this);
+    toolbar_->setObjectName(QStringLiteral("toolbar"));
+
+    scrollAnimation_ = new QVariantAnimation(this);
+    connect(scrollAnimation_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { scroll_->horizontalScrollBar()->setValue(value.toInt()); });
+
+    connectSignals();
+    sync(false);
+}
+
+void TabBarView::connectSignals() {
+    const auto resync = [this] { scheduleSync(); };
+    for (auto signal :
+         {&WindowState::tabsChanged, &WindowState::sidebarVisibleChanged, &WindowState::inspectorChanged,
+          &WindowState::searchVisibleChanged, &WindowState::focusModeChanged,
+          &WindowState::broadcastTabsChanged, &WindowState::isQuickTerminalChanged,
+          &WindowState::isFullScreenChanged, &WindowState::titleBarHeightChanged,
+          &WindowState::trafficLightInsetChanged, &WindowState::workspaceFullScreenChanged}) {
+        connect(&state_, signal, this, resync);
+    }
+    connect(&state_, &WindowState::selectedTabIDChanged, this, [this] {
+        selectionChanged_ = true;
+        scheduleSync();
+    });
+    for (auto signal :
+         {&AppModel::settingsChanged, &AppModel::systemIsDarkChanged, &AppModel::increaseContrastChanged,
+          &AppModel::reduceMotionChanged, &AppModel::completionsChanged, &AppModel::tickChanged}) {
+        connect(&model_, signal, this, resync);
+    }
+    connect(row_, &TabRow::laidOut, this, [this] { layoutPieces(); });
+}
+
+void TabBarView::scheduleSync() {
+    if (syncPending_) {
+        return;
+    }
+    syncPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (syncPending_) {
+            sync(true);
+        }
+    });
+}
+
+void TabBarView::syncNow() {
+    sync(false);
+    InsertionTransition::finishAll(*this);
+    row_->finishAnimation();
+    if (scrollAnimation_->state() == QAbstractAnimation::Running) {
+        const int end = scrollAnimation_->endValue().toInt();
+        scrollAnimation_->stop();
+        scroll_->horizontalScrollBar()->setValue(end);
+    }
+}
+
+int TabBarView::buttonRoom() const {
+    if (state_.isFullScreen() || state_.isQuickTerminal()) {
+        return 0;
+    }
+    return static_cast<int>(std::lround(state_.trafficLightInset()));
+}
+
+void TabBarView::sync(bool animate) {
+    syncPending_ = false;
+    const Palette palette = windowPalette(model_, state_);
+    const ChromeContext chrome = windowChrome(model_);
+    const AppSettings& settings = model_.settings();
+    const ChromeMetrics metrics = ChromeMetrics::metrics(settings.density);
+    const bool moving = animate && isVisible();
+
+    sidebar_->setThemePalette(palette);
+    sidebar_->setChrome(chrome);
+    sidebar_->setShortcut(shortcutText(AppAction::toggleSidebar, settings));
+    sidebar_->setActive(state_.sidebarVisible());
+    sidebar_->setVisible(!state_.isQuickTerminal());
+
+    row_->setThemePalette(palette);
+    row_->setChrome(chrome);
+    row_->sync(metrics, std::max(1, height()), moving);
+
+    const RGBColor warning = palette.warningTone();
+    badge_->setThemePalette(palette);
+    badge_->setLook({Fonts::system(badgePoints, QFont::Medium), QMargins(8, 3, 8, 3),
+                     toQColor(warning, badgeFill), toQColor(warning), "eye.slash"});
+    const bool badgeArrives = settings.privateMode && !badge_->isVisibleTo(this);
+    if (!settings.privateMode && badge_->isVisibleTo(this) && moving) {
+        InsertionTransition::leave(*badge_, chrome.motion);
+    }
+    badge_->setVisible(settings.privateMode);
+
+    toolbar_->setThemePalette(palette);
+    toolbar_->setChrome(chrome);
+    toolbar_->sync(moving);
+    layoutPieces();
+    if (badgeArrives && moving) {
+        InsertionTransition::enter(*badge_, chrome.motion);
+    }
+
+    if (selectionChanged_) {
+        selectionChanged_ = false;
+        // Clearing the selection scrolls nothing.
+        if (state_.selectedTabID()) {
+            scrollToSelected(moving);
+        }
+    }
+}
+
+void TabBarView::layoutPieces() {
+    TabBarLayout::Input input;
+    input.size = size();
+    if (!state_.isQuickTerminal()) {
+        input.sidebarButton = sidebar_->sizeHint();
+    }
+    if (model_.settings().privateMode) {
+        input.privateBadge = badge_->sizeHint();
+    }
+    input.toolbar = toolbar_->sizeHint();
+    input.buttonRoom = buttonRoom();
+    layout_ = TabBarLayout::compute(input);
+    if (layout_.sidebarButton) {
+        sidebar_->setGeometry(*layout_.sidebarButton);
+    }
+    scroll_->setGeometry(layout_.tabs);
+    if (layout_.privateBadge) {
+        badge_->setGeometry(*layout_.privateBadge);
+    }
+    toolbar_->setGeometry(layout_.toolbar);
+}
+
+void TabBarView::scrollToSelected(bool animate) {
+    const TabItemView* item = state_.selectedTabID() ? row_->item(*state_.selectedTabID()) : nullptr;
+    if (item == nullptr) {
+        return;
+    }
+    // Just far enough to show the whole tab, from whichever side it is hidden on.
+    QScrollBar& bar = *scroll_->horizontalScrollBar();
+    const int visible = scroll_->viewport()->width();
+    const int current = scrollAnimation_->state() == QAbstractAnimation::Running
+                            ? scrollAnimation_->endValue().toInt()
+                            : bar.value();
+    const QRect home = row_->homeOf(item);
+    int target = current;
+    if (home.left() < current) {
+        target = home.left();
+    } else if (home.right() + 1 > current + visible) {
+        target = home.right() + 1 - visible;
+    }
+    target = std::clamp(target, bar.minimum(), bar.maximum());
+    scrollAnimation_->stop();
+    if (!animate || target == bar.value()) {
+        bar.setValue(target);
+        return;
+    }
+    const MotionCurve motion = InsertionTransition::stripCurve(windowChrome(model_).motion);
+    scrollAnimation_->setStartValue(bar.value());
+    scrollAnimation_->setEndValue(target);
+    scrollAnimation_->setEasingCurve(motion.curve);
+    scrollAnimation_->setDuration(motion.durationMs);
+    scrollAnimation_->start();
+}
+
+void TabBarView::resizeEvent(QResizeEvent* event) {
+    WindowDragArea::resizeEvent(event);
+    row_->setFixedHeight(std::max(1, height()));
+    row_->relayout();
+    layoutPieces();
+}
+
+QMenu* TabBarView::makeCustomizationMenu(QWidget* parent) {
+    return new ToolbarCustomizationMenu(model_, parent);
+}
+
+void TabBarView::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = makeCustomizationMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+    event->accept();
+}
+
+} // namespace ravlen

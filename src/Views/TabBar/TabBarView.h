@@ -1,0 +1,69 @@
+#pragma once
+// The title-bar strip of a window: the sidebar button, the scrolling row of tabs with the new-tab
+// button, the private badge and the user's toolbar, leaving room at the right for the window's menu
+// and window buttons. Its empty background is the window's drag area, so the strip moves and
+// maximises the window like a title bar; a right click outside the tabs opens the toolbar menu. Every
+// piece is made once and updated in place on coalesced change signals.
+
+#include "Views/TabBar/TabBarLayout.h"
+#include "Views/Window/WindowDragArea.h"
+
+class QMenu;
+class QScrollArea;
+class QVariantAnimation;
+
+namespace ravlen {
+
+class AppModel;
+class CapsuleLabel;
+class IconButton;
+class TabRow;
+class ToolbarRow;
+class WindowState;
+
+class TabBarView : public WindowDragArea {
+    Q_OBJECT
+
+public:
+    TabBarView(WindowState& state, AppModel& model, QWidget* parent = nullptr);
+
+    // Syncs now instead of on the next turn, and ends every slide and scroll.
+    void syncNow();
+
+    IconButton* sidebarButton() const { return sidebar_; }
+    QScrollArea* scrollArea() const { return scroll_; }
+    TabRow* tabRow() const { return row_; }
+    CapsuleLabel* privateBadge() const { return badge_; }
+    ToolbarRow* toolbar() const { return toolbar_; }
+    const TabBarLayout::Result& layoutResult() const { return layout_; }
+    // The room kept free at the right edge for the menu and window buttons.
+    int buttonRoom() const;
+
+    // The toolbar menu, for the caller to show and own.
+    QMenu* makeCustomizationMenu(QWidget* parent);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void connectSignals();
+    void scheduleSync();
+    void sync(bool animate);
+    void layoutPieces();
+    void scrollToSelected(bool animate);
+
+    WindowState& state_;
+    AppModel& model_;
+    IconButton* sidebar_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    TabRow* row_ = nullptr;
+    CapsuleLabel* badge_ = nullptr;
+    ToolbarRow* toolbar_ = nullptr;
+    QVariantAnimation* scrollAnimation_ = nullptr;
+    TabBarLayout::Result layout_;
+    bool selectionChanged_ = false;
+    bool syncPending_ = false;
+};
+
+} // namespace ravlen

@@ -1,0 +1,72 @@
+#include "Views/TabBar/TabItemTexts.h"
+
+#include "AppCore/AppModel.h"
+#include "AppCore/Formatters.h"
+
+namespace ravlen::TabItemTexts {
+
+std::optional<PaneID> focusPane(const TabModel& tab) {
+    if (tab.focusedPane) {
+        return tab.focusedPane;
+    }
+    return tab.layout.firstPane();
+}
+
+SessionActivity activity(const TabModel& tab, const AppModel& model) {
+    bool live = false;
+    bool busy = false;
+    for (const PaneID& pane : tab.layout.panes()) {
+        const TerminalSession* session = model.session(pane);
+        if (session == nullptr) {
+            continue;
+        }
+        const SessionStatus::Kind kind = session->status().kind;
+        live = live || kind == SessionStatus::Kind::running || kind == SessionStatus::Kind::notStarted;
+        busy = busy || session->hasForegroundJob();
+    }
+    if (!live) {
+        return SessionActivity::ended;
+    }
+    return busy ? SessionActivity::busy : SessionActivity::idle;
+}
+
+std::optional<CommandCompletion> completion(const TabModel& tab, const AppModel& model) {
+    for (const PaneID& pane : tab.layout.panes()) {
+        const auto found = model.completions().find(pane);
+        if (found != model.completions().end()) {
+            return found->second;
+        }
+    }
+    return std::nullopt;
+}
+
+QString subtitle(const TabModel& tab, const AppModel& model) {
+    if (const auto finished = completion(tab, model)) {
+        return QString::fromStdString(finished->name + " ended · " +
+                                      Formatters::duration(finished->duration));
+    }
+    const std::optional<PaneID> pane = focusPane(tab);
+    const TerminalSession* session = pane ? model.session(*pane) : nullptr;
+    if (session == nullptr) {
+        return QStringLiteral(" ");
+    }
+    const SessionStatus& status = session->status();
+    if (status.kind != SessionStatus::Kind::running && status.kind != SessionStatus::Kind::notStarted) {
+        return QString::fromStdString(status.label());
+    }
+    std::string text = session->foregroundProcessName().value_or("shell");
+    if (const auto host = model.remoteHost(*pane)) {
+        text += " · " + *host;
+    }
+    return QString::fromStdString(text);
+}
+
+QString accessibilityLabel(const QString& title, SessionActivity activity) {
+    return QStringLiteral("Tab ") + title + QStringLiteral(", ") + ravlen::accessibilityLabel(activity);
+}
+
+QString paneCountLabel(std::size_t count) {
+    return QString::number(count) + QStringLiteral(" panes");
+}
+
+} // namespace ravlen::TabItemTexts

@@ -1,0 +1,270 @@
+#include "Views/TabBar/TabItemView.h"
+
+#include "AppCore/AppModel.h"
+#include "Views/Kit/Fonts.h"
+#include "Views/Kit/IconButton.h"
+#include "Views/Kit/Palette.h"
+#include "Views/Kit/StatusDot.h"
+#include "Views/Kit/Surfaces.h"
+#include "Views/Kit/SymbolView.h"
+#include "Views/TabBar/CapsuleLabel.h"
+#include "Views/TabBar/TabItemAccessibility.h"
+#include "Views/TabBar/TabItemTexts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QUuid>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <algorithm>
+
+namespace ravlen {
+
+namespace {
+
+constexpr double titlePoints = 12;
+constexpr double subtitlePoints = 10;
+constexpr double badgePoints = 10;
+constexpr double markPoints = 10;
+constexpr double closeIconPoints = 9;
+constexpr double hoverFill = 0.08;
+constexpr double badgeFill = 0.08;
+
+QUuid toQUuid(const Uuid& id) {
+    return QUuid::fromString(QString::fromStdString(id.text()));
+}
+
+QLabel* makeLine(QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return label;
+}
+
+void setLine(QLabel& label, const QString& text, const QFont& font, const QColor& colour, int budget) {
+    label.setFont(font);
+    QPalette colours = label.palette();
+    colours.setColor(QPalette::WindowText, colour);
+    label.setPalette(colours);
+    const QFontMetrics metrics(font);
+    const QString shown = metrics.elidedText(text, Qt::ElideRight, std::max(0, budget));
+    if (label.text() != shown) {
+        label.setText(shown);
+    }
+    // Sized from the text itself: a label's own hint never shrinks below the size it was given.
+    label.setFixedSize(metrics.horizontalAdvance(shown), metrics.height());
+}
+
+} // namespace
+
+TabItemView::TabItemView(const TabID& tab, WindowState& state, AppModel& model, QWidget* parent)
+    : ChromeWidget(parent), tabID_(tab), state_(state), model_(model) {
+    installTabItemAccessibility();
+    setAttribute(Qt::WA_Hover);
+    setAcceptDrops(true);
+    setFocusPolicy(Qt::NoFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+
+    row_ = new QHBoxLayout(this);
+    row_->setSpacing(contentSpacing);
+    row_->setContentsMargins(leadingSpace, 0, trailingSpace, 0);
+    dot_ = new StatusDot(this);
+
+    auto* column = new QVBoxLayout;
+    column->setSpacing(1);
+    column->setContentsMargins(0, 0, 0, 0);
+    titleLabel_ = makeLine(this);
+    subtitleLabel_ = makeLine(this);
+    column->addWidget(titleLabel_);
+    column->addWidget(subtitleLabel_);
+
+    paneCount_ = new CapsuleLabel(this);
+    paneCount_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    broadcastMark_ = new SymbolView(this);
+    broadcastMark_->setSymbol("dot.radiowaves.left.and.right");
+    broadcastMark_->setPointSize(markPoints);
+
+    close_ = new IconButton(this, &model.scheduler());
+    close_->setSymbol("xmark");
+    close_->setHelp(QStringLiteral("Close Tab"));
+    close_->setIconSize(closeIconPoints);
+    close_->setRichTip(false);
+    close_->setTipAlignment(Qt::AlignBottom | Qt::AlignHCenter);
+    connect(close_, &IconButton::triggered, this, &TabItemView::closeTab);
+
+    row_->addStretch(1);
+    row_->addWidget(dot_, 0, Qt::AlignVCenter);
+    row_->addLayout(column);
+    row_->addWidget(paneCount_, 0, Qt::AlignVCenter);
+    row_->addWidget(broadcastMark_, 0, Qt::AlignVCenter);
+    row_->addWidget(close_, 0, Qt::AlignVCenter);
+    row_->addStretch(1);
+
+    hoverAnimation_ = new QVariantAnimation(this);
+    connect(hoverAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        hoverProgress_ = value.toDouble();
+        update();
+    });
+    refreshCloseButton();
+}
+
+double TabItemView::cornerRadius() const {
+    return expanded_ ? 10 : 8;
+}
+
+int TabItemView::trailingMargin() const {
+    return hovering_ || selected_ ? trailingSpaceWithClose : trailingSpace;
+}
+
+void TabItemView::sync(const TabModel& tab, const ChromeMetrics& metrics) {
+    metrics_ = metrics;
+    expanded_ = model_.settings().density == ChromeDensity::expanded;
+    selected_ = state_.selectedTabID() == tab.id;
+    activity_ = TabItemTexts::activity(tab, model_);
+    title_ = QString::fromStdString(model_.tabTitle(tab));
+    subtitle_ = expanded_ ? TabItemTexts::subtitle(tab, model_) : QString();
+
+    const Palette palette{model_.theme(), model_.accent(TabItemTexts::focusPane(tab))};
+    for (ChromeWidget* part : std::initializer_list<ChromeWidget*>{this, dot_, paneCount_, close_}) {
+        part->setThemePalette(palette);
+    }
+    dot_->setActivity(activity_);
+    const auto finished = TabItemTexts::completion(tab, model_);
+    dot_->setPulse(finished ? std::optional(toQUuid(finished->id)) : std::nullopt);
+
+    const std::size_t panes = tab.panes.size();
+    paneCount_->setVisible(panes >= 2);
+    paneCount_->setText(QString::number(panes));
+    paneCount_->setAccessibleName(TabItemTexts::paneCountLabel(panes));
+    QFont badgeFont = Fonts::system(badgePoints, QFont::Medium);
+    paneCount_->setLook(
+        {badgeFont, QMargins(4, 1, 4, 1), palette.primary(badgeFill), palette.secondaryText(), {}});
+
+    broadcastMark_->setVisible(state_.broadcastTabs().contains(tab.id));
+    broadcastMark_->setColour(toQColor(palette.warningTone()));
+
+    subtitleLabel_->setVisible(expanded_);
+    refreshTexts();
+    setAccessibleName(TabItemTexts::accessibilityLabel(title_, activity_));
+    refreshCloseButton();
+    watchSessions(tab);
+    update();
+}
+
+int TabItemView::widthBesideTexts() const {
+    int width = leadingSpace + dot_->sizeHint().width() + contentSpacing + trailingMargin();
+    for (const QWidget* part : std::initializer_list<const QWidget*>{paneCount_, broadcastMark_}) {
+        if (part->isVisibleTo(this)) {
+            width += contentSpacing + part->sizeHint().width();
+        }
+    }
+    // The close button keeps its place (and its spacing) even at no width.
+    return width + contentSpacing + close_->maximumWidth();
+}
+
+void TabItemView::refreshTexts() {
+    const Palette& palette = themePalette();
+    // The texts take what the widest tab leaves after everything else in its row.
+    const int budget = maximumWidth - widthBesideTexts();
+    setLine(*titleLabel_, title_, Fonts::system(titlePoints, selected_ ? QFont::DemiBold : QFont::Normal),
+            selected_ ? palette.primary() : palette.secondaryText(), budget);
+    setLine(*subtitleLabel_, subtitle_, Fonts::system(subtitlePoints), palette.secondaryText(), budget);
+    row_->invalidate();
+}
+
+void TabItemView::refreshCloseButton() {
+    // Hidden, the button keeps its place in the row at no width, as a clipped frame would.
+    const bool shown = hovering_ || selected_;
+    const int width = shown ? close_->sizeHint().width() : 0;
+    close_->setFixedWidth(width);
+    close_->setEnabled(shown);
+    row_->setContentsMargins(leadingSpace, 0, trailingMargin(), 0);
+    refreshTexts();
+    updateGeometry();
+    emit sizeChanged();
+}
+
+QSize TabItemView::sizeHint() const {
+    const int texts =
+        std::max(titleLabel_->width(), subtitleLabel_->isVisibleTo(this) ? subtitleLabel_->width() : 0);
+    const int natural = widthBesideTexts() + texts;
+    return QSize(std::clamp(natural, minimumWidth, maximumWidth), static_cast<int>(metrics_.tabHeight));
+}
+
+void TabItemView::chromeChanged() {
+    for (ChromeWidget* part : std::initializer_list<ChromeWidget*>{dot_, paneCount_, close_}) {
+        part->setChrome(chrome());
+    }
+    update();
+}
+
+void TabItemView::setHovering(bool hovering) {
+    if (hovering == hovering_) {
+        return;
+    }
+    hovering_ = hovering;
+    const MotionCurve motion = Animations::animation(chrome().motion, MotionSpec::snappy);
+    hoverAnimation_->stop();
+    hoverAnimation_->setStartValue(hoverProgress_);
+    hoverAnimation_->setEndValue(hovering ? 1.0 : 0.0);
+    hoverAnimation_->setEasingCurve(motion.curve);
+    hoverAnimation_->setDuration(motion.durationMs);
+    hoverAnimation_->start();
+    refreshCloseButton();
+}
+
+void TabItemView::enterEvent(QEnterEvent* event) {
+    ChromeWidget::enterEvent(event);
+    setHovering(true);
+}
+
+void TabItemView::leaveEvent(QEvent* event) {
+    ChromeWidget::leaveEvent(event);
+    setHovering(false);
+}
+
+void TabItemView::paintEvent(QPaintEvent*) {
+    // The selected tab's plate belongs to the strip; an item draws only its hover plate.
+    if (selected_ || hoverProgress_ <= 0) {
+        return;
+    }
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(themePalette().primary(hoverFill * hoverProgress_));
+    painter.drawPath(Surfaces::roundedRect(QRectF(rect()), cornerRadius()));
+}
+
+void TabItemView::watchSessions(const TabModel& tab) {
+    const std::vector<PaneID> panes = tab.layout.panes();
+    std::vector<QPointer<TerminalSession>> sessions;
+    for (const PaneID& pane : panes) {
+        sessions.emplace_back(model_.session(pane));
+    }
+    if (panes == watchedPanes_ && sessions == watchedSessions_) {
+        return;
+    }
+    for (const QPointer<TerminalSession>& session : watchedSessions_) {
+        if (session) {
+            disconnect(session, nullptr, this, nullptr);
+        }
+    }
+    watchedPanes_ = panes;
+    watchedSessions_ = sessions;
+    for (const QPointer<TerminalSession>& session : watchedSessions_) {
+        if (!session) {
+            continue;
+        }
+        for (auto signal :
+             {&TerminalSession::statusChanged, &TerminalSession::reportedTitleChanged,
+              &TerminalSession::workingDirectoryChanged, &TerminalSession::hasForegroundJobChanged,
+              &TerminalSession::foregroundProcessNameChanged, &TerminalSession::reportedRemoteHostChanged}) {
+            connect(session, signal, this, &TabItemView::sessionChanged);
+        }
+    }
+}
+
+} // namespace ravlen

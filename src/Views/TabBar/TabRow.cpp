@@ -1,0 +1,270 @@
+#include "Views/TabBar/TabRow.h"
+
+#include "AppCore/AppModel.h"
+#include "Views/Kit/IconButton.h"
+#include "Views/Kit/Surfaces.h"
+#include "Views/TabBar/InsertionTransition.h"
+#include "Views/TabBar/TabItemView.h"
+
+#include <QPainter>
+#include <QVariantAnimation>
+
+namespace ravlen {
+
+namespace {
+
+constexpr double plateShadowRadius = 2;
+constexpr QPointF plateShadowOffset{0, 1};
+constexpr double plateShadowShare = 0.6;
+
+QRectF interpolate(const QRectF& from, const QRectF& to, double progress) {
+    const auto mix = [progress](double a, double b) { return a + (b - a) * progress; };
+    return QRectF(mix(from.x(), to.x()), mix(from.y(), to.y()), mix(from.width(), to.width()),
+                  mix(from.height(), to.height()));
+}
+
+} // namespace
+
+TabRow::TabRow(WindowState& state, AppModel& model, QWidget* parent)
+    : ChromeWidget(parent), state_(state), model_(model) {
+    newTab_ = new IconButton(this, &model.scheduler());
+    newTab_->setObjectName(QStringLiteral("newTabButton"));
+    newTab_->setSymbol("plus");
+    newTab_->setHelp(QStringLiteral("New Tab"));
+    newTab_->setIconSize(12);
+    newTab_->setRichTip(false);
+    newTab_->setTipAlignment(Qt::AlignBottom | Qt::AlignHCenter);
+    connect(newTab_, &IconButton::triggered, this, [this] { model_.perform(AppAction::newTab, &state_); });
+
+    plateAnimation_ = new QVariantAnimation(this);
+    plateAnimation_->setStartValue(0.0);
+    plateAnimation_->setEndValue(1.0);
+    slideAnimation_ = new QVariantAnimation(this);
+    slideAnimation_->setStartValue(0.0);
+    slideAnimation_->setEndValue(1.0);
+    connect(slideAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        slideProgress_ = value.toDouble();
+        placePieces();
+    });
+    connect(slideAnimation_, &QVariantAnimation::finished, this, [this] {
+        slideProgress_ = 1;
+        slideStarts_.clear();
+        placePieces();
+    });
+}
+
+TabItemView* TabRow::item(const TabID& tab) const {
+    const auto found = items_.find(tab);
+    return found == items_.end() ? nullptr : found->second;
+}
+
+std::vector<TabItemView*> TabRow::items() const {
+    return ordered_;
+}
+
+void TabRow::sync(const ChromeMetrics& metrics, int height, bool animate) {
+    metrics_ = metrics;
+    // Where the plate stands before the items change: syncing them lays the row out again.
+    const std::optional<QRectF> from = plate_;
+    const bool transitions = animate && isVisible();
+    std::vector<TabID> before;
+    for (const TabItemView* view : ordered_) {
+        before.push_back(view->tabID());
+    }
+    std::map<TabID, TabItemView*> kept;
+    std::vector<TabItemView*> made;
+    ordered_.clear();
+    for (const TabModel& tab : state_.tabs()) {
+        TabItemView* view = item(tab.id);
+        if (view == nullptr) {
+            view = new TabItemView(tab.id, state_, model_, this);
+            connect(view, &TabItemView::sizeChanged, this, &TabRow::relayout);
+            connect(view, &TabItemView::sessionChanged, this, &TabRow::sessionChanged);
+            view->setChrome(chrome());
+            view->show();
+            made.push_back(view);
+        }
+        kept[tab.id] = view;
+        ordered_.push_back(view);
+    }
+    for (const auto& [id, view] : items_) {
+        if (!kept.contains(id)) {
+            if (transitions) {
+                InsertionTransition::leave(*view, chrome().motion);
+            }
+            view->hide();
+            view->deleteLater();
+            homes_.erase(view);
+            slideStarts_.erase(view);
+        }
+    }
+    items_ = std::move(kept);
+    std::vector<TabID> after;
+    for (const TabItemView* view : ordered_) {
+        after.push_back(view->tabID());
+    }
+    // The pieces that stay start from where they are seen now; new ones appear in place.
+    std::map<QWidget*, QRect> starts;
+    if (transitions && after != before) {
+        for (const auto& [piece, home] : homes_) {
+            starts[piece] = piece->geometry();
+        }
+    }
+    for (std::size_t index = 0; index < ordered_.size(); ++index) {
+        ordered_[index]->setChrome(chrome());
+        ordered_[index]->sync(state_.tabs()[index], metrics);
+    }
+
+    newTab_->setThemePalette(themePalette());
+    newTab_->setChrome(chrome());
+    const auto chord = AppActions::chord(AppAction::newTab, model_.settings());
+    newTab_->setShortcut(chord ? QString::fromStdString(chord->symbolic()) : QString());
+
+    setFixedHeight(height);
+    relayout();
+    if (!starts.empty()) {
+        slidePieces(starts);
+    }
+    if (transitions) {
+        for (TabItemView* view : made) {
+            InsertionTransition::enter(*view, chrome().motion);
+        }
+    }
+    movePlate(from, animate);
+    update();
+}
+
+void TabRow::relayout() {
+    int x = endPadding;
+    const int tabHeight = static_cast<int>(metrics_.tabHeight);
+    for (TabItemView* view : ordered_) {
+        const int width = view->sizeHint().width();
+        homes_[view] = QRect(x, (height() - tabHeight) / 2, width, tabHeight);
+        x += width + spacing;
+    }
+    const QSize button = newTab_->sizeHint();
+    homes_[newTab_] = QRect(QPoint(x, (height() - button.height()) / 2), button);
+    x += button.width() + endPadding;
+    setFixedWidth(x);
+    placePieces();
+    // Widths change with hover and titles; the plate stays on its tab unless it is sliding.
+    if (plateAnimation_->state() != QAbstractAnimation::Running) {
+        plate_ = plateTarget();
+    }
+    update();
+    emit laidOut();
+}
+
+QRect TabRow::homeOf(const QWidget* piece) const {
+    const auto found = homes_.find(const_cast<QWidget*>(piece));
+    return found == homes_.end() ? piece->geometry() : found->second;
+}
+
+void TabRow::placePieces() {
+    for (const auto& [piece, home] : homes_) {
+        const auto start = slideStarts_.find(piece);
+        if (start == slideStarts_.end()) {
+            piece->setGeometry(home);
+            continue;
+        }
+        piece->setGeometry(interpolate(QRectF(start->second), QRectF(home), slideProgress_).toRect());
+    }
+}
+
+void TabRow::slidePieces(const std::map<QWidget*, QRect>& starts) {
+    slideAnimation_->stop();
+    slideStarts_ = starts;
+    slideProgress_ = 0;
+    placePieces();
+    const MotionCurve motion = InsertionTransition::stripCurve(chrome().motion);
+    slideAnimation_->setEasingCurve(motion.curve);
+    slideAnimation_->setDuration(motion.durationMs);
+    slideAnimation_->start();
+}
+
+std::optional<QRectF> TabRow::plateTarget() const {
+    if (!state_.selectedTabID()) {
+        return std::nullopt;
+    }
+    const TabItemView* selected = item(*state_.selectedTabID());
+    if (selected == nullptr) {
+        return std::nullopt;
+    }
+    return QRectF(homeOf(selected));
+}
+
+void TabRow::movePlate(std::optional<QRectF> start, bool animate) {
+    const std::optional<QRectF> target = plateTarget();
+    plateAnimation_->stop();
+    plateAnimation_->disconnect(this);
+    if (!animate || !start || !target || *start == *target || !isVisible()) {
+        plate_ = target;
+        update();
+        return;
+    }
+    const QRectF from = *start;
+    plate_ = from;
+    const MotionCurve motion = InsertionTransition::stripCurve(chrome().motion);
+    connect(plateAnimation_, &QVariantAnimation::valueChanged, this, [this, from](const QVariant& value) {
+        // The tab may have moved or grown since the slide began: aim at where it is now.
+        if (const auto now = plateTarget()) {
+            plate_ = interpolate(from, *now, value.toDouble());
+        }
+        update();
+    });
+    connect(plateAnimation_, &QVariantAnimation::finished, this, [this] {
+        plate_ = plateTarget();
+        update();
+    });
+    plateAnimation_->setEasingCurve(motion.curve);
+    plateAnimation_->setDuration(motion.durationMs);
+    plateAnimation_->start();
+}
+
+void TabRow::finishAnimation() {
+    if (plateAnimation_->state() == QAbstractAnimation::Running) {
+        plateAnimation_->stop();
+    }
+    slideAnimation_->stop();
+    slideStarts_.clear();
+    slideProgress_ = 1;
+    placePieces();
+    plate_ = plateTarget();
+    update();
+}
+
+QRectF TabRow::markRect(const QRectF& plate) {
+    return QRectF(plate.center().x() - markSize.width() / 2, plate.bottom() - markLift - markSize.height(),
+                  markSize.width(), markSize.height());
+}
+
+void TabRow::paintEvent(QPaintEvent*) {
+    if (!plate_) {
+        return;
+    }
+    const TerminalTheme& theme = themePalette().theme;
+    const bool expanded = model_.settings().density == ChromeDensity::expanded;
+    const double radius = expanded ? 10 : 8;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    const double shadow = (theme.isDark ? 0.32 : 0.12) * plateShadowShare;
+    Surfaces::paintShadow(painter, *plate_, radius, QColor(0, 0, 0, static_cast<int>(shadow * 255)),
+                          plateShadowRadius, plateShadowOffset);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(toQColor(theme.background, theme.isDark ? 0.9 : 1.0));
+    painter.drawPath(Surfaces::roundedRect(*plate_, radius));
+    const double border = theme.isHighContrast ? 0.6 : (theme.isDark ? 0.10 : 0.12);
+    Surfaces::strokeInside(painter, *plate_, radius, themePalette().primary(border));
+
+    if (!expanded) {
+        const TabItemView* selected = state_.selectedTabID() ? item(*state_.selectedTabID()) : nullptr;
+        const QColor accent =
+            selected != nullptr ? selected->themePalette().accent() : themePalette().accent();
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(accent);
+        painter.drawPath(Surfaces::capsule(markRect(*plate_)));
+    }
+}
+
+} // namespace ravlen

@@ -1,0 +1,82 @@
+#pragma once
+// The row inside the strip's scroll area: one item per tab in the window's order, the new-tab button
+// after them, and behind them the selected tab's plate and, in the compact title bar, its accent mark.
+// Plate and mark are drawn at one rectangle that slides to the newly selected tab; when tabs come, go or
+// change places, the others slide to their new places on the same animation.
+
+#include "DesignSystem/ChromeDensity.h"
+#include "Support/Identifiers.h"
+#include "Views/Kit/ChromeWidget.h"
+
+#include <QRectF>
+
+#include <map>
+#include <optional>
+#include <vector>
+
+class QVariantAnimation;
+
+namespace ravlen {
+
+class AppModel;
+class IconButton;
+class TabItemView;
+class WindowState;
+
+class TabRow : public ChromeWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int endPadding = 2;
+    static constexpr int spacing = 3;
+    static constexpr QSizeF markSize{18, 2};
+    static constexpr double markLift = 2;
+
+    TabRow(WindowState& state, AppModel& model, QWidget* parent = nullptr);
+
+    // Items for the window's tabs as they are now: kept per tab, made for new tabs, dropped for gone
+    // ones, put in order. `animate` slides the selection plate to its new place.
+    void sync(const ChromeMetrics& metrics, int height, bool animate);
+    // Places the items again at their natural widths; the plate follows at once.
+    void relayout();
+    // Ends the plate's and the items' slides.
+    void finishAnimation();
+    // Where an item or the new-tab button belongs, though it may still be sliding there.
+    QRect homeOf(const QWidget* piece) const;
+
+    TabItemView* item(const TabID& tab) const;
+    std::vector<TabItemView*> items() const;
+    IconButton* newTabButton() const { return newTab_; }
+    // The plate's rectangle now, and where it is heading; none without a selected tab.
+    std::optional<QRectF> plateRect() const { return plate_; }
+    std::optional<QRectF> plateTarget() const;
+    // The compact mark's rectangle for a plate, centred at its bottom edge and lifted 2 points.
+    static QRectF markRect(const QRectF& plate);
+
+signals:
+    void sessionChanged();
+    void laidOut();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void movePlate(std::optional<QRectF> start, bool animate);
+    void slidePieces(const std::map<QWidget*, QRect>& starts);
+    void placePieces();
+
+    WindowState& state_;
+    AppModel& model_;
+    std::map<TabID, TabItemView*> items_;
+    std::vector<TabItemView*> ordered_;
+    IconButton* newTab_ = nullptr;
+    ChromeMetrics metrics_ = ChromeMetrics::metrics(ChromeDensity::compact);
+    std::optional<QRectF> plate_;
+    QVariantAnimation* plateAnimation_ = nullptr;
+    std::map<QWidget*, QRect> homes_;
+    std::map<QWidget*, QRect> slideStarts_;
+    double slideProgress_ = 1;
+    QVariantAnimation* slideAnimation_ = nullptr;
+};
+
+} // namespace ravlen

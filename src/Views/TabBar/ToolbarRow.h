@@ -1,0 +1,43 @@
+#pragma once
+// The user's toolbar: one button per action of the stored toolbar list, in stored order, tinted with
+// the accent while the action's toggle is on. Buttons are kept per action and only shown, hidden,
+// moved and updated.
+
+#include "AppCore/AppAction.h"
+#include "Views/Kit/ChromeWidget.h"
+
+#include <map>
+#include <vector>
+
+namespace ravlen {
+
+class AppModel;
+class IconButton;
+class WindowState;
+
+class ToolbarRow : public ChromeWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int spacing = 2;
+
+    ToolbarRow(WindowState& state, AppModel& model, QWidget* parent = nullptr);
+
+    // `animate`: buttons that come and go fade and scale.
+    void sync(bool animate);
+    // The shown buttons, in order.
+    std::vector<IconButton*> buttons() const { return shown_; }
+    IconButton* button(AppAction action) const;
+
+    QSize sizeHint() const override;
+
+private:
+    IconButton* makeButton(AppAction action);
+
+    WindowState& state_;
+    AppModel& model_;
+    std::map<AppAction, IconButton*> buttons_;
+    std::vector<IconButton*> shown_;
+};
+
+} // namespace ravlen
