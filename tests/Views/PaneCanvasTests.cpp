@@ -244,6 +244,7 @@ TEST(PaneCanvas, TheControllerGetsTheContentRectangleAfterAResize) {
             canvas.metrics().contentRect(canvas.width(), canvas.height(), canvas.bottomInset());
         EXPECT_EQ(WindowFixture::controllerOf(state).canvasBounds(), expected);
         EXPECT_EQ(expected.width, canvas.width() - 12);
+        EXPECT_EQ(canvas.bottomInset(), WindowFixture::rootOf(state).layoutResult().bottomInset);
     }
 }
 

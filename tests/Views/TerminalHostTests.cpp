@@ -208,7 +208,8 @@ TEST(TerminalHost, APaneMovedToAnotherWindowKeepsItsViewAndTextAndSeesItsNewSize
     settle(second);
     ASSERT_TRUE(waitRunning(model, moved));
     TerminalSession& session = *model.session(moved);
-    session.send("echo marker-$((1+1))\r");
+    // The shell counts the size changes it is told of from here on.
+    session.send("trap 'echo resized-$((2+3))' WINCH; echo marker-$((1+1))\r");
     ASSERT_TRUE(test::waitUntil([&] { return testing::contains(session.bufferText(), "marker-2"); }));
     RavTerminalView* view = session.view();
     const int columnsBefore = session.columns();
@@ -228,6 +229,7 @@ TEST(TerminalHost, APaneMovedToAnotherWindowKeepsItsViewAndTextAndSeesItsNewSize
     EXPECT_TRUE(test::waitUntil([&] { return testing::contains(session.bufferText(), expected); }))
         << "expected " << expected << " in:\n"
         << session.bufferText();
+    EXPECT_EQ(occurrences(session.bufferText(), "resized-5"), 1) << "one size report for the move";
 }
 
 TEST(TerminalHost, AdoptingTakesNoFocusFromThePaletteASheetOrATextField) {
