@@ -66,11 +66,11 @@ TEST(PaneCanvas, MetricsAndContentRectangle) {
 }
 
 TEST(PaneCanvas, PaneViewsSitAtTheLayoutFramesAndSurviveASplitElsewhere) {
-    WindowFixture fixture;
-    WindowState& state = fixture.open();
-    AppModel& model = *fixture.model;
-    const PaneID left = testing::firstPane(state);
-    const PaneID right = split(model, state, left, SplitAxis::horizontal);
+    testing::PaneWindowFixture fixture;
+    WindowState& state = fixture.state;
+    AppModel& model = fixture.app;
+    const PaneID left = fixture.first;
+    const PaneID right = fixture.split(left, SplitAxis::horizontal);
     settle(state);
 
     PaneCanvasView& canvas = canvasOf(state);
@@ -87,7 +87,7 @@ TEST(PaneCanvas, PaneViewsSitAtTheLayoutFramesAndSurviveASplitElsewhere) {
 
     PaneView* leftView = canvas.paneView(left);
     TerminalContainerView* leftContainer = leftView->terminalContainer();
-    split(model, state, right, SplitAxis::vertical);
+    fixture.split(right, SplitAxis::vertical);
     settle(state);
     EXPECT_EQ(canvas.paneViews().size(), 3u);
     EXPECT_EQ(canvas.paneView(left), leftView);
@@ -97,13 +97,13 @@ TEST(PaneCanvas, PaneViewsSitAtTheLayoutFramesAndSurviveASplitElsewhere) {
 }
 
 TEST(PaneCanvas, ZoomShowsOnePaneWithoutDividersAndBackKeepsTheSessions) {
-    WindowFixture fixture;
-    WindowState& state = fixture.open();
-    AppModel& model = *fixture.model;
-    const PaneID first = testing::firstPane(state);
-    const PaneID second = split(model, state, first, SplitAxis::horizontal);
-    split(model, state, first, SplitAxis::vertical);
-    split(model, state, second, SplitAxis::vertical);
+    testing::PaneWindowFixture fixture;
+    WindowState& state = fixture.state;
+    AppModel& model = fixture.app;
+    const PaneID first = fixture.first;
+    const PaneID second = fixture.split(first, SplitAxis::horizontal);
+    fixture.split(first, SplitAxis::vertical);
+    fixture.split(second, SplitAxis::vertical);
     settle(state);
     const std::vector<PaneID> panes = state.selectedTab()->layout.panes();
     ASSERT_EQ(panes.size(), 4u);
@@ -138,10 +138,10 @@ TEST(PaneCanvas, ZoomShowsOnePaneWithoutDividersAndBackKeepsTheSessions) {
 }
 
 TEST(PaneCanvas, DividerDragsMoveByPointerTravelAndStopAtTheMinimum) {
-    WindowFixture fixture;
-    WindowState& state = fixture.open();
-    AppModel& model = *fixture.model;
-    split(model, state, testing::firstPane(state), SplitAxis::horizontal);
+    testing::PaneWindowFixture fixture;
+    WindowState& state = fixture.state;
+    fixture.split(fixture.first, SplitAxis::horizontal);
+    AppModel& model = fixture.app;
     settle(state);
     DividerHandleView* divider = onlyDivider(state);
     ASSERT_NE(divider, nullptr);
@@ -179,12 +179,12 @@ TEST(PaneCanvas, DividerDragsMoveByPointerTravelAndStopAtTheMinimum) {
 }
 
 TEST(PaneCanvas, DoubleClickingADividerEvensOutEverySplitOfTheTab) {
-    WindowFixture fixture;
-    WindowState& state = fixture.open();
-    AppModel& model = *fixture.model;
-    const PaneID first = testing::firstPane(state);
-    const PaneID second = split(model, state, first, SplitAxis::horizontal);
-    split(model, state, second, SplitAxis::vertical);
+    testing::PaneWindowFixture fixture;
+    WindowState& state = fixture.state;
+    AppModel& model = fixture.app;
+    const PaneID first = fixture.first;
+    const PaneID second = fixture.split(first, SplitAxis::horizontal);
+    fixture.split(second, SplitAxis::vertical);
     const std::size_t index = *state.selectedIndex();
     state.updateTab(index, [](TabModel& tab) {
         tab.layout.resize(tab.layout.id(), 0, 0.2);
@@ -203,11 +203,11 @@ TEST(PaneCanvas, DoubleClickingADividerEvensOutEverySplitOfTheTab) {
 }
 
 TEST(PaneCanvas, HoveringADividerPushesItsCursorAndEveryWayOfGoingPopsIt) {
-    WindowFixture fixture;
-    WindowState& state = fixture.open();
-    AppModel& model = *fixture.model;
-    const PaneID first = testing::firstPane(state);
-    split(model, state, first, SplitAxis::vertical);
+    testing::PaneWindowFixture fixture;
+    WindowState& state = fixture.state;
+    AppModel& model = fixture.app;
+    const PaneID first = fixture.first;
+    fixture.split(first, SplitAxis::vertical);
     settle(state);
     ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
 

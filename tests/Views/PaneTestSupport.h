@@ -51,6 +51,17 @@ inline bool waitRunning(AppModel& model, const PaneID& pane) {
     });
 }
 
+// A window of one shell tab on a fresh model, laid out; `split` adds shells beside its panes.
+struct PaneWindowFixture : WindowFixture {
+    PaneWindowFixture() : state(open()), app(*model), first(firstPane(state)) { settle(state); }
+
+    PaneID split(const PaneID& pane, SplitAxis axis) { return testing::split(app, state, pane, axis); }
+
+    WindowState& state;
+    AppModel& app;
+    const PaneID first;
+};
+
 // Mouse events for a widget at a point given in its window's coordinates, so a widget that moves
 // between events is still addressed where the pointer is.
 inline void sendMouse(QWidget& widget, QEvent::Type type, QPointF windowPoint, Qt::MouseButton button,

@@ -34,10 +34,10 @@ EdgePixels edgeOf(PaneView& view) {
 }
 
 TEST(PaneView, TheRingShowsFocusAmongSeveralPanesAndBroadcastingOnAll) {
-    WindowFixture fixture;
-    WindowState& state = fixture.open();
-    AppModel& model = *fixture.model;
-    const PaneID first = testing::firstPane(state);
+    testing::PaneWindowFixture fixture;
+    WindowState& state = fixture.state;
+    AppModel& model = fixture.app;
+    const PaneID first = fixture.first;
     settle(state);
     const TerminalTheme theme = model.theme();
     const QColor card = toQColor(theme.background);
@@ -57,7 +57,7 @@ TEST(PaneView, TheRingShowsFocusAmongSeveralPanesAndBroadcastingOnAll) {
         {"a lone focused pane is never emphasised", [] {}, true, faint, card},
         {"the focused pane of two",
          [&] {
-             second = split(model, state, first, SplitAxis::horizontal);
+             second = fixture.split(first, SplitAxis::horizontal);
              model.focus(first, state);
          },
          true, palette.accent(), testing::composited(card, palette.accent(), 0.5)},
@@ -81,16 +81,16 @@ TEST(PaneView, TheRingShowsFocusAmongSeveralPanesAndBroadcastingOnAll) {
 }
 
 TEST(PaneView, TheHeaderShowsOnlyAmongSeveralPanesWithHeadersOnOutsidePresentation) {
-    WindowFixture fixture;
-    WindowState& state = fixture.open();
-    AppModel& model = *fixture.model;
-    const PaneID first = testing::firstPane(state);
+    testing::PaneWindowFixture fixture;
+    WindowState& state = fixture.state;
+    AppModel& model = fixture.app;
+    const PaneID first = fixture.first;
     settle(state);
     PaneView* view = canvasOf(state).paneView(first);
     EXPECT_EQ(view->header(), nullptr);
     EXPECT_EQ(view->terminalContainer()->geometry(), view->rect());
 
-    split(model, state, first, SplitAxis::horizontal);
+    fixture.split(first, SplitAxis::horizontal);
     settle(state);
     ASSERT_EQ(canvasOf(state).paneView(first), view);
     ASSERT_NE(view->header(), nullptr);

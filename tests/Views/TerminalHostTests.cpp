@@ -331,11 +331,11 @@ TEST(TerminalHost, ZoomTabSwitchesAndClosingTheWindowAPaneLeftNeverDeleteALiveVi
 }
 
 TEST(TerminalHost, APaneDroppedNearATerminalsTopEdgeStacksAboveIt) {
-    WindowFixture fixture;
-    WindowState& state = fixture.open();
-    AppModel& model = *fixture.model;
-    const PaneID dragged = testing::firstPane(state);
-    const PaneID target = split(model, state, dragged, SplitAxis::horizontal);
+    testing::PaneWindowFixture fixture;
+    WindowState& state = fixture.state;
+    AppModel& model = fixture.app;
+    const PaneID dragged = fixture.first;
+    const PaneID target = fixture.split(dragged, SplitAxis::horizontal);
     settle(state);
     RavTerminalView* view = containerOf(state, target)->hostedView();
     ASSERT_NE(view, nullptr);
