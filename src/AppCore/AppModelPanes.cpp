@@ -4,8 +4,6 @@
 #include "AppCore/AppModel.h"
 
 #include "AppCore/PaneDrag.h"
-#include "TerminalCore/PasteGuard.h"
-#include "TerminalCore/UserInputScope.h"
 
 #include <algorithm>
 
@@ -139,18 +137,6 @@ void AppModel::dropText(const PaneID& pane, const std::string& text, double x, d
         }
     }
     pasteDroppedText(pane, text);
-}
-
-void AppModel::pasteDroppedText(const PaneID& pane, const std::string& text) {
-    TerminalSession* target = session(pane);
-    if (!target || text.empty())
-        return;
-    // Only what needs no confirmation goes in straight away; nothing is ever sent unconfirmed.
-    const auto route = PasteGuard::route(PasteGuard::assess(text), settings_.pasteConfirmation, false);
-    if (route != PasteRoute::sendNow)
-        return;
-    UserInputScope::Open scope;
-    target->view()->pasteText(QString::fromStdString(text));
 }
 
 } // namespace ravlen

@@ -64,7 +64,10 @@ void AppModel::wireSession(TerminalSession& created, const PaneID& pane) {
     // Connected with the model as context, so nothing arrives once it is gone.
     connect(&created, &TerminalSession::exited, this,
             [this, pane](PTYExitStatus status) { sessionDidExit(pane, status); });
+    wireLinksAndClipboard(created, pane);
+    wireJobFeedback(created, pane);
     connect(&created, &TerminalSession::bellCountChanged, this, &AppModel::bumpTick);
+    wirePastes(created, pane);
     QPointer<AppModel> model(this);
     created.view()->onTextDrop = [model, pane](const QString& text, QPointF point) {
         if (model)
