@@ -39,7 +39,11 @@ inline PaneDescriptor capturingPane(const std::filesystem::path& file, const std
 inline bool startCapturing(AppModel& model, const PaneID& pane) {
     model.startIfNeeded(pane);
     TerminalSession* session = model.session(pane);
-    return session && waitUntil([&] { return contains(session->bufferText(), "ready"); });
+    if (!session || !waitUntil([&] { return contains(session->bufferText(), "ready"); }))
+        return false;
+    // What the program printed before is handled now: its requests have reached the model.
+    session->view()->flushOutput();
+    return true;
 }
 
 // What a capturing pane's program received, read piece by piece.
