@@ -1,8 +1,7 @@
 // Real `sleep` jobs in a shell pane, timed on the manual clock: the completion badge, its expiry, and
 // the notification of a long job.
 
-#include "common/AppTestSupport.h"
-#include "common/SessionTestSupport.h"
+#include "ShellJobs.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -30,30 +29,8 @@ protected:
         environment.notifier = notifier;
     }
 
-    // A shell pane in a window, started and waiting at its prompt.
-    PaneID startShell(AppModel& model) {
-        WindowState* window = model.openWindow(std::vector<TabModel>{shellTab()});
-        const PaneID pane = firstPane(*window);
-        model.startIfNeeded(pane);
-        return pane;
-    }
-
-    // `sleep` in the foreground for `duration` on the manual clock, then interrupted; the samples of
-    // the model see it start and end.
     bool runJob(AppModel& model, const PaneID& pane, std::chrono::milliseconds duration) {
-        TerminalSession* session = model.session(pane);
-        session->send("sleep 30\r");
-        if (!waitUntil([&] {
-                model.sampleSessions();
-                return session->hasForegroundJob() && session->foregroundProcessName() == "sleep";
-            }))
-            return false;
-        scheduler.advance(duration);
-        session->send("\x03");
-        return waitUntil([&] {
-            model.sampleSessions();
-            return !session->hasForegroundJob();
-        });
+        return runSleepJob(model, scheduler, pane, duration);
     }
 
     std::optional<CommandCompletion> badge(const AppModel& model, const PaneID& pane) const {
@@ -66,7 +43,7 @@ protected:
 
 TEST_F(Sampling, AJobOfTwoSecondsGetsABadgeThatGoesFourSecondsLater) {
     AppModel& model = makeModel();
-    const PaneID pane = startShell(model);
+    const PaneID pane = startShellPane(model);
     ASSERT_TRUE(runJob(model, pane, 1500ms));
     EXPECT_FALSE(badge(model, pane));
 
@@ -83,7 +60,7 @@ TEST_F(Sampling, AJobOfTwoSecondsGetsABadgeThatGoesFourSecondsLater) {
 
 TEST_F(Sampling, ANewerBadgeIsNotRemovedByTheOlderOnesExpiry) {
     AppModel& model = makeModel();
-    const PaneID pane = startShell(model);
+    const PaneID pane = startShellPane(model);
     ASSERT_TRUE(runJob(model, pane, 2000ms));
     const auto first = badge(model, pane);
     ASSERT_TRUE(first);
@@ -126,7 +103,7 @@ TEST_F(Sampling, LongJobsNotifyOnlyWhenEverySwitchAllowsIt) {
         {.name = "no notification server", .duration = 12000ms, .authorized = false},
     };
     AppModel& model = makeModel();
-    const PaneID pane = startShell(model);
+    const PaneID pane = startShellPane(model);
     for (const Case& item : cases) {
         SCOPED_TRACE(item.name);
         AppSettings settings = model.settings();
