@@ -66,10 +66,10 @@ TEST_F(X11Clipboard, AMiddleClickPastesThePrimarySelectionThroughTheGuard) {
         const char* name;
         QByteArray selection;
         bool held;
-        std::string received;
+        std::string received; // at once, or once the held paste is approved
     };
     const Case cases[] = {
-        {"two lines", "echo one\necho two\n", true, ""},
+        {"two lines", "echo one\necho two\n", true, "echo one\recho two\r"},
         {"one line", "echo three", false, "echo three"},
     };
     for (const Case& item : cases) {
@@ -86,11 +86,18 @@ TEST_F(X11Clipboard, AMiddleClickPastesThePrimarySelectionThroughTheGuard) {
             ASSERT_TRUE(paste);
             EXPECT_EQ(paste->request.text, item.selection.toStdString());
             EXPECT_EQ(paste->request.pane, pane.id);
+            EXPECT_EQ(bytes.next(model, pane.id), "");
+            // Selecting something else meanwhile changes the selection, not what the approval pastes.
+            SelectionOwner newer("primary", "rm -rf ~\n");
+            ASSERT_TRUE(waitUntil(
+                [&] { return QGuiApplication::clipboard()->text(QClipboard::Selection) == "rm -rf ~\n"; }));
+            model.session(pane.id)->view()->pasteApproved();
+            EXPECT_EQ(bytes.next(model, pane.id), item.received);
         } else {
             ASSERT_TRUE(waitUntil([&] { return fileText(bytes.file()).ends_with(item.received); }));
             EXPECT_FALSE(window->sheet());
+            EXPECT_EQ(bytes.next(model, pane.id), item.received);
         }
-        EXPECT_EQ(bytes.next(model, pane.id), item.received);
     }
 }
 
