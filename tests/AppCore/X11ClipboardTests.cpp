@@ -5,13 +5,13 @@
 
 #include "AppCore/Clipboard.h"
 #include "TerminalCore/UserInputScope.h"
-#include "common/ExternalProgram.h"
+#include "common/OffscreenApplication.h"
+#include "common/Xdotool.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTest>
-#include <QThread>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@
 namespace ravlen::testing {
 namespace {
 
-using test::runProgram;
+using test::xdotool;
 
 // xclip owning a selection with the given text until it is stopped.
 class SelectionOwner {
@@ -79,7 +79,7 @@ TEST_F(X11Clipboard, AMiddleClickPastesThePrimarySelectionThroughTheGuard) {
         ASSERT_TRUE(waitUntil([&] {
             return QGuiApplication::clipboard()->text(QClipboard::Selection).toUtf8() == item.selection;
         }));
-        ASSERT_TRUE(runProgram("xdotool", middleClick));
+        ASSERT_TRUE(xdotool(middleClick));
         if (item.held) {
             ASSERT_TRUE(waitUntil([&] { return window->sheet().has_value(); }));
             const auto* paste = std::get_if<SheetKind::PasteConfirmation>(&window->sheet()->value);
@@ -114,7 +114,11 @@ TEST_F(X11Clipboard, AnAllowedProgramWriteIsOnTheClipboardForOtherPrograms) {
     const auto before = clipboard->changeCount();
     ASSERT_TRUE(startCapturing(model, pane.id));
     EXPECT_GT(clipboard->changeCount(), before);
-    EXPECT_EQ(runProgram("xclip", {"-o", "-selection", "clipboard"}), QByteArray("copied by a program"));
+    // Read while the event loop runs: the clipboard's owner answers xclip from there.
+    QProcess reader;
+    reader.start("xclip", {"-o", "-selection", "clipboard"});
+    ASSERT_TRUE(waitUntil([&] { return reader.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(reader.readAllStandardOutput(), "copied by a program");
 }
 
 TEST_F(X11Clipboard, ACopyInAnotherProgramRaisesTheChangeCount) {
@@ -128,12 +132,6 @@ TEST_F(X11Clipboard, ACopyInAnotherProgramRaisesTheChangeCount) {
 } // namespace ravlen::testing
 
 int main(int argc, char** argv) {
-    // On the X server the wrapper started, not offscreen; waits turn the event loop.
-    ravlen::UserInputApplication application(argc, argv);
-    ravlen::test::betweenChecks() = [] {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    };
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    // On the X server the wrapper started, not offscreen.
+    return ravlen::test::runOnPlatform<ravlen::UserInputApplication>(argc, argv);
 }

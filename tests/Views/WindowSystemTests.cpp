@@ -9,9 +9,9 @@
 #include "Views/Kit/IconButton.h"
 #include "Views/Window/CompositorProbe.h"
 #include "Views/Window/WindowButtons.h"
-#include "common/ExternalProgram.h"
 #include "common/SessionTestSupport.h"
 
+#include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <QThread>
@@ -29,7 +29,19 @@ using testing::WindowFixture;
 
 // Runs xdotool with the given commands while the event loop keeps running; at most 10 s.
 bool xdotool(const QStringList& arguments) {
-    return test::runProgram(QStringLiteral("xdotool"), arguments).has_value();
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    if (!process.waitForStarted(5000)) {
+        return false;
+    }
+    const bool finished =
+        waitUntil([&] { return process.state() == QProcess::NotRunning; }, std::chrono::milliseconds(10000));
+    if (!finished) {
+        process.kill();
+        process.waitForFinished(2000);
+        return false;
+    }
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 QStringList at(QPoint global) {

@@ -1,6 +1,6 @@
 #pragma once
-// The main function of widget tests: the offscreen platform, one application object of the given
-// type, and waits that turn the event loop.
+// The main function of widget tests: the offscreen platform (or the X server a wrapper started), one
+// application object of the given type, and waits that turn the event loop.
 
 #include "common/WaitUntil.h"
 
@@ -11,8 +11,8 @@
 
 namespace ravlen::test {
 
-template <class Application> int runOffscreen(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+// On whatever platform the environment names: the X server of tests/common/with-xvfb, for instance.
+template <class Application> int runOnPlatform(int argc, char** argv) {
     Application application(argc, argv);
     betweenChecks() = [] {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -20,6 +20,11 @@ template <class Application> int runOffscreen(int argc, char** argv) {
     };
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+template <class Application> int runOffscreen(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return runOnPlatform<Application>(argc, argv);
 }
 
 } // namespace ravlen::test
