@@ -9,7 +9,9 @@
 #include "Views/Kit/IconButton.h"
 #include "Views/Window/CompositorProbe.h"
 #include "Views/Window/WindowButtons.h"
+#include "common/OffscreenApplication.h"
 #include "common/SessionTestSupport.h"
+#include "common/Xdotool.h"
 
 #include <QProcess>
 #include <QScreen>
@@ -24,25 +26,9 @@
 namespace ravlen {
 namespace {
 
+using test::xdotool;
 using testing::waitUntil;
 using testing::WindowFixture;
-
-// Runs xdotool with the given commands while the event loop keeps running; at most 10 s.
-bool xdotool(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    if (!process.waitForStarted(5000)) {
-        return false;
-    }
-    const bool finished =
-        waitUntil([&] { return process.state() == QProcess::NotRunning; }, std::chrono::milliseconds(10000));
-    if (!finished) {
-        process.kill();
-        process.waitForFinished(2000);
-        return false;
-    }
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
 
 QStringList at(QPoint global) {
     return {"mousemove", QString::number(global.x()), QString::number(global.y())};
@@ -235,11 +221,5 @@ TEST(WindowSystem, HalfOpacityShowsThroughOnlyWithACompositor) {
 
 int main(int argc, char** argv) {
     // On the X server the wrapper started, not offscreen; waits turn the event loop as usual.
-    ravlen::UserInputApplication app(argc, argv);
-    ravlen::test::betweenChecks() = [] {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    };
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return ravlen::test::runOnPlatform<ravlen::UserInputApplication>(argc, argv);
 }
