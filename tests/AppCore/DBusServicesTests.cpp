@@ -12,7 +12,6 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QSignalSpy>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace ravlen {
@@ -121,17 +120,7 @@ TEST(PortalAppearanceProbe, WithoutAPortalItStaysLight) {
 } // namespace ravlen
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    ravlen::test::betweenChecks() = [] {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    };
-    ::testing::InitGoogleTest(&argc, argv);
-    if (!QDBusConnection::sessionBus().isConnected()) {
-        std::fprintf(stderr, "no session bus: run under dbus-run-session\n");
-        return 1;
-    }
-    return RUN_ALL_TESTS();
+    return ravlen::test::runOnPrivateBus<QCoreApplication>(argc, argv);
 }
 
 #include "DBusServicesTests.moc"

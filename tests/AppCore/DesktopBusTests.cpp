@@ -8,7 +8,6 @@
 #include "TerminalCore/UserInputScope.h"
 
 #include <QDesktopServices>
-#include <QThread>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -92,17 +91,7 @@ TEST_F(DesktopBus, ALongJobsNotificationReachesTheServer) {
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    ravlen::UserInputApplication application(argc, argv);
-    ravlen::test::betweenChecks() = [] {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    };
-    ::testing::InitGoogleTest(&argc, argv);
-    if (!QDBusConnection::sessionBus().isConnected()) {
-        std::fprintf(stderr, "no session bus: run under dbus-run-session\n");
-        return 1;
-    }
-    return RUN_ALL_TESTS();
+    return ravlen::test::runOnPrivateBus<ravlen::UserInputApplication>(argc, argv);
 }
 
 #include "DesktopBusTests.moc"

@@ -2,12 +2,15 @@
 // Fake desktop services for tests that run under their own dbus-run-session: each answers on a
 // connection of its own, so every call really crosses the bus.
 
+#include "common/OffscreenApplication.h"
+
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 
+#include <cstdio>
 #include <vector>
 
 namespace ravlen::test {
@@ -79,5 +82,15 @@ private:
     QDBusConnection bus_;
     QString name_;
 };
+
+// The main function of these tests: a refusal to run without a session bus of their own, then the
+// application object and waits that turn the event loop.
+template <class Application> int runOnPrivateBus(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+        std::fprintf(stderr, "no session bus: run under dbus-run-session\n");
+        return 1;
+    }
+    return runOnPlatform<Application>(argc, argv);
+}
 
 } // namespace ravlen::test
