@@ -34,8 +34,9 @@ void AppModel::openLink(const std::string& text) {
             desktop->openUrl(encoded);
         break;
     case LinkPolicy::Decision::reveal:
-        // Shown in the file manager; the file itself is never opened.
-        if (desktop && url.isLocalFile() && !url.toLocalFile().isEmpty())
+        // Shown in the file manager; the file itself is never opened. A relative path names no file
+        // the program could mean.
+        if (desktop && url.isLocalFile() && url.toLocalFile().startsWith(QLatin1Char('/')))
             desktop->reveal(url.toLocalFile().toStdString());
         break;
     case LinkPolicy::Decision::ask:

@@ -40,6 +40,7 @@ TEST_F(Links, EachSchemeOpensRevealsAsksOrDoesNothingAsThePolicySays) {
         {"HTTPS://Example.com/B", false, {"https://example.com/B"}, {}, {}},
         {"mailto:me@example.com", false, {"mailto:me@example.com"}, {}, {}},
         {"file:///tmp/folder/notes.txt", true, {}, {"/tmp/folder/notes.txt"}, {}},
+        {"file:notes.txt", true, {}, {}, {}},
         {"ssh://build-host", true, {"ssh://build-host"}, {}, alertLead + "ssh://build-host"},
         {"ssh://build-host", false, {}, {}, alertLead + "ssh://build-host"},
         {"x-app:\u202Etxt.exe", false, {}, {}, alertLead + "x-app:\\u{202E}txt.exe"},
