@@ -172,6 +172,19 @@ public:
     // is off and the application is in the background.
     void postNotification(const std::string& title, const std::string& body);
 
+    // Pastes and links.
+    // True when the paste may go on now. Otherwise the window holding the pane shows the paste sheet
+    // for it, or, when no window can ask, the paste is dropped: it is never sent unconfirmed.
+    bool shouldPasteImmediately(const std::string& text, const PaneID& pane, bool isDrop);
+    // Writes the text to the pane's program as pasted user input: sanitised, between the bracketed
+    // paste markers when the program asked for them, else with each line ending as a carriage return.
+    void sendPasteText(const std::string& text, const PaneID& pane);
+    // A link a program in the terminal asked to open, handed to the desktop as the link policy says.
+    void openLink(const std::string& text);
+    // The short-lived badge of a pane whose job of at least 2 s just ended; it goes after 4 s unless
+    // a newer one replaced it.
+    void noteCompletion(const PaneID& pane, const std::string& name, double duration);
+
     // Windows.
     WindowState* openWindow(std::optional<std::vector<TabModel>> tabs = std::nullopt,
                             std::optional<TabID> selectedTab = std::nullopt,
@@ -364,6 +377,13 @@ private:
     void removeTab(std::size_t index, WindowState& window);
     void insertTab(TabModel tab, std::size_t index, WindowState& window);
     void pasteDroppedText(const PaneID& pane, const std::string& text);
+    void wirePastes(TerminalSession& session, const PaneID& pane);
+    void wireLinksAndClipboard(TerminalSession& session, const PaneID& pane);
+    void wireJobFeedback(TerminalSession& session, const PaneID& pane);
+    void clipboardWriteRequested(const std::string& text, const PaneID& pane);
+    // What a program that asks to read the clipboard gets: its text only when reads are allowed.
+    std::optional<std::string> clipboardReadAnswer() const;
+    void foregroundJobEnded(const PaneID& pane, const std::string& name, double duration);
 
     AppEnvironment environment_;
     SessionStores stores_;

@@ -5,8 +5,6 @@
 
 #include "AppCore/DragPayload.h"
 #include "AppCore/PaneDrag.h"
-#include "TerminalCore/PasteGuard.h"
-#include "TerminalCore/UserInputScope.h"
 
 #include <algorithm>
 
@@ -137,18 +135,6 @@ void AppModel::dropText(const PaneID& pane, const std::string& text, double x, d
         return;
     }
     pasteDroppedText(pane, text);
-}
-
-void AppModel::pasteDroppedText(const PaneID& pane, const std::string& text) {
-    TerminalSession* target = session(pane);
-    if (!target || text.empty())
-        return;
-    // Only what needs no confirmation goes in straight away; nothing is ever sent unconfirmed.
-    const auto route = PasteGuard::route(PasteGuard::assess(text), settings_.pasteConfirmation, false);
-    if (route != PasteRoute::sendNow)
-        return;
-    UserInputScope::Open scope;
-    target->view()->pasteText(QString::fromStdString(text));
 }
 
 } // namespace ravlen

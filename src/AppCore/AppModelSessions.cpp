@@ -66,7 +66,10 @@ void AppModel::wireSession(TerminalSession& created, const PaneID& pane) {
             [this, pane](const std::string& bytes) { handleUserInput(pane, bytes); });
     connect(&created, &TerminalSession::exited, this,
             [this, pane](PTYExitStatus status) { sessionDidExit(pane, status); });
+    wireLinksAndClipboard(created, pane);
+    wireJobFeedback(created, pane);
     connect(&created, &TerminalSession::bellCountChanged, this, &AppModel::bumpTick);
+    wirePastes(created, pane);
     QPointer<AppModel> model(this);
     created.view()->onTextDrop = [model, pane](const QString& text, QPointF point) {
         if (model)

@@ -15,7 +15,7 @@ RavTerminalView::RavTerminalView(const vt::TerminalOptions& options, const QFont
 void RavTerminalView::paste(QClipboard::Mode mode) {
     const QString text = QGuiApplication::clipboard()->text(mode);
     if (pasteInterceptor && !text.isEmpty()) {
-        lastInterceptedSource_ = mode;
+        lastInterceptedText_ = text;
         if (!pasteInterceptor(text))
             return;
     }
@@ -26,7 +26,7 @@ void RavTerminalView::paste(QClipboard::Mode mode) {
 
 void RavTerminalView::pasteApproved() {
     UserInputScope::Open scope;
-    TerminalView::paste(lastInterceptedSource_);
+    pasteText(lastInterceptedText_);
 }
 
 void RavTerminalView::typeText(std::string_view text) {

@@ -42,8 +42,9 @@ public:
 
     // The view's paste, vetted by `pasteInterceptor` (middle-click pastes of the primary selection too).
     void paste(QClipboard::Mode mode = QClipboard::Clipboard) override;
-    // The paste a confirmation approved: from the same source as the paste that was held back, without
-    // asking the interceptor again, as user input.
+    // The paste a confirmation approved: the text the interceptor held back, without asking it again,
+    // as user input. The text itself, not what its source holds now: the primary selection changes with
+    // every selection the user makes meanwhile.
     void pasteApproved();
     // Text sent as if typed, as user input.
     void typeText(std::string_view text);
@@ -57,7 +58,7 @@ protected:
     bool isReservedChord(const QKeyEvent& event) const override;
 
 private:
-    QClipboard::Mode lastInterceptedSource_ = QClipboard::Clipboard;
+    QString lastInterceptedText_;
 };
 
 } // namespace ravlen

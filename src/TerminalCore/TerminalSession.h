@@ -179,6 +179,7 @@ private:
     std::optional<std::string> foregroundProcessName_;
     std::optional<Time> foregroundSince_;
     Scheduler::SteadyTime foregroundSinceSteady_{};
+    std::optional<std::string> runningJobName_; // the foreground job's name, last read while it ran
     std::optional<Time> lastOutputAt_;
     std::uint64_t totalOutputBytes_ = 0;
     int bellCount_ = 0;

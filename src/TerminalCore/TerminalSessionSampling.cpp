@@ -29,10 +29,13 @@ void TerminalSession::refreshProcessState() {
     const Scheduler::SteadyTime steadyNow = scheduler_->steadyNow();
 
     if (jobRuns != hasForegroundJob_) {
-        if (!jobRuns && foregroundProcessName_ && foregroundSince_) {
+        // The name the job had while it ran: a sample taken after it ended but before the shell took
+        // the terminal back finds no process to name.
+        if (!jobRuns && runningJobName_ && foregroundSince_) {
             const double seconds = std::chrono::duration<double>(steadyNow - foregroundSinceSteady_).count();
-            emit foregroundJobEnded(*foregroundProcessName_, seconds);
+            emit foregroundJobEnded(*runningJobName_, seconds);
         }
+        runningJobName_.reset();
         assign(hasForegroundJob_, jobRuns, &TerminalSession::hasForegroundJobChanged);
         foregroundSinceSteady_ = steadyNow;
         assign(foregroundSince_, jobRuns ? std::optional<Time>(now) : std::nullopt,
@@ -41,6 +44,8 @@ void TerminalSession::refreshProcessState() {
 
     const std::int32_t sampledGroup = jobRuns ? *group : pid;
     const std::optional<std::string> name = ProcessProbe::name(sampledGroup);
+    if (jobRuns && name)
+        runningJobName_ = name;
     assign(foregroundProcessName_, name, &TerminalSession::foregroundProcessNameChanged);
 
     if (!directoryWasReported_) {

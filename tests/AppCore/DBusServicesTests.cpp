@@ -4,6 +4,7 @@
 
 #include "AppCore/DBusNotifier.h"
 #include "AppCore/PortalAppearanceProbe.h"
+#include "FakeBusServices.h"
 #include "common/WaitUntil.h"
 
 #include <QCoreApplication>
@@ -11,50 +12,14 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QSignalSpy>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace ravlen {
 namespace {
 
+using test::FakeNotificationServer;
+using test::Served;
 using test::waitUntil;
-
-class FakeNotificationServer : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-
-public:
-    explicit FakeNotificationServer(QStringList capabilities) : capabilities_(std::move(capabilities)) {}
-
-    struct Notification {
-        QString app;
-        uint replaces = 0;
-        QString icon;
-        QString summary;
-        QString body;
-        QStringList actions;
-        QVariantMap hints;
-        int timeout = 0;
-    };
-    std::vector<Notification> received;
-
-public slots:
-    QString GetServerInformation(QString& vendor, QString& version, QString& specVersion) {
-        vendor = "test";
-        version = "1";
-        specVersion = "1.2";
-        return "fake";
-    }
-    QStringList GetCapabilities() { return capabilities_; }
-    uint Notify(const QString& app, uint replaces, const QString& icon, const QString& summary,
-                const QString& body, const QStringList& actions, const QVariantMap& hints, int timeout) {
-        received.push_back({app, replaces, icon, summary, body, actions, hints, timeout});
-        return uint(received.size());
-    }
-
-private:
-    QStringList capabilities_;
-};
 
 class FakePortal : public QObject {
     Q_OBJECT
@@ -71,24 +36,6 @@ public slots:
             return QDBusVariant(true);
         return QDBusVariant(QVariant());
     }
-};
-
-// A service on its own connection to the session bus, gone with the object.
-class Served {
-public:
-    Served(const QString& connectionName, const QString& service, const QString& path, QObject* object)
-        : bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName)),
-          name_(connectionName) {
-        registered = bus_.registerObject(path, object, QDBusConnection::ExportAllSlots) &&
-                     bus_.registerService(service);
-    }
-    ~Served() { QDBusConnection::disconnectFromBus(name_); }
-    QDBusConnection& bus() { return bus_; }
-    bool registered = false;
-
-private:
-    QDBusConnection bus_;
-    QString name_;
 };
 
 struct NotifierCase {
@@ -173,17 +120,7 @@ TEST(PortalAppearanceProbe, WithoutAPortalItStaysLight) {
 } // namespace ravlen
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    ravlen::test::betweenChecks() = [] {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    };
-    ::testing::InitGoogleTest(&argc, argv);
-    if (!QDBusConnection::sessionBus().isConnected()) {
-        std::fprintf(stderr, "no session bus: run under dbus-run-session\n");
-        return 1;
-    }
-    return RUN_ALL_TESTS();
+    return ravlen::test::runOnPrivateBus<QCoreApplication>(argc, argv);
 }
 
 #include "DBusServicesTests.moc"

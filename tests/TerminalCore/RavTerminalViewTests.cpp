@@ -65,6 +65,15 @@ TEST_F(ViewFixture, AnApprovedPasteSkipsTheInterceptorAndAnEmptyClipboardIsNotAs
     EXPECT_EQ(depthsWhileTapping, std::vector<int>{1});
 }
 
+TEST_F(ViewFixture, AnApprovedPasteSendsTheHeldTextNotWhatTheClipboardHoldsNow) {
+    QGuiApplication::clipboard()->setText(QStringLiteral("echo held\n"));
+    interceptWith(false);
+    view->paste();
+    QGuiApplication::clipboard()->setText(QStringLiteral("rm -rf ~\n"));
+    view->pasteApproved();
+    EXPECT_EQ(shell.tapped, "echo held\r");
+}
+
 TEST_F(ViewFixture, BracketedPasteModeWrapsThePaste) {
     view->terminal()->feed(std::string_view("\x1b[?2004h"));
     QGuiApplication::clipboard()->setText(QStringLiteral("echo a\n"));

@@ -237,6 +237,30 @@ TEST(TerminalSession, SamplingSeesAForegroundJobAndReportsItsEndOnce) {
     EXPECT_EQ(shell.session.foregroundProcessName(), "sh");
 }
 
+TEST(TerminalSession, AJobWhoseProcessCanNoLongerBeNamedEndsUnderTheNameItRanUnder) {
+    // The pipeline's group is named after its first process, which ends long before the job does.
+    ShellSession shell;
+    ASSERT_TRUE(shell.startAndWaitForPrompt()) << shell.session.bufferText();
+    shell.session.send("sleep 1 | sleep 30\r");
+    ASSERT_TRUE(waitUntil([&] {
+        shell.session.refreshProcessState();
+        return shell.session.foregroundProcessName() == "sleep";
+    }));
+    ASSERT_TRUE(waitUntil([&] {
+        shell.session.refreshProcessState();
+        return shell.session.hasForegroundJob() && !shell.session.foregroundProcessName();
+    }));
+    shell.scheduler.advance(5s);
+    shell.session.send("\x03");
+    ASSERT_TRUE(waitUntil([&] {
+        shell.session.refreshProcessState();
+        return !shell.session.hasForegroundJob();
+    }));
+    ASSERT_EQ(shell.jobsEnded.size(), 1u);
+    EXPECT_EQ(shell.jobsEnded.front().first, "sleep");
+    EXPECT_DOUBLE_EQ(shell.jobsEnded.front().second, 5.0);
+}
+
 TEST(TerminalSession, SamplingMeasuresTheLoadOfTheForegroundGroup) {
     ShellSession shell;
     ASSERT_TRUE(shell.startAndWaitForPrompt()) << shell.session.bufferText();

@@ -1,0 +1,84 @@
+// What programs in a terminal ask of the desktop: opening links, writing and reading the clipboard.
+
+#include "AppCore/AppModel.h"
+
+#include "AppCore/LinkPolicy.h"
+#include "Support/UnicodeText.h"
+
+#include <QPointer>
+#include <QUrl>
+
+namespace ravlen {
+
+void AppModel::wireLinksAndClipboard(TerminalSession& created, const PaneID& pane) {
+    connect(&created, &TerminalSession::openLinkRequested, this, &AppModel::openLink);
+    connect(&created, &TerminalSession::clipboardWriteRequested, this,
+            [this, pane](const std::string& text) { clipboardWriteRequested(text, pane); });
+    QPointer<AppModel> model(this);
+    created.clipboardReadProvider = [model]() -> std::optional<std::string> {
+        return model ? model->clipboardReadAnswer() : std::nullopt;
+    };
+}
+
+void AppModel::openLink(const std::string& text) {
+    const std::string_view trimmed = unicode::trimmed(text, unicode::isWhiteSpace);
+    const QUrl url(QString::fromUtf8(trimmed.data(), static_cast<qsizetype>(trimmed.size())),
+                   QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty())
+        return;
+    Desktop* desktop = environment_.desktop.get();
+    const std::string encoded = url.toString(QUrl::FullyEncoded).toStdString();
+    switch (LinkPolicy::decision(url.scheme().toStdString())) {
+    case LinkPolicy::Decision::open:
+        if (desktop)
+            desktop->openUrl(encoded);
+        break;
+    case LinkPolicy::Decision::reveal:
+        // Shown in the file manager; the file itself is never opened. A relative path names no file
+        // the program could mean.
+        if (desktop && url.isLocalFile() && url.toLocalFile().startsWith(QLatin1Char('/')))
+            desktop->reveal(url.toLocalFile().toStdString());
+        break;
+    case LinkPolicy::Decision::ask:
+        if (confirm(std::string(LinkPolicy::alertTitle), LinkPolicy::alertMessage(text),
+                    std::string(LinkPolicy::alertButton)) &&
+            desktop)
+            desktop->openUrl(encoded);
+        break;
+    case LinkPolicy::Decision::refuse:
+        break;
+    }
+}
+
+void AppModel::clipboardWriteRequested(const std::string& text, const PaneID& pane) {
+    switch (settings_.clipboardWrite) {
+    case ClipboardAccess::deny:
+        return;
+    case ClipboardAccess::ask: {
+        WindowState* window = windowContaining(pane);
+        if (!window)
+            return;
+        const TerminalSession* source = session(pane);
+        std::string name = source && source->foregroundProcessName() ? *source->foregroundProcessName() : "";
+        if (name.empty())
+            name = "A program";
+        window->setSheet(SheetKind{SheetKind::ClipboardWrite{text, std::move(name)}});
+        return;
+    }
+    case ClipboardAccess::allow:
+        if (environment_.clipboard)
+            environment_.clipboard->setText(text);
+        return;
+    }
+}
+
+std::optional<std::string> AppModel::clipboardReadAnswer() const {
+    if (settings_.clipboardRead != ClipboardAccess::allow || !environment_.clipboard)
+        return std::nullopt;
+    std::string text = environment_.clipboard->text();
+    if (text.empty())
+        return std::nullopt;
+    return text;
+}
+
+} // namespace ravlen

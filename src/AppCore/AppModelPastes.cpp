@@ -1,0 +1,68 @@
+// Pastes and text drops: the paste guard's decision, the paste sheet, and writing pasted text to a
+// pane's program.
+
+#include "AppCore/AppModel.h"
+
+#include "TerminalCore/PasteGuard.h"
+#include "TerminalCore/UserInputScope.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace ravlen {
+
+void AppModel::wirePastes(TerminalSession& created, const PaneID& pane) {
+    QPointer<AppModel> model(this);
+    created.view()->pasteInterceptor = [model, pane](const QString& text) {
+        return !model || model->shouldPasteImmediately(text.toStdString(), pane, false);
+    };
+}
+
+bool AppModel::shouldPasteImmediately(const std::string& text, const PaneID& pane, bool isDrop) {
+    WindowState* window = windowContaining(pane);
+    switch (PasteGuard::route(PasteGuard::assess(text), settings_.pasteConfirmation, window != nullptr)) {
+    case PasteRoute::sendNow:
+        return true;
+    case PasteRoute::askUser: {
+        PasteRequest request;
+        request.pane = pane;
+        request.text = text;
+        request.changeCount = environment_.clipboard ? environment_.clipboard->changeCount() : 0;
+        request.isDrop = isDrop;
+        window->setSheet(SheetKind{SheetKind::PasteConfirmation{std::move(request)}});
+        return false;
+    }
+    case PasteRoute::refuse:
+        break;
+    }
+    // Nothing can ask the user, and what needs confirming is never sent unconfirmed.
+    return false;
+}
+
+void AppModel::sendPasteText(const std::string& text, const PaneID& pane) {
+    TerminalSession* target = session(pane);
+    if (!target)
+        return;
+    RavTerminalView* view = target->view();
+    const std::string clean = PasteGuard::sanitize(text, false);
+    if (!view || clean.empty())
+        return;
+    std::string payload;
+    if (view->bracketedPasteMode()) {
+        payload.append(PasteGuard::bracketStart).append(clean).append(PasteGuard::bracketEnd);
+    } else {
+        payload = clean;
+        std::replace(payload.begin(), payload.end(), '\n', '\r');
+    }
+    // Pasted by the user: a broadcasting tab mirrors it.
+    UserInputScope::Open scope;
+    view->typeText(payload);
+}
+
+void AppModel::pasteDroppedText(const PaneID& pane, const std::string& text) {
+    if (shouldPasteImmediately(text, pane, true))
+        sendPasteText(text, pane);
+}
+
+} // namespace ravlen
