@@ -6,6 +6,8 @@
 #include "common/AppTestSupport.h"
 #include "common/SessionTestSupport.h"
 
+#include "common/TemporaryDirectory.h"
+
 #include <QCoreApplication>
 
 #include <chrono>
@@ -17,12 +19,7 @@
 
 namespace ravlen::testing {
 
-inline std::string fileText(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using ravlen::test::fileText;
 
 struct CapturePanes : ModelFixture {
     // Opens a window with `count` capturing panes side by side, the first focused, and starts them.

@@ -6,6 +6,8 @@
 #include "common/AppTestSupport.h"
 #include "common/SessionTestSupport.h"
 
+#include "common/TemporaryDirectory.h"
+
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -14,12 +16,7 @@
 
 namespace ravlen::testing {
 
-inline std::string fileText(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using ravlen::test::fileText;
 
 // `before` runs first, in the same shell (for example a printf that switches a terminal mode on).
 // The program prints "ready" once the terminal is raw.
