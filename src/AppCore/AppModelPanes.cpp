@@ -131,12 +131,9 @@ void AppModel::equalizePanes(WindowState& window) {
 }
 
 void AppModel::dropText(const PaneID& pane, const std::string& text, double x, double y) {
-    const std::string_view prefix = PaneDrag::payloadPrefix;
-    if (text.starts_with(prefix)) {
-        if (const auto dragged = Uuid::parse(std::string_view(text).substr(prefix.size()))) {
-            movePane(PaneID(*dragged), PaneDrag::edge(x, y), pane);
-            return;
-        }
+    if (const auto dragged = PaneDrag::paneFromPayload(text)) {
+        movePane(*dragged, PaneDrag::edge(x, y), pane);
+        return;
     }
     pasteDroppedText(pane, text);
 }
