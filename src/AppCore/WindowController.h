@@ -38,6 +38,8 @@ public:
     virtual std::optional<Rect> frameBeforeFullScreen() const = 0;
     // The pane canvas as last laid out; 0, 0, 1000 x 700 before the first layout.
     virtual Rect canvasBounds() const = 0;
+    // Written by the pane canvas whenever the rectangle it lays panes out in changes.
+    virtual void setCanvasBounds(const Rect&) {}
 
     // Re-applies appearance, background, opacity from the model's settings and theme.
     virtual void applyAppearance() = 0;

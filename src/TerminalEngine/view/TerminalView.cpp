@@ -151,6 +151,21 @@ void TerminalView::setTerminalFont(const QFont& font) {
     markAllRowsForRepaint();
 }
 
+void TerminalView::setClipShape(const QPainterPath& shape) {
+    if (shape == clipShape_)
+        return;
+    clipShape_ = shape;
+    updateOpaquePainting();
+    update();
+}
+
+void TerminalView::updateOpaquePainting() {
+    // Below full opacity, or outside a clip shape, whatever is behind the view shows through, so Qt must
+    // paint it first.
+    setAttribute(Qt::WA_OpaquePaintEvent,
+                 renderer_->colors().backgroundOpacity >= 1.0 && clipShape_.isEmpty());
+}
+
 void TerminalView::setAnsiColors(const std::array<QColor, 16>& colors) {
     changePalette([&](vt::Palette& palette) {
         for (std::size_t index = 0; index < colors.size(); ++index)
@@ -191,8 +206,7 @@ void TerminalView::setBackgroundOpacity(double opacity) {
     if (colours == renderer_->colors())
         return;
     renderer_->setColors(colours);
-    // Below full opacity whatever is behind the view shows through, so Qt must paint it first.
-    setAttribute(Qt::WA_OpaquePaintEvent, colours.backgroundOpacity >= 1.0);
+    updateOpaquePainting();
     markAllRowsForRepaint();
 }
 
@@ -557,6 +571,11 @@ void TerminalView::resetCursorBlink() {
 
 void TerminalView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
+    if (!clipShape_.isEmpty()) {
+        // A clip path is antialiased only with the hint set; a widget mask would leave jagged corners.
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setClipPath(clipShape_);
+    }
     const RenderColors& colours = renderer_->colors();
     const QRect gridRect(0, 0, image_.width() / std::max<qreal>(1.0, image_.devicePixelRatio()),
                          image_.height() / std::max<qreal>(1.0, image_.devicePixelRatio()));

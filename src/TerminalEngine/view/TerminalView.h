@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QFont>
+#include <QPainterPath>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
@@ -77,6 +78,10 @@ public:
     // Only the CPU renderer exists: asking for the GPU one fails and the view keeps drawing as before.
     bool setUsesGpuRenderer(bool useGpu) { return !useGpu; }
     bool usesGpuRenderer() const { return false; }
+    // The outline the view paints inside, in its own coordinates, drawn with antialiased edges so a
+    // container can round the view's corners; an empty path clips nothing.
+    void setClipShape(const QPainterPath& shape);
+    const QPainterPath& clipShape() const { return clipShape_; }
 
     // State
     int columns() const { return columns_; }
@@ -165,6 +170,7 @@ private:
     // One frame; new glyphs are made within the glyph budget unless `allGlyphs`.
     void drawFrame(bool allGlyphs);
     void markAllRowsForRepaint();
+    void updateOpaquePainting();
     void updateGridSize(bool reportEvenIfUnchanged);
     void layoutScrollBar();
     void syncScrollBar(const vt::TerminalAccess& access);
@@ -198,6 +204,7 @@ private:
     // What is on screen
     int columns_ = 0;
     int rows_ = 0;
+    QPainterPath clipShape_;
     QImage image_;                   // the grid as last drawn; paintEvent copies from it
     std::vector<RowSnapshot> shown_; // per view row, the content drawn into image_
     std::vector<bool> unfinished_;   // per view row, drawn without some new glyphs: drawn again next frame

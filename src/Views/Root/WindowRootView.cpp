@@ -3,6 +3,7 @@
 #include "AppCore/AppModel.h"
 #include "Views/Chrome/ChromeBackground.h"
 #include "Views/Chrome/InspectorCard.h"
+#include "Views/Panes/PaneCanvasView.h"
 #include "Views/Root/BannerStack.h"
 #include "Views/Root/ChromeAnimator.h"
 #include "Views/Root/InspectorView.h"
@@ -235,6 +236,9 @@ void WindowRootView::sync(bool animate) {
     // The canvas never animates: terminals take their new size at once.
     backdrop_->setGeometry(rect());
     backdrop_->lower();
+    if (auto* panes = qobject_cast<PaneCanvasView*>(canvas_)) {
+        panes->setBottomInset(layout_.bottomInset);
+    }
     canvas_->setGeometry(layout_.canvas);
     canvas_->show();
 

@@ -2,6 +2,7 @@
 
 #include "AppCore/AppModel.h"
 #include "AppCore/ScreenSpace.h"
+#include "Views/Panes/PaneCanvasView.h"
 #include "Views/Root/WindowRootView.h"
 #include "Views/Window/CompositorProbe.h"
 #include "Views/Window/RavWindow.h"
@@ -67,6 +68,7 @@ WorkspaceWindowController::WorkspaceWindowController(WindowState& state, AppMode
 
     rootView_ = new WindowRootView(state, model, window_);
     window_->setContent(rootView_);
+    rootView_->setCanvas(new PaneCanvasView(state, model));
     window_->setGeometry(ScreenSpace::toQt(initialFrame, ScreenSpace::primaryGeometry()));
     applyAppearance();
     updateTitle();

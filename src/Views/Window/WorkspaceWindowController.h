@@ -49,8 +49,7 @@ public:
     void measureTitleBar();
     // Lets the window close without asking the model, then closes it.
     void closeWithoutPrompt();
-    // Written by the pane canvas whenever its geometry changes.
-    void setCanvasBounds(const Rect& bounds) { canvasBounds_ = bounds; }
+    void setCanvasBounds(const Rect& bounds) override { canvasBounds_ = bounds; }
 
     bool trafficLightsVisible() const { return trafficLightsVisible_; }
     // Whether the window's pixels may be translucent: a compositor ran when it was made.

@@ -1,0 +1,73 @@
+#include "Views/Panes/PaneRingView.h"
+
+#include "Views/Panes/CardShape.h"
+
+#include <QPainter>
+
+namespace ravlen {
+
+PaneRingView::PaneRingView(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void PaneRingView::setRadius(double radius) {
+    if (radius != radius_) {
+        radius_ = radius;
+        update();
+    }
+}
+
+PaneRingStyle PaneRingView::drawn() const {
+    return progress_ >= 1 ? target_ : PaneRingStyle::between(from_, target_, progress_);
+}
+
+void PaneRingView::setStyle(const PaneRingStyle& style, const MotionCurve& curve, bool animated) {
+    if (styled_ && style == target_) {
+        return;
+    }
+    const PaneRingStyle current = drawn();
+    delete animation_.data();
+    target_ = style;
+    if (!styled_ || !animated || curve.durationMs <= 0) {
+        styled_ = true;
+        progress_ = 1;
+        update();
+        return;
+    }
+    from_ = current;
+    progress_ = 0;
+    auto* animation = new QVariantAnimation(this);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    animation->setDuration(curve.durationMs);
+    animation->setEasingCurve(curve.curve);
+    connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        progress_ = value.toDouble();
+        update();
+    });
+    connect(animation, &QVariantAnimation::finished, this, [this] {
+        progress_ = 1;
+        update();
+    });
+    animation_ = animation;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void PaneRingView::paintEvent(QPaintEvent*) {
+    const PaneRingStyle style = drawn();
+    if (style.colour.alpha() == 0 || style.lineWidth <= 0) {
+        return;
+    }
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Stroked inside the edge: the line stays within the card.
+    const double half = style.lineWidth / 2;
+    const QRectF inner = QRectF(rect()).adjusted(half, half, -half, -half);
+    painter.setPen(QPen(style.colour, style.lineWidth));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(CardShape::outline(inner, std::max(0.0, radius_ - half)));
+}
+
+} // namespace ravlen

@@ -1,0 +1,40 @@
+#pragma once
+// The ring painted over a pane's card, inside its rounded edge; it takes no pointer input. A change of
+// style eases from the old ring to the new one.
+
+#include "Views/Kit/Motion.h"
+#include "Views/Panes/PaneRing.h"
+
+#include <QPointer>
+#include <QVariantAnimation>
+#include <QWidget>
+
+namespace ravlen {
+
+class PaneRingView final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit PaneRingView(QWidget* parent = nullptr);
+
+    void setRadius(double radius);
+    // Animates from the ring as drawn now when `animated`, else jumps.
+    void setStyle(const PaneRingStyle& style, const MotionCurve& curve, bool animated);
+    const PaneRingStyle& style() const { return target_; }
+    bool isAnimating() const { return animation_ != nullptr; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    PaneRingStyle drawn() const;
+
+    PaneRingStyle from_;
+    PaneRingStyle target_;
+    double progress_ = 1;
+    double radius_ = 0;
+    bool styled_ = false;
+    QPointer<QVariantAnimation> animation_;
+};
+
+} // namespace ravlen

@@ -1,0 +1,178 @@
+#include "Views/Panes/PaneView.h"
+
+#include "AppCore/AppModel.h"
+#include "Views/Panes/CardShape.h"
+#include "Views/Panes/CornerClipEffect.h"
+#include "Views/Panes/PaneRingView.h"
+#include "Views/Panes/TerminalContainerView.h"
+
+#include <QEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace ravlen {
+
+namespace {
+
+// The header's room: the elevated strip with its bottom hairline, as tall as the density says.
+class HeaderStrip final : public QWidget {
+public:
+    HeaderStrip(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+    QSize sizeHint() const override {
+        return {0, static_cast<int>(ChromeMetrics::metrics(model_.settings().density).paneHeaderHeight)};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const TerminalTheme theme = model_.theme();
+        QPainter painter(this);
+        painter.fillRect(rect(), toQColor(theme.elevatedSurface(), model_.settings().backgroundOpacity));
+        const double line = theme.isHighContrast ? 0.6 : (theme.isDark ? 0.10 : 0.12);
+        painter.fillRect(QRect(0, height() - 1, width(), 1), toQColor(theme.foreground, line));
+    }
+
+private:
+    AppModel& model_;
+};
+
+int preferredHeight(const QWidget& widget, int width) {
+    const int preferred =
+        widget.hasHeightForWidth() ? widget.heightForWidth(width) : widget.sizeHint().height();
+    return std::max({0, preferred, widget.minimumHeight()});
+}
+
+} // namespace
+
+PaneView::PaneView(PaneID pane, WindowState& state, AppModel& model, QWidget* parent)
+    : QWidget(parent), pane_(std::move(pane)), state_(state), model_(model) {
+    setAttribute(Qt::WA_NoSystemBackground);
+    container_ = new TerminalContainerView(pane_, model_, this);
+    note_ = makeNote();
+    if (note_ != nullptr) {
+        note_->installEventFilter(this);
+    }
+    ring_ = new PaneRingView(this);
+    sync();
+}
+
+PaneView::~PaneView() = default;
+
+QWidget* PaneView::makeHeader() {
+    return new HeaderStrip(model_, this);
+}
+
+QWidget* PaneView::makeNote() {
+    return nullptr;
+}
+
+void PaneView::setRadius(double radius) {
+    if (radius == radius_) {
+        return;
+    }
+    radius_ = radius;
+    sync();
+}
+
+PaneView::Look PaneView::look() const {
+    Look look;
+    const std::optional<std::size_t> index = state_.tabIndex(pane_);
+    if (!index) {
+        return look;
+    }
+    const TabModel& tab = state_.tabs()[*index];
+    look.focused = tab.focusedPane == pane_;
+    look.multi = tab.layout.paneCount() >= 2;
+    look.broadcasting = state_.broadcastTabs().contains(tab.id);
+    look.showHeader = look.multi && model_.settings().showPaneHeaders && !state_.presentationMode();
+    return look;
+}
+
+void PaneView::sync() {
+    const Look current = look();
+    const bool changed = !synced_ || current != look_;
+    look_ = current;
+    showHeader(current.showHeader);
+    container_->setCorners(radius_, !current.showHeader);
+    container_->adoptSessionView();
+    const Palette palette{model_.theme(), model_.accent(pane_)};
+    const Motion motion = model_.motion();
+    ring_->setRadius(radius_);
+    ring_->setStyle(PaneRingStyle::of(palette, current.broadcasting, current.emphasised()),
+                    Animations::animation(motion, MotionSpec::snappy), synced_ && changed && isVisible());
+    synced_ = true;
+    layoutChildren();
+    update();
+}
+
+void PaneView::showHeader(bool shown) {
+    if (shown == (header_ != nullptr)) {
+        return;
+    }
+    if (shown) {
+        header_ = makeHeader();
+        header_->show();
+    } else {
+        delete header_;
+        header_ = nullptr;
+    }
+}
+
+void PaneView::layoutChildren() {
+    const int headerHeight = header_ != nullptr ? std::min(height(), preferredHeight(*header_, width())) : 0;
+    if (header_ != nullptr) {
+        header_->setGeometry(0, 0, width(), headerHeight);
+        clipHeaderToCard();
+    }
+    container_->setGeometry(0, headerHeight, width(), std::max(1, height() - headerHeight));
+    if (note_ != nullptr && !note_->isHidden()) {
+        const int noteHeight = std::min(height() - headerHeight, preferredHeight(*note_, width()));
+        note_->setGeometry(0, height() - noteHeight, width(), noteHeight);
+        note_->raise();
+    }
+    ring_->setGeometry(rect());
+    ring_->raise();
+}
+
+void PaneView::clipHeaderToCard() {
+    auto* effect = qobject_cast<CornerClipEffect*>(header_->graphicsEffect());
+    if (radius_ <= 0) {
+        if (effect != nullptr) {
+            header_->setGraphicsEffect(nullptr);
+        }
+        return;
+    }
+    if (effect == nullptr) {
+        effect = new CornerClipEffect(header_);
+        header_->setGraphicsEffect(effect);
+    }
+    // The header sits at the card's top left, so the card's outline is already in its coordinates.
+    effect->setShape(CardShape::outline(QRectF(rect()), radius_));
+}
+
+void PaneView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(toQColor(model_.theme().background, model_.settings().backgroundOpacity));
+    painter.drawPath(CardShape::outline(QRectF(rect()), radius_));
+}
+
+void PaneView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutChildren();
+}
+
+bool PaneView::eventFilter(QObject* watched, QEvent* event) {
+    // The note sizes itself: place it again whenever it shows, hides or asks for another size.
+    if (watched == note_ && (event->type() == QEvent::Show || event->type() == QEvent::Hide ||
+                             event->type() == QEvent::LayoutRequest)) {
+        layoutChildren();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace ravlen
