@@ -78,7 +78,7 @@ PaneHeaderView::PaneHeaderView(const PaneID& pane, WindowState& window, AppModel
 PaneHeaderView::~PaneHeaderView() = default;
 
 int PaneHeaderView::heightFor(ChromeDensity density) {
-    return density == ChromeDensity::expanded ? 28 : 24;
+    return static_cast<int>(ChromeMetrics::metrics(density).paneHeaderHeight);
 }
 
 void PaneHeaderView::buildChildren() {
