@@ -4,6 +4,7 @@
 
 #include "KitTestSupport.h"
 #include "WindowTestSupport.h"
+#include "XdotoolSupport.h"
 
 #include "TerminalCore/UserInputScope.h"
 #include "Views/Kit/IconButton.h"
@@ -24,49 +25,11 @@
 namespace ravlen {
 namespace {
 
+using testing::at;
+using testing::drag;
 using testing::waitUntil;
 using testing::WindowFixture;
-
-// Runs xdotool with the given commands while the event loop keeps running; at most 10 s.
-bool xdotool(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    if (!process.waitForStarted(5000)) {
-        return false;
-    }
-    const bool finished =
-        waitUntil([&] { return process.state() == QProcess::NotRunning; }, std::chrono::milliseconds(10000));
-    if (!finished) {
-        process.kill();
-        process.waitForFinished(2000);
-        return false;
-    }
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-QStringList at(QPoint global) {
-    return {"mousemove", QString::number(global.x()), QString::number(global.y())};
-}
-
-QStringList drag(QPoint from, QPoint to) {
-    QStringList commands = at(from);
-    commands << "sleep"
-             << "0.2"
-             << "mousedown"
-             << "1"
-             << "sleep"
-             << "0.2";
-    const QPoint step = (to - from) / 4;
-    for (int index = 1; index <= 4; ++index) {
-        commands << at(from + step * index) << "sleep"
-                 << "0.1";
-    }
-    commands << at(to) << "sleep"
-             << "0.3"
-             << "mouseup"
-             << "1";
-    return commands;
-}
+using testing::xdotool;
 
 struct SystemWindow {
     SystemWindow() {
