@@ -4,6 +4,7 @@
 
 #include "AppCore/PaneTestSupport.h"
 #include "KitTestSupport.h"
+#include "WindowTestSupport.h"
 
 #include "AppCore/PaneDrag.h"
 #include "Views/Kit/IconButton.h"
@@ -11,9 +12,12 @@
 #include "Views/Kit/MiddleElidedLabel.h"
 #include "Views/Kit/StatusDot.h"
 #include "Views/Kit/SymbolView.h"
+#include "Views/Panes/PaneCanvasView.h"
 #include "Views/Panes/PaneHeaderView.h"
 #include "Views/Panes/PaneNoteView.h"
+#include "Views/Panes/PaneView.h"
 #include "Views/Panes/RoleBadge.h"
+#include "Views/Panes/TerminalContainerView.h"
 #include "common/CaseTable.h"
 
 #include <QApplication>
@@ -446,6 +450,58 @@ TEST_F(PaneHeader, DropsOfItsOwnPaneBadPayloadsAndGonePanesChangeNothing) {
         EXPECT_EQ(dropOn(*view, item.text), item.taken);
         EXPECT_EQ(window->tabs(), before);
     });
+}
+
+PaneView* cardOf(WindowState& state, const PaneID& pane) {
+    auto* canvas = qobject_cast<PaneCanvasView*>(WindowFixture::rootOf(state).canvas());
+    if (!canvas)
+        return nullptr;
+    canvas->syncNow();
+    return canvas->paneView(pane);
+}
+
+TEST(PaneCard, ShowsTheHeaderOnlyAmongSeveralPanesAndTheNoteOverTheBottomOfTheTerminal) {
+    WindowFixture fixture;
+    WindowState& state = fixture.open(std::vector<TabModel>{panesTab(2)});
+    WindowFixture::windowOf(state).resize(900, 600);
+    const auto panes = state.tabs()[0].layout.panes();
+    for (const PaneID& pane : panes) {
+        PaneView* card = cardOf(state, pane);
+        ASSERT_NE(card, nullptr);
+        ASSERT_NE(card->header(), nullptr);
+        EXPECT_EQ(card->header()->pane(), pane);
+        EXPECT_EQ(card->header()->geometry(), QRect(0, 0, card->width(), 24));
+        EXPECT_EQ(card->terminalContainer()->geometry().top(), 24);
+        EXPECT_TRUE(card->note()->isHidden());
+    }
+
+    // A stored note floats over the bottom of the terminal, inside the card.
+    fixture.model->setPaneNote(panes[1], "devbox: Connection refused");
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    PaneView* card = cardOf(state, panes[1]);
+    ASSERT_FALSE(card->note()->isHidden());
+    const QRect note = card->note()->geometry();
+    EXPECT_EQ(note.bottom(), card->height() - 1);
+    EXPECT_GT(note.top(), card->terminalContainer()->geometry().top());
+    EXPECT_EQ(card->note()->textLabel()->fullText(), QStringLiteral("devbox: Connection refused"));
+
+    // The header follows the model: the title, then gone with the second pane or with headers off.
+    fixture.model->renamePane(panes[1], "logs");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(card->header()->titleLabel()->fullText(), QStringLiteral("logs"));
+    AppSettings settings = fixture.model->settings();
+    settings.showPaneHeaders = false;
+    fixture.model->setSettings(settings);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cardOf(state, panes[1])->header(), nullptr);
+    settings.showPaneHeaders = true;
+    fixture.model->setSettings(settings);
+    QCoreApplication::processEvents();
+    ASSERT_NE(cardOf(state, panes[1])->header(), nullptr);
+    fixture.model->closePane(panes[0], state, true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cardOf(state, panes[1])->header(), nullptr);
 }
 
 } // namespace
