@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -248,14 +249,25 @@ TEST_F(PaneHeader, ClicksFocusDoubleClicksZoomAndTheButtonsShowOnHoverOrFocus) {
     auto view = header(second, *window);
     pointerLeaves(*view); // wherever the pointer was left
     EXPECT_FALSE(view->isFocused());
-    EXPECT_FALSE(shown(view->closeButton(), *view));
+    EXPECT_FALSE(view->showsButtons());
+    EXPECT_TRUE(waitUntil([&] { return !shown(view->closeButton(), *view); }));
     EXPECT_FALSE(shown(view->zoomButton(), *view));
 
+    // They fade in at once on hover, and out (then hide, taking no clicks) when the pointer goes.
+    const auto opacity = [&] {
+        auto* effect =
+            qobject_cast<QGraphicsOpacityEffect*>(view->closeButton()->parentWidget()->graphicsEffect());
+        return effect ? effect->opacity() : -1.0;
+    };
     pointerEnters(*view);
+    EXPECT_TRUE(view->showsButtons());
     EXPECT_TRUE(shown(view->closeButton(), *view));
     EXPECT_TRUE(shown(view->zoomButton(), *view));
+    EXPECT_TRUE(waitUntil([&] { return opacity() == 1.0; }));
     pointerLeaves(*view);
-    EXPECT_FALSE(shown(view->closeButton(), *view));
+    EXPECT_FALSE(view->showsButtons());
+    EXPECT_TRUE(waitUntil([&] { return !shown(view->closeButton(), *view); }));
+    EXPECT_EQ(opacity(), 0.0);
 
     const QPoint onTitle = view->titleLabel()->geometry().center();
     QTest::mouseClick(view.get(), Qt::LeftButton, {}, onTitle);

@@ -13,10 +13,12 @@
 #include "Views/Panes/PaneTexts.h"
 #include "Views/Panes/RoleBadge.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QTimer>
+#include <QVariantAnimation>
 
 namespace ravlen {
 
@@ -55,10 +57,6 @@ IconButton* headerButton(QWidget* parent, Scheduler& scheduler) {
     auto* button = new IconButton(parent, &scheduler);
     button->setIconSize(buttonIconSize);
     button->setTipAlignment(Qt::AlignBottom | Qt::AlignHCenter);
-    // Hidden buttons keep their room, so the title does not jump when the pointer comes and goes.
-    QSizePolicy policy = button->sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    button->setSizePolicy(policy);
     return button;
 }
 
@@ -116,8 +114,26 @@ void PaneHeaderView::buildChildren() {
     statusRow->addWidget(dot_, 0, Qt::AlignVCenter);
     statusRow->addWidget(statusText_, 0, Qt::AlignVCenter);
 
-    zoom_ = headerButton(this, model_->scheduler());
-    close_ = headerButton(this, model_->scheduler());
+    // The buttons fade in while the header is hovered or focused; faded out they are hidden, so they
+    // take no clicks, but keep their room, so the title does not move.
+    buttons_ = new QWidget(this);
+    QSizePolicy keepRoom = buttons_->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    buttons_->setSizePolicy(keepRoom);
+    auto* buttonRow = new QHBoxLayout(buttons_);
+    buttonRow->setContentsMargins(0, 0, 0, 0);
+    buttonRow->setSpacing(0);
+    buttonsOpacity_ = new QGraphicsOpacityEffect(buttons_);
+    buttons_->setGraphicsEffect(buttonsOpacity_);
+    buttonsFade_ = new QVariantAnimation(this);
+    connect(buttonsFade_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { buttonsOpacity_->setOpacity(value.toDouble()); });
+    connect(buttonsFade_, &QVariantAnimation::finished, this,
+            [this] { buttons_->setVisible(buttonsShown_); });
+    zoom_ = headerButton(buttons_, model_->scheduler());
+    close_ = headerButton(buttons_, model_->scheduler());
+    buttonRow->addWidget(zoom_);
+    buttonRow->addWidget(close_);
     close_->setSymbol("xmark");
     close_->setHelp(QStringLiteral("Close Pane"));
     connect(zoom_, &IconButton::triggered, this, &PaneHeaderView::zoomPane);
@@ -129,11 +145,7 @@ void PaneHeaderView::buildChildren() {
     row->addWidget(host_, 0, Qt::AlignVCenter);
     row->addStretch(1);
     row->addWidget(statusItem_, 0, Qt::AlignVCenter);
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(0);
-    buttons->addWidget(zoom_);
-    buttons->addWidget(close_);
-    row->addLayout(buttons);
+    row->addWidget(buttons_, 0, Qt::AlignVCenter);
 }
 
 void PaneHeaderView::observe() {
@@ -226,18 +238,36 @@ void PaneHeaderView::syncButtons() {
     const bool zoomed = tab && tab->zoomedPane == pane_;
     zoom_->setSymbol(zoomed ? "arrow.down.right.and.arrow.up.left" : "arrow.up.left.and.arrow.down.right");
     zoom_->setHelp(zoomed ? QStringLiteral("Restore Panes") : QStringLiteral("Zoom Pane"));
-    QSizePolicy policy = zoom_->sizePolicy();
-    policy.setRetainSizeWhenHidden(multi);
-    zoom_->setSizePolicy(policy);
-
-    const bool shown = hovering_ || focused_;
-    zoom_->setVisible(multi && shown);
-    close_->setVisible(shown);
+    zoom_->setVisible(multi);
+    fadeButtons(hovering_ || focused_);
     const ChromeContext chrome{model_->motion(), true};
     for (IconButton* button : {zoom_, close_}) {
         button->setThemePalette(palette_);
         button->setChrome(chrome);
     }
+}
+
+void PaneHeaderView::fadeButtons(bool shown) {
+    const bool fading = buttonsFade_->state() == QAbstractAnimation::Running;
+    // Nothing to do when the buttons are there already or on their way.
+    if (shown == buttonsShown_ && (fading || buttons_->isVisibleTo(this) == shown))
+        return;
+    buttonsShown_ = shown;
+    buttonsFade_->stop();
+    const double target = shown ? 1.0 : 0.0;
+    if (shown)
+        buttons_->show();
+    const MotionCurve motion = Animations::animation(model_->motion(), MotionSpec::snappy);
+    if (!isVisible() || motion.durationMs <= 0) {
+        buttonsOpacity_->setOpacity(target);
+        buttons_->setVisible(shown);
+        return;
+    }
+    buttonsFade_->setStartValue(buttonsOpacity_->opacity());
+    buttonsFade_->setEndValue(target);
+    buttonsFade_->setEasingCurve(motion.curve);
+    buttonsFade_->setDuration(motion.durationMs);
+    buttonsFade_->start();
 }
 
 void PaneHeaderView::paintEvent(QPaintEvent*) {

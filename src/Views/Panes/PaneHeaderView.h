@@ -16,9 +16,11 @@
 
 #include <optional>
 
+class QGraphicsOpacityEffect;
 class QLabel;
 class QMimeData;
 class QMenu;
+class QVariantAnimation;
 
 namespace ravlen {
 
@@ -49,6 +51,8 @@ public:
     QMenu* makeMenu();
 
     bool isHovering() const { return hovering_; }
+    // Whether the buttons are shown (or fading in) rather than hidden (or fading out).
+    bool showsButtons() const { return buttonsShown_; }
     bool isFocused() const { return focused_; }
     SymbolView* kindIcon() const { return kindIcon_; }
     MiddleElidedLabel* titleLabel() const { return title_; }
@@ -80,6 +84,7 @@ private:
     void syncColours(const Palette& palette);
     void syncStatus(const Palette& palette);
     void syncButtons();
+    void fadeButtons(bool shown);
     void focusPane();
     void zoomPane();
     void closePane();
@@ -107,6 +112,10 @@ private:
     SymbolView* flag_ = nullptr;
     StatusDot* dot_ = nullptr;
     QLabel* statusText_ = nullptr;
+    QWidget* buttons_ = nullptr;
+    QGraphicsOpacityEffect* buttonsOpacity_ = nullptr;
+    QVariantAnimation* buttonsFade_ = nullptr;
+    bool buttonsShown_ = false;
     IconButton* zoom_ = nullptr;
     IconButton* close_ = nullptr;
 };
