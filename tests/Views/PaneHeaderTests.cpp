@@ -10,6 +10,7 @@
 #include "Views/Kit/IconButton.h"
 #include "Views/Kit/LineLimitedLabel.h"
 #include "Views/Kit/MiddleElidedLabel.h"
+#include "Views/Kit/SnapshotScale.h"
 #include "Views/Kit/StatusDot.h"
 #include "Views/Kit/SymbolView.h"
 #include "Views/Panes/PaneCanvasView.h"
@@ -178,6 +179,7 @@ TEST_F(PaneHeader, TheStatusItemShowsACompletionThenARunningJobThenThePlainState
 
     model->setCompletions({{pane, CommandCompletion{Uuid::random(), "make", 125.4}}});
     settle();
+    EXPECT_NE(view->findChild<SnapshotScaleOverlay*>(), nullptr); // the badge grows in
     EXPECT_TRUE(shown(view->completionIcon(), *view));
     EXPECT_FALSE(shown(view->statusDot(), *view));
     EXPECT_EQ(visibleStatus(*view), QStringLiteral("make ended · 2m 5s"));

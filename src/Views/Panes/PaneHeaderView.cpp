@@ -8,6 +8,7 @@
 #include "Views/Kit/Motion.h"
 #include "Views/Kit/PlainText.h"
 #include "Views/Kit/SessionActivity.h"
+#include "Views/Kit/SnapshotScale.h"
 #include "Views/Kit/StatusDot.h"
 #include "Views/Kit/SymbolView.h"
 #include "Views/Panes/PaneTexts.h"
@@ -210,6 +211,18 @@ void PaneHeaderView::syncColours(const Palette& palette) {
 }
 
 void PaneHeaderView::syncStatus(const Palette& palette) {
+    // A completion badge that comes or goes (or is replaced by another) grows in or shrinks away.
+    const auto completion = model_->completions().find(pane_);
+    const std::optional<Uuid> completionID =
+        completion != model_->completions().end() ? std::optional(completion->second.id) : std::nullopt;
+    const bool animateBadge = completionID != shownCompletion_ && isVisible();
+    const Motion motion = model_->motion();
+    const MotionCurve curve = Animations::animation(motion, MotionSpec::smooth);
+    const QPointF centre(0.5, 0.5);
+    if (animateBadge && shownCompletion_)
+        SnapshotScale::leave(*statusItem_, SnapshotScale::insertionScale, centre, motion, curve);
+    shownCompletion_ = completionID;
+
     const auto status = PaneTexts::headerStatus(*model_, pane_);
     using Kind = PaneTexts::HeaderStatus::Kind;
     flag_->setVisible(status.kind == Kind::completion);
@@ -229,6 +242,10 @@ void PaneHeaderView::syncStatus(const Palette& palette) {
     setTextColour(*statusText_, colour);
     statusItem_->setAccessibleName(status.kind == Kind::runningJob ? QStringLiteral("Running ") + text
                                                                    : text);
+    if (animateBadge && completionID) {
+        layout()->activate(); // the snapshot is taken of the badge in its new place
+        SnapshotScale::enter(*statusItem_, SnapshotScale::insertionScale, centre, motion, curve);
+    }
 }
 
 void PaneHeaderView::syncButtons() {

@@ -99,6 +99,7 @@ private:
     bool hovering_ = false;
     bool syncPending_ = false;
     std::optional<QPoint> pressPosition_;
+    std::optional<Uuid> shownCompletion_; // the completion badge shown now
 
     PaneSessionWatch sessionWatch_;
 
