@@ -175,7 +175,8 @@ TEST(WindowSystem, HalfOpacityShowsThroughOnlyWithACompositor) {
         waitUntil([&] { return window.windowHandle()->isExposed(); }, std::chrono::milliseconds(5000)));
     QTest::qWait(800);
 
-    const QPoint probe = window.mapToGlobal(QPoint(400, 300));
+    // In the title row: the pane canvas below it is covered by the pane cards.
+    const QPoint probe = window.mapToGlobal(QPoint(400, 12));
     const QColor seen = QGuiApplication::primaryScreen()
                             ->grabWindow(0, probe.x(), probe.y(), 1, 1)
                             .toImage()
