@@ -9,13 +9,13 @@
 #include <QWidget>
 
 #include "Support/Identifiers.h"
+#include "Views/Panes/PaneHeaderView.h"
+#include "Views/Panes/PaneNoteView.h"
 #include "Views/Panes/PaneRing.h"
 
 namespace ravlen {
 
 class AppModel;
-class PaneHeaderView;
-class PaneNoteView;
 class PaneRingView;
 class TerminalContainerView;
 class WindowState;
