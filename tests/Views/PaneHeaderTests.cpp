@@ -23,7 +23,6 @@
 
 #include <QApplication>
 #include <QDropEvent>
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -256,11 +255,7 @@ TEST_F(PaneHeader, ClicksFocusDoubleClicksZoomAndTheButtonsShowOnHoverOrFocus) {
     EXPECT_FALSE(shown(view->zoomButton(), *view));
 
     // They fade in at once on hover, and out (then hide, taking no clicks) when the pointer goes.
-    const auto opacity = [&] {
-        auto* effect =
-            qobject_cast<QGraphicsOpacityEffect*>(view->closeButton()->parentWidget()->graphicsEffect());
-        return effect ? effect->opacity() : -1.0;
-    };
+    const auto opacity = [&] { return view->closeButton()->opacity(); };
     pointerEnters(*view);
     EXPECT_TRUE(view->showsButtons());
     EXPECT_TRUE(shown(view->closeButton(), *view));
@@ -488,6 +483,19 @@ TEST(PaneCard, ShowsTheHeaderOnlyAmongSeveralPanesAndTheNoteOverTheBottomOfTheTe
         EXPECT_EQ(card->terminalContainer()->geometry().top(), 24);
         EXPECT_TRUE(card->note()->isHidden());
     }
+
+    // The focused header draws its buttons.
+    PaneHeaderView& focused = *cardOf(state, panes[0])->header();
+    ASSERT_TRUE(focused.showsButtons());
+    const QImage picture = focused.grab().toImage();
+    const QColor background = picture.pixelColor(focused.width() / 2, 2);
+    const QRect button(focused.closeButton()->mapTo(&focused, QPoint(0, 0)), focused.closeButton()->size());
+    int drawn = 0;
+    for (int y = button.top(); y <= button.bottom(); ++y) {
+        for (int x = button.left(); x <= button.right(); ++x)
+            drawn += testing::near(picture.pixelColor(x, y), background, 24) ? 0 : 1;
+    }
+    EXPECT_GT(drawn, 4);
 
     // A stored note floats over the bottom of the terminal, inside the card.
     fixture.model->setPaneNote(panes[1], "devbox: Connection refused");

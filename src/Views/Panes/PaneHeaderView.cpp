@@ -14,7 +14,6 @@
 #include "Views/Panes/PaneTexts.h"
 #include "Views/Panes/RoleBadge.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -116,7 +115,8 @@ void PaneHeaderView::buildChildren() {
     statusRow->addWidget(statusText_, 0, Qt::AlignVCenter);
 
     // The buttons fade in while the header is hovered or focused; faded out they are hidden, so they
-    // take no clicks, but keep their room, so the title does not move.
+    // take no clicks, but keep their room, so the title does not move. They fade by their own opacity:
+    // a graphics effect inside the card's clipped header would not be drawn.
     buttons_ = new QWidget(this);
     QSizePolicy keepRoom = buttons_->sizePolicy();
     keepRoom.setRetainSizeWhenHidden(true);
@@ -124,11 +124,9 @@ void PaneHeaderView::buildChildren() {
     auto* buttonRow = new QHBoxLayout(buttons_);
     buttonRow->setContentsMargins(0, 0, 0, 0);
     buttonRow->setSpacing(0);
-    buttonsOpacity_ = new QGraphicsOpacityEffect(buttons_);
-    buttons_->setGraphicsEffect(buttonsOpacity_);
     buttonsFade_ = new QVariantAnimation(this);
     connect(buttonsFade_, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& value) { buttonsOpacity_->setOpacity(value.toDouble()); });
+            [this](const QVariant& value) { setButtonsOpacity(value.toDouble()); });
     connect(buttonsFade_, &QVariantAnimation::finished, this,
             [this] { buttons_->setVisible(buttonsShown_); });
     zoom_ = headerButton(buttons_, model_->scheduler());
@@ -276,15 +274,20 @@ void PaneHeaderView::fadeButtons(bool shown) {
         buttons_->show();
     const MotionCurve motion = Animations::animation(model_->motion(), MotionSpec::snappy);
     if (!isVisible() || motion.durationMs <= 0) {
-        buttonsOpacity_->setOpacity(target);
+        setButtonsOpacity(target);
         buttons_->setVisible(shown);
         return;
     }
-    buttonsFade_->setStartValue(buttonsOpacity_->opacity());
+    buttonsFade_->setStartValue(close_->opacity());
     buttonsFade_->setEndValue(target);
     buttonsFade_->setEasingCurve(motion.curve);
     buttonsFade_->setDuration(motion.durationMs);
     buttonsFade_->start();
+}
+
+void PaneHeaderView::setButtonsOpacity(double opacity) {
+    zoom_->setOpacity(opacity);
+    close_->setOpacity(opacity);
 }
 
 void PaneHeaderView::paintEvent(QPaintEvent*) {

@@ -16,7 +16,6 @@
 
 #include <optional>
 
-class QGraphicsOpacityEffect;
 class QLabel;
 class QMimeData;
 class QMenu;
@@ -85,6 +84,7 @@ private:
     void syncStatus(const Palette& palette);
     void syncButtons();
     void fadeButtons(bool shown);
+    void setButtonsOpacity(double opacity);
     void focusPane();
     void zoomPane();
     void closePane();
@@ -114,7 +114,6 @@ private:
     StatusDot* dot_ = nullptr;
     QLabel* statusText_ = nullptr;
     QWidget* buttons_ = nullptr;
-    QGraphicsOpacityEffect* buttonsOpacity_ = nullptr;
     QVariantAnimation* buttonsFade_ = nullptr;
     bool buttonsShown_ = false;
     IconButton* zoom_ = nullptr;
