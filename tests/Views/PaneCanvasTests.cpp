@@ -23,12 +23,6 @@ using testing::settle;
 using testing::split;
 using testing::WindowFixture;
 
-QRect expectedGeometry(const Rect& frame) {
-    return QRect(static_cast<int>(std::lround(frame.minX())), static_cast<int>(std::lround(frame.minY())),
-                 std::max(1, static_cast<int>(std::lround(frame.width))),
-                 std::max(1, static_cast<int>(std::lround(frame.height))));
-}
-
 DividerHandleView* onlyDivider(WindowState& state) {
     const std::vector<DividerHandleView*> dividers = canvasOf(state).dividerViews();
     EXPECT_EQ(dividers.size(), 1u);
@@ -65,6 +59,20 @@ TEST(PaneCanvas, MetricsAndContentRectangle) {
     });
 }
 
+TEST(PaneCanvas, LayoutRectanglesBecomeWholePixelsOfAtLeastOne) {
+    struct Case {
+        std::string name;
+        Rect rect;
+        QRect pixels;
+    };
+    const std::vector<Case> cases = {
+        {"whole", {6, 0, 788, 600}, {6, 0, 788, 600}},
+        {"a divider centred in a gap", {397.5, 0, 7, 600}, {398, 0, 7, 600}},
+        {"too small", {10, 10, 0.2, 0}, {10, 10, 1, 1}},
+    };
+    test::forEachCase(cases, [](const Case& c) { EXPECT_EQ(CanvasMetrics::pixelRect(c.rect), c.pixels); });
+}
+
 TEST(PaneCanvas, PaneViewsSitAtTheLayoutFramesAndSurviveASplitElsewhere) {
     testing::PaneWindowFixture fixture;
     WindowState& state = fixture.state;
@@ -80,7 +88,7 @@ TEST(PaneCanvas, PaneViewsSitAtTheLayoutFramesAndSurviveASplitElsewhere) {
         ASSERT_EQ(canvas.paneViews().size(), frames.size());
         for (PaneView* view : canvas.paneViews()) {
             SCOPED_TRACE(view->pane().description());
-            EXPECT_EQ(view->geometry(), expectedGeometry(frames.at(view->pane())));
+            EXPECT_EQ(view->geometry(), CanvasMetrics::pixelRect(frames.at(view->pane())));
         }
     };
     checkFrames();
@@ -120,7 +128,7 @@ TEST(PaneCanvas, ZoomShowsOnePaneWithoutDividersAndBackKeepsTheSessions) {
     ASSERT_EQ(canvasOf(state).paneViews().size(), 1u);
     EXPECT_EQ(canvasOf(state).paneViews().front()->pane(), zoomed);
     EXPECT_EQ(canvasOf(state).paneViews().front()->geometry(),
-              expectedGeometry(canvasOf(state).contentRect()));
+              CanvasMetrics::pixelRect(canvasOf(state).contentRect()));
     EXPECT_TRUE(canvasOf(state).dividerViews().empty());
 
     model.perform(AppAction::zoomPane, &state);

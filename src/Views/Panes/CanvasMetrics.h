@@ -4,6 +4,8 @@
 
 #include "WorkspaceKit/Geometry.h"
 
+#include <QRect>
+
 namespace ravlen {
 
 struct CanvasMetrics {
@@ -19,6 +21,9 @@ struct CanvasMetrics {
     static CanvasMetrics forWindow(bool focusMode, bool quickTerminal);
     // Never a margin at the top; one at the bottom only when `bottomInset`; at least 1 x 1.
     Rect contentRect(double width, double height, bool bottomInset) const;
+
+    // A layout rectangle in whole pixels, its edges rounded, at least 1 x 1.
+    static QRect pixelRect(const Rect& rect);
 };
 
 } // namespace ravlen

@@ -3,6 +3,7 @@
 #include "AppCore/AppModel.h"
 #include "Views/Kit/Motion.h"
 #include "Views/Kit/Palette.h"
+#include "Views/Panes/CanvasMetrics.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -30,25 +31,16 @@ DividerHandleView::DividerHandleView(DividerHandle handle, WindowState& state, A
     setAttribute(Qt::WA_Hover);
     setAccessibleName(QStringLiteral("Pane divider"));
     setAccessibleDescription(QStringLiteral("Drag to resize the panes, double-click to equalize"));
-    setGeometry(geometryOf(handle_));
+    setGeometry(CanvasMetrics::pixelRect(handle_.rect));
 }
 
 DividerHandleView::~DividerHandleView() {
     popCursor();
 }
 
-QRect DividerHandleView::geometryOf(const DividerHandle& handle) {
-    const Rect& rect = handle.rect;
-    const int left = static_cast<int>(std::lround(rect.minX()));
-    const int top = static_cast<int>(std::lround(rect.minY()));
-    const int right = static_cast<int>(std::lround(rect.maxX()));
-    const int bottom = static_cast<int>(std::lround(rect.maxY()));
-    return QRect(left, top, std::max(1, right - left), std::max(1, bottom - top));
-}
-
 void DividerHandleView::setHandle(const DividerHandle& handle) {
     handle_ = handle;
-    const QRect geometry = geometryOf(handle_);
+    const QRect geometry = CanvasMetrics::pixelRect(handle_.rect);
     if (geometry != this->geometry()) {
         setGeometry(geometry);
     }

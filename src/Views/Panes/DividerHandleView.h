@@ -26,7 +26,6 @@ public:
     const DividerHandle& handle() const { return handle_; }
     // A new rectangle or split length for the same divider, as the layout changed.
     void setHandle(const DividerHandle& handle);
-    static QRect geometryOf(const DividerHandle& handle);
 
     bool hovering() const { return hovering_; }
     bool dragging() const { return dragging_; }

@@ -8,7 +8,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cmath>
 
 namespace ravlen {
 
@@ -16,12 +15,6 @@ namespace {
 
 constexpr QPointF centre(0.5, 0.5);
 constexpr double tabSwitchSeconds = 0.16;
-
-QRect paneGeometry(const Rect& frame) {
-    const auto round = [](double value) { return static_cast<int>(std::lround(value)); };
-    return QRect(round(frame.minX()), round(frame.minY()), std::max(1, round(frame.width)),
-                 std::max(1, round(frame.height)));
-}
 
 } // namespace
 
@@ -204,7 +197,7 @@ void PaneCanvasView::placePanes(const std::vector<PaneID>& order,
     std::vector<PaneView*> entering;
     for (const PaneID& pane : order) {
         PaneView*& view = panes_[pane];
-        const QRect geometry = paneGeometry(frames.at(pane));
+        const QRect geometry = CanvasMetrics::pixelRect(frames.at(pane));
         if (view == nullptr) {
             view = new PaneView(pane, state_, model_, content_);
             view->setGeometry(geometry);
