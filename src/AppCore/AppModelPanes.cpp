@@ -3,7 +3,6 @@
 
 #include "AppCore/AppModel.h"
 
-#include "AppCore/DragPayload.h"
 #include "AppCore/PaneDrag.h"
 
 #include <algorithm>
@@ -130,8 +129,8 @@ void AppModel::equalizePanes(WindowState& window) {
 }
 
 void AppModel::dropText(const PaneID& pane, const std::string& text, double x, double y) {
-    if (const auto dragged = DragPayload::read(text, PaneDrag::payloadPrefix)) {
-        movePane(PaneID(*dragged), PaneDrag::edge(x, y), pane);
+    if (const auto dragged = PaneDrag::paneFromPayload(text)) {
+        movePane(*dragged, PaneDrag::edge(x, y), pane);
         return;
     }
     pasteDroppedText(pane, text);

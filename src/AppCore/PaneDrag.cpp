@@ -16,4 +16,34 @@ DropEdge edge(double x, double y) {
     return nearest.first;
 }
 
+std::string payload(std::string_view prefix, const Uuid& id) {
+    return std::string(prefix) + id.text();
+}
+
+std::optional<Uuid> parsePayload(std::string_view text, std::string_view prefix) {
+    if (!text.starts_with(prefix))
+        return std::nullopt;
+    return Uuid::parse(text.substr(prefix.size()));
+}
+
+std::string panePayload(const PaneID& pane) {
+    return payload(payloadPrefix, pane.raw());
+}
+
+std::optional<PaneID> paneFromPayload(std::string_view text) {
+    if (const auto id = parsePayload(text, payloadPrefix))
+        return PaneID(*id);
+    return std::nullopt;
+}
+
+std::string tabPayload(const TabID& tab) {
+    return payload(tabPayloadPrefix, tab.raw());
+}
+
+std::optional<TabID> tabFromPayload(std::string_view text) {
+    if (const auto id = parsePayload(text, tabPayloadPrefix))
+        return TabID(*id);
+    return std::nullopt;
+}
+
 } // namespace ravlen::PaneDrag

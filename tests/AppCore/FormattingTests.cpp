@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 
 namespace ravlen {
 namespace {
@@ -121,6 +122,44 @@ TEST(PaneDrag, PointsOnTheEdgesAndCornersKeepTheCandidateOrder) {
                           {0.7, 0.2, DropEdge::top}, {0.3, 0.9, DropEdge::bottom}};
     for (const Case& item : cases)
         EXPECT_EQ(PaneDrag::edge(item.x, item.y), item.expected) << item.x << ", " << item.y;
+}
+
+TEST(PaneDrag, PayloadsAreThePrefixAndTheWholeRestAUuidInEitherCase) {
+    const std::string upper = "0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9";
+    const PaneID pane(*Uuid::parse(upper));
+    EXPECT_EQ(PaneDrag::panePayload(pane), "ravlen-pane:" + upper);
+    EXPECT_EQ(PaneDrag::panePayload(pane).size(), 48u);
+    EXPECT_EQ(PaneDrag::tabPayload(TabID(pane.raw())), "ravlen-tab:" + upper);
+
+    struct Case {
+        std::string input;
+        bool pane;
+        bool tab;
+    };
+    const Case cases[] = {
+        {"ravlen-pane:" + upper, true, false},
+        {"ravlen-pane:0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9", true, false},
+        {"ravlen-tab:" + upper, false, true},
+        {"ravlen-pane:" + upper + "\n", false, false},
+        {" ravlen-pane:" + upper, false, false},
+        {"Ravlen-Pane:" + upper, false, false},
+        {"ravlen-pane:{" + upper + "}", false, false},
+        {"ravlen-pane:" + upper.substr(0, 35), false, false},
+        {"ravlen-pane:0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8FG", false, false},
+        {"ravlen-pane:", false, false},
+        {"", false, false},
+        {upper, false, false},
+    };
+    for (const Case& item : cases) {
+        const auto parsedPane = PaneDrag::paneFromPayload(item.input);
+        EXPECT_EQ(parsedPane.has_value(), item.pane) << item.input;
+        if (parsedPane)
+            EXPECT_EQ(*parsedPane, pane) << item.input;
+        const auto parsedTab = PaneDrag::tabFromPayload(item.input);
+        EXPECT_EQ(parsedTab.has_value(), item.tab) << item.input;
+        if (parsedTab)
+            EXPECT_EQ(parsedTab->raw(), pane.raw()) << item.input;
+    }
 }
 
 } // namespace

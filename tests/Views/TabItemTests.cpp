@@ -5,7 +5,7 @@
 #include "KitTestSupport.h"
 #include "TabBarTestSupport.h"
 
-#include "AppCore/DragPayload.h"
+#include "AppCore/PaneDrag.h"
 #include "Views/Kit/IconButton.h"
 #include "Views/Kit/StatusDot.h"
 #include "Views/Kit/SymbolView.h"
@@ -47,7 +47,7 @@ bool drop(TabItemView& item, const QString& text) {
 }
 
 QString tabPayload(const TabID& tab) {
-    return QString::fromStdString(DragPayload::make(DragPayload::tabPrefix, tab.raw()));
+    return QString::fromStdString(PaneDrag::tabPayload(tab));
 }
 
 TEST(TabItem, PaneCountBadgeShowsFromTwoPanes) {
@@ -234,8 +234,8 @@ TEST(TabItem, DragTextIsThePrefixAndTheUpperCaseUUID) {
     EXPECT_EQ(text.size(), 47);
     EXPECT_TRUE(text.startsWith("ravlen-tab:"));
     EXPECT_EQ(text.mid(11), text.mid(11).toUpper());
-    EXPECT_EQ(DragPayload::read(text.toStdString(), DragPayload::tabPrefix), tab.raw());
-    EXPECT_EQ(DragPayload::read(text.toStdString(), "ravlen-pane:"), std::nullopt);
+    EXPECT_EQ(PaneDrag::tabFromPayload(text.toStdString()), tab);
+    EXPECT_EQ(PaneDrag::paneFromPayload(text.toStdString()), std::nullopt);
 }
 
 TEST(TabItem, ContextMenuRenamesDetachesAndClosesWhereItMay) {

@@ -29,33 +29,11 @@
 namespace ravlen {
 namespace {
 
+using test::at;
+using test::drag;
 using test::xdotool;
 using testing::waitUntil;
 using testing::WindowFixture;
-
-QStringList at(QPoint global) {
-    return {"mousemove", QString::number(global.x()), QString::number(global.y())};
-}
-
-QStringList drag(QPoint from, QPoint to) {
-    QStringList commands = at(from);
-    commands << "sleep"
-             << "0.2"
-             << "mousedown"
-             << "1"
-             << "sleep"
-             << "0.2";
-    const QPoint step = (to - from) / 4;
-    for (int index = 1; index <= 4; ++index) {
-        commands << at(from + step * index) << "sleep"
-                 << "0.1";
-    }
-    commands << at(to) << "sleep"
-             << "0.3"
-             << "mouseup"
-             << "1";
-    return commands;
-}
 
 struct SystemWindow {
     SystemWindow() {

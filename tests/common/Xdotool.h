@@ -4,6 +4,7 @@
 
 #include "common/WaitUntil.h"
 
+#include <QPoint>
 #include <QProcess>
 #include <QStringList>
 
@@ -26,6 +27,33 @@ inline bool xdotool(const QStringList& arguments) {
         return false;
     }
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// Moves the pointer to a point of the screen.
+inline QStringList at(QPoint global) {
+    return {"mousemove", QString::number(global.x()), QString::number(global.y())};
+}
+
+// Presses the first button at `from`, moves to `to` in four steps and lets go, with pauses a drag
+// recogniser and a window manager notice.
+inline QStringList drag(QPoint from, QPoint to) {
+    QStringList commands = at(from);
+    commands << "sleep"
+             << "0.2"
+             << "mousedown"
+             << "1"
+             << "sleep"
+             << "0.2";
+    const QPoint step = (to - from) / 4;
+    for (int index = 1; index <= 4; ++index) {
+        commands << at(from + step * index) << "sleep"
+                 << "0.1";
+    }
+    commands << at(to) << "sleep"
+             << "0.3"
+             << "mouseup"
+             << "1";
+    return commands;
 }
 
 } // namespace ravlen::test

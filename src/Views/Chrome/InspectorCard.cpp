@@ -33,10 +33,7 @@ InspectorCard::InspectorCard(QWidget* parent) : ChromeWidget(parent) {
 }
 
 double InspectorCard::borderOpacity(const TerminalTheme& theme) {
-    if (theme.isHighContrast) {
-        return 0.6;
-    }
-    return theme.isDark ? 0.10 : 0.12;
+    return hairlineOpacity(theme);
 }
 
 double InspectorCard::shadowOpacity(const TerminalTheme& theme) {

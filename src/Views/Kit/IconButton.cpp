@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QVariantAnimation>
 
+#include <algorithm>
 #include <chrono>
 
 namespace ravlen {
@@ -72,6 +73,15 @@ void IconButton::setShortcut(const QString& shortcut) {
     if (tip_) {
         tip_->setContent(help_, shortcut_);
     }
+}
+
+void IconButton::setOpacity(double opacity) {
+    opacity = std::clamp(opacity, 0.0, 1.0);
+    if (opacity == opacity_) {
+        return;
+    }
+    opacity_ = opacity;
+    update();
 }
 
 void IconButton::setTint(std::optional<QColor> tint) {

@@ -46,11 +46,14 @@ public:
     void setRichTip(bool richTip);
     void setTipAlignment(Qt::Alignment alignment);
     void setActive(bool active);
+    // The whole button drawn at this opacity (0 to 1), for views that fade their buttons in and out.
+    void setOpacity(double opacity);
 
     const std::string& symbol() const { return symbol_; }
     QString help() const { return help_; }
     QString shortcut() const { return shortcut_; }
     bool isActive() const { return active_; }
+    double opacity() const { return opacity_; }
     bool isHovering() const { return hovering_; }
     bool isTipVisible() const { return tipVisible_; }
     bool hasPendingTip() const { return pendingTip_.has_value(); }
@@ -92,6 +95,7 @@ private:
     bool richTip_ = false;
     Qt::Alignment tipAlignment_ = Qt::AlignBottom | Qt::AlignHCenter;
     bool active_ = false;
+    double opacity_ = 1;
     bool hovering_ = false;
     bool pressed_ = false;
     bool tipVisible_ = false;

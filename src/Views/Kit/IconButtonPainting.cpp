@@ -51,6 +51,7 @@ void IconButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setOpacity(opacity_);
     const IconButtonLook look = currentLook();
     if (look.plateOpacity > 0) {
         painter.setPen(Qt::NoPen);

@@ -27,6 +27,16 @@ QColor Palette::ansi(int index, double opacity) const {
     return toQColor(theme.ansi.at(static_cast<std::size_t>(std::clamp(index, 0, 15))), opacity);
 }
 
+QColor Palette::hairline() const {
+    return primary(hairlineOpacity(theme));
+}
+
+double hairlineOpacity(const TerminalTheme& theme) {
+    if (theme.isHighContrast)
+        return 0.6;
+    return theme.isDark ? 0.10 : 0.12;
+}
+
 RGBColor Palette::warningTone() const {
     return theme.ansi[theme.isDark ? 11 : 3];
 }

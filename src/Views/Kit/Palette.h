@@ -22,6 +22,8 @@ struct Palette {
     QColor chromeBackground(double opacity = 1.0) const;
     // One of the sixteen terminal colours.
     QColor ansi(int index, double opacity = 1.0) const;
+    // The thin lines of cards and strips: the foreground at `hairlineOpacity` of the theme.
+    QColor hairline() const;
 
     // Bright yellow on dark themes, yellow on light ones: warnings, the private badge, the broadcast strip.
     RGBColor warningTone() const;
@@ -30,6 +32,9 @@ struct Palette {
     // Bright green on dark themes, green on light ones: the idle dot.
     RGBColor successTone() const;
 };
+
+// 60 % on high-contrast themes, 10 % on dark and 12 % on light ones.
+double hairlineOpacity(const TerminalTheme& theme);
 
 // An 8-bit sRGB colour at an opacity (clamped to 0...1).
 QColor toQColor(RGBColor colour, double opacity = 1.0);

@@ -9,8 +9,7 @@ PaneRingStyle PaneRingStyle::of(const Palette& palette, bool broadcasting, bool 
     if (emphasised) {
         return {palette.accent(), 1.5};
     }
-    const TerminalTheme& theme = palette.theme;
-    return {palette.primary(theme.isHighContrast ? 0.6 : (theme.isDark ? 0.10 : 0.12)), 1};
+    return {palette.hairline(), 1};
 }
 
 PaneRingStyle PaneRingStyle::between(const PaneRingStyle& from, const PaneRingStyle& to, double progress) {

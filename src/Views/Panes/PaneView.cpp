@@ -3,6 +3,8 @@
 #include "AppCore/AppModel.h"
 #include "Views/Panes/CardShape.h"
 #include "Views/Panes/CornerClipEffect.h"
+#include "Views/Panes/PaneHeaderView.h"
+#include "Views/Panes/PaneNoteView.h"
 #include "Views/Panes/PaneRingView.h"
 #include "Views/Panes/TerminalContainerView.h"
 
@@ -14,30 +16,6 @@
 namespace ravlen {
 
 namespace {
-
-// The header's room: the elevated strip with its bottom hairline, as tall as the density says.
-class HeaderStrip final : public QWidget {
-public:
-    HeaderStrip(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
-        setAttribute(Qt::WA_NoSystemBackground);
-    }
-
-    QSize sizeHint() const override {
-        return {0, static_cast<int>(ChromeMetrics::metrics(model_.settings().density).paneHeaderHeight)};
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const TerminalTheme theme = model_.theme();
-        QPainter painter(this);
-        painter.fillRect(rect(), toQColor(theme.elevatedSurface(), model_.settings().backgroundOpacity));
-        const double line = theme.isHighContrast ? 0.6 : (theme.isDark ? 0.10 : 0.12);
-        painter.fillRect(QRect(0, height() - 1, width(), 1), toQColor(theme.foreground, line));
-    }
-
-private:
-    AppModel& model_;
-};
 
 int preferredHeight(const QWidget& widget, int width) {
     const int preferred =
@@ -52,21 +30,19 @@ PaneView::PaneView(PaneID pane, WindowState& state, AppModel& model, QWidget* pa
     setAttribute(Qt::WA_NoSystemBackground);
     container_ = new TerminalContainerView(pane_, model_, this);
     note_ = makeNote();
-    if (note_ != nullptr) {
-        note_->installEventFilter(this);
-    }
+    note_->installEventFilter(this);
     ring_ = new PaneRingView(this);
     sync();
 }
 
 PaneView::~PaneView() = default;
 
-QWidget* PaneView::makeHeader() {
-    return new HeaderStrip(model_, this);
+PaneHeaderView* PaneView::makeHeader() {
+    return new PaneHeaderView(pane_, state_, model_, this);
 }
 
-QWidget* PaneView::makeNote() {
-    return nullptr;
+PaneNoteView* PaneView::makeNote() {
+    return new PaneNoteView(pane_, model_, this);
 }
 
 void PaneView::setRadius(double radius) {
@@ -96,6 +72,10 @@ void PaneView::sync() {
     const bool changed = !synced_ || current != look_;
     look_ = current;
     showHeader(current.showHeader);
+    if (header_ != nullptr) {
+        header_->sync();
+    }
+    note_->sync();
     container_->setCorners(radius_, !current.showHeader);
     container_->adoptSessionView();
     const Palette palette{model_.theme(), model_.accent(pane_)};
@@ -128,7 +108,7 @@ void PaneView::layoutChildren() {
         clipHeaderToCard();
     }
     container_->setGeometry(0, headerHeight, width(), std::max(1, height() - headerHeight));
-    if (note_ != nullptr && !note_->isHidden()) {
+    if (!note_->isHidden()) {
         const int noteHeight = std::min(height() - headerHeight, preferredHeight(*note_, width()));
         note_->setGeometry(0, height() - noteHeight, width(), noteHeight);
         note_->raise();

@@ -9,6 +9,8 @@
 #include <QWidget>
 
 #include "Support/Identifiers.h"
+#include "Views/Panes/PaneHeaderView.h"
+#include "Views/Panes/PaneNoteView.h"
 #include "Views/Panes/PaneRing.h"
 
 namespace ravlen {
@@ -43,8 +45,10 @@ public:
     Look look() const;
 
     TerminalContainerView* terminalContainer() const { return container_; }
-    QWidget* header() const { return header_; }
-    QWidget* note() const { return note_; }
+    // None while the header is not shown.
+    PaneHeaderView* header() const { return header_; }
+    // Always there; it hides itself when the pane has nothing to report.
+    PaneNoteView* note() const { return note_; }
     PaneRingView* ring() const { return ring_; }
 
 protected:
@@ -53,8 +57,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QWidget* makeHeader();
-    QWidget* makeNote();
+    PaneHeaderView* makeHeader();
+    PaneNoteView* makeNote();
     void showHeader(bool shown);
     void layoutChildren();
     void clipHeaderToCard();
@@ -65,9 +69,9 @@ private:
     double radius_ = 10;
     Look look_;
     bool synced_ = false;
-    QWidget* header_ = nullptr;
+    PaneHeaderView* header_ = nullptr;
     TerminalContainerView* container_ = nullptr;
-    QWidget* note_ = nullptr;
+    PaneNoteView* note_ = nullptr;
     PaneRingView* ring_ = nullptr;
 };
 

@@ -3,7 +3,7 @@
 #include "Views/TabBar/TabItemView.h"
 
 #include "AppCore/AppModel.h"
-#include "AppCore/DragPayload.h"
+#include "AppCore/PaneDrag.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -57,23 +57,23 @@ void TabItemView::mouseDoubleClickEvent(QMouseEvent* event) {
 void TabItemView::startDrag() {
     auto* drag = new QDrag(this);
     auto* mime = new QMimeData;
-    mime->setText(QString::fromStdString(DragPayload::make(DragPayload::tabPrefix, tabID_.raw())));
+    mime->setText(QString::fromStdString(PaneDrag::tabPayload(tabID_)));
     drag->setMimeData(mime);
     drag->setPixmap(grab());
     drag->exec(Qt::MoveAction);
 }
 
 bool TabItemView::dropText(const QString& text) {
-    const auto dragged = DragPayload::read(text.toStdString(), DragPayload::tabPrefix);
+    const auto dragged = PaneDrag::tabFromPayload(text.toStdString());
     if (!dragged) {
         return false;
     }
     const auto target = state_.tabIndex(tabID_);
     // A tab of another window never moves here: tabs move only within their own window.
-    if (!target || !state_.tabIndex(TabID(*dragged))) {
+    if (!target || !state_.tabIndex(*dragged)) {
         return false;
     }
-    model_.moveTab(TabID(*dragged), state_, static_cast<std::int64_t>(*target));
+    model_.moveTab(*dragged, state_, static_cast<std::int64_t>(*target));
     return true;
 }
 
