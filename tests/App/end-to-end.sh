@@ -132,7 +132,20 @@ xdotool key --window "$window" super+t
 sleep 1
 xdotool key --window "$window" super+shift+bracketright
 sleep 1
+# Typing reaches the focused pane's shell.
+xdotool type --window "$window" --delay 20 "touch $work/typed"
+xdotool key --window "$window" Return
+if wait_for 100 test -e "$work/typed"; then pass "typing runs a command in the shell"; else fail "typed command did not run"; fi
+# A program that ignores the hang-up does not outlive the quit.
+xdotool type --window "$window" --delay 20 "sh -c 'trap \"\" HUP; echo \$\$ >$work/stubborn; exec sleep 100'"
+xdotool key --window "$window" Return
+wait_for 100 test -s "$work/stubborn" || fail "the hang-up-ignoring program did not start"
+stubborn=$(cat "$work/stubborn" 2>/dev/null)
 stop "$first"
+# Gone, or a zombie no one has reaped yet.
+ended() { ! [ -e "/proc/$1" ] || [ "$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null)" = Z ]; }
+if [ -n "$stubborn" ] && wait_for 30 ended "$stubborn"; then pass "a program ignoring SIGHUP ends with the quit"
+else fail "process $stubborn survived the quit"; fi
 [ "$status" = 0 ] && pass "SIGTERM with two windows exits 0" || fail "exit status $status with two windows"
 shape=$(session_summary "$data/last-session.json" 2>/dev/null); shape=${shape%% |*}
 case "$shape" in
