@@ -16,6 +16,7 @@ struct Fields {
     std::string command; // the kernel's "comm": at most 15 bytes, any bytes but NUL
     char state = '?';
     pid_t processGroup = 0;
+    pid_t session = 0;
     std::uint64_t userTicks = 0;
     std::uint64_t systemTicks = 0;
     std::uint64_t startTicks = 0; // clock ticks after boot

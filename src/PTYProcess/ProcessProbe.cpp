@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -114,12 +115,30 @@ std::optional<std::string> workingDirectory(pid_t pid) {
     return readLink(procPath(pid, "cwd"));
 }
 
-std::optional<ProcessSnapshot> snapshot(pid_t pid) {
+std::optional<ProcStat::Fields> stat(pid_t pid) {
     if (pid <= 0) {
         return std::nullopt;
     }
     const auto text = readProcFile(procPath(pid, "stat"));
-    const auto fields = text ? ProcStat::parse(*text) : std::nullopt;
+    return text ? ProcStat::parse(*text) : std::nullopt;
+}
+
+std::vector<pid_t> allProcesses() {
+    std::vector<pid_t> pids;
+    const std::unique_ptr<DIR, int (*)(DIR*)> proc(opendir("/proc"), closedir);
+    if (!proc) {
+        return pids;
+    }
+    while (const dirent* entry = readdir(proc.get())) {
+        if (isPid(entry->d_name)) {
+            pids.push_back(static_cast<pid_t>(std::strtol(entry->d_name, nullptr, 10)));
+        }
+    }
+    return pids;
+}
+
+std::optional<ProcessSnapshot> snapshot(pid_t pid) {
+    const auto fields = stat(pid);
     if (!fields || fields->state == 'Z' || fields->state == 'X') {
         return std::nullopt;
     }
@@ -140,16 +159,8 @@ std::vector<pid_t> members(pid_t processGroup) {
     if (processGroup <= 0) {
         return pids;
     }
-    const std::unique_ptr<DIR, int (*)(DIR*)> proc(opendir("/proc"), closedir);
-    if (!proc) {
-        return pids;
-    }
-    while (const dirent* entry = readdir(proc.get())) {
-        if (!isPid(entry->d_name)) {
-            continue;
-        }
-        const auto text = readProcFile(std::string("/proc/") + entry->d_name + "/stat");
-        const auto fields = text ? ProcStat::parse(*text) : std::nullopt;
+    for (pid_t pid : allProcesses()) {
+        const auto fields = stat(pid);
         if (fields && fields->processGroup == processGroup) {
             pids.push_back(fields->pid);
         }

@@ -2,6 +2,7 @@
 // Queries about a process by process id, read from /proc. Pure queries: no state, callable from any
 // thread; a process that is gone or not visible to this user yields nothing.
 
+#include "PTYProcess/ProcStat.h"
 #include "PTYProcess/ProcessSnapshot.h"
 
 #include <optional>
@@ -17,6 +18,12 @@ std::optional<std::string> name(pid_t pid);
 
 // The absolute path of its current directory.
 std::optional<std::string> workingDirectory(pid_t pid);
+
+// The fields of its /proc/<pid>/stat, also for a process that has ended but is not yet reaped.
+std::optional<ProcStat::Fields> stat(pid_t pid);
+
+// Every process on the system, as /proc lists them (a process may end while they are read).
+std::vector<pid_t> allProcesses();
 
 // Its resource figures; nothing for a process that has ended, even when not yet reaped.
 std::optional<ProcessSnapshot> snapshot(pid_t pid);

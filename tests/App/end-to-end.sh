@@ -55,6 +55,8 @@ stop() {
     wait "$1"
     status=$?
   fi
+  # What the launch said on its way out, when it did not end cleanly.
+  [ "$status" = 0 ] || grep -v XDG_RUNTIME_DIR "$work/stderr" | tail -n 40 >&2
 }
 
 # The saved last session as "windows tabs panes-per-tab..." plus every id, one summary line.
@@ -78,6 +80,9 @@ PY
 }
 
 data=$work/data
+# Panes run /bin/sh, so no start-up file of the tester's own shell can hold a pane up.
+mkdir -m 700 "$data"
+(umask 077 && printf '{"payload": {"shellPath": "/bin/sh"}, "schemaVersion": 1}\n' >"$data/settings.json")
 
 # 1. Launch actions, then a stop signal: saved without asking, private files.
 start -RavlenDataDir "$data" -RavlenFresh YES -RavlenPerform newTab,splitRight,splitDown

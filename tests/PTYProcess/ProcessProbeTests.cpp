@@ -45,6 +45,7 @@ TEST(ProcStat, ParsesTheFieldsAfterTheLastParenthesis) {
         EXPECT_EQ(fields->command, *testCase.command);
         EXPECT_EQ(fields->state, 'R');
         EXPECT_EQ(fields->processGroup, 4242);
+        EXPECT_EQ(fields->session, 4242);
         EXPECT_EQ(fields->userTicks, 250u);
         EXPECT_EQ(fields->systemTicks, 50u);
         EXPECT_EQ(fields->startTicks, 123456u);

@@ -34,6 +34,12 @@ std::vector<std::string> shownTexts(const StatusBarView& bar) {
     return texts;
 }
 
+// The texts without the terminal's columns×rows.
+std::vector<std::string> withoutSize(std::vector<std::string> texts) {
+    std::erase_if(texts, [](const std::string& text) { return text.find("\u00D7") != std::string::npos; });
+    return texts;
+}
+
 std::string textOf(const StatusBarView& bar, const std::string& help) {
     const StatusItemView* item = bar.shownItem(help);
     return item ? item->item().text : "(none)";
@@ -275,7 +281,8 @@ TEST(StatusBar, DensityChangesTheHeightAndNotTheContent) {
         ASSERT_TRUE(waitUntil([&] { return bar.height() == height; }, 2s)) << height;
         WindowFixture::rootOf(state).syncNow();
         EXPECT_EQ(bar.geometry().bottom(), WindowFixture::rootOf(state).height() - 1);
-        EXPECT_EQ(shownTexts(bar), compact);
+        // The terminal's size may follow the canvas's new height; every other item stays.
+        EXPECT_EQ(withoutSize(shownTexts(bar)), withoutSize(compact));
         EXPECT_EQ(bar.shownItems(), widgets); // the same widgets, updated in place
         for (const StatusItemView* item : bar.shownItems())
             EXPECT_EQ(item->height(), height);

@@ -115,7 +115,9 @@ TEST(TabItem, SubtitleNamesTheFinishedCommandTheEndedStatusOrTheProgramAndHost) 
     model.setCompletions({{pane(1), CommandCompletion{Uuid::random(), "cargo", 3725}}});
     StripFixture::settle(state);
     EXPECT_EQ(StripFixture::itemOf(state, 1).subtitleLabel()->text(), "cargo ended · 1h 2m");
-    EXPECT_EQ(StripFixture::itemOf(state, 0).subtitleLabel()->text(), "shell");
+    // The selected tab's shell runs (its pane is on screen): its own program, or "shell".
+    const std::string firstProgram = model.session(pane(0))->foregroundProcessName().value_or("shell");
+    EXPECT_EQ(StripFixture::itemOf(state, 0).subtitleLabel()->text(), QString::fromStdString(firstProgram));
 
     // The compact title bar has no subtitle line.
     fixture.changeSettings([](AppSettings& settings) { settings.density = ChromeDensity::compact; });
