@@ -296,13 +296,16 @@ TEST(StatusBar, AnSshPaneShowsItsHostInTheAccentAndNoLocalDirectory) {
     ASSERT_TRUE(sshd.listening()) << "sshd is not listening; see " << sshd.file("sshd.log");
 
     WindowFixture fixture;
-    WindowState& state = fixture.open(std::vector<TabModel>{tabOf(SessionKind::ssh("loopback"))});
-    const PaneID pane = firstPane(state);
+    // The ssh pane waits in a background tab, unstarted, until its command line points at the test
+    // server's client configuration (ssh takes ~ from the password database, not from HOME).
+    WindowState& state = fixture.open(
+        std::vector<TabModel>{tabOf(SessionKind::command("cat")), tabOf(SessionKind::ssh("loopback"))});
+    const PaneID pane = state.tabs()[1].panes.front().id;
     TerminalSession& session = *fixture.model->session(pane);
-    // The pane's own command line, pointed at the test server's client configuration: ssh takes ~ from
-    // the password database, not from HOME.
+    ASSERT_FALSE(session.status().isRunning());
     session.setRequest(
         LaunchRequest::program("/usr/bin/ssh", {"-F", sshd.file("ssh_config"), "-tt", "loopback"}));
+    fixture.model->selectTab(state.tabs()[1].id, state);
     fixture.model->startIfNeeded(pane);
     session.send("echo linked-$((6*7))\r");
     ASSERT_TRUE(waitUntil([&] { return session.bufferText().find("linked-42") != std::string::npos; }, 20s))
