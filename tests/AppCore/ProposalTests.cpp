@@ -91,7 +91,8 @@ TEST(ProposedCommands, AnApprovedCommandRunsAndIsRecordedWithItsKeyMasked) {
 
     confirmation->onApproved(fixture.approval(*confirmation));
     ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(fixture.ran()); }));
-    EXPECT_TRUE(contains(fixture.bash().bufferText(), "\n" + key)); // the terminal runs it unmasked
+    // The terminal runs it unmasked (the echo may come a moment after the file).
+    EXPECT_TRUE(waitUntil([&] { return contains(fixture.bash().bufferText(), "\n" + key); }));
     const auto entries = fixture.model->stores().history.entries();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].command, fixture.touch() + " && echo [REDACTED:openai-key]");

@@ -51,13 +51,7 @@ void HoverRow::leaveEvent(QEvent* event) {
 }
 
 void HoverRow::animateTo(const QColor& fill) {
-    const MotionCurve motion = Animations::animation(chrome().motion, MotionSpec::snappy);
-    animation_->stop();
-    animation_->setStartValue(fill_);
-    animation_->setEndValue(fill);
-    animation_->setEasingCurve(motion.curve);
-    animation_->setDuration(motion.durationMs);
-    animation_->start();
+    Animations::run(*animation_, fill_, fill, Animations::animation(chrome().motion, MotionSpec::snappy));
 }
 
 void HoverRow::paintEvent(QPaintEvent*) {

@@ -177,13 +177,8 @@ void IconButton::setHovering(bool hovering) {
         return;
     }
     hovering_ = hovering;
-    const MotionCurve motion = Animations::animation(chrome().motion, MotionSpec::snappy);
-    hoverAnimation_->stop();
-    hoverAnimation_->setStartValue(hoverProgress_);
-    hoverAnimation_->setEndValue(hovering ? 1.0 : 0.0);
-    hoverAnimation_->setEasingCurve(motion.curve);
-    hoverAnimation_->setDuration(motion.durationMs);
-    hoverAnimation_->start();
+    Animations::run(*hoverAnimation_, hoverProgress_, hovering ? 1.0 : 0.0,
+                    Animations::animation(chrome().motion, MotionSpec::snappy));
 }
 
 void IconButton::scheduleTip() {
@@ -276,11 +271,7 @@ void IconButton::animateTip(bool showing) {
             tip->hide();
         }
     });
-    tipAnimation_->setStartValue(effect->opacity());
-    tipAnimation_->setEndValue(showing ? 1.0 : 0.0);
-    tipAnimation_->setEasingCurve(motion.curve);
-    tipAnimation_->setDuration(motion.durationMs);
-    tipAnimation_->start();
+    Animations::run(*tipAnimation_, effect->opacity(), showing ? 1.0 : 0.0, motion);
 }
 
 } // namespace ravlen

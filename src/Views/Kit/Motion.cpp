@@ -1,5 +1,7 @@
 #include "Views/Kit/Motion.h"
 
+#include <QVariantAnimation>
+
 #include <cmath>
 #include <numbers>
 
@@ -70,6 +72,15 @@ MotionCurve easeOut(const Motion& motion, double seconds) {
 
 EdgeTransition edgeTransition(const Motion& motion, Edge edge) {
     return {!motion.reduced, edge};
+}
+
+void run(QVariantAnimation& animation, const QVariant& from, const QVariant& to, const MotionCurve& curve) {
+    animation.stop();
+    animation.setStartValue(from);
+    animation.setEndValue(to);
+    animation.setEasingCurve(curve.curve);
+    animation.setDuration(curve.durationMs);
+    animation.start();
 }
 
 } // namespace Animations

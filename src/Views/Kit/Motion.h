@@ -5,6 +5,9 @@
 #include "DesignSystem/MotionTokens.h"
 
 #include <QEasingCurve>
+#include <QVariant>
+
+class QVariantAnimation;
 
 namespace ravlen {
 
@@ -40,6 +43,8 @@ MotionCurve animation(const Motion& motion, SpringSpec spec);
 // An ease-out of `seconds`, or of the reduced duration.
 MotionCurve easeOut(const Motion& motion, double seconds);
 EdgeTransition edgeTransition(const Motion& motion, Edge edge);
+// Starts `animation` again, from `from` to `to` along `curve`.
+void run(QVariantAnimation& animation, const QVariant& from, const QVariant& to, const MotionCurve& curve);
 
 } // namespace Animations
 

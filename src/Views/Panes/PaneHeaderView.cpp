@@ -278,11 +278,7 @@ void PaneHeaderView::fadeButtons(bool shown) {
         buttons_->setVisible(shown);
         return;
     }
-    buttonsFade_->setStartValue(close_->opacity());
-    buttonsFade_->setEndValue(target);
-    buttonsFade_->setEasingCurve(motion.curve);
-    buttonsFade_->setDuration(motion.durationMs);
-    buttonsFade_->start();
+    Animations::run(*buttonsFade_, close_->opacity(), target, motion);
 }
 
 void PaneHeaderView::setButtonsOpacity(double opacity) {

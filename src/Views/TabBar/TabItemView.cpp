@@ -206,13 +206,8 @@ void TabItemView::setHovering(bool hovering) {
         return;
     }
     hovering_ = hovering;
-    const MotionCurve motion = Animations::animation(chrome().motion, MotionSpec::snappy);
-    hoverAnimation_->stop();
-    hoverAnimation_->setStartValue(hoverProgress_);
-    hoverAnimation_->setEndValue(hovering ? 1.0 : 0.0);
-    hoverAnimation_->setEasingCurve(motion.curve);
-    hoverAnimation_->setDuration(motion.durationMs);
-    hoverAnimation_->start();
+    Animations::run(*hoverAnimation_, hoverProgress_, hovering ? 1.0 : 0.0,
+                    Animations::animation(chrome().motion, MotionSpec::snappy));
     refreshCloseButton();
 }
 
