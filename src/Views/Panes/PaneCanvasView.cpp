@@ -78,19 +78,11 @@ std::vector<DividerHandleView*> PaneCanvasView::dividerViews() const {
 }
 
 void PaneCanvasView::scheduleSync() {
-    if (syncPending_) {
-        return;
-    }
-    syncPending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        if (syncPending_) {
-            sync();
-        }
-    });
+    syncCall_.schedule();
 }
 
 void PaneCanvasView::sync() {
-    syncPending_ = false;
+    syncCall_.cancel();
     const CanvasMetrics spacing = metrics();
     const Rect content = spacing.contentRect(width(), height(), bottomInset_);
     reportBounds(content);

@@ -8,6 +8,7 @@
 
 #include "AppCore/WindowState.h"
 #include "Support/Identifiers.h"
+#include "Views/Kit/CoalescedCall.h"
 #include "Views/Panes/CanvasMetrics.h"
 
 #include <QWidget>
@@ -63,7 +64,7 @@ private:
     WindowState& state_;
     AppModel& model_;
     bool bottomInset_ = false;
-    bool syncPending_ = false;
+    CoalescedCall syncCall_{*this, [this] { sync(); }};
     std::optional<Rect> reportedBounds_;
     // The selected tab's content: its pane views and divider handles live here, so a tab switch replaces
     // the whole of it at once.

@@ -17,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QTimer>
 #include <QVariantAnimation>
 
 namespace ravlen {
@@ -158,13 +157,7 @@ void PaneHeaderView::observe() {
 }
 
 void PaneHeaderView::scheduleSync() {
-    if (syncPending_)
-        return;
-    syncPending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        syncPending_ = false;
-        sync();
-    });
+    syncCall_.schedule();
 }
 
 void PaneHeaderView::sync() {

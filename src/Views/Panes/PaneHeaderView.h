@@ -7,6 +7,7 @@
 
 #include "DesignSystem/ChromeDensity.h"
 #include "Support/Identifiers.h"
+#include "Views/Kit/CoalescedCall.h"
 #include "Views/Kit/Palette.h"
 #include "Views/Panes/PaneSessionWatch.h"
 
@@ -97,7 +98,7 @@ private:
     Palette palette_;
     bool focused_ = false;
     bool hovering_ = false;
-    bool syncPending_ = false;
+    CoalescedCall syncCall_{*this, [this] { sync(); }};
     std::optional<QPoint> pressPosition_;
     std::optional<Uuid> shownCompletion_; // the completion badge shown now
 

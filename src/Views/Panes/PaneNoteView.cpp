@@ -12,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
-#include <QTimer>
 
 namespace ravlen {
 
@@ -73,13 +72,7 @@ PaneNoteView::PaneNoteView(const PaneID& pane, AppModel& model, QWidget* parent)
 }
 
 void PaneNoteView::scheduleSync() {
-    if (syncPending_)
-        return;
-    syncPending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        syncPending_ = false;
-        sync();
-    });
+    syncCall_.schedule();
 }
 
 void PaneNoteView::sync() {

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "Support/Identifiers.h"
+#include "Views/Kit/CoalescedCall.h"
 #include "Views/Kit/Palette.h"
 #include "Views/Panes/PaneSessionWatch.h"
 
@@ -49,7 +50,7 @@ private:
     QPointer<AppModel> model_;
     Palette palette_;
     bool hasNote_ = false;
-    bool syncPending_ = false;
+    CoalescedCall syncCall_{*this, [this] { sync(); }};
     PaneSessionWatch sessionWatch_;
 
     SymbolView* icon_ = nullptr;

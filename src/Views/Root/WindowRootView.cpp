@@ -14,7 +14,6 @@
 #include "Views/Window/WindowDragArea.h"
 
 #include <QEvent>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -153,15 +152,7 @@ void WindowRootView::setSheetHost(QWidget* host) {
 }
 
 void WindowRootView::scheduleSync() {
-    if (syncPending_) {
-        return;
-    }
-    syncPending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        if (syncPending_) {
-            sync(true);
-        }
-    });
+    syncCall_.schedule();
 }
 
 void WindowRootView::syncNow() {
@@ -184,7 +175,7 @@ void WindowRootView::syncInspector() {
 }
 
 void WindowRootView::sync(bool animate) {
-    syncPending_ = false;
+    syncCall_.cancel();
     const Palette palette = currentPalette();
     const ChromeContext chrome = currentChrome();
     const bool focus = state_.focusMode();

@@ -7,6 +7,7 @@
 
 #include "AppCore/WindowState.h"
 #include "Support/Identifiers.h"
+#include "Views/Kit/CoalescedCall.h"
 #include "Views/Kit/Motion.h"
 #include "Views/Kit/Palette.h"
 #include "Views/Root/RootLayout.h"
@@ -81,7 +82,7 @@ private:
     WindowState& state_;
     AppModel& model_;
     int ambientPhase_ = 0;
-    bool syncPending_ = false;
+    CoalescedCall syncCall_{*this, [this] { sync(true); }};
     std::optional<ChromeLayout> lastChrome_;
     std::optional<Uuid> lastBannerID_;
     std::optional<PaneID> lastFocusedPane_;

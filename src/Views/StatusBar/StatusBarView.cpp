@@ -8,7 +8,6 @@
 #include "Views/StatusBar/StatusBarFit.h"
 #include "Views/StatusBar/StatusItemView.h"
 
-#include <QTimer>
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -98,15 +97,7 @@ void StatusBarView::follow(TerminalSession* session) {
 }
 
 void StatusBarView::scheduleSync() {
-    if (syncPending_) {
-        return;
-    }
-    syncPending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        if (syncPending_) {
-            sync();
-        }
-    });
+    syncCall_.schedule();
 }
 
 void StatusBarView::syncNow() {
@@ -142,7 +133,7 @@ StatusItemView* StatusBarView::viewFor(const StatusBarItems::Item& item) {
 }
 
 void StatusBarView::sync() {
-    syncPending_ = false;
+    syncCall_.cancel();
     const int height = barHeight(model_);
     if (minimumHeight() != height || maximumHeight() != height) {
         setFixedHeight(height);

@@ -6,6 +6,7 @@
 // widgets are made once per item and updated in place.
 
 #include "Support/Uuid.h"
+#include "Views/Kit/CoalescedCall.h"
 #include "Views/StatusBar/StatusBarItems.h"
 
 #include <QMetaObject>
@@ -62,7 +63,7 @@ private:
     WindowRootView& root_;
     WindowState& state_;
     AppModel& model_;
-    bool syncPending_ = false;
+    CoalescedCall syncCall_{*this, [this] { sync(); }};
     StatusBarItems::Content content_;
     std::optional<Uuid> completionID_;
     QPointer<TerminalSession> followed_;

@@ -15,7 +15,6 @@
 #include <QContextMenuEvent>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTimer>
 #include <QVariantAnimation>
 
 namespace ravlen {
@@ -102,15 +101,7 @@ void TabBarView::connectSignals() {
 }
 
 void TabBarView::scheduleSync() {
-    if (syncPending_) {
-        return;
-    }
-    syncPending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        if (syncPending_) {
-            sync(true);
-        }
-    });
+    syncCall_.schedule();
 }
 
 void TabBarView::syncNow() {
@@ -132,7 +123,7 @@ int TabBarView::buttonRoom() const {
 }
 
 void TabBarView::sync(bool animate) {
-    syncPending_ = false;
+    syncCall_.cancel();
     const Palette palette = windowPalette(model_, state_);
     const ChromeContext chrome = windowChrome(model_);
     const AppSettings& settings = model_.settings();

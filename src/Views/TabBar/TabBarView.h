@@ -5,6 +5,7 @@
 // maximises the window like a title bar; a right click outside the tabs opens the toolbar menu. Every
 // piece is made once and updated in place on coalesced change signals.
 
+#include "Views/Kit/CoalescedCall.h"
 #include "Views/TabBar/TabBarLayout.h"
 #include "Views/Window/WindowDragArea.h"
 
@@ -63,7 +64,7 @@ private:
     QVariantAnimation* scrollAnimation_ = nullptr;
     TabBarLayout::Result layout_;
     bool selectionChanged_ = false;
-    bool syncPending_ = false;
+    CoalescedCall syncCall_{*this, [this] { sync(true); }};
 };
 
 } // namespace ravlen
