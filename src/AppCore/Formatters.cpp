@@ -37,6 +37,10 @@ std::string duration(double seconds) {
     return std::to_string(whole / 3600) + "h " + std::to_string(whole % 3600 / 60) + "m";
 }
 
+std::string completion(const CommandCompletion& finished) {
+    return finished.name + " ended \u00B7 " + duration(finished.duration);
+}
+
 std::string memory(std::uint64_t bytes) {
     if (bytes == 0)
         return "Zero KB";
@@ -48,7 +52,7 @@ std::string memory(std::uint64_t bytes) {
     };
     constexpr std::array<Unit, 6> units{{{"KB", 0}, {"MB", 1}, {"GB", 2}, {"TB", 2}, {"PB", 2}, {"EB", 2}}};
     // Exact integer arithmetic: the largest count times 100 still fits in 128 bits.
-    using Wide = unsigned __int128;
+    __extension__ typedef unsigned __int128 Wide;
     Wide unitSize = 1024;
     for (std::size_t index = 0; index < units.size(); ++index, unitSize *= 1024) {
         const Unit& unit = units[index];

@@ -153,12 +153,14 @@ TEST(PaneDrag, PayloadsAreThePrefixAndTheWholeRestAUuidInEitherCase) {
     for (const Case& item : cases) {
         const auto parsedPane = PaneDrag::paneFromPayload(item.input);
         EXPECT_EQ(parsedPane.has_value(), item.pane) << item.input;
-        if (parsedPane)
+        if (parsedPane) {
             EXPECT_EQ(*parsedPane, pane) << item.input;
+        }
         const auto parsedTab = PaneDrag::tabFromPayload(item.input);
         EXPECT_EQ(parsedTab.has_value(), item.tab) << item.input;
-        if (parsedTab)
+        if (parsedTab) {
             EXPECT_EQ(parsedTab->raw(), pane.raw()) << item.input;
+        }
     }
 }
 

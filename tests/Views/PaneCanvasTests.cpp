@@ -189,7 +189,6 @@ TEST(PaneCanvas, DividerDragsMoveByPointerTravelAndStopAtTheMinimum) {
 TEST(PaneCanvas, DoubleClickingADividerEvensOutEverySplitOfTheTab) {
     testing::PaneWindowFixture fixture;
     WindowState& state = fixture.state;
-    AppModel& model = fixture.app;
     const PaneID first = fixture.first;
     const PaneID second = fixture.split(first, SplitAxis::horizontal);
     fixture.split(second, SplitAxis::vertical);

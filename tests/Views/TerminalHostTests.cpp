@@ -333,7 +333,6 @@ TEST(TerminalHost, ZoomTabSwitchesAndClosingTheWindowAPaneLeftNeverDeleteALiveVi
 TEST(TerminalHost, APaneDroppedNearATerminalsTopEdgeStacksAboveIt) {
     testing::PaneWindowFixture fixture;
     WindowState& state = fixture.state;
-    AppModel& model = fixture.app;
     const PaneID dragged = fixture.first;
     const PaneID target = fixture.split(dragged, SplitAxis::horizontal);
     settle(state);

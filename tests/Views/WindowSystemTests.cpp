@@ -30,6 +30,7 @@ namespace ravlen {
 namespace {
 
 using test::at;
+using test::doubleClick;
 using test::drag;
 using test::xdotool;
 using testing::waitUntil;
@@ -100,15 +101,7 @@ TEST(WindowSystem, DoubleClickOnTheTitleRowMaximisesAndRestores) {
     ASSERT_TRUE(subject.ready);
     RavWindow& window = *subject.window;
     const QRect normal = window.geometry();
-    QStringList twice = at(subject.titleRowPoint());
-    twice << "sleep"
-          << "0.2"
-          << "click"
-          << "--repeat"
-          << "2"
-          << "--delay"
-          << "80"
-          << "1";
+    QStringList twice = doubleClick(subject.titleRowPoint());
     ASSERT_TRUE(xdotool(twice));
     ASSERT_TRUE(waitUntil([&] { return window.isMaximized(); }, std::chrono::milliseconds(3000)));
     QTest::qWait(300);
@@ -149,15 +142,7 @@ TEST(WindowSystem, ClicksOnATabOnlySelectIt) {
     EXPECT_TRUE(waitUntil([&] { return state.selectedTabID() == state.tabs()[1].id; },
                           std::chrono::milliseconds(3000)));
 
-    QStringList twice = at(middleOf(0));
-    twice << "sleep"
-          << "0.2"
-          << "click"
-          << "--repeat"
-          << "2"
-          << "--delay"
-          << "80"
-          << "1";
+    QStringList twice = doubleClick(middleOf(0));
     ASSERT_TRUE(xdotool(twice));
     EXPECT_TRUE(waitUntil([&] { return state.selectedTabID() == state.tabs()[0].id; },
                           std::chrono::milliseconds(3000)));

@@ -34,6 +34,20 @@ inline QStringList at(QPoint global) {
     return {"mousemove", QString::number(global.x()), QString::number(global.y())};
 }
 
+// Two clicks of the first button at a point, close enough together to count as a double click.
+inline QStringList doubleClick(QPoint global) {
+    QStringList commands = at(global);
+    commands << "sleep"
+             << "0.2"
+             << "click"
+             << "--repeat"
+             << "2"
+             << "--delay"
+             << "80"
+             << "1";
+    return commands;
+}
+
 // Presses the first button at `from`, moves to `to` in four steps and lets go, with pauses a drag
 // recogniser and a window manager notice.
 inline QStringList drag(QPoint from, QPoint to) {

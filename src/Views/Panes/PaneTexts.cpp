@@ -44,9 +44,7 @@ bool isSshPane(const AppModel& model, const PaneID& pane) {
 
 HeaderStatus headerStatus(const AppModel& model, const PaneID& pane) {
     if (const auto completion = model.completions().find(pane); completion != model.completions().end()) {
-        return {HeaderStatus::Kind::completion,
-                completion->second.name + " ended · " + Formatters::duration(completion->second.duration),
-                false};
+        return {HeaderStatus::Kind::completion, Formatters::completion(completion->second), false};
     }
     const TerminalSession* session = model.session(pane);
     if (!session)

@@ -86,10 +86,8 @@ Content compute(const Inputs& inputs) {
     content.blank = false;
     content.leading = leadingItems(inputs, *inputs.session);
     if (inputs.completion) {
-        content.completion = Item{"flag.checkered",
-                                  inputs.completion->name + " ended \u00B7 " +
-                                      Formatters::duration(inputs.completion->duration),
-                                  "Last command", Tint::accent};
+        content.completion =
+            Item{"flag.checkered", Formatters::completion(*inputs.completion), "Last command", Tint::accent};
     }
     content.trailing = trailingItems(inputs, *inputs.session);
     return content;

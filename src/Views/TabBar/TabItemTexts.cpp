@@ -42,8 +42,7 @@ std::optional<CommandCompletion> completion(const TabModel& tab, const AppModel&
 
 QString subtitle(const TabModel& tab, const AppModel& model) {
     if (const auto finished = completion(tab, model)) {
-        return QString::fromStdString(finished->name + " ended · " +
-                                      Formatters::duration(finished->duration));
+        return QString::fromStdString(Formatters::completion(*finished));
     }
     const std::optional<PaneID> pane = focusPane(tab);
     const TerminalSession* session = pane ? model.session(*pane) : nullptr;
