@@ -124,9 +124,9 @@ void DividerHandleView::dragBy(double translation) {
     if (handle_.parentLength <= 0 || !index) {
         return;
     }
-    std::vector<TabModel> tabs = state_.tabs();
-    tabs[*index].layout.resize(handle_.splitID, handle_.index, delta / handle_.parentLength);
-    state_.setTabs(std::move(tabs));
+    state_.updateTab(*index, [&](TabModel& tab) {
+        tab.layout.resize(handle_.splitID, handle_.index, delta / handle_.parentLength);
+    });
 }
 
 void DividerHandleView::mouseReleaseEvent(QMouseEvent* event) {

@@ -161,6 +161,7 @@ void PaneHeaderView::scheduleSync() {
 }
 
 void PaneHeaderView::sync() {
+    syncCall_.cancel();
     if (!window_ || !model_)
         return;
     sessionWatch_.watch(model_->session(pane_));

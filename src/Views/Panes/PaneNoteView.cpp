@@ -76,6 +76,7 @@ void PaneNoteView::scheduleSync() {
 }
 
 void PaneNoteView::sync() {
+    syncCall_.cancel();
     if (!model_)
         return;
     const AppModel& model = *model_;
