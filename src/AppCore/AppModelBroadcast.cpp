@@ -27,9 +27,7 @@ bool needsConfirmation(const std::string& line) {
         return false;
     const RiskAssessment rating =
         CommandRiskAnalyzer::assess(CommandText::withoutControlCharacters(line), false);
-    const auto reasons = rating.reasons();
-    return rating.level == RiskLevel::destructive ||
-           std::find(reasons.begin(), reasons.end(), RiskReason::privilegeEscalation) != reasons.end();
+    return rating.level == RiskLevel::destructive || rating.hasReason(RiskReason::privilegeEscalation);
 }
 
 // Writes the bytes to each target that still has a session, in order. These writes are the
@@ -94,15 +92,10 @@ void AppModel::handleUserInput(const PaneID& source, const std::string& bytes) {
     WindowState* window = windowContaining(source);
     if (!window)
         return;
-    const auto index = window->tabIndex(source);
-    if (!index)
-        return;
-    const TabID tab = window->tabs()[*index].id;
-    if (!window->broadcastTabs().contains(tab))
-        return;
     const std::vector<PaneID> targets = broadcastTargets(source, *window);
     if (targets.empty())
         return;
+    const TabID tab = window->tabs()[*window->tabIndex(source)].id;
 
     // Every line the chunk completes is rated: a paste or quick typing can complete a harmless line
     // after a destructive one, and the chunk runs them all.
