@@ -509,27 +509,29 @@ bool analyzeTransfer(const std::string& name, const Words& args, Collector& into
 // The verbs that stop, suspend or restart the machine, and those that switch the whole system to
 // another state (isolate, rescue, emergency), which ends the sessions on it just as well.
 bool systemctlChangesMachineState(const Words& args) {
-    static constexpr std::array<std::string_view, 12> verbs = {
+    // Each is both a verb and the target behind it.
+    static constexpr std::array<std::string_view, 11> machineStates = {
         "poweroff",    "reboot",    "halt",         "kexec",
         "suspend",     "hibernate", "hybrid-sleep", "suspend-then-hibernate",
-        "soft-reboot", "isolate",   "rescue",       "emergency"};
-    if (anyArg(args, [](const std::string& arg) { return isOneOf(std::string_view(arg), verbs); })) {
+        "soft-reboot", "rescue",    "emergency"};
+    if (anyArg(args, [](const std::string& arg) {
+            return arg == "isolate" || isOneOf(std::string_view(arg), machineStates);
+        })) {
         return true;
     }
     // Starting one of the targets behind those verbs does the same.
     static constexpr std::array<std::string_view, 5> startingVerbs = {
         "start", "restart", "try-restart", "reload-or-restart", "try-reload-or-restart"};
-    static constexpr std::array<std::string_view, 12> stateTargets = {
-        "poweroff",    "reboot",    "halt",         "kexec",
-        "suspend",     "hibernate", "hybrid-sleep", "suspend-then-hibernate",
-        "soft-reboot", "rescue",    "emergency",    "ctrl-alt-del"};
     const auto verb = firstNonOption(args);
     if (verb == args.end() || !isOneOf(std::string_view(*verb), startingVerbs)) {
         return false;
     }
     return std::any_of(verb + 1, args.end(), [](const std::string& arg) {
-        return endsWith(arg, ".target") &&
-               isOneOf(std::string_view(arg).substr(0, arg.size() - 7), stateTargets);
+        if (!endsWith(arg, ".target")) {
+            return false;
+        }
+        const std::string_view target = std::string_view(arg).substr(0, arg.size() - 7);
+        return target == "ctrl-alt-del" || isOneOf(target, machineStates);
     });
 }
 
