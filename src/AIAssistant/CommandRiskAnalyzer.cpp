@@ -115,7 +115,7 @@ std::optional<std::string> optionValue(const Words& words, char letter, std::str
         if (word.size() > longName.size() && word.rfind(longName, 0) == 0 && word[longName.size()] == '=') {
             return word.substr(longName.size() + 1);
         }
-        if (word.size() >= 2 && word[0] == '-' && word[1] != '-') {
+        if (isShortOption(word)) {
             const auto at = word.find(letter, 1);
             if (at != std::string::npos) {
                 return at + 1 < word.size() ? word.substr(at + 1) : next;
@@ -181,15 +181,6 @@ bool isInterpreter(const std::string& name) {
     return contains(shells(), name) || contains(otherInterpreters(), name);
 }
 
-std::string firstNonOption(const Words& args, std::size_t from) {
-    for (std::size_t index = from; index < args.size(); ++index) {
-        if (args[index].rfind('-', 0) != 0) {
-            return args[index];
-        }
-    }
-    return {};
-}
-
 void analyzeProgram(const std::string& name, const std::string& program, int depth, Collector& into) {
     if (program.empty()) {
         return;
@@ -208,19 +199,19 @@ void analyzeInterpreter(const std::string& name, const Words& args, const Comman
     std::optional<std::string> scriptOperand;
     for (std::size_t index = 0; index < args.size(); ++index) {
         const std::string& arg = args[index];
-        const bool isOption = arg.size() >= 2 && arg[0] == '-';
-        if (isOption && arg.rfind("--", 0) != 0) {
+        if (isShortOption(arg)) {
             if (isShell && arg.find('s') != std::string::npos) {
                 readsStandardInputFlag = true;
             }
             if (arg.find('c') != std::string::npos || (!isShell && arg.find('e') != std::string::npos)) {
                 checkSubstitutedDownload(context, into);
-                analyzeProgram(name, firstNonOption(args, index + 1), depth, into);
+                const auto program = firstNonOption(args, index + 1);
+                analyzeProgram(name, program == args.end() ? std::string() : *program, depth, into);
                 return;
             }
             continue;
         }
-        if (isOption || arg == "-") {
+        if (isOption(arg)) {
             continue;
         }
         scriptOperand = arg;
@@ -349,8 +340,7 @@ Words launchedCommand(const Launcher& launcher, const Words& args) {
         for (std::size_t index = 0; index + rest.size() < args.size(); ++index) {
             const std::string& option = args[index];
             if (option == "--pid" || option == "--pgid" || option == "--uid" || option == "--max" ||
-                (option.size() >= 2 && option[0] == '-' && option[1] != '-' &&
-                 option.find_first_of(launcher.processLetters, 1) != std::string::npos)) {
+                isShortOptionWith(option, launcher.processLetters)) {
                 return {};
             }
         }

@@ -169,10 +169,6 @@ bool referencesSensitivePath(std::string_view input) {
 } // namespace CommandRiskAnalyzer
 
 namespace risk {
-namespace {
-
-using CommandRiskAnalyzer::isDiskDevice;
-using CommandRiskAnalyzer::isSystemPath;
 
 bool isOption(std::string_view arg) {
     return startsWith(arg, "-");
@@ -180,6 +176,19 @@ bool isOption(std::string_view arg) {
 bool isShortOption(std::string_view arg) {
     return startsWith(arg, "-") && !startsWith(arg, "--");
 }
+bool isShortOptionWith(std::string_view arg, std::string_view letters) {
+    return isShortOption(arg) && arg.find_first_of(letters, 1) != std::string_view::npos;
+}
+Words::const_iterator firstNonOption(const Words& args, std::size_t from) {
+    return std::find_if(args.begin() + static_cast<std::ptrdiff_t>(std::min(from, args.size())), args.end(),
+                        [](const std::string& arg) { return !isOption(arg); });
+}
+
+namespace {
+
+using CommandRiskAnalyzer::isDiskDevice;
+using CommandRiskAnalyzer::isSystemPath;
+
 bool anyArg(const Words& args, auto predicate) {
     return std::any_of(args.begin(), args.end(), predicate);
 }
@@ -219,7 +228,7 @@ void analyzeRemove(const std::string& name, const Words& args, Collector& into) 
 void analyzeAccountRemoval(const std::string& name, const Words& args, Collector& into) {
     const bool removesHome = anyArg(args, [&](const std::string& arg) {
         if (name == "userdel") {
-            return arg == "--remove" || (isShortOption(arg) && contains(arg, "r"));
+            return arg == "--remove" || isShortOptionWith(arg, "r");
         }
         return arg == "--remove-home" || arg == "--remove-all-files";
     });
@@ -329,7 +338,7 @@ void analyzeGit(const Words& args, Collector& into) {
     }
     auto shortOption = [&](char letter) {
         return anyArg(rest, [letter](const std::string& arg) {
-            return isShortOption(arg) && contains(arg, std::string(1, letter));
+            return isShortOptionWith(arg, std::string_view(&letter, 1));
         });
     };
     auto longOption = [&](std::string_view option) {
@@ -401,9 +410,8 @@ void analyzeGit(const Words& args, Collector& into) {
 }
 
 void analyzePermissions(const Words& args, Collector& into) {
-    const bool recursive = anyArg(args, [](const std::string& arg) {
-        return arg == "--recursive" || (isShortOption(arg) && contains(arg, "R"));
-    });
+    const bool recursive = anyArg(
+        args, [](const std::string& arg) { return arg == "--recursive" || isShortOptionWith(arg, "R"); });
     if (!recursive) {
         return;
     }
@@ -427,7 +435,7 @@ bool curlUploads(const Words& args) {
         if (a == "--upload-file" || startsWith(a, "--upload-file=")) {
             return true;
         }
-        if (isShortOption(a) && contains(a, "T")) {
+        if (isShortOptionWith(a, "T")) {
             return true;
         }
         if (isOneOf(std::string_view(a), dataOptions) && startsWith(next, "@")) {
@@ -483,8 +491,7 @@ bool analyzeTransfer(const std::string& name, const Words& args, Collector& into
         add(name + " opens a raw network connection that can send or receive data.");
     } else if (name == "rclone") {
         static constexpr std::array<std::string_view, 5> verbs = {"copy", "sync", "move", "copyto", "moveto"};
-        const auto verb =
-            std::find_if(args.begin(), args.end(), [](const std::string& arg) { return !isOption(arg); });
+        const auto verb = firstNonOption(args);
         if (verb != args.end() && isOneOf(std::string_view(*verb), verbs)) {
             add("rclone transfers files to or from remote storage.");
         }
@@ -502,28 +509,29 @@ bool analyzeTransfer(const std::string& name, const Words& args, Collector& into
 // The verbs that stop, suspend or restart the machine, and those that switch the whole system to
 // another state (isolate, rescue, emergency), which ends the sessions on it just as well.
 bool systemctlChangesMachineState(const Words& args) {
-    static constexpr std::array<std::string_view, 12> verbs = {
+    // Each is both a verb and the target behind it.
+    static constexpr std::array<std::string_view, 11> machineStates = {
         "poweroff",    "reboot",    "halt",         "kexec",
         "suspend",     "hibernate", "hybrid-sleep", "suspend-then-hibernate",
-        "soft-reboot", "isolate",   "rescue",       "emergency"};
-    if (anyArg(args, [](const std::string& arg) { return isOneOf(std::string_view(arg), verbs); })) {
+        "soft-reboot", "rescue",    "emergency"};
+    if (anyArg(args, [](const std::string& arg) {
+            return arg == "isolate" || isOneOf(std::string_view(arg), machineStates);
+        })) {
         return true;
     }
     // Starting one of the targets behind those verbs does the same.
     static constexpr std::array<std::string_view, 5> startingVerbs = {
         "start", "restart", "try-restart", "reload-or-restart", "try-reload-or-restart"};
-    static constexpr std::array<std::string_view, 12> stateTargets = {
-        "poweroff",    "reboot",    "halt",         "kexec",
-        "suspend",     "hibernate", "hybrid-sleep", "suspend-then-hibernate",
-        "soft-reboot", "rescue",    "emergency",    "ctrl-alt-del"};
-    const auto verb =
-        std::find_if(args.begin(), args.end(), [](const std::string& arg) { return !isOption(arg); });
+    const auto verb = firstNonOption(args);
     if (verb == args.end() || !isOneOf(std::string_view(*verb), startingVerbs)) {
         return false;
     }
     return std::any_of(verb + 1, args.end(), [](const std::string& arg) {
-        return endsWith(arg, ".target") &&
-               isOneOf(std::string_view(arg).substr(0, arg.size() - 7), stateTargets);
+        if (!endsWith(arg, ".target")) {
+            return false;
+        }
+        const std::string_view target = std::string_view(arg).substr(0, arg.size() - 7);
+        return target == "ctrl-alt-del" || isOneOf(target, machineStates);
     });
 }
 
@@ -632,7 +640,7 @@ bool isRootLike(std::string_view path) {
 }
 
 bool isRemoteSpec(std::string_view argument) {
-    if (startsWith(argument, "-")) {
+    if (isOption(argument)) {
         return false;
     }
     if (startsWith(argument, "rsync://") || contains(argument, "::")) {
@@ -668,8 +676,7 @@ bool isSensitiveCommand(const std::string& name, const Words& args) {
         // Every pass command but listing and searching names shows, copies or edits a password.
         static constexpr std::array<std::string_view, 8> harmless = {"ls",   "list", "find",    "search",
                                                                      "init", "help", "version", "git"};
-        const auto verb =
-            std::find_if(args.begin(), args.end(), [](const std::string& arg) { return !isOption(arg); });
+        const auto verb = firstNonOption(args);
         return verb != args.end() && !isOneOf(std::string_view(*verb), harmless);
     }
     return false;

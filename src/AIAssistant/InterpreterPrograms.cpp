@@ -6,7 +6,6 @@
 #include "Support/Regex.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace ravlen::risk {
 namespace {
@@ -17,23 +16,15 @@ struct ProgramPatterns {
     Regex commandQuote; // backticks and qx or %x quoting, for the languages that run them
 };
 
-Regex compiledConstant(const char* pattern) {
-    auto regex = Regex::compile(pattern);
-    if (!regex) {
-        // The patterns are constants; one that does not compile is a programming error.
-        std::abort();
-    }
-    return std::move(*regex);
-}
-
 const ProgramPatterns& patterns() {
     static const ProgramPatterns compiled{
-        compiledConstant("\\b(?:rmtree|remove_tree|rm_rf|rm_r)\\b"
-                         "|\\b(?:rm|rmdir)(?:Sync)?\\s*\\([^()]*\\brecursive\\s*:\\s*true"),
-        compiledConstant("\\b(?:os\\s*\\.\\s*(?:system|popen)|subprocess\\s*\\.\\s*\\w+|IO\\s*\\.\\s*popen"
-                         "|Open3\\s*\\.\\s*\\w+|system|exec(?:Sync)?|spawn(?:Sync)?|execFile(?:Sync)?"
-                         "|shell_exec|passthru|popen|proc_open|do\\s+shell\\s+script)\\b"),
-        compiledConstant("`([^`]*)`|(?:\\bqx|%x)\\s*[({\\[]([^)}\\]]*)[)}\\]]"),
+        Regex::compiledConstant("\\b(?:rmtree|remove_tree|rm_rf|rm_r)\\b"
+                                "|\\b(?:rm|rmdir)(?:Sync)?\\s*\\([^()]*\\brecursive\\s*:\\s*true"),
+        Regex::compiledConstant(
+            "\\b(?:os\\s*\\.\\s*(?:system|popen)|subprocess\\s*\\.\\s*\\w+|IO\\s*\\.\\s*popen"
+            "|Open3\\s*\\.\\s*\\w+|system|exec(?:Sync)?|spawn(?:Sync)?|execFile(?:Sync)?"
+            "|shell_exec|passthru|popen|proc_open|do\\s+shell\\s+script)\\b"),
+        Regex::compiledConstant("`([^`]*)`|(?:\\bqx|%x)\\s*[({\\[]([^)}\\]]*)[)}\\]]"),
     };
     return compiled;
 }

@@ -23,10 +23,11 @@ std::string withoutControlCharacters(std::string_view text) {
     return result;
 }
 
-std::string escapedControlCharacters(std::string_view text) {
+std::string escapedCharacters(std::string_view text, bool (*isEscaped)(char32_t)) {
     std::string result;
+    result.reserve(text.size());
     for (char32_t c : utf8::decode(text)) {
-        if (c == U'\t' || !isControlCharacter(c)) {
+        if (!isEscaped(c)) {
             utf8::append(result, c);
         } else if (c <= 0x7F) {
             result += fmt::format("\\x{:02X}", static_cast<unsigned>(c));
@@ -35,6 +36,10 @@ std::string escapedControlCharacters(std::string_view text) {
         }
     }
     return result;
+}
+
+std::string escapedControlCharacters(std::string_view text) {
+    return escapedCharacters(text, [](char32_t c) { return c != U'\t' && isControlCharacter(c); });
 }
 
 std::string forPrompt(std::string_view text) {

@@ -41,6 +41,8 @@ namespace CommandText {
 bool isControlCharacter(char32_t scalar);
 // Drops every control character except tab.
 std::string withoutControlCharacters(std::string_view text);
+// Writes each character `isEscaped` picks as \xHH (up to DEL) or \u{HHHH} (beyond), the rest as it is.
+std::string escapedCharacters(std::string_view text, bool (*isEscaped)(char32_t));
 // Writes every control character except tab as \xHH (C0 and DEL) or \u{HHHH} (C1).
 std::string escapedControlCharacters(std::string_view text);
 // Text to leave at a prompt for the user to edit: control characters other than tab removed and each

@@ -12,6 +12,15 @@ namespace ravlen::risk {
 
 using Words = std::vector<std::string>;
 
+// How the analysed tools tell options from operands: a word that starts with "-" is an option ("-"
+// itself too), and one that starts with a single "-" is a group of short options.
+bool isOption(std::string_view arg);
+bool isShortOption(std::string_view arg);
+// A group of short options that holds one of `letters`.
+bool isShortOptionWith(std::string_view arg, std::string_view letters);
+// The first word from `from` on that is no option, or the end.
+Words::const_iterator firstNonOption(const Words& args, std::size_t from = 0);
+
 class Collector {
 public:
     // One finding per reason: a stronger level replaces the earlier one in place, the first

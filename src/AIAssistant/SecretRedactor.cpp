@@ -3,7 +3,6 @@
 #include "Support/Utf8.h"
 
 #include <array>
-#include <cstdlib>
 
 namespace ravlen {
 namespace {
@@ -105,12 +104,7 @@ const std::vector<Rule>& rules() {
     static const std::vector<Rule> table = [] {
         std::vector<Rule> built;
         for (const auto& source : ruleSources) {
-            auto regex = Regex::compile(source.pattern);
-            if (!regex) {
-                // The patterns are constants; one that does not compile is a programming error.
-                std::abort();
-            }
-            built.push_back({source.kind, std::move(*regex), source.keepsFirstGroup});
+            built.push_back({source.kind, Regex::compiledConstant(source.pattern), source.keepsFirstGroup});
         }
         return built;
     }();

@@ -13,11 +13,6 @@ namespace {
 
 using NameSet = std::set<std::string, std::less<>>;
 
-bool isShortOptionWith(std::string_view arg, std::string_view letters) {
-    return arg.size() >= 2 && arg[0] == '-' && arg[1] != '-' &&
-           arg.find_first_of(letters, 1) != std::string_view::npos;
-}
-
 // The options with which a partition editor only prints what is there.
 struct ListingOptions {
     std::string_view letters;
@@ -55,7 +50,7 @@ bool createsFilesystem(const std::string& name) {
 Words lowercasedPositionals(const Words& args) {
     Words words;
     for (const auto& arg : args) {
-        if (arg.rfind('-', 0) != 0) {
+        if (!isOption(arg)) {
             words.push_back(text::lowercased(arg));
         }
     }
@@ -131,7 +126,7 @@ void analyzeDiskTargets(const std::string& name, const Words& args, Collector& i
         }
     } else {
         std::copy_if(args.begin(), args.end(), std::back_inserter(targets),
-                     [](const std::string& arg) { return arg.rfind('-', 0) != 0; });
+                     [](const std::string& arg) { return !isOption(arg); });
     }
     for (const auto& target : targets) {
         if (CommandRiskAnalyzer::isDiskDevice(target)) {

@@ -1,8 +1,7 @@
 #include "AppCore/LinkPolicy.h"
 
+#include "AIAssistant/ProposedCommand.h"
 #include "Support/Utf8.h"
-
-#include <fmt/format.h>
 
 #include <string>
 #include <vector>
@@ -11,10 +10,6 @@ namespace ravlen::LinkPolicy {
 namespace {
 
 constexpr std::size_t alertCharacters = 300;
-
-bool isControl(char32_t scalar) {
-    return scalar < 0x20 || (scalar >= 0x7F && scalar <= 0x9F);
-}
 
 bool isBidirectionalFormatting(char32_t scalar) {
     return scalar == 0x061C || scalar == 0x200E || scalar == 0x200F ||
@@ -39,17 +34,10 @@ Decision decision(std::string_view scheme) {
 }
 
 std::string escapedInvisibles(std::string_view text) {
-    std::string result;
-    result.reserve(text.size());
-    for (char32_t scalar : utf8::decode(text)) {
-        if (scalar <= 0x7F && isControl(scalar))
-            result += fmt::format("\\x{:02X}", static_cast<unsigned>(scalar));
-        else if (isControl(scalar) || isBidirectionalFormatting(scalar))
-            result += fmt::format("\\u{{{:04X}}}", static_cast<unsigned>(scalar));
-        else
-            utf8::append(result, scalar);
-    }
-    return result;
+    // Unlike a proposed command's display, a link shows its tabs escaped as well.
+    return CommandText::escapedCharacters(text, [](char32_t scalar) {
+        return CommandText::isControlCharacter(scalar) || isBidirectionalFormatting(scalar);
+    });
 }
 
 std::string alertMessage(std::string_view linkText) {

@@ -3,6 +3,8 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <cstdlib>
+
 namespace ravlen {
 
 namespace {
@@ -89,6 +91,14 @@ Result<Regex, RegexError> Regex::compile(std::string_view pattern, RegexOptions 
     // JIT is an optimisation: where it is unavailable the interpreter gives the same answers.
     pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
     return Regex(std::move(compiled), std::string(pattern), options);
+}
+
+Regex Regex::compiledConstant(std::string_view pattern, RegexOptions options) {
+    auto regex = compile(pattern, options);
+    if (!regex) {
+        std::abort();
+    }
+    return std::move(*regex);
 }
 
 void Regex::setMatchLimit(std::uint32_t limit) {

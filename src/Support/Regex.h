@@ -42,6 +42,9 @@ struct RegexMatch {
 class Regex {
 public:
     static Result<Regex, RegexError> compile(std::string_view pattern, RegexOptions options = {});
+    // For a pattern written into the program: one that does not compile is a programming error,
+    // and the process aborts.
+    static Regex compiledConstant(std::string_view pattern, RegexOptions options = {});
 
     // The first match starting at or after byte `start`.
     Result<std::optional<RegexMatch>, RegexError> search(std::string_view subject,
