@@ -49,7 +49,7 @@ public:
 int generate(int argc, char** argv) {
     if (argc < 4)
         return 2;
-    const auto kind = vt::bench::inputKindNamed(argv[2]);
+    const auto kind = caseFromText<vt::bench::InputKind>(argv[2]);
     if (!kind) {
         std::fprintf(stderr, "unknown input kind %s (ascii, sgr, unicode, cursor, osc, new-unicode)\n",
                      argv[2]);
