@@ -202,32 +202,6 @@ std::string longOsc(std::size_t bytes) {
 
 } // namespace
 
-std::optional<InputKind> inputKindNamed(std::string_view name) {
-    for (const InputKind kind : allInputKinds) {
-        if (name == nameOf(kind))
-            return kind;
-    }
-    return std::nullopt;
-}
-
-const char* nameOf(InputKind kind) {
-    switch (kind) {
-    case InputKind::plainAscii:
-        return "ascii";
-    case InputKind::denseColour:
-        return "sgr";
-    case InputKind::mixedUnicode:
-        return "unicode";
-    case InputKind::cursorMotion:
-        return "cursor";
-    case InputKind::longOsc:
-        return "osc";
-    case InputKind::newUnicode:
-        return "new-unicode";
-    }
-    return "?";
-}
-
 std::string generate(InputKind kind, std::size_t bytes) {
     switch (kind) {
     case InputKind::plainAscii:

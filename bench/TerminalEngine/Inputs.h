@@ -2,9 +2,10 @@
 // Generated terminal output for the engine's and the view's benchmarks: deterministic, the same bytes on
 // every run and machine.
 
+#include "Support/CaseText.h"
+
 #include <array>
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,14 +21,6 @@ enum class InputKind {
     longOsc,      // titles, hyperlinks and clipboard writes of a few KiB
     newUnicode,   // wide and narrow characters never shown before, none repeated in its first 40,000
 };
-constexpr std::array allInputKinds = {InputKind::plainAscii,   InputKind::denseColour,
-                                      InputKind::mixedUnicode, InputKind::cursorMotion,
-                                      InputKind::longOsc,      InputKind::newUnicode};
-
-// "ascii", "sgr", "unicode", "cursor", "osc", "new-unicode"
-const char* nameOf(InputKind kind);
-std::optional<InputKind> inputKindNamed(std::string_view name);
-
 // At least `bytes` bytes of that kind (whole lines or whole redraw steps).
 std::string generate(InputKind kind, std::size_t bytes = inputSize);
 
@@ -35,3 +28,10 @@ std::string generate(InputKind kind, std::size_t bytes = inputSize);
 std::string colouredHundredColumnLines(int lines);
 
 } // namespace ravlen::vt::bench
+
+namespace ravlen {
+template <> struct CaseNames<vt::bench::InputKind> {
+    static constexpr std::array<std::string_view, 6> names{"ascii",  "sgr", "unicode",
+                                                           "cursor", "osc", "new-unicode"};
+};
+} // namespace ravlen

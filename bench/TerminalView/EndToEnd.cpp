@@ -12,6 +12,7 @@
 //   it draws
 
 #include "Inputs.h"
+#include "Support/Files.h"
 #include "TerminalEngine/view/PtyChild.h" // the tests' pseudo-terminal helper (tests/ is on the include path)
 #include "TerminalEngine/view/TerminalView.h"
 
@@ -22,7 +23,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -49,7 +49,7 @@ public:
 int generate(int argc, char** argv) {
     if (argc < 4)
         return 2;
-    const auto kind = vt::bench::inputKindNamed(argv[2]);
+    const auto kind = caseFromText<vt::bench::InputKind>(argv[2]);
     if (!kind) {
         std::fprintf(stderr, "unknown input kind %s (ascii, sgr, unicode, cursor, osc, new-unicode)\n",
                      argv[2]);
@@ -65,11 +65,14 @@ int generate(int argc, char** argv) {
 // The view's drawn grid against a second view of the same size given the file's bytes as the pseudo-terminal
 // delivers them (LF as CR LF). Cursors are hidden in both: focus changes how a cursor is drawn.
 bool drawnGridIsTheInputsEnd(TerminalView& view, const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto bytes = files::readAll(file);
+    if (!bytes) {
+        std::fprintf(stderr, "%s\n", bytes.error().message.c_str());
+        return false;
+    }
     std::string delivered;
-    delivered.reserve(bytes.size() + bytes.size() / 16);
-    for (const char byte : bytes) {
+    delivered.reserve(bytes->size() + bytes->size() / 16);
+    for (const char byte : *bytes) {
         if (byte == '\n')
             delivered += '\r';
         delivered += byte;
@@ -182,8 +185,11 @@ int run(int argc, char** argv) {
 int shot(int argc, char** argv) {
     if (argc < 4)
         return 2;
-    std::ifstream in(argv[2], std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto bytes = files::readAll(argv[2]);
+    if (!bytes) {
+        std::fprintf(stderr, "%s\n", bytes.error().message.c_str());
+        return 1;
+    }
     QApplication app(argc, argv);
     QFont font = TerminalView::defaultFont();
     if (argc > 4)
@@ -191,7 +197,7 @@ int shot(int argc, char** argv) {
     TerminalView view(vt::TerminalOptions{}, font);
     view.resize(view.sizeForGrid(100, 30));
     view.show();
-    view.terminal()->feed(bytes);
+    view.terminal()->feed(*bytes);
     view.flushOutput();
     return view.grab().save(QString::fromLocal8Bit(argv[3])) ? 0 : 1;
 }

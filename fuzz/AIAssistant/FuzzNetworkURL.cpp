@@ -71,15 +71,11 @@ std::optional<std::string> policyAddress(const std::string& host) {
     const std::string bare = withoutBrackets(host);
     std::string spelled;
     int pieces = 0;
-    std::size_t start = 0;
-    while (start <= bare.size()) {
-        const std::size_t dot = std::min(bare.find('.', start), bare.size());
-        const std::string piece = bare.substr(start, dot - start);
+    for (const std::string_view piece : fuzz::split(bare, '.')) {
         if (piece.empty() || piece.size() > 3 || !std::all_of(piece.begin(), piece.end(), ::isdigit)) {
             return addressOf(host);
         }
-        spelled += (pieces++ ? "." : "") + std::to_string(std::stoi(piece));
-        start = dot + 1;
+        spelled += (pieces++ ? "." : "") + std::to_string(std::stoi(std::string(piece)));
     }
     return pieces == 4 ? addressOf(spelled) : addressOf(host);
 }

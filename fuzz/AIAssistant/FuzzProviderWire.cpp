@@ -43,18 +43,15 @@ void checkStreamLine(std::string_view line, AIProviderKind kind) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text = fuzz::text(data, size);
     (void)ProviderWire::decodeErrorEnvelope(text);
+    const std::vector<std::string_view> lines = fuzz::split(text, '\n');
     for (const AIProviderKind kind : allCases<AIProviderKind>()) {
         HTTPResponse response{200, {{"request-id", "req_1"}}, std::string(text)};
         if (auto decoded = ProviderWire::decodeResponse(response, kind)) {
             FUZZ_CHECK(decoded->requestID == "req_1", "the request id is kept");
             checkProposals(*decoded);
         }
-        std::size_t start = 0;
-        while (start <= text.size()) {
-            const std::size_t end = std::min(text.find('\n', start), text.size());
-            checkStreamLine(text.substr(start, end - start), kind);
-            start = end + 1;
-        }
+        for (const std::string_view line : lines)
+            checkStreamLine(line, kind);
     }
     return 0;
 }

@@ -25,13 +25,9 @@ const char* const extraFiles[] = {"/home/u/.ssh/conf.d/a", "/home/u/.ssh/conf.d/
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text = fuzz::text(data, size);
     std::map<std::string, std::string> files;
-    std::size_t start = 0;
-    for (std::size_t index = 0; start <= text.size() && index < 6; ++index) {
-        const std::size_t end = index < 5 ? std::min(text.find('\0', start), text.size()) : text.size();
-        files[index == 0 ? home + "/.ssh/config" : extraFiles[index - 1]] =
-            std::string(text.substr(start, end - start));
-        start = end + 1;
-    }
+    const std::vector<std::string_view> parts = fuzz::split(text, '\0', std::size(extraFiles));
+    for (std::size_t index = 0; index < parts.size(); ++index)
+        files[index == 0 ? home + "/.ssh/config" : extraFiles[index - 1]] = std::string(parts[index]);
 
     auto reads = std::make_shared<int>(0);
     const SSHConfigFileSystem memory = SSHConfigFileSystem::inMemory(std::move(files));

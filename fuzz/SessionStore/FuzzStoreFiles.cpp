@@ -49,13 +49,10 @@ void checkHistory(std::string_view text) {
     const HistoryStore history{url};
 
     std::vector<HistoryEntry> expected;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t end = std::min(text.find('\n', start), text.size());
-        if (auto entry = historyEntryFromLine(text.substr(start, end - start))) {
+    for (const std::string_view line : fuzz::split(text, '\n')) {
+        if (auto entry = historyEntryFromLine(line)) {
             expected.push_back(std::move(entry).value());
         }
-        start = end + 1;
     }
     const std::vector<HistoryEntry> entries = history.entries();
     FUZZ_CHECK(entries == expected, "the history holds exactly its readable lines");

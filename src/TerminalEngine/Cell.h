@@ -35,6 +35,8 @@ constexpr std::uint16_t wide = 1u << 11;
 constexpr std::uint16_t wideTrailer = 1u << 12;
 // Attributes a print copies from the pen (everything but the width bits).
 constexpr std::uint16_t styleMask = 0x07FF;
+// The width bits: the cell is half of a two-column character.
+constexpr std::uint16_t widthMask = wide | wideTrailer;
 } // namespace CellFlag
 
 struct Cell {

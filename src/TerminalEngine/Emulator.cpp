@@ -100,14 +100,13 @@ void Emulator::printAscii(const char* text, std::size_t length) {
         Row& row = grid_->row(cursorRow_);
         const std::size_t column = std::size_t(cursorColumn_);
         const std::size_t after = column + length;
-        constexpr std::uint16_t widthBits = CellFlag::wide | CellFlag::wideTrailer;
         if (length <= 16 && row.plain() && column == row.used()) {
             // Short text appended to the row, as between colour changes: only its text and runs grow.
             row.appendAscii(text, length, pen);
             rowChanged(row, cursorRow_);
         } else if (length <= 16 && !row.plain() &&
                    !((row.cells()[column].flags | row.cells()[after - 1].flags | row.cells()[after].flags) &
-                     widthBits)) {
+                     CellFlag::widthMask)) {
             // A few characters written over a row that is no longer plain, as a full-screen program
             // redraws: no half of a wide character at either edge to look after. (`after` is short
             // of the margin, so cells[after] is on the row.)
@@ -182,7 +181,6 @@ std::size_t Emulator::printFitting(const char32_t* text, std::size_t count) {
     if (row.plain() && column == used)
         return appendToPlainRow(text, count);
     const std::int8_t* widths = widthTable();
-    constexpr std::uint16_t widthBits = CellFlag::wide | CellFlag::wideTrailer;
     std::size_t i = 0;
     char32_t lastBase = lastPrinted_;
     const Cell pen = penCell();
@@ -207,8 +205,8 @@ std::size_t Emulator::printFitting(const char32_t* text, std::size_t count) {
         if (width == 0 || column + std::size_t(width) > columns)
             break;
         // Beyond `used` every cell is blank: no half of a wide character to look after.
-        if (column < used &&
-            ((cells[column].flags & widthBits) || (width == 2 && (cells[column + 1].flags & widthBits)))) {
+        if (column < used && ((cells[column].flags & CellFlag::widthMask) ||
+                              (width == 2 && (cells[column + 1].flags & CellFlag::widthMask)))) {
             break;
         }
         lastBase = codepoint;
@@ -286,10 +284,9 @@ void Emulator::printOne(char32_t codepoint, int width) {
     Row& row = grid_->row(cursorRow_);
     row.leavePlain();
     std::vector<Cell>& cells = row.cells();
-    constexpr std::uint16_t widthBits = CellFlag::wide | CellFlag::wideTrailer;
-    if (cells[std::size_t(cursorColumn_)].flags & widthBits)
+    if (cells[std::size_t(cursorColumn_)].flags & CellFlag::widthMask)
         grid_->splitWideAt(cursorRow_, cursorColumn_);
-    if (width == 2 && (cells[std::size_t(cursorColumn_ + 1)].flags & widthBits)) {
+    if (width == 2 && (cells[std::size_t(cursorColumn_ + 1)].flags & CellFlag::widthMask)) {
         grid_->splitWideAt(cursorRow_, cursorColumn_ + 1);
     }
     Cell& cell = cells[std::size_t(cursorColumn_)];

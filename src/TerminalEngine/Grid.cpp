@@ -23,10 +23,9 @@ void Grid::clearCells(int rowIndex, int from, int to, const Cell& blank) {
         return;
     target.leavePlain();
     std::vector<Cell>& cells = target.cells();
-    constexpr std::uint16_t widthBits = CellFlag::wide | CellFlag::wideTrailer;
-    if (cells[std::size_t(from)].flags & widthBits)
+    if (cells[std::size_t(from)].flags & CellFlag::widthMask)
         splitWideAt(rowIndex, from);
-    if (cells[std::size_t(to - 1)].flags & widthBits)
+    if (cells[std::size_t(to - 1)].flags & CellFlag::widthMask)
         splitWideAt(rowIndex, to - 1);
     if (defaultBlank) {
         std::memset(static_cast<void*>(cells.data() + from), 0, std::size_t(to - from) * sizeof(Cell));
@@ -62,14 +61,14 @@ void Grid::splitWideAt(int rowIndex, int column) {
     Row& target = row(rowIndex);
     auto& cells = target.cells();
     Cell& here = cells[std::size_t(column)];
-    if (here.flags & (CellFlag::wide | CellFlag::wideTrailer))
+    if (here.flags & CellFlag::widthMask)
         target.leavePlain();
     if (here.flags & CellFlag::wideTrailer) {
         if (column > 0) {
             Cell& lead = cells[std::size_t(column - 1)];
             lead.codepoint = 0;
             lead.extra = 0;
-            lead.flags &= std::uint16_t(~(CellFlag::wide | CellFlag::wideTrailer));
+            lead.flags &= std::uint16_t(~CellFlag::widthMask);
         }
         here.codepoint = 0;
         here.flags &= std::uint16_t(~CellFlag::wideTrailer);
@@ -77,7 +76,7 @@ void Grid::splitWideAt(int rowIndex, int column) {
         if (column + 1 < columns_) {
             Cell& trailer = cells[std::size_t(column + 1)];
             trailer.codepoint = 0;
-            trailer.flags &= std::uint16_t(~(CellFlag::wide | CellFlag::wideTrailer));
+            trailer.flags &= std::uint16_t(~CellFlag::widthMask);
         }
         here.codepoint = 0;
         here.extra = 0;

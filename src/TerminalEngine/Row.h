@@ -228,13 +228,8 @@ inline bool Row::writePlainAscii(const char* text, std::size_t column, std::size
         std::memcpy(text_.data() + column, text, count);
         textBytes_ = std::uint32_t(after);
     } else if (column == used) {
-        if (count <= 16) {
-            detail::copyShort(text_.data() + textBytes_, text, count);
-        } else {
-            std::memcpy(text_.data() + textBytes_, text, count);
-        }
-        textBytes_ += std::uint32_t(count);
-        addRunCells(pen, count);
+        appendAscii(text, count, pen);
+        return true;
     } else if (runs_.size() == 1 && plainPen_ == pen && column < used && textBytes_ == used) {
         // Only ASCII has as many bytes as cells.
         runs_.back().cells = std::uint16_t(std::max(used, after));

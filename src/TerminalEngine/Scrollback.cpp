@@ -11,8 +11,6 @@ namespace {
 
 using Run = AttributeRun;
 
-using kernels::widthBits;
-
 bool isDefaultBlank(const Cell& cell) {
     return (cell.codepoint == 0 || cell.codepoint == ' ') && cell.flags == 0 && cell.extra == 0 &&
            cell.foreground.isDefault() && cell.background.isDefault();
@@ -85,8 +83,8 @@ CompactLine CompactLine::encode(const Row& row, LineBufferPool* pool) {
     while (i < count) {
         const Cell& first = cells[i];
         const std::size_t j = kernels::active::appendRun(cells, i, count, out);
-        runs.push_back(Run{std::uint16_t(j - i), std::uint16_t(first.flags & ~widthBits), first.extra, 0,
-                           first.foreground.bits(), first.background.bits()});
+        runs.push_back(Run{std::uint16_t(j - i), std::uint16_t(first.flags & ~CellFlag::widthMask),
+                           first.extra, 0, first.foreground.bits(), first.background.bits()});
         i = j;
     }
 

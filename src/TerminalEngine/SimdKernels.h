@@ -15,9 +15,6 @@
 
 namespace ravlen::vt::kernels {
 
-// The attribute bits a run of cells shares: all but the width bits.
-constexpr std::uint16_t widthBits = CellFlag::wide | CellFlag::wideTrailer;
-
 // Appends one cell's character as a scrollback line stores it: an empty cell is a 0 byte, a wide
 // character's trailer nothing.
 inline std::uint8_t* appendCellText(const Cell& cell, std::uint8_t* out) {
@@ -96,7 +93,8 @@ inline std::size_t appendRun(const Cell* cells, std::size_t start, std::size_t c
     for (; j < count; ++j) {
         const Cell& cell = cells[j];
         const bool same = cell.foreground == first.foreground && cell.background == first.background &&
-                          cell.extra == first.extra && ((cell.flags ^ first.flags) & ~widthBits) == 0;
+                          cell.extra == first.extra &&
+                          ((cell.flags ^ first.flags) & ~CellFlag::widthMask) == 0;
         if (!same && !(cell.flags & CellFlag::wideTrailer))
             break;
         out = appendCellText(cell, out);
@@ -204,7 +202,7 @@ private:
 // Every line that scrolls off the screen passes here: cells compared as whole lanes.
 inline std::size_t appendRun(const Cell* cells, std::size_t start, std::size_t count, std::uint8_t*& out) {
     // The attribute lanes of a cell: all but the character and the width bits.
-    const __m128i mask = _mm_set_epi32(int(0xFFFF'0000u | std::uint16_t(~widthBits)), -1, -1, 0);
+    const __m128i mask = _mm_set_epi32(int(0xFFFF'0000u | std::uint16_t(~CellFlag::widthMask)), -1, -1, 0);
     const __m128i key = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + start)), mask);
     std::size_t j = start;
     for (; j < count; ++j) {

@@ -20,23 +20,24 @@ GlyphCache::GlyphCache(const QFont& font) {
 }
 
 GlyphCache::Glyph GlyphCache::glyph(char32_t codepoint, Face face) {
-    if (codepoint < directLimit) {
-        if (!directKnown_[face][codepoint]) {
-            direct_[face][codepoint] = resolve(codepoint, face);
-            directKnown_[face][codepoint] = true;
-        }
-        return direct_[face][codepoint];
-    }
-    auto& table = other_[face];
-    if (const auto found = table.constFind(codepoint); found != table.constEnd())
-        return *found;
+    if (const Glyph* known = find(codepoint, face))
+        return *known;
     const Glyph result = resolve(codepoint, face);
-    table.insert(codepoint, result);
+    if (codepoint < directLimit) {
+        direct_[face][codepoint] = result;
+        directKnown_[face][codepoint] = true;
+    } else {
+        other_[face].insert(codepoint, result);
+    }
     return result;
 }
 
-bool GlyphCache::isKnown(char32_t codepoint, Face face) const {
-    return codepoint < directLimit ? bool(directKnown_[face][codepoint]) : other_[face].contains(codepoint);
+const GlyphCache::Glyph* GlyphCache::find(char32_t codepoint, Face face) const {
+    if (codepoint < directLimit)
+        return directKnown_[face][codepoint] ? &direct_[face][codepoint] : nullptr;
+    const auto& table = other_[face];
+    const auto found = table.constFind(codepoint);
+    return found != table.constEnd() ? &*found : nullptr;
 }
 
 GlyphCache::Glyph GlyphCache::resolve(char32_t codepoint, Face face) {

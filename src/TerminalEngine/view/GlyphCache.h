@@ -30,7 +30,8 @@ public:
     }
 
     Glyph glyph(char32_t codepoint, Face face);
-    bool isKnown(char32_t codepoint, Face face) const; // glyph() would return at once
+    // The glyph when it was looked up before (glyph() would return it at once), null otherwise.
+    const Glyph* find(char32_t codepoint, Face face) const;
     const QRawFont& rawFont(quint16 font) const { return rawFonts_[font]; }
     const QFont& font(Face face) const { return fonts_[face]; }
 

@@ -45,10 +45,18 @@ QString GlyphSprites::keyOf(GlyphCache::Face face, const QString& cluster, int c
     return QString::number(face * 2 + (cellsWide == 2)) + QLatin1Char(':') + cluster;
 }
 
-const GlyphSprites::Sprite& GlyphSprites::sprite(GlyphCache& glyphs, GlyphCache::Glyph glyph, int cellsWide) {
-    const quint64 key = keyOf(glyph, cellsWide);
-    if (const auto found = sprites_.constFind(key); found != sprites_.constEnd())
-        return *found;
+const GlyphSprites::Sprite* GlyphSprites::find(GlyphCache::Glyph glyph, int cellsWide) const {
+    const auto found = sprites_.constFind(keyOf(glyph, cellsWide));
+    return found != sprites_.constEnd() ? &*found : nullptr;
+}
+
+const GlyphSprites::Sprite* GlyphSprites::findCluster(GlyphCache::Face face, const QString& cluster,
+                                                      int cellsWide) const {
+    const auto found = clusters_.constFind(keyOf(face, cluster, cellsWide));
+    return found != clusters_.constEnd() ? &*found : nullptr;
+}
+
+const GlyphSprites::Sprite& GlyphSprites::make(GlyphCache& glyphs, GlyphCache::Glyph glyph, int cellsWide) {
     // A screen full of ever-new glyphs (a CJK dictionary scrolling by) must not grow this forever.
     if (sprites_.size() >= maximumSprites)
         sprites_.clear();
@@ -59,21 +67,18 @@ const GlyphSprites::Sprite& GlyphSprites::sprite(GlyphCache& glyphs, GlyphCache:
         run.setPositions({QPointF(padding_, metrics_.baseline)});
         painter.drawGlyphRun(QPointF(0, 0), run);
     });
-    return *sprites_.insert(key, made);
+    return *sprites_.insert(keyOf(glyph, cellsWide), made);
 }
 
-const GlyphSprites::Sprite& GlyphSprites::clusterSprite(const QFont& font, GlyphCache::Face face,
-                                                        const QString& cluster, int cellsWide) {
-    const QString key = keyOf(face, cluster, cellsWide);
-    if (const auto found = clusters_.constFind(key); found != clusters_.constEnd())
-        return *found;
+const GlyphSprites::Sprite& GlyphSprites::makeCluster(GlyphCache& glyphs, GlyphCache::Face face,
+                                                      const QString& cluster, int cellsWide) {
     if (clusters_.size() >= maximumSprites)
         clusters_.clear();
     const Sprite made = rasterise(cellsWide, [&](QPainter& painter) {
-        painter.setFont(font);
+        painter.setFont(glyphs.font(face));
         painter.drawText(QPointF(padding_, metrics_.baseline), cluster);
     });
-    return *clusters_.insert(key, made);
+    return *clusters_.insert(keyOf(face, cluster, cellsWide), made);
 }
 
 GlyphSprites::Sprite GlyphSprites::rasterise(int cellsWide,
@@ -120,19 +125,8 @@ GlyphSprites::Sprite GlyphSprites::rasterise(int cellsWide,
     return result;
 }
 
-void GlyphSprites::draw(QImage& target, GlyphCache& glyphs, GlyphCache::Glyph glyph, int cellsWide, int x,
-                        int y, QRgb colour, const QRect& clip) {
-    blend(target, sprite(glyphs, glyph, cellsWide), x, y, colour, clip);
-}
-
-void GlyphSprites::drawCluster(QImage& target, GlyphCache& glyphs, GlyphCache::Face face,
-                               const QString& cluster, int cellsWide, int x, int y, QRgb colour,
-                               const QRect& clip) {
-    blend(target, clusterSprite(glyphs.font(face), face, cluster, cellsWide), x, y, colour, clip);
-}
-
-void GlyphSprites::blend(QImage& target, const Sprite& drawn, int x, int y, QRgb colour,
-                         const QRect& clip) const {
+void GlyphSprites::draw(QImage& target, const Sprite& drawn, int x, int y, QRgb colour,
+                        const QRect& clip) const {
     if (drawn.empty)
         return;
     const int cellLeft =

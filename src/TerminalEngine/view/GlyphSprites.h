@@ -24,37 +24,32 @@ public:
 
     qreal devicePixelRatio() const { return ratio_; }
 
-    // Blends `glyph` (drawn `cellsWide` cells wide) in `colour` into `target` (premultiplied ARGB) with the
-    // cell's top-left corner at (x, y) in logical pixels, clipped to `clip` in device pixels. Colour glyphs
-    // (emoji) keep their own colours.
-    void draw(QImage& target, GlyphCache& glyphs, GlyphCache::Glyph glyph, int cellsWide, int x, int y,
-              QRgb colour, const QRect& clip);
-    // The same for a character with combining marks, laid out by Qt once and then reused.
-    void drawCluster(QImage& target, GlyphCache& glyphs, GlyphCache::Face face, const QString& cluster,
-                     int cellsWide, int x, int y, QRgb colour, const QRect& clip);
-
-    // Already rasterised: drawing it costs only the blend.
-    bool has(GlyphCache::Glyph glyph, int cellsWide) const {
-        return sprites_.contains(keyOf(glyph, cellsWide));
-    }
-    bool hasCluster(GlyphCache::Face face, const QString& cluster, int cellsWide) const {
-        return clusters_.contains(keyOf(face, cluster, cellsWide));
-    }
-
-private:
     struct Sprite {
         QImage image;  // Format_Alpha8 coverage, or premultiplied ARGB for colour glyphs, trimmed to the ink
         QPoint offset; // of the trimmed image from the padded cell box, in device pixels
         bool colour = false;
         bool empty = true; // nothing to draw (a blank glyph)
     };
+
+    // The sprite of `glyph` drawn `cellsWide` cells wide when it is rasterised already (drawing it then
+    // costs only the blend), null otherwise.
+    const Sprite* find(GlyphCache::Glyph glyph, int cellsWide) const;
+    // The same for a character with combining marks.
+    const Sprite* findCluster(GlyphCache::Face face, const QString& cluster, int cellsWide) const;
+    // Rasterises the sprite find() did not have and keeps it (a cluster is laid out by Qt).
+    const Sprite& make(GlyphCache& glyphs, GlyphCache::Glyph glyph, int cellsWide);
+    const Sprite& makeCluster(GlyphCache& glyphs, GlyphCache::Face face, const QString& cluster,
+                              int cellsWide);
+
+    // Blends `sprite` in `colour` into `target` (premultiplied ARGB) with the cell's top-left corner at
+    // (x, y) in logical pixels, clipped to `clip` in device pixels. Colour glyphs (emoji) keep their own
+    // colours.
+    void draw(QImage& target, const Sprite& sprite, int x, int y, QRgb colour, const QRect& clip) const;
+
+private:
     static quint64 keyOf(GlyphCache::Glyph glyph, int cellsWide);
     static QString keyOf(GlyphCache::Face face, const QString& cluster, int cellsWide);
-    const Sprite& sprite(GlyphCache& glyphs, GlyphCache::Glyph glyph, int cellsWide);
-    const Sprite& clusterSprite(const QFont& font, GlyphCache::Face face, const QString& cluster,
-                                int cellsWide);
     Sprite rasterise(int cellsWide, const std::function<void(QPainter&)>& drawInWhite) const;
-    void blend(QImage& target, const Sprite& sprite, int x, int y, QRgb colour, const QRect& clip) const;
 
     CellMetrics metrics_;
     qreal ratio_;

@@ -160,31 +160,38 @@ bool RowRenderer::drawText(QPainter& painter, const RowSnapshot& row, int y,
         const GlyphCache::Face face = GlyphCache::faceFor(cell.bold(), cell.italic());
         if (image && extra && !extra->combining.empty() && !boxdrawing::handles(cell.codepoint)) {
             const QString cluster = clusterText(cell.codepoint, extra->combining);
-            if (!sprites_->hasCluster(face, cluster, cell.width()) && !mayMakeGlyph()) {
+            const GlyphSprites::Sprite* sprite = sprites_->findCluster(face, cluster, cell.width());
+            if (!sprite && mayMakeGlyph())
+                sprite = &sprites_->makeCluster(*glyphs_, face, cluster, cell.width());
+            if (!sprite) {
                 complete = false;
                 continue;
             }
-            sprites_->drawCluster(*image, *glyphs_, face, cluster, cell.width(), column * cellWidth, y,
-                                  colour, clip);
+            sprites_->draw(*image, *sprite, column * cellWidth, y, colour, clip);
             continue;
         }
         if ((extra && !extra->combining.empty()) || boxdrawing::handles(cell.codepoint)) {
             drawCellText(painter, row, column, y, colour);
             continue;
         }
-        if (image && !glyphs_->isKnown(cell.codepoint, face) && !mayMakeGlyph()) {
-            complete = false;
-            continue;
-        }
-        const GlyphCache::Glyph glyph = glyphs_->glyph(cell.codepoint, face);
         if (image) {
-            if (!sprites_->has(glyph, cell.width()) && !mayMakeGlyph()) {
+            const GlyphCache::Glyph* known = glyphs_->find(cell.codepoint, face);
+            if (!known && !mayMakeGlyph()) {
                 complete = false;
                 continue;
             }
-            sprites_->draw(*image, *glyphs_, glyph, cell.width(), column * cellWidth, y, colour, clip);
+            const GlyphCache::Glyph glyph = known ? *known : glyphs_->glyph(cell.codepoint, face);
+            const GlyphSprites::Sprite* sprite = sprites_->find(glyph, cell.width());
+            if (!sprite && mayMakeGlyph())
+                sprite = &sprites_->make(*glyphs_, glyph, cell.width());
+            if (!sprite) {
+                complete = false;
+                continue;
+            }
+            sprites_->draw(*image, *sprite, column * cellWidth, y, colour, clip);
             continue;
         }
+        const GlyphCache::Glyph glyph = glyphs_->glyph(cell.codepoint, face);
         auto run = std::find_if(runs.begin(), runs.end(), [&](const PendingRun& candidate) {
             return candidate.font == glyph.font && candidate.colour == colour;
         });
