@@ -147,7 +147,6 @@ void TabItemView::sync(const TabModel& tab, const ChromeMetrics& metrics) {
     broadcastMark_->setColour(toQColor(palette.warningTone()));
 
     subtitleLabel_->setVisible(expanded_);
-    refreshTexts();
     setAccessibleName(TabItemTexts::accessibilityLabel(title_, activity_));
     refreshCloseButton();
     watchSessions(tab);
@@ -184,7 +183,6 @@ void TabItemView::refreshCloseButton() {
     row_->setContentsMargins(leadingSpace, 0, trailingMargin(), 0);
     refreshTexts();
     updateGeometry();
-    emit sizeChanged();
 }
 
 QSize TabItemView::sizeHint() const {
@@ -209,6 +207,8 @@ void TabItemView::setHovering(bool hovering) {
     Animations::run(*hoverAnimation_, hoverProgress_, hovering ? 1.0 : 0.0,
                     Animations::animation(chrome().motion, MotionSpec::snappy));
     refreshCloseButton();
+    // A sync lays the whole row out after its items; a hover changes one item between syncs.
+    emit sizeChanged();
 }
 
 void TabItemView::enterEvent(QEnterEvent* event) {

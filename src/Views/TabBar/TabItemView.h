@@ -71,7 +71,7 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 signals:
-    // The item's natural width may have changed (hover, title, badges); the strip lays out again.
+    // Hovering changed the item's natural width; the strip lays out again.
     void sizeChanged();
     // A session of the tab changed something the item shows; the strip syncs on the next turn.
     void sessionChanged();
