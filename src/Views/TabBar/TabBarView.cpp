@@ -97,7 +97,6 @@ void TabBarView::connectSignals() {
           &AppModel::reduceMotionChanged, &AppModel::completionsChanged, &AppModel::tickChanged}) {
         connect(&model_, signal, this, resync);
     }
-    connect(row_, &TabRow::laidOut, this, [this] { layoutPieces(); });
 }
 
 void TabBarView::scheduleSync() {

@@ -152,7 +152,6 @@ void TabRow::relayout() {
         plate_ = plateTarget();
     }
     update();
-    emit laidOut();
 }
 
 QRect TabRow::homeOf(const QWidget* piece) const {

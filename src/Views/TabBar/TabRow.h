@@ -55,7 +55,6 @@ public:
 
 signals:
     void sessionChanged();
-    void laidOut();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
