@@ -19,6 +19,7 @@
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <vector>
 
 namespace ravlen {
 
@@ -235,30 +236,12 @@ void TabItemView::paintEvent(QPaintEvent*) {
 
 void TabItemView::watchSessions(const TabModel& tab) {
     const std::vector<PaneID> panes = tab.layout.panes();
-    std::vector<QPointer<TerminalSession>> sessions;
+    std::erase_if(sessionWatches_, [&panes](const auto& watched) {
+        return std::find(panes.begin(), panes.end(), watched.first) == panes.end();
+    });
     for (const PaneID& pane : panes) {
-        sessions.emplace_back(model_.session(pane));
-    }
-    if (panes == watchedPanes_ && sessions == watchedSessions_) {
-        return;
-    }
-    for (const QPointer<TerminalSession>& session : watchedSessions_) {
-        if (session) {
-            disconnect(session, nullptr, this, nullptr);
-        }
-    }
-    watchedPanes_ = panes;
-    watchedSessions_ = sessions;
-    for (const QPointer<TerminalSession>& session : watchedSessions_) {
-        if (!session) {
-            continue;
-        }
-        for (auto signal :
-             {&TerminalSession::statusChanged, &TerminalSession::reportedTitleChanged,
-              &TerminalSession::workingDirectoryChanged, &TerminalSession::hasForegroundJobChanged,
-              &TerminalSession::foregroundProcessNameChanged, &TerminalSession::reportedRemoteHostChanged}) {
-            connect(session, signal, this, &TabItemView::sessionChanged);
-        }
+        auto watched = sessionWatches_.try_emplace(pane, *this, [this] { emit sessionChanged(); }).first;
+        watched->second.watch(model_.session(pane));
     }
 }
 

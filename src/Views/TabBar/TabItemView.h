@@ -9,12 +9,12 @@
 #include "Support/Identifiers.h"
 #include "Views/Kit/ChromeWidget.h"
 #include "Views/Kit/SessionActivity.h"
+#include "Views/Panes/PaneSessionWatch.h"
 
 #include <QPoint>
-#include <QPointer>
 
+#include <map>
 #include <optional>
-#include <vector>
 
 class QHBoxLayout;
 class QLabel;
@@ -28,7 +28,6 @@ class CapsuleLabel;
 class IconButton;
 class StatusDot;
 class SymbolView;
-class TerminalSession;
 class WindowState;
 struct TabModel;
 
@@ -120,8 +119,7 @@ private:
     bool hovering_ = false;
     double hoverProgress_ = 0;
     std::optional<QPoint> pressedAt_;
-    std::vector<PaneID> watchedPanes_;
-    std::vector<QPointer<TerminalSession>> watchedSessions_;
+    std::map<PaneID, PaneSessionWatch> sessionWatches_; // one per pane of the tab
 };
 
 } // namespace ravlen
