@@ -3,6 +3,7 @@
 #include "AppCore/AppModel.h"
 #include "AppCore/WindowState.h"
 #include "DesignSystem/ChromeDensity.h"
+#include "TerminalCore/TerminalSession.h"
 #include "Views/Kit/Motion.h"
 #include "Views/Root/WindowRootView.h"
 #include "Views/StatusBar/StatusBarFit.h"
@@ -35,7 +36,15 @@ int barHeight(const AppModel& model) {
 } // namespace
 
 StatusBarView::StatusBarView(WindowRootView& root, WindowState& state, AppModel& model, QWidget* parent)
-    : QWidget(parent), root_(root), state_(state), model_(model) {
+    : QWidget(parent), root_(root), state_(state), model_(model),
+      // A discarded session leaves the model before it is deleted; the bar then turns blank.
+      sessionWatch_(*this, [this] { scheduleSync(); },
+                    {&TerminalSession::statusChanged, &TerminalSession::workingDirectoryChanged,
+                     &TerminalSession::reportedRemoteHostChanged, &TerminalSession::columnsChanged,
+                     &TerminalSession::rowsChanged, &TerminalSession::hasForegroundJobChanged,
+                     &TerminalSession::foregroundProcessNameChanged, &TerminalSession::foregroundSinceChanged,
+                     &TerminalSession::resourcesChanged, &TerminalSession::cpuLoadChanged},
+                    PaneSessionWatch::Deletion::heard) {
     setAttribute(Qt::WA_NoSystemBackground);
     capsule_ = new StatusItemView(true, this);
     capsule_->hide();
@@ -50,10 +59,6 @@ StatusBarView::StatusBarView(WindowRootView& root, WindowState& state, AppModel&
     });
     connectSignals();
     sync();
-}
-
-StatusBarView::~StatusBarView() {
-    follow(nullptr);
 }
 
 void StatusBarView::connectSignals() {
@@ -71,31 +76,6 @@ void StatusBarView::connectSignals() {
     }
 }
 
-void StatusBarView::follow(TerminalSession* session) {
-    if (session == followed_ && (session != nullptr || sessionConnections_.empty())) {
-        return;
-    }
-    for (const QMetaObject::Connection& connection : sessionConnections_) {
-        disconnect(connection);
-    }
-    sessionConnections_.clear();
-    followed_ = session;
-    if (session == nullptr) {
-        return;
-    }
-    const auto resync = [this] { scheduleSync(); };
-    for (auto signal :
-         {&TerminalSession::statusChanged, &TerminalSession::workingDirectoryChanged,
-          &TerminalSession::reportedRemoteHostChanged, &TerminalSession::columnsChanged,
-          &TerminalSession::rowsChanged, &TerminalSession::hasForegroundJobChanged,
-          &TerminalSession::foregroundProcessNameChanged, &TerminalSession::foregroundSinceChanged,
-          &TerminalSession::resourcesChanged, &TerminalSession::cpuLoadChanged}) {
-        sessionConnections_.push_back(connect(session, signal, this, resync));
-    }
-    // A discarded session leaves the model before it is deleted; the bar then turns blank.
-    sessionConnections_.push_back(connect(session, &QObject::destroyed, this, resync));
-}
-
 void StatusBarView::scheduleSync() {
     syncCall_.schedule();
 }
@@ -110,7 +90,7 @@ StatusBarItems::Inputs StatusBarView::gatherInputs() {
     inputs.homeFolder = model_.environment().homeFolder;
     const std::optional<PaneID> pane = state_.focusedPane();
     TerminalSession* session = pane ? model_.session(*pane) : nullptr;
-    follow(session);
+    sessionWatch_.watch(session);
     if (session == nullptr) {
         return inputs;
     }

@@ -7,10 +7,9 @@
 
 #include "Support/Uuid.h"
 #include "Views/Kit/CoalescedCall.h"
+#include "Views/Panes/PaneSessionWatch.h"
 #include "Views/StatusBar/StatusBarItems.h"
 
-#include <QMetaObject>
-#include <QPointer>
 #include <QWidget>
 
 #include <map>
@@ -35,7 +34,6 @@ public:
     static constexpr int minimumGap = 8;
 
     StatusBarView(WindowRootView& root, WindowState& state, AppModel& model, QWidget* parent = nullptr);
-    ~StatusBarView() override;
 
     // The items shown now, left to right (a completion fading out is not among them).
     std::vector<const StatusItemView*> shownItems() const;
@@ -54,7 +52,6 @@ private:
     void connectSignals();
     void scheduleSync();
     void sync();
-    void follow(TerminalSession* session);
     StatusBarItems::Inputs gatherInputs();
     StatusItemView* viewFor(const StatusBarItems::Item& item);
     void updateCompletion(const std::optional<Uuid>& completionID);
@@ -66,8 +63,7 @@ private:
     CoalescedCall syncCall_{*this, [this] { sync(); }};
     StatusBarItems::Content content_;
     std::optional<Uuid> completionID_;
-    QPointer<TerminalSession> followed_;
-    std::vector<QMetaObject::Connection> sessionConnections_;
+    PaneSessionWatch sessionWatch_;
     std::map<std::string, StatusItemView*> views_; // by help text
     std::vector<StatusItemView*> leading_;
     std::vector<StatusItemView*> trailing_;
