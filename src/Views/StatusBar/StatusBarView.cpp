@@ -5,7 +5,7 @@
 #include "DesignSystem/ChromeDensity.h"
 #include "TerminalCore/TerminalSession.h"
 #include "Views/Kit/Motion.h"
-#include "Views/Root/WindowRootView.h"
+#include "Views/Kit/WindowChrome.h"
 #include "Views/StatusBar/StatusBarFit.h"
 #include "Views/StatusBar/StatusItemView.h"
 
@@ -35,8 +35,8 @@ int barHeight(const AppModel& model) {
 
 } // namespace
 
-StatusBarView::StatusBarView(WindowRootView& root, WindowState& state, AppModel& model, QWidget* parent)
-    : QWidget(parent), root_(root), state_(state), model_(model),
+StatusBarView::StatusBarView(WindowState& state, AppModel& model, QWidget* parent)
+    : QWidget(parent), state_(state), model_(model),
       // A discarded session leaves the model before it is deleted; the bar then turns blank.
       sessionWatch_(*this, [this] { scheduleSync(); },
                     {&TerminalSession::statusChanged, &TerminalSession::workingDirectoryChanged,
@@ -50,7 +50,7 @@ StatusBarView::StatusBarView(WindowRootView& root, WindowState& state, AppModel&
     capsule_->hide();
     capsuleAnimation_ = new QVariantAnimation(this);
     connect(capsuleAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        capsule_->setPresence(value.toDouble(), !root_.currentChrome().motion.reduced);
+        capsule_->setPresence(value.toDouble(), !model_.motion().reduced);
     });
     connect(capsuleAnimation_, &QVariantAnimation::finished, this, [this] {
         if (!content_.completion) {
@@ -120,7 +120,7 @@ void StatusBarView::sync() {
     }
     const StatusBarItems::Inputs inputs = gatherInputs();
     content_ = StatusBarItems::compute(inputs);
-    const Palette palette = root_.currentPalette();
+    const Palette palette = windowPalette(model_, state_);
 
     leading_.clear();
     trailing_.clear();
@@ -147,7 +147,7 @@ void StatusBarView::updateCompletion(const std::optional<Uuid>& completionID) {
         return;
     }
     completionID_ = completionID;
-    const MotionCurve curve = Animations::animation(root_.currentChrome().motion, MotionSpec::smooth);
+    const MotionCurve curve = Animations::animation(model_.motion(), MotionSpec::smooth);
     capsuleAnimation_->stop();
     capsuleAnimation_->setEasingCurve(curve.curve);
     capsuleAnimation_->setDuration(curve.durationMs);
@@ -156,7 +156,7 @@ void StatusBarView::updateCompletion(const std::optional<Uuid>& completionID) {
     capsuleAnimation_->setStartValue(completionID ? 0.0 : capsule_->presence());
     capsuleAnimation_->setEndValue(completionID ? 1.0 : 0.0);
     if (completionID) {
-        capsule_->setPresence(0, !root_.currentChrome().motion.reduced);
+        capsule_->setPresence(0, !model_.motion().reduced);
         capsule_->show();
     }
     if (!capsule_->isVisible()) {

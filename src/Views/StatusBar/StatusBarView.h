@@ -24,7 +24,6 @@ namespace ravlen {
 class AppModel;
 class StatusItemView;
 class TerminalSession;
-class WindowRootView;
 class WindowState;
 
 class StatusBarView : public QWidget {
@@ -33,7 +32,7 @@ public:
     static constexpr int itemSpacing = 12;
     static constexpr int minimumGap = 8;
 
-    StatusBarView(WindowRootView& root, WindowState& state, AppModel& model, QWidget* parent = nullptr);
+    StatusBarView(WindowState& state, AppModel& model, QWidget* parent = nullptr);
 
     // The items shown now, left to right (a completion fading out is not among them).
     std::vector<const StatusItemView*> shownItems() const;
@@ -57,7 +56,6 @@ private:
     void updateCompletion(const std::optional<Uuid>& completionID);
     void layoutItems();
 
-    WindowRootView& root_;
     WindowState& state_;
     AppModel& model_;
     CoalescedCall syncCall_{*this, [this] { sync(); }};
