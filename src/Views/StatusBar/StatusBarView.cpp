@@ -147,14 +147,10 @@ void StatusBarView::updateCompletion(const std::optional<Uuid>& completionID) {
         return;
     }
     completionID_ = completionID;
-    const MotionCurve curve = Animations::animation(model_.motion(), MotionSpec::smooth);
     capsuleAnimation_->stop();
-    capsuleAnimation_->setEasingCurve(curve.curve);
-    capsuleAnimation_->setDuration(curve.durationMs);
     // A new badge comes in from nothing, also when it replaces one; a badge going away fades from
     // where it stands.
-    capsuleAnimation_->setStartValue(completionID ? 0.0 : capsule_->presence());
-    capsuleAnimation_->setEndValue(completionID ? 1.0 : 0.0);
+    const double from = completionID ? 0.0 : capsule_->presence();
     if (completionID) {
         capsule_->setPresence(0, !model_.motion().reduced);
         capsule_->show();
@@ -162,15 +158,21 @@ void StatusBarView::updateCompletion(const std::optional<Uuid>& completionID) {
     if (!capsule_->isVisible()) {
         return;
     }
-    capsuleAnimation_->start();
+    Animations::run(*capsuleAnimation_, from, completionID ? 1.0 : 0.0,
+                    Animations::animation(model_.motion(), MotionSpec::smooth));
 }
 
-void StatusBarView::layoutItems() {
+std::vector<StatusItemView*> StatusBarView::orderedItems() const {
     std::vector<StatusItemView*> ordered = leading_;
     if (content_.completion) {
         ordered.push_back(capsule_);
     }
     ordered.insert(ordered.end(), trailing_.begin(), trailing_.end());
+    return ordered;
+}
+
+void StatusBarView::layoutItems() {
+    const std::vector<StatusItemView*> ordered = orderedItems();
     for (auto& [help, view] : views_) {
         view->setVisible(std::find(ordered.begin(), ordered.end(), view) != ordered.end());
     }
@@ -210,12 +212,8 @@ void StatusBarView::layoutItems() {
 }
 
 std::vector<const StatusItemView*> StatusBarView::shownItems() const {
-    std::vector<const StatusItemView*> shown(leading_.begin(), leading_.end());
-    if (content_.completion) {
-        shown.push_back(capsule_);
-    }
-    shown.insert(shown.end(), trailing_.begin(), trailing_.end());
-    return shown;
+    const std::vector<StatusItemView*> shown = orderedItems();
+    return {shown.begin(), shown.end()};
 }
 
 const StatusItemView* StatusBarView::shownItem(const std::string& help) const {

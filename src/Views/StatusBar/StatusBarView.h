@@ -54,6 +54,8 @@ private:
     StatusBarItems::Inputs gatherInputs();
     StatusItemView* viewFor(const StatusBarItems::Item& item);
     void updateCompletion(const std::optional<Uuid>& completionID);
+    // The items shown, left to right: the leading ones, the completion's capsule, the trailing ones.
+    std::vector<StatusItemView*> orderedItems() const;
     void layoutItems();
 
     WindowState& state_;
