@@ -5,13 +5,16 @@
 namespace ravlen {
 
 std::vector<PaneSessionWatch::Change> PaneSessionWatch::paneChanges() {
-    return {&TerminalSession::statusChanged,           &TerminalSession::hasForegroundJobChanged,
-            &TerminalSession::foregroundProcessNameChanged, &TerminalSession::reportedTitleChanged,
-            &TerminalSession::workingDirectoryChanged,  &TerminalSession::reportedRemoteHostChanged};
+    return {&TerminalSession::statusChanged,
+            &TerminalSession::hasForegroundJobChanged,
+            &TerminalSession::foregroundProcessNameChanged,
+            &TerminalSession::reportedTitleChanged,
+            &TerminalSession::workingDirectoryChanged,
+            &TerminalSession::reportedRemoteHostChanged};
 }
 
-PaneSessionWatch::PaneSessionWatch(QObject& context, std::function<void()> changed, std::vector<Change> changes,
-                                   Deletion deletion)
+PaneSessionWatch::PaneSessionWatch(QObject& context, std::function<void()> changed,
+                                   std::vector<Change> changes, Deletion deletion)
     : context_(context), changed_(std::move(changed)), changes_(std::move(changes)), deletion_(deletion) {}
 
 PaneSessionWatch::~PaneSessionWatch() {
@@ -29,7 +32,8 @@ void PaneSessionWatch::watch(TerminalSession* session) {
     for (Change signal : changes_)
         connections_.push_back(QObject::connect(session, signal, &context_, [this] { changed_(); }));
     if (deletion_ == Deletion::heard)
-        connections_.push_back(QObject::connect(session, &QObject::destroyed, &context_, [this] { changed_(); }));
+        connections_.push_back(
+            QObject::connect(session, &QObject::destroyed, &context_, [this] { changed_(); }));
 }
 
 void PaneSessionWatch::stop() {

@@ -23,8 +23,8 @@ public:
     static std::vector<Change> paneChanges();
 
     // `changed` runs in `context` when one of `changes` is emitted by the watched session.
-    PaneSessionWatch(QObject& context, std::function<void()> changed, std::vector<Change> changes = paneChanges(),
-                     Deletion deletion = Deletion::ignored);
+    PaneSessionWatch(QObject& context, std::function<void()> changed,
+                     std::vector<Change> changes = paneChanges(), Deletion deletion = Deletion::ignored);
     ~PaneSessionWatch();
     PaneSessionWatch(const PaneSessionWatch&) = delete;
     PaneSessionWatch& operator=(const PaneSessionWatch&) = delete;

@@ -38,13 +38,14 @@ int barHeight(const AppModel& model) {
 StatusBarView::StatusBarView(WindowState& state, AppModel& model, QWidget* parent)
     : QWidget(parent), state_(state), model_(model),
       // A discarded session leaves the model before it is deleted; the bar then turns blank.
-      sessionWatch_(*this, [this] { scheduleSync(); },
-                    {&TerminalSession::statusChanged, &TerminalSession::workingDirectoryChanged,
-                     &TerminalSession::reportedRemoteHostChanged, &TerminalSession::columnsChanged,
-                     &TerminalSession::rowsChanged, &TerminalSession::hasForegroundJobChanged,
-                     &TerminalSession::foregroundProcessNameChanged, &TerminalSession::foregroundSinceChanged,
-                     &TerminalSession::resourcesChanged, &TerminalSession::cpuLoadChanged},
-                    PaneSessionWatch::Deletion::heard) {
+      sessionWatch_(
+          *this, [this] { scheduleSync(); },
+          {&TerminalSession::statusChanged, &TerminalSession::workingDirectoryChanged,
+           &TerminalSession::reportedRemoteHostChanged, &TerminalSession::columnsChanged,
+           &TerminalSession::rowsChanged, &TerminalSession::hasForegroundJobChanged,
+           &TerminalSession::foregroundProcessNameChanged, &TerminalSession::foregroundSinceChanged,
+           &TerminalSession::resourcesChanged, &TerminalSession::cpuLoadChanged},
+          PaneSessionWatch::Deletion::heard) {
     setAttribute(Qt::WA_NoSystemBackground);
     capsule_ = new StatusItemView(true, this);
     capsule_->hide();
