@@ -4,8 +4,18 @@
 
 namespace ravlen {
 
-PaneSessionWatch::PaneSessionWatch(QObject& context, std::function<void()> changed)
-    : context_(context), changed_(std::move(changed)) {}
+std::vector<PaneSessionWatch::Change> PaneSessionWatch::paneChanges() {
+    return {&TerminalSession::statusChanged,
+            &TerminalSession::hasForegroundJobChanged,
+            &TerminalSession::foregroundProcessNameChanged,
+            &TerminalSession::reportedTitleChanged,
+            &TerminalSession::workingDirectoryChanged,
+            &TerminalSession::reportedRemoteHostChanged};
+}
+
+PaneSessionWatch::PaneSessionWatch(QObject& context, std::function<void()> changed,
+                                   std::vector<Change> changes, Deletion deletion)
+    : context_(context), changed_(std::move(changed)), changes_(std::move(changes)), deletion_(deletion) {}
 
 PaneSessionWatch::~PaneSessionWatch() {
     stop();
@@ -19,11 +29,11 @@ void PaneSessionWatch::watch(TerminalSession* session) {
     session_ = session;
     if (!session)
         return;
-    for (auto signal :
-         {&TerminalSession::statusChanged, &TerminalSession::hasForegroundJobChanged,
-          &TerminalSession::foregroundProcessNameChanged, &TerminalSession::reportedTitleChanged,
-          &TerminalSession::workingDirectoryChanged, &TerminalSession::reportedRemoteHostChanged})
+    for (Change signal : changes_)
         connections_.push_back(QObject::connect(session, signal, &context_, [this] { changed_(); }));
+    if (deletion_ == Deletion::heard)
+        connections_.push_back(
+            QObject::connect(session, &QObject::destroyed, &context_, [this] { changed_(); }));
 }
 
 void PaneSessionWatch::stop() {

@@ -14,9 +14,17 @@ class TerminalSession;
 
 class PaneSessionWatch {
 public:
-    // `changed` runs in `context` when the watched session's status, foreground job, title, directory
-    // or reported host changes.
-    PaneSessionWatch(QObject& context, std::function<void()> changed);
+    using Change = void (TerminalSession::*)();
+    // Whether the session's deletion counts as a change: a view that shows facts of a session it does
+    // not keep turns blank when the model discards it.
+    enum class Deletion { ignored, heard };
+
+    // The changes a pane shows: status, foreground job, title, directory and reported host.
+    static std::vector<Change> paneChanges();
+
+    // `changed` runs in `context` when one of `changes` is emitted by the watched session.
+    PaneSessionWatch(QObject& context, std::function<void()> changed,
+                     std::vector<Change> changes = paneChanges(), Deletion deletion = Deletion::ignored);
     ~PaneSessionWatch();
     PaneSessionWatch(const PaneSessionWatch&) = delete;
     PaneSessionWatch& operator=(const PaneSessionWatch&) = delete;
@@ -29,6 +37,8 @@ private:
 
     QObject& context_;
     std::function<void()> changed_;
+    const std::vector<Change> changes_;
+    const Deletion deletion_;
     QPointer<TerminalSession> session_;
     std::vector<QMetaObject::Connection> connections_;
 };

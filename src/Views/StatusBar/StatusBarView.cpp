@@ -3,8 +3,9 @@
 #include "AppCore/AppModel.h"
 #include "AppCore/WindowState.h"
 #include "DesignSystem/ChromeDensity.h"
+#include "TerminalCore/TerminalSession.h"
 #include "Views/Kit/Motion.h"
-#include "Views/Root/WindowRootView.h"
+#include "Views/Kit/WindowChrome.h"
 #include "Views/StatusBar/StatusBarFit.h"
 #include "Views/StatusBar/StatusItemView.h"
 
@@ -34,14 +35,23 @@ int barHeight(const AppModel& model) {
 
 } // namespace
 
-StatusBarView::StatusBarView(WindowRootView& root, WindowState& state, AppModel& model, QWidget* parent)
-    : QWidget(parent), root_(root), state_(state), model_(model) {
+StatusBarView::StatusBarView(WindowState& state, AppModel& model, QWidget* parent)
+    : QWidget(parent), state_(state), model_(model),
+      // A discarded session leaves the model before it is deleted; the bar then turns blank.
+      sessionWatch_(
+          *this, [this] { scheduleSync(); },
+          {&TerminalSession::statusChanged, &TerminalSession::workingDirectoryChanged,
+           &TerminalSession::reportedRemoteHostChanged, &TerminalSession::columnsChanged,
+           &TerminalSession::rowsChanged, &TerminalSession::hasForegroundJobChanged,
+           &TerminalSession::foregroundProcessNameChanged, &TerminalSession::foregroundSinceChanged,
+           &TerminalSession::resourcesChanged, &TerminalSession::cpuLoadChanged},
+          PaneSessionWatch::Deletion::heard) {
     setAttribute(Qt::WA_NoSystemBackground);
     capsule_ = new StatusItemView(true, this);
     capsule_->hide();
     capsuleAnimation_ = new QVariantAnimation(this);
     connect(capsuleAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        capsule_->setPresence(value.toDouble(), !root_.currentChrome().motion.reduced);
+        capsule_->setPresence(value.toDouble(), !model_.motion().reduced);
     });
     connect(capsuleAnimation_, &QVariantAnimation::finished, this, [this] {
         if (!content_.completion) {
@@ -50,10 +60,6 @@ StatusBarView::StatusBarView(WindowRootView& root, WindowState& state, AppModel&
     });
     connectSignals();
     sync();
-}
-
-StatusBarView::~StatusBarView() {
-    follow(nullptr);
 }
 
 void StatusBarView::connectSignals() {
@@ -71,31 +77,6 @@ void StatusBarView::connectSignals() {
     }
 }
 
-void StatusBarView::follow(TerminalSession* session) {
-    if (session == followed_ && (session != nullptr || sessionConnections_.empty())) {
-        return;
-    }
-    for (const QMetaObject::Connection& connection : sessionConnections_) {
-        disconnect(connection);
-    }
-    sessionConnections_.clear();
-    followed_ = session;
-    if (session == nullptr) {
-        return;
-    }
-    const auto resync = [this] { scheduleSync(); };
-    for (auto signal :
-         {&TerminalSession::statusChanged, &TerminalSession::workingDirectoryChanged,
-          &TerminalSession::reportedRemoteHostChanged, &TerminalSession::columnsChanged,
-          &TerminalSession::rowsChanged, &TerminalSession::hasForegroundJobChanged,
-          &TerminalSession::foregroundProcessNameChanged, &TerminalSession::foregroundSinceChanged,
-          &TerminalSession::resourcesChanged, &TerminalSession::cpuLoadChanged}) {
-        sessionConnections_.push_back(connect(session, signal, this, resync));
-    }
-    // A discarded session leaves the model before it is deleted; the bar then turns blank.
-    sessionConnections_.push_back(connect(session, &QObject::destroyed, this, resync));
-}
-
 void StatusBarView::scheduleSync() {
     syncCall_.schedule();
 }
@@ -110,7 +91,7 @@ StatusBarItems::Inputs StatusBarView::gatherInputs() {
     inputs.homeFolder = model_.environment().homeFolder;
     const std::optional<PaneID> pane = state_.focusedPane();
     TerminalSession* session = pane ? model_.session(*pane) : nullptr;
-    follow(session);
+    sessionWatch_.watch(session);
     if (session == nullptr) {
         return inputs;
     }
@@ -140,7 +121,7 @@ void StatusBarView::sync() {
     }
     const StatusBarItems::Inputs inputs = gatherInputs();
     content_ = StatusBarItems::compute(inputs);
-    const Palette palette = root_.currentPalette();
+    const Palette palette = windowPalette(model_, state_);
 
     leading_.clear();
     trailing_.clear();
@@ -167,30 +148,32 @@ void StatusBarView::updateCompletion(const std::optional<Uuid>& completionID) {
         return;
     }
     completionID_ = completionID;
-    const MotionCurve curve = Animations::animation(root_.currentChrome().motion, MotionSpec::smooth);
     capsuleAnimation_->stop();
-    capsuleAnimation_->setEasingCurve(curve.curve);
-    capsuleAnimation_->setDuration(curve.durationMs);
     // A new badge comes in from nothing, also when it replaces one; a badge going away fades from
     // where it stands.
-    capsuleAnimation_->setStartValue(completionID ? 0.0 : capsule_->presence());
-    capsuleAnimation_->setEndValue(completionID ? 1.0 : 0.0);
+    const double from = completionID ? 0.0 : capsule_->presence();
     if (completionID) {
-        capsule_->setPresence(0, !root_.currentChrome().motion.reduced);
+        capsule_->setPresence(0, !model_.motion().reduced);
         capsule_->show();
     }
     if (!capsule_->isVisible()) {
         return;
     }
-    capsuleAnimation_->start();
+    Animations::run(*capsuleAnimation_, from, completionID ? 1.0 : 0.0,
+                    Animations::animation(model_.motion(), MotionSpec::smooth));
 }
 
-void StatusBarView::layoutItems() {
+std::vector<StatusItemView*> StatusBarView::orderedItems() const {
     std::vector<StatusItemView*> ordered = leading_;
     if (content_.completion) {
         ordered.push_back(capsule_);
     }
     ordered.insert(ordered.end(), trailing_.begin(), trailing_.end());
+    return ordered;
+}
+
+void StatusBarView::layoutItems() {
+    const std::vector<StatusItemView*> ordered = orderedItems();
     for (auto& [help, view] : views_) {
         view->setVisible(std::find(ordered.begin(), ordered.end(), view) != ordered.end());
     }
@@ -230,12 +213,8 @@ void StatusBarView::layoutItems() {
 }
 
 std::vector<const StatusItemView*> StatusBarView::shownItems() const {
-    std::vector<const StatusItemView*> shown(leading_.begin(), leading_.end());
-    if (content_.completion) {
-        shown.push_back(capsule_);
-    }
-    shown.insert(shown.end(), trailing_.begin(), trailing_.end());
-    return shown;
+    const std::vector<StatusItemView*> shown = orderedItems();
+    return {shown.begin(), shown.end()};
 }
 
 const StatusItemView* StatusBarView::shownItem(const std::string& help) const {

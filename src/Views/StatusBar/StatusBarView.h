@@ -7,10 +7,9 @@
 
 #include "Support/Uuid.h"
 #include "Views/Kit/CoalescedCall.h"
+#include "Views/Panes/PaneSessionWatch.h"
 #include "Views/StatusBar/StatusBarItems.h"
 
-#include <QMetaObject>
-#include <QPointer>
 #include <QWidget>
 
 #include <map>
@@ -25,7 +24,6 @@ namespace ravlen {
 class AppModel;
 class StatusItemView;
 class TerminalSession;
-class WindowRootView;
 class WindowState;
 
 class StatusBarView : public QWidget {
@@ -34,8 +32,7 @@ public:
     static constexpr int itemSpacing = 12;
     static constexpr int minimumGap = 8;
 
-    StatusBarView(WindowRootView& root, WindowState& state, AppModel& model, QWidget* parent = nullptr);
-    ~StatusBarView() override;
+    StatusBarView(WindowState& state, AppModel& model, QWidget* parent = nullptr);
 
     // The items shown now, left to right (a completion fading out is not among them).
     std::vector<const StatusItemView*> shownItems() const;
@@ -54,20 +51,19 @@ private:
     void connectSignals();
     void scheduleSync();
     void sync();
-    void follow(TerminalSession* session);
     StatusBarItems::Inputs gatherInputs();
     StatusItemView* viewFor(const StatusBarItems::Item& item);
     void updateCompletion(const std::optional<Uuid>& completionID);
+    // The items shown, left to right: the leading ones, the completion's capsule, the trailing ones.
+    std::vector<StatusItemView*> orderedItems() const;
     void layoutItems();
 
-    WindowRootView& root_;
     WindowState& state_;
     AppModel& model_;
     CoalescedCall syncCall_{*this, [this] { sync(); }};
     StatusBarItems::Content content_;
     std::optional<Uuid> completionID_;
-    QPointer<TerminalSession> followed_;
-    std::vector<QMetaObject::Connection> sessionConnections_;
+    PaneSessionWatch sessionWatch_;
     std::map<std::string, StatusItemView*> views_; // by help text
     std::vector<StatusItemView*> leading_;
     std::vector<StatusItemView*> trailing_;

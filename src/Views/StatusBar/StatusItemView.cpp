@@ -2,11 +2,11 @@
 
 #include "Views/Kit/Fonts.h"
 #include "Views/Kit/PlainText.h"
+#include "Views/Kit/Surfaces.h"
 #include "Views/Kit/Symbols.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -99,9 +99,7 @@ void StatusItemView::paintEvent(QPaintEvent*) {
     if (capsule_) {
         const QRectF capsule(0, top - capsuleVerticalPadding, width(),
                              contentHeight + 2 * capsuleVerticalPadding);
-        QPainterPath path;
-        path.addRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
-        painter.fillPath(path, capsuleFill_);
+        painter.fillPath(Surfaces::capsule(capsule), capsuleFill_);
         left = capsuleHorizontalPadding;
     }
     Symbols::paint(painter, QRectF(left, top, iconWidth, contentHeight), item_.symbol, colour_, iconPoints);

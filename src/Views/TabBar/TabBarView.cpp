@@ -3,8 +3,10 @@
 #include "AppCore/AppModel.h"
 #include "Views/Kit/Fonts.h"
 #include "Views/Kit/IconButton.h"
+#include "Views/Kit/Motion.h"
 #include "Views/Kit/PlainText.h"
 #include "Views/Kit/WindowChrome.h"
+#include "Views/TabBar/ActionTexts.h"
 #include "Views/TabBar/CapsuleLabel.h"
 #include "Views/TabBar/InsertionTransition.h"
 #include "Views/TabBar/TabItemView.h"
@@ -23,11 +25,6 @@ namespace {
 
 constexpr double badgePoints = 11;
 constexpr double badgeFill = 0.16;
-
-QString shortcutText(AppAction action, const AppSettings& settings) {
-    const auto chord = AppActions::chord(action, settings);
-    return chord ? QString::fromStdString(chord->symbolic()) : QString();
-}
 
 } // namespace
 
@@ -97,7 +94,6 @@ void TabBarView::connectSignals() {
           &AppModel::reduceMotionChanged, &AppModel::completionsChanged, &AppModel::tickChanged}) {
         connect(&model_, signal, this, resync);
     }
-    connect(row_, &TabRow::laidOut, this, [this] { layoutPieces(); });
 }
 
 void TabBarView::scheduleSync() {
@@ -132,7 +128,7 @@ void TabBarView::sync(bool animate) {
 
     sidebar_->setThemePalette(palette);
     sidebar_->setChrome(chrome);
-    sidebar_->setShortcut(shortcutText(AppAction::toggleSidebar, settings));
+    sidebar_->setShortcut(ActionTexts::shortcut(AppAction::toggleSidebar, settings));
     sidebar_->setActive(state_.sidebarVisible());
     sidebar_->setVisible(!state_.isQuickTerminal());
 
@@ -213,12 +209,8 @@ void TabBarView::scrollToSelected(bool animate) {
         bar.setValue(target);
         return;
     }
-    const MotionCurve motion = InsertionTransition::stripCurve(windowChrome(model_).motion);
-    scrollAnimation_->setStartValue(bar.value());
-    scrollAnimation_->setEndValue(target);
-    scrollAnimation_->setEasingCurve(motion.curve);
-    scrollAnimation_->setDuration(motion.durationMs);
-    scrollAnimation_->start();
+    Animations::run(*scrollAnimation_, bar.value(), target,
+                    InsertionTransition::stripCurve(windowChrome(model_).motion));
 }
 
 void TabBarView::resizeEvent(QResizeEvent* event) {

@@ -19,6 +19,7 @@
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <vector>
 
 namespace ravlen {
 
@@ -147,7 +148,6 @@ void TabItemView::sync(const TabModel& tab, const ChromeMetrics& metrics) {
     broadcastMark_->setColour(toQColor(palette.warningTone()));
 
     subtitleLabel_->setVisible(expanded_);
-    refreshTexts();
     setAccessibleName(TabItemTexts::accessibilityLabel(title_, activity_));
     refreshCloseButton();
     watchSessions(tab);
@@ -184,7 +184,6 @@ void TabItemView::refreshCloseButton() {
     row_->setContentsMargins(leadingSpace, 0, trailingMargin(), 0);
     refreshTexts();
     updateGeometry();
-    emit sizeChanged();
 }
 
 QSize TabItemView::sizeHint() const {
@@ -209,6 +208,8 @@ void TabItemView::setHovering(bool hovering) {
     Animations::run(*hoverAnimation_, hoverProgress_, hovering ? 1.0 : 0.0,
                     Animations::animation(chrome().motion, MotionSpec::snappy));
     refreshCloseButton();
+    // A sync lays the whole row out after its items; a hover changes one item between syncs.
+    emit sizeChanged();
 }
 
 void TabItemView::enterEvent(QEnterEvent* event) {
@@ -235,30 +236,12 @@ void TabItemView::paintEvent(QPaintEvent*) {
 
 void TabItemView::watchSessions(const TabModel& tab) {
     const std::vector<PaneID> panes = tab.layout.panes();
-    std::vector<QPointer<TerminalSession>> sessions;
+    std::erase_if(sessionWatches_, [&panes](const auto& watched) {
+        return std::find(panes.begin(), panes.end(), watched.first) == panes.end();
+    });
     for (const PaneID& pane : panes) {
-        sessions.emplace_back(model_.session(pane));
-    }
-    if (panes == watchedPanes_ && sessions == watchedSessions_) {
-        return;
-    }
-    for (const QPointer<TerminalSession>& session : watchedSessions_) {
-        if (session) {
-            disconnect(session, nullptr, this, nullptr);
-        }
-    }
-    watchedPanes_ = panes;
-    watchedSessions_ = sessions;
-    for (const QPointer<TerminalSession>& session : watchedSessions_) {
-        if (!session) {
-            continue;
-        }
-        for (auto signal :
-             {&TerminalSession::statusChanged, &TerminalSession::reportedTitleChanged,
-              &TerminalSession::workingDirectoryChanged, &TerminalSession::hasForegroundJobChanged,
-              &TerminalSession::foregroundProcessNameChanged, &TerminalSession::reportedRemoteHostChanged}) {
-            connect(session, signal, this, &TabItemView::sessionChanged);
-        }
+        auto watched = sessionWatches_.try_emplace(pane, *this, [this] { emit sessionChanged(); }).first;
+        watched->second.watch(model_.session(pane));
     }
 }
 

@@ -9,12 +9,12 @@
 #include "Support/Identifiers.h"
 #include "Views/Kit/ChromeWidget.h"
 #include "Views/Kit/SessionActivity.h"
+#include "Views/Panes/PaneSessionWatch.h"
 
 #include <QPoint>
-#include <QPointer>
 
+#include <map>
 #include <optional>
-#include <vector>
 
 class QHBoxLayout;
 class QLabel;
@@ -28,7 +28,6 @@ class CapsuleLabel;
 class IconButton;
 class StatusDot;
 class SymbolView;
-class TerminalSession;
 class WindowState;
 struct TabModel;
 
@@ -71,7 +70,7 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 signals:
-    // The item's natural width may have changed (hover, title, badges); the strip lays out again.
+    // Hovering changed the item's natural width; the strip lays out again.
     void sizeChanged();
     // A session of the tab changed something the item shows; the strip syncs on the next turn.
     void sessionChanged();
@@ -120,8 +119,7 @@ private:
     bool hovering_ = false;
     double hoverProgress_ = 0;
     std::optional<QPoint> pressedAt_;
-    std::vector<PaneID> watchedPanes_;
-    std::vector<QPointer<TerminalSession>> watchedSessions_;
+    std::map<PaneID, PaneSessionWatch> sessionWatches_; // one per pane of the tab
 };
 
 } // namespace ravlen

@@ -2,7 +2,9 @@
 
 #include "AppCore/AppModel.h"
 #include "Views/Kit/IconButton.h"
+#include "Views/Kit/Motion.h"
 #include "Views/Kit/Surfaces.h"
+#include "Views/TabBar/ActionTexts.h"
 #include "Views/TabBar/InsertionTransition.h"
 #include "Views/TabBar/TabItemView.h"
 
@@ -37,11 +39,18 @@ TabRow::TabRow(WindowState& state, AppModel& model, QWidget* parent)
     connect(newTab_, &IconButton::triggered, this, [this] { model_.perform(AppAction::newTab, &state_); });
 
     plateAnimation_ = new QVariantAnimation(this);
-    plateAnimation_->setStartValue(0.0);
-    plateAnimation_->setEndValue(1.0);
+    connect(plateAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        // The tab may have moved or grown since the slide began: aim at where it is now.
+        if (const auto now = plateTarget()) {
+            plate_ = interpolate(plateStart_, *now, value.toDouble());
+        }
+        update();
+    });
+    connect(plateAnimation_, &QVariantAnimation::finished, this, [this] {
+        plate_ = plateTarget();
+        update();
+    });
     slideAnimation_ = new QVariantAnimation(this);
-    slideAnimation_->setStartValue(0.0);
-    slideAnimation_->setEndValue(1.0);
     connect(slideAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         slideProgress_ = value.toDouble();
         placePieces();
@@ -117,8 +126,7 @@ void TabRow::sync(const ChromeMetrics& metrics, int height, bool animate) {
 
     newTab_->setThemePalette(themePalette());
     newTab_->setChrome(chrome());
-    const auto chord = AppActions::chord(AppAction::newTab, model_.settings());
-    newTab_->setShortcut(chord ? QString::fromStdString(chord->symbolic()) : QString());
+    newTab_->setShortcut(ActionTexts::shortcut(AppAction::newTab, model_.settings()));
 
     setFixedHeight(height);
     relayout();
@@ -152,7 +160,6 @@ void TabRow::relayout() {
         plate_ = plateTarget();
     }
     update();
-    emit laidOut();
 }
 
 QRect TabRow::homeOf(const QWidget* piece) const {
@@ -172,14 +179,10 @@ void TabRow::placePieces() {
 }
 
 void TabRow::slidePieces(const std::map<QWidget*, QRect>& starts) {
-    slideAnimation_->stop();
     slideStarts_ = starts;
     slideProgress_ = 0;
     placePieces();
-    const MotionCurve motion = InsertionTransition::stripCurve(chrome().motion);
-    slideAnimation_->setEasingCurve(motion.curve);
-    slideAnimation_->setDuration(motion.durationMs);
-    slideAnimation_->start();
+    Animations::run(*slideAnimation_, 0.0, 1.0, InsertionTransition::stripCurve(chrome().motion));
 }
 
 std::optional<QRectF> TabRow::plateTarget() const {
@@ -196,29 +199,14 @@ std::optional<QRectF> TabRow::plateTarget() const {
 void TabRow::movePlate(std::optional<QRectF> start, bool animate) {
     const std::optional<QRectF> target = plateTarget();
     plateAnimation_->stop();
-    plateAnimation_->disconnect(this);
     if (!animate || !start || !target || *start == *target || !isVisible()) {
         plate_ = target;
         update();
         return;
     }
-    const QRectF from = *start;
-    plate_ = from;
-    const MotionCurve motion = InsertionTransition::stripCurve(chrome().motion);
-    connect(plateAnimation_, &QVariantAnimation::valueChanged, this, [this, from](const QVariant& value) {
-        // The tab may have moved or grown since the slide began: aim at where it is now.
-        if (const auto now = plateTarget()) {
-            plate_ = interpolate(from, *now, value.toDouble());
-        }
-        update();
-    });
-    connect(plateAnimation_, &QVariantAnimation::finished, this, [this] {
-        plate_ = plateTarget();
-        update();
-    });
-    plateAnimation_->setEasingCurve(motion.curve);
-    plateAnimation_->setDuration(motion.durationMs);
-    plateAnimation_->start();
+    plateStart_ = *start;
+    plate_ = plateStart_;
+    Animations::run(*plateAnimation_, 0.0, 1.0, InsertionTransition::stripCurve(chrome().motion));
 }
 
 void TabRow::finishAnimation() {

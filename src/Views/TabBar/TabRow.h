@@ -55,7 +55,6 @@ public:
 
 signals:
     void sessionChanged();
-    void laidOut();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -72,6 +71,7 @@ private:
     IconButton* newTab_ = nullptr;
     ChromeMetrics metrics_ = ChromeMetrics::metrics(ChromeDensity::compact);
     std::optional<QRectF> plate_;
+    QRectF plateStart_; // where the running plate slide began
     QVariantAnimation* plateAnimation_ = nullptr;
     std::map<QWidget*, QRect> homes_;
     std::map<QWidget*, QRect> slideStarts_;

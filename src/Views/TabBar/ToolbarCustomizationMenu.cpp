@@ -2,6 +2,7 @@
 
 #include "AppCore/AppModel.h"
 #include "Views/Kit/Symbols.h"
+#include "Views/TabBar/ActionTexts.h"
 
 #include <QPointer>
 
@@ -20,7 +21,7 @@ ToolbarCustomizationMenu::ToolbarCustomizationMenu(AppModel& model, QWidget* par
 
     addSection(QStringLiteral("Toolbar Buttons"));
     for (AppAction action : AppActions::toolbarCandidates()) {
-        const QString title = QString::fromStdString(AppActions::title(action)).remove(QChar(0x2026));
+        const QString title = ActionTexts::title(action);
         QAction* toggle = addAction(QIcon(Symbols::pixmap(AppActions::symbol(action), iconColour,
                                                           menuIconPoints, devicePixelRatioF())),
                                     title);

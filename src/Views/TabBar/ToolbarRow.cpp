@@ -3,18 +3,10 @@
 #include "AppCore/ActionState.h"
 #include "AppCore/AppModel.h"
 #include "Views/Kit/IconButton.h"
+#include "Views/TabBar/ActionTexts.h"
 #include "Views/TabBar/InsertionTransition.h"
 
 namespace ravlen {
-
-namespace {
-
-// Toolbar tips name the action without the ellipsis its menu item carries.
-QString toolbarHelp(AppAction action) {
-    return QString::fromStdString(AppActions::title(action)).remove(QChar(0x2026));
-}
-
-} // namespace
 
 ToolbarRow::ToolbarRow(WindowState& state, AppModel& model, QWidget* parent)
     : ChromeWidget(parent), state_(state), model_(model) {
@@ -30,7 +22,7 @@ IconButton* ToolbarRow::makeButton(AppAction action) {
     auto* made = new IconButton(this, &model_.scheduler());
     made->setObjectName(QString::fromStdString(std::string(caseText(action))));
     made->setSymbol(AppActions::symbol(action));
-    made->setHelp(toolbarHelp(action));
+    made->setHelp(ActionTexts::title(action));
     made->setIconSize(12);
     made->setRichTip(true);
     made->setTipAlignment(Qt::AlignBottom | Qt::AlignRight);
@@ -53,10 +45,9 @@ void ToolbarRow::sync(bool animate) {
             continue;
         }
         const bool active = ActionState::isActive(action, state_);
-        const auto chord = AppActions::chord(action, model_.settings());
         each->setThemePalette(themePalette());
         each->setChrome(chrome());
-        each->setShortcut(chord ? QString::fromStdString(chord->symbolic()) : QString());
+        each->setShortcut(ActionTexts::shortcut(action, model_.settings()));
         each->setActive(active);
         each->setTint(active ? std::optional(themePalette().accent()) : std::nullopt);
         shown.push_back(each);

@@ -68,7 +68,7 @@ WorkspaceWindowController::WorkspaceWindowController(WindowState& state, AppMode
                      [this](Qt::WindowStates previous) { windowStateChanged(previous); });
 
     rootView_ = new WindowRootView(state, model, window_);
-    rootView_->setStatusBar(new StatusBarView(*rootView_, state, model));
+    rootView_->setStatusBar(new StatusBarView(state, model));
     window_->setContent(rootView_);
     rootView_->setCanvas(new PaneCanvasView(state, model));
     window_->setGeometry(ScreenSpace::toQt(initialFrame, ScreenSpace::primaryGeometry()));
