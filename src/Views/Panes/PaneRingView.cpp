@@ -1,6 +1,6 @@
 #include "Views/Panes/PaneRingView.h"
 
-#include "Views/Panes/CardShape.h"
+#include "Views/Kit/Surfaces.h"
 
 #include <QPainter>
 
@@ -61,13 +61,8 @@ void PaneRingView::paintEvent(QPaintEvent*) {
         return;
     }
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     // Stroked inside the edge: the line stays within the card.
-    const double half = style.lineWidth / 2;
-    const QRectF inner = QRectF(rect()).adjusted(half, half, -half, -half);
-    painter.setPen(QPen(style.colour, style.lineWidth));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(CardShape::outline(inner, std::max(0.0, radius_ - half)));
+    Surfaces::strokeInside(painter, rect(), radius_, style.colour, style.lineWidth);
 }
 
 } // namespace ravlen
