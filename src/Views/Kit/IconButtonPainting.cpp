@@ -1,5 +1,6 @@
 #include "Views/Kit/IconButton.h"
 
+#include "Views/Kit/Palette.h"
 #include "Views/Kit/Surfaces.h"
 #include "Views/Kit/Symbols.h"
 
@@ -16,12 +17,6 @@ constexpr double activePlate = 0.08;
 constexpr double hoveredScale = 1.06;
 constexpr double hoveredIcon = 0.95;
 constexpr double restingIcon = 0.72;
-
-QColor blend(const QColor& from, const QColor& to, double progress) {
-    const auto mix = [progress](float a, float b) { return static_cast<float>(a + (b - a) * progress); };
-    return QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()),
-                            mix(from.blueF(), to.blueF()), mix(from.alphaF(), to.alphaF()));
-}
 } // namespace
 
 IconButtonLook iconButtonLook(const Palette& palette, bool hovering, bool active,

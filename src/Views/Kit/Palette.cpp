@@ -10,6 +10,12 @@ QColor toQColor(RGBColor colour, double opacity) {
     return result;
 }
 
+QColor blend(const QColor& from, const QColor& to, double progress) {
+    const auto mix = [progress](double a, double b) { return static_cast<float>(a + (b - a) * progress); };
+    return QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()),
+                            mix(from.blueF(), to.blueF()), mix(from.alphaF(), to.alphaF()));
+}
+
 QColor Palette::accent(double opacity) const {
     return toQColor(accentColor, opacity);
 }

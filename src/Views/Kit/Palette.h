@@ -38,5 +38,7 @@ double hairlineOpacity(const TerminalTheme& theme);
 
 // An 8-bit sRGB colour at an opacity (clamped to 0...1).
 QColor toQColor(RGBColor colour, double opacity = 1.0);
+// The colour `progress` (0 to 1) of the way from `from` to `to`, each channel and the opacity mixed alike.
+QColor blend(const QColor& from, const QColor& to, double progress);
 
 } // namespace ravlen

@@ -5,7 +5,11 @@
 namespace ravlen {
 
 Palette windowPalette(const AppModel& model, const WindowState& window) {
-    return Palette{model.theme(), model.accent(window.focusedPane())};
+    return panePalette(model, window.focusedPane());
+}
+
+Palette panePalette(const AppModel& model, const std::optional<PaneID>& pane) {
+    return Palette{model.theme(), model.accent(pane)};
 }
 
 ChromeContext windowChrome(const AppModel& model) {

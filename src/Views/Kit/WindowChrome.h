@@ -1,9 +1,12 @@
 #pragma once
 // The palette and chrome context a window's views draw with, read from the model: the theme with the
-// accent of the window's focused pane, and the motion choice.
+// accent of the window's focused pane, and the motion choice. A pane's own views take its own accent.
 
+#include "Support/Identifiers.h"
 #include "Views/Kit/Motion.h"
 #include "Views/Kit/Palette.h"
+
+#include <optional>
 
 namespace ravlen {
 
@@ -11,6 +14,7 @@ class AppModel;
 class WindowState;
 
 Palette windowPalette(const AppModel& model, const WindowState& window);
+Palette panePalette(const AppModel& model, const std::optional<PaneID>& pane);
 ChromeContext windowChrome(const AppModel& model);
 
 } // namespace ravlen

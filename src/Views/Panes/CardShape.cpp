@@ -1,18 +1,19 @@
 #include "Views/Panes/CardShape.h"
 
+#include "Views/Kit/Surfaces.h"
+
 #include <algorithm>
 
 namespace ravlen::CardShape {
 
 QPainterPath outline(const QRectF& rect, double radius, bool roundsTop) {
+    if (roundsTop) {
+        return Surfaces::roundedRect(rect, radius);
+    }
     QPainterPath path;
     const double r = std::min({radius, rect.width() / 2, rect.height() / 2});
     if (r <= 0) {
         path.addRect(rect);
-        return path;
-    }
-    if (roundsTop) {
-        path.addRoundedRect(rect, r, r);
         return path;
     }
     const double d = 2 * r;

@@ -1,6 +1,6 @@
 #pragma once
-// The rounded outline shared by a pane's card, its ring and its terminal: all four corners rounded, or
-// only the bottom two when a header sits square on top.
+// The rounded outline shared by a pane's card and its terminal (the ring strokes the same shape): all four
+// corners rounded, or only the bottom two when a header sits square on top.
 
 #include <QPainterPath>
 #include <QRectF>

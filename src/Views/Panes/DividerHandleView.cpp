@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +33,11 @@ DividerHandleView::DividerHandleView(DividerHandle handle, WindowState& state, A
     setAccessibleName(QStringLiteral("Pane divider"));
     setAccessibleDescription(QStringLiteral("Drag to resize the panes, double-click to equalize"));
     setGeometry(CanvasMetrics::pixelRect(handle_.rect));
+    gripAnimation_ = new QVariantAnimation(this);
+    connect(gripAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        gripOpacity_ = value.toDouble();
+        update();
+    });
 }
 
 DividerHandleView::~DividerHandleView() {
@@ -151,28 +157,19 @@ void DividerHandleView::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void DividerHandleView::activeMayHaveChanged() {
     const double target = hovering_ || dragging_ ? activeGripOpacity : 0.0;
-    if (gripAnimation_ ? gripAnimation_->endValue().toDouble() == target : gripOpacity_ == target) {
+    const bool running = gripAnimation_->state() == QAbstractAnimation::Running;
+    if (running ? gripAnimation_->endValue().toDouble() == target : gripOpacity_ == target) {
         update();
         return;
     }
-    delete gripAnimation_.data();
+    gripAnimation_->stop();
     const MotionCurve curve = Animations::animation(model_.motion(), MotionSpec::snappy);
     if (!isVisible() || curve.durationMs <= 0) {
         gripOpacity_ = target;
         update();
         return;
     }
-    auto* animation = new QVariantAnimation(this);
-    animation->setStartValue(gripOpacity_);
-    animation->setEndValue(target);
-    animation->setDuration(curve.durationMs);
-    animation->setEasingCurve(curve.curve);
-    connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        gripOpacity_ = value.toDouble();
-        update();
-    });
-    gripAnimation_ = animation;
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    Animations::run(*gripAnimation_, gripOpacity_, target, curve);
 }
 
 void DividerHandleView::paintEvent(QPaintEvent*) {

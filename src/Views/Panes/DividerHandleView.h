@@ -5,11 +5,11 @@
 
 // Qt's headers first: moc cannot parse the standard library's concepts header before them.
 #include <QPointF>
-#include <QPointer>
-#include <QVariantAnimation>
 #include <QWidget>
 
 #include "WorkspaceKit/DividerHandle.h"
+
+class QVariantAnimation;
 
 namespace ravlen {
 
@@ -57,7 +57,7 @@ private:
     QPointF pressAt_; // in the window's coordinates, which do not move with the handle
     double lastTranslation_ = 0;
     double gripOpacity_ = 0;
-    QPointer<QVariantAnimation> gripAnimation_;
+    QVariantAnimation* gripAnimation_ = nullptr;
 };
 
 } // namespace ravlen

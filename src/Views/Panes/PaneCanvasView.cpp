@@ -130,12 +130,9 @@ void PaneCanvasView::sync() {
 }
 
 void PaneCanvasView::reportBounds(const Rect& content) {
-    WindowController* controller = state_.controller();
-    if (controller == nullptr || (reportedBounds_ == content && controller->canvasBounds() == content)) {
-        return;
+    if (WindowController* controller = state_.controller()) {
+        controller->setCanvasBounds(content);
     }
-    reportedBounds_ = content;
-    controller->setCanvasBounds(content);
 }
 
 void PaneCanvasView::replaceContent(bool animated) {

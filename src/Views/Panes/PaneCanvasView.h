@@ -65,7 +65,6 @@ private:
     AppModel& model_;
     bool bottomInset_ = false;
     CoalescedCall syncCall_{*this, [this] { sync(); }};
-    std::optional<Rect> reportedBounds_;
     // The selected tab's content: its pane views and divider handles live here, so a tab switch replaces
     // the whole of it at once.
     QWidget* content_ = nullptr;

@@ -11,6 +11,7 @@
 #include "Views/Kit/SnapshotScale.h"
 #include "Views/Kit/StatusDot.h"
 #include "Views/Kit/SymbolView.h"
+#include "Views/Kit/WindowChrome.h"
 #include "Views/Panes/PaneTexts.h"
 #include "Views/Panes/RoleBadge.h"
 
@@ -167,7 +168,7 @@ void PaneHeaderView::sync() {
     sessionWatch_.watch(model_->session(pane_));
     const AppModel& model = *model_;
     const WindowState& window = *window_;
-    palette_ = Palette{model.theme(), model.accent(pane_)};
+    palette_ = panePalette(model, pane_);
     const auto index = window.tabIndex(pane_);
     const TabModel* tab = index ? &window.tabs().at(*index) : nullptr;
     focused_ = tab && tab->focusedPane == pane_;

@@ -7,6 +7,7 @@
 #include "Views/Kit/Motion.h"
 #include "Views/Kit/Surfaces.h"
 #include "Views/Kit/SymbolView.h"
+#include "Views/Kit/WindowChrome.h"
 #include "Views/Panes/PaneTexts.h"
 
 #include <QHBoxLayout>
@@ -87,7 +88,7 @@ void PaneNoteView::sync() {
     if (!note)
         return;
 
-    palette_ = Palette{model.theme(), model.accent(pane_)};
+    palette_ = panePalette(model, pane_);
     icon_->setColour(toQColor(palette_.warningTone()));
     QPalette colours = text_->palette();
     colours.setColor(QPalette::WindowText, palette_.primary());

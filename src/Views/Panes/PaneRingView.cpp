@@ -1,8 +1,9 @@
 #include "Views/Panes/PaneRingView.h"
 
-#include "Views/Panes/CardShape.h"
+#include "Views/Kit/Surfaces.h"
 
 #include <QPainter>
+#include <QVariantAnimation>
 
 namespace ravlen {
 
@@ -10,6 +11,19 @@ PaneRingView::PaneRingView(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
+    animation_ = new QVariantAnimation(this);
+    connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        progress_ = value.toDouble();
+        update();
+    });
+    connect(animation_, &QVariantAnimation::finished, this, [this] {
+        progress_ = 1;
+        update();
+    });
+}
+
+bool PaneRingView::isAnimating() const {
+    return animation_->state() == QAbstractAnimation::Running;
 }
 
 void PaneRingView::setRadius(double radius) {
@@ -28,7 +42,7 @@ void PaneRingView::setStyle(const PaneRingStyle& style, const MotionCurve& curve
         return;
     }
     const PaneRingStyle current = drawn();
-    delete animation_.data();
+    animation_->stop();
     target_ = style;
     if (!styled_ || !animated || curve.durationMs <= 0) {
         styled_ = true;
@@ -38,21 +52,7 @@ void PaneRingView::setStyle(const PaneRingStyle& style, const MotionCurve& curve
     }
     from_ = current;
     progress_ = 0;
-    auto* animation = new QVariantAnimation(this);
-    animation->setStartValue(0.0);
-    animation->setEndValue(1.0);
-    animation->setDuration(curve.durationMs);
-    animation->setEasingCurve(curve.curve);
-    connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        progress_ = value.toDouble();
-        update();
-    });
-    connect(animation, &QVariantAnimation::finished, this, [this] {
-        progress_ = 1;
-        update();
-    });
-    animation_ = animation;
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    Animations::run(*animation_, 0.0, 1.0, curve);
 }
 
 void PaneRingView::paintEvent(QPaintEvent*) {
@@ -61,13 +61,8 @@ void PaneRingView::paintEvent(QPaintEvent*) {
         return;
     }
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     // Stroked inside the edge: the line stays within the card.
-    const double half = style.lineWidth / 2;
-    const QRectF inner = QRectF(rect()).adjusted(half, half, -half, -half);
-    painter.setPen(QPen(style.colour, style.lineWidth));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(CardShape::outline(inner, std::max(0.0, radius_ - half)));
+    Surfaces::strokeInside(painter, rect(), radius_, style.colour, style.lineWidth);
 }
 
 } // namespace ravlen

@@ -5,9 +5,9 @@
 #include "Views/Kit/Motion.h"
 #include "Views/Panes/PaneRing.h"
 
-#include <QPointer>
-#include <QVariantAnimation>
 #include <QWidget>
+
+class QVariantAnimation;
 
 namespace ravlen {
 
@@ -21,7 +21,7 @@ public:
     // Animates from the ring as drawn now when `animated`, else jumps.
     void setStyle(const PaneRingStyle& style, const MotionCurve& curve, bool animated);
     const PaneRingStyle& style() const { return target_; }
-    bool isAnimating() const { return animation_ != nullptr; }
+    bool isAnimating() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -34,7 +34,7 @@ private:
     double progress_ = 1;
     double radius_ = 0;
     bool styled_ = false;
-    QPointer<QVariantAnimation> animation_;
+    QVariantAnimation* animation_ = nullptr;
 };
 
 } // namespace ravlen

@@ -1,6 +1,7 @@
 #include "Views/Panes/PaneView.h"
 
 #include "AppCore/AppModel.h"
+#include "Views/Kit/WindowChrome.h"
 #include "Views/Panes/CardShape.h"
 #include "Views/Panes/CornerClipEffect.h"
 #include "Views/Panes/PaneHeaderView.h"
@@ -78,7 +79,7 @@ void PaneView::sync() {
     note_->sync();
     container_->setCorners(radius_, !current.showHeader);
     container_->adoptSessionView();
-    const Palette palette{model_.theme(), model_.accent(pane_)};
+    const Palette palette = panePalette(model_, pane_);
     const Motion motion = model_.motion();
     ring_->setRadius(radius_);
     ring_->setStyle(PaneRingStyle::of(palette, current.broadcasting, current.emphasised()),
