@@ -20,9 +20,9 @@
 #include "Views/Panes/RoleBadge.h"
 #include "Views/Panes/TerminalContainerView.h"
 #include "common/CaseTable.h"
+#include "common/DragAndDrop.h"
 
 #include <QApplication>
-#include <QDropEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -388,15 +388,9 @@ TEST_F(PaneHeader, ADragCarriesThePanePayloadInUpperCase) {
 
 // Delivers a drag of `text` to the header as a drag that enters and drops; true when both were taken.
 bool dropOn(QWidget& view, const QString& text) {
-    QMimeData data;
-    data.setText(text);
-    const QPoint point(view.width() / 2, view.height() / 2);
-    QDragEnterEvent enter(point, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&view, &enter);
-    QDropEvent drop(QPointF(point), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&view, &drop);
-    EXPECT_EQ(enter.isAccepted(), drop.isAccepted()) << text.toStdString();
-    return enter.isAccepted() && drop.isAccepted();
+    const test::DropOutcome outcome = test::deliverTextDrop(view, text, Qt::MoveAction);
+    EXPECT_EQ(outcome.entered, outcome.dropped) << text.toStdString();
+    return outcome.entered && outcome.dropped;
 }
 
 QString payload(const PaneID& pane) {

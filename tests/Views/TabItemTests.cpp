@@ -12,12 +12,12 @@
 #include "Views/TabBar/CapsuleLabel.h"
 #include "Views/TabBar/TabItemTexts.h"
 #include "common/CaseTable.h"
+#include "common/DragAndDrop.h"
 
 #include <QAccessible>
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
-#include <QMimeData>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -33,17 +33,8 @@ using testing::waitUntil;
 // A drag of `text` entering the item and dropped on it, as the platform delivers them; whether the
 // drop was taken.
 bool drop(TabItemView& item, const QString& text) {
-    QMimeData mime;
-    mime.setText(text);
-    const QPoint middle(item.width() / 2, item.height() / 2);
-    QDragEnterEvent enter(middle, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&item, &enter);
-    if (!enter.isAccepted()) {
-        return false;
-    }
-    QDropEvent event(QPointF(middle), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&item, &event);
-    return event.isAccepted();
+    const test::DropOutcome outcome = test::deliverTextDrop(item, text, Qt::MoveAction);
+    return outcome.entered && outcome.dropped;
 }
 
 QString tabPayload(const TabID& tab) {

@@ -6,9 +6,8 @@
 
 #include "AppCore/PaneDrag.h"
 #include "common/CaseTable.h"
+#include "common/DragAndDrop.h"
 
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
@@ -342,12 +341,9 @@ TEST(TerminalHost, APaneDroppedNearATerminalsTopEdgeStacksAboveIt) {
     QMimeData payload;
     payload.setText(QString::fromStdString(PaneDrag::payloadPrefix + dragged.raw().text()));
     const QPointF nearTheTop(view->width() / 2.0, 2);
-    QDragEnterEvent enter(nearTheTop.toPoint(), Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(view, &enter);
-    ASSERT_TRUE(enter.isAccepted());
-    QDropEvent drop(nearTheTop, Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(view, &drop);
-    ASSERT_TRUE(drop.isAccepted());
+    const test::DropOutcome outcome = test::deliverDrop(*view, payload, nearTheTop, Qt::CopyAction);
+    ASSERT_TRUE(outcome.entered);
+    ASSERT_TRUE(outcome.dropped);
     settle(state);
 
     const LayoutNode& layout = state.selectedTab()->layout;
