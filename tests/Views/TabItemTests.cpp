@@ -179,13 +179,13 @@ TEST(TabItem, DroppingATabOnAnotherReordersTheWindowsTabs) {
     test::forEachCase(cases, [](const Case& testCase) {
         StripFixture fixture;
         WindowState& state = fixture.openTabs(3);
-        const std::vector<TabID> before = fixture.order(state);
+        const std::vector<TabID> before = testing::tabIDs(state);
         EXPECT_TRUE(drop(StripFixture::itemOf(state, testCase.target), tabPayload(before[testCase.dragged])));
         std::vector<TabID> expected;
         for (std::size_t index : testCase.order) {
             expected.push_back(before[index]);
         }
-        EXPECT_EQ(fixture.order(state), expected);
+        EXPECT_EQ(testing::tabIDs(state), expected);
     });
 }
 
@@ -193,8 +193,8 @@ TEST(TabItem, DropsThatAreNoTabOfThisWindowChangeNothing) {
     StripFixture fixture;
     WindowState& state = fixture.openTabs(3);
     WindowState& other = fixture.open(std::vector<TabModel>{testing::shellTab(), testing::shellTab()});
-    const std::vector<TabID> before = fixture.order(state);
-    const std::vector<TabID> otherBefore = fixture.order(other);
+    const std::vector<TabID> before = testing::tabIDs(state);
+    const std::vector<TabID> otherBefore = testing::tabIDs(other);
     const QString upperPane =
         QStringLiteral("ravlen-pane:") + QString::fromStdString(testing::firstPane(state, 0).raw().text());
 
@@ -212,13 +212,13 @@ TEST(TabItem, DropsThatAreNoTabOfThisWindowChangeNothing) {
     };
     test::forEachCase(cases, [&](const Case& testCase) {
         EXPECT_FALSE(drop(StripFixture::itemOf(state, 2), testCase.text));
-        EXPECT_EQ(fixture.order(state), before);
-        EXPECT_EQ(fixture.order(other), otherBefore);
+        EXPECT_EQ(testing::tabIDs(state), before);
+        EXPECT_EQ(testing::tabIDs(other), otherBefore);
     });
 
     // The UUID reads in either case.
     EXPECT_TRUE(drop(StripFixture::itemOf(state, 2), tabPayload(before[0]).toLower()));
-    EXPECT_EQ(fixture.order(state), (std::vector<TabID>{before[1], before[2], before[0]}));
+    EXPECT_EQ(testing::tabIDs(state), (std::vector<TabID>{before[1], before[2], before[0]}));
 }
 
 TEST(TabItem, DragTextIsThePrefixAndTheUpperCaseUUID) {

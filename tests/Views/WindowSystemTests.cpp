@@ -3,7 +3,7 @@
 // translucency only where a compositor runs. The pointer is driven with xdotool, as a user would.
 
 #include "KitTestSupport.h"
-#include "WindowTestSupport.h"
+#include "TabBarTestSupport.h"
 
 #include "TerminalCore/UserInputScope.h"
 #include "Views/Kit/IconButton.h"
@@ -50,9 +50,7 @@ struct SystemWindow {
         const QWidget& newTab = *tabBar().tabRow()->newTabButton();
         return newTab.mapToGlobal(QPoint(newTab.width() + 60, newTab.height() / 2));
     }
-    TabBarView& tabBar() const {
-        return *qobject_cast<TabBarView*>(WindowFixture::rootOf(*state).titleBar());
-    }
+    TabBarView& tabBar() const { return testing::StripFixture::barOf(*state); }
 
     WindowFixture fixture;
     WindowState* state = nullptr;
