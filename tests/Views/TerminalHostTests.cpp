@@ -18,7 +18,9 @@ namespace ravlen {
 namespace {
 
 using namespace std::chrono_literals;
+using test::runFor;
 using testing::canvasOf;
+using testing::occurrences;
 using testing::settle;
 using testing::split;
 using testing::waitRunning;
@@ -31,19 +33,6 @@ TerminalContainerView* containerOf(WindowState& state, const PaneID& pane) {
 
 bool notStarted(AppModel& model, const PaneID& pane) {
     return model.session(pane)->status().kind == SessionStatus::Kind::notStarted;
-}
-
-int occurrences(const std::string& text, const std::string& needle) {
-    int count = 0;
-    for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) {
-        ++count;
-    }
-    return count;
-}
-
-// Lets the event loop run for a while: for checking that something does not happen.
-void runFor(std::chrono::milliseconds span) {
-    test::waitUntil([] { return false; }, span);
 }
 
 TEST(TerminalHost, ABackgroundTabStartsNothingUntilItIsSelected) {
