@@ -37,3 +37,32 @@ function(ravlen_test module name)
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS ${module} TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# ravlen_wrapped_test(MODULE NAME TEST test SOURCES ... DEPS ... [GUI] WRAPPER command...
+#                     [TIMEOUT seconds] [ENVIRONMENT VAR=value])
+# A test executable with a main of its own, run as the one CTest test `test`, labelled with the
+# module, by WRAPPER: a command that sets up what the tests need (a private X server, a private
+# session bus) and then runs the executable. A wrapper program that was not found leaves the test
+# out; the executable is still built.
+function(ravlen_wrapped_test module name)
+  cmake_parse_arguments(ARG "GUI" "TEST;TIMEOUT" "SOURCES;DEPS;WRAPPER;ENVIRONMENT" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_options(${name} PRIVATE ${RAVLEN_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest)
+  if(ARG_GUI)
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common/GuiSanitizerOptions.cpp)
+  endif()
+  list(GET ARG_WRAPPER 0 wrapper_program)
+  if(NOT wrapper_program)
+    return()
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  add_test(NAME ${ARG_TEST} COMMAND ${ARG_WRAPPER} $<TARGET_FILE:${name}>)
+  set_tests_properties(${ARG_TEST} PROPERTIES LABELS ${module} TIMEOUT ${ARG_TIMEOUT})
+  if(ARG_ENVIRONMENT)
+    set_tests_properties(${ARG_TEST} PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
+  endif()
+endfunction()

@@ -180,13 +180,14 @@ if wait_for 50 darker_than "${light:-0}"; then pass "SettingChanged to dark dark
 else fail "the window stayed at brightness $(brightness) after SettingChanged (light: $light)"; fi
 stop "$launched"
 
-# 8. No display: one line on stderr, exit 1, no crash.
-env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$ravlen" -RavlenDataDir "$data" 2>"$work/nodisplay"
+# 8. No display: one line on stderr, exit 1, no crash. A launch that hangs instead ends after 10 s
+# with status 124, which fails the checks.
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 10 "$ravlen" -RavlenDataDir "$data" 2>"$work/nodisplay"
 nodisplay=$?
 lines=$(wc -l <"$work/nodisplay")
 [ "$nodisplay" = 1 ] && [ "$lines" = 1 ] && pass "no display: exit 1 with one line" \
   || fail "no display: status $nodisplay, $lines lines: $(cat "$work/nodisplay")"
-DISPLAY=:99999 env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$ravlen" -RavlenDataDir "$data" 2>"$work/noserver"
+DISPLAY=:99999 env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 10 "$ravlen" -RavlenDataDir "$data" 2>"$work/noserver"
 noserver=$?
 [ "$noserver" = 1 ] && pass "no X server: exit 1" || fail "no X server: status $noserver"
 

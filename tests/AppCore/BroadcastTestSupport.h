@@ -3,10 +3,7 @@
 // every byte a pane receives, typed, mirrored or sent by the application, lands unchanged in its file
 // and nothing typed ever runs.
 
-#include "common/AppTestSupport.h"
-#include "common/SessionTestSupport.h"
-
-#include "common/TemporaryDirectory.h"
+#include "AppCore/CapturePanes.h"
 
 #include <QCoreApplication>
 
@@ -19,9 +16,7 @@
 
 namespace ravlen::testing {
 
-using ravlen::test::fileText;
-
-struct CapturePanes : ModelFixture {
+struct CapturingWindow : ModelFixture {
     // Opens a window with `count` capturing panes side by side, the first focused, and starts them.
     // `exiting` lists panes whose program ends at once instead.
     bool open(std::size_t count, const std::vector<std::size_t>& exiting = {}) {
@@ -31,7 +26,7 @@ struct CapturePanes : ModelFixture {
             const bool exits = std::find(exiting.begin(), exiting.end(), index) != exiting.end();
             PaneDescriptor pane;
             pane.id = PaneID::random();
-            pane.kind = SessionKind::command(exits ? std::string("exit 0") : captureCommand(index));
+            pane.kind = exits ? SessionKind::command("exit 0") : capturingKind(capture(index));
             if (index == 0)
                 tab = TabModel::single(pane);
             else
@@ -54,9 +49,6 @@ struct CapturePanes : ModelFixture {
         });
     }
 
-    std::string captureCommand(std::size_t index) const {
-        return "sh -c 'stty raw -echo; exec cat > " + capture(index).string() + "'";
-    }
     std::filesystem::path capture(std::size_t index) const {
         return std::filesystem::path(folder.path()) / ("p" + std::to_string(index));
     }

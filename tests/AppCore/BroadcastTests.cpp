@@ -23,7 +23,7 @@ void type(TerminalSession& source, const std::string& text) {
 }
 
 TEST(Broadcast, TogglingAsksFirstNeedsTwoPanesAndTurnsOffAtOnce) {
-    CapturePanes single;
+    CapturingWindow single;
     ASSERT_TRUE(single.open(1));
     single.model->requestBroadcastToggle(*single.window);
     ASSERT_TRUE(single.window->banner());
@@ -32,7 +32,7 @@ TEST(Broadcast, TogglingAsksFirstNeedsTwoPanesAndTurnsOffAtOnce) {
     EXPECT_FALSE(single.window->sheet());
     EXPECT_TRUE(single.window->broadcastTabs().empty());
 
-    CapturePanes two;
+    CapturingWindow two;
     ASSERT_TRUE(two.open(2));
     AppModel& model = *two.model;
     WindowState& window = *two.window;
@@ -59,7 +59,7 @@ TEST(Broadcast, TogglingAsksFirstNeedsTwoPanesAndTurnsOffAtOnce) {
 }
 
 TEST(Broadcast, TargetsAreTheOtherRunningPanesInLayoutOrder) {
-    CapturePanes fixture;
+    CapturingWindow fixture;
     ASSERT_TRUE(fixture.open(4, {2}));
     AppModel& model = *fixture.model;
     const auto& panes = fixture.panes;
@@ -96,7 +96,7 @@ TEST(Broadcast, AChunkWithAnyHeldLineIsHeldWholeUntilTheAnswer) {
     };
     for (const Case& item : cases) {
         SCOPED_TRACE(item.name);
-        CapturePanes fixture;
+        CapturingWindow fixture;
         ASSERT_TRUE(fixture.open(3));
         fixture.broadcast();
         if (item.bracketed)
@@ -135,25 +135,25 @@ TEST(Broadcast, AChunkWithAnyHeldLineIsHeldWholeUntilTheAnswer) {
 TEST(Broadcast, AHoldLeftWithoutAnAnswerIsCancelledOnce) {
     struct Case {
         const char* name;
-        std::function<void(CapturePanes&)> drop;
+        std::function<void(CapturingWindow&)> drop;
     };
     const Case cases[] = {
         {"replaced by a clipboard request",
-         [](CapturePanes& fixture) {
+         [](CapturingWindow& fixture) {
              fixture.window->setSheet(SheetKind{SheetKind::ClipboardWrite{"text", "vim"}});
          }},
         {"replaced by another held line",
-         [](CapturePanes& fixture) { type(fixture.session(0), "sudo ls\r"); }},
-        {"cleared", [](CapturePanes& fixture) { fixture.window->setSheet(std::nullopt); }},
+         [](CapturingWindow& fixture) { type(fixture.session(0), "sudo ls\r"); }},
+        {"cleared", [](CapturingWindow& fixture) { fixture.window->setSheet(std::nullopt); }},
         {"window merged away, panes kept",
-         [](CapturePanes& fixture) {
+         [](CapturingWindow& fixture) {
              WindowState* other = fixture.model->openWindow(std::vector<TabModel>{shellTab()});
              fixture.model->mergeWindow(*fixture.window, *other);
          }},
     };
     for (const Case& item : cases) {
         SCOPED_TRACE(item.name);
-        CapturePanes fixture;
+        CapturingWindow fixture;
         ASSERT_TRUE(fixture.open(3));
         fixture.broadcast();
         const std::string destructive = "rm -rf " + fixture.keep();
@@ -173,7 +173,7 @@ TEST(Broadcast, AHoldLeftWithoutAnAnswerIsCancelledOnce) {
 }
 
 TEST(Broadcast, AnAnsweredHoldSendsNothingMoreWhenItsSheetGoes) {
-    CapturePanes fixture;
+    CapturingWindow fixture;
     ASSERT_TRUE(fixture.open(2));
     fixture.broadcast();
     type(fixture.session(0), "sudo reboot\r");
@@ -189,7 +189,7 @@ TEST(Broadcast, AnAnsweredHoldSendsNothingMoreWhenItsSheetGoes) {
 }
 
 TEST(Broadcast, WhatTheApplicationWritesIsNeverMirrored) {
-    CapturePanes fixture;
+    CapturingWindow fixture;
     ASSERT_TRUE(fixture.open(2));
     AppModel& model = *fixture.model;
     fixture.broadcast();
@@ -211,7 +211,7 @@ TEST(Broadcast, WhatTheApplicationWritesIsNeverMirrored) {
 }
 
 TEST(Broadcast, TheStartUpCommandIsNeverMirrored) {
-    CapturePanes fixture;
+    CapturingWindow fixture;
     AppModel& model = fixture.makeModel();
     AppSettings settings = model.settings();
     settings.startupCommand = "echo started-$((6*7))";
@@ -219,9 +219,7 @@ TEST(Broadcast, TheStartUpCommandIsNeverMirrored) {
     PaneDescriptor shell;
     shell.id = PaneID::random();
     shell.kind = SessionKind::localShell();
-    PaneDescriptor capture;
-    capture.id = PaneID::random();
-    capture.kind = SessionKind::command(fixture.captureCommand(1));
+    const PaneDescriptor capture = capturingPane(fixture.capture(1));
     TabModel tab = TabModel::single(shell);
     tab.split(shell.id, SplitAxis::horizontal, capture, false);
     fixture.panes = {shell.id, capture.id};

@@ -19,7 +19,7 @@ namespace {
 using test::xdotool;
 
 // The panes' own terminal views in a window of their own, the source pane focused.
-struct TypingWindow : CapturePanes {
+struct TypingWindow : CapturingWindow {
     bool show(std::size_t count, const std::vector<std::size_t>& exiting = {}) {
         if (!open(count, exiting))
             return false;

@@ -111,7 +111,7 @@ TEST(PortalAppearanceProbe, WithoutAPortalItStaysLight) {
     QSignalSpy changes(&probe, &AppearanceProbe::changed);
     probe.refresh();
     // Three unanswered reads come back as errors; give them their time.
-    waitUntil([] { return false; }, std::chrono::milliseconds(300));
+    test::runFor(std::chrono::milliseconds(300));
     EXPECT_EQ(probe.current(), SystemAppearance{});
     EXPECT_EQ(changes.count(), 0);
 }

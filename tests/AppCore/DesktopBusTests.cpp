@@ -49,7 +49,7 @@ TEST_F(DesktopBus, AFileLinkIsShownByTheFileManagerAndNeverOpened) {
     EXPECT_EQ(fileManager.shown.front().first, QStringList{"file:///tmp/folder/notes.txt"});
     EXPECT_EQ(fileManager.shown.front().second, "");
     // Time for a fallback that must not come.
-    waitUntil([] { return false; }, 300ms);
+    test::runFor(300ms);
     EXPECT_TRUE(files.opened.empty());
     EXPECT_EQ(fileManager.shown.size(), 1u);
 }

@@ -24,13 +24,6 @@ inline TabModel panesTab(std::size_t count) {
     return tab;
 }
 
-inline std::vector<TabID> tabIDs(const WindowState& window) {
-    std::vector<TabID> ids;
-    for (const TabModel& tab : window.tabs())
-        ids.push_back(tab.id);
-    return ids;
-}
-
 struct CountingQuickTerminal final : QuickTerminal {
     explicit CountingQuickTerminal(std::vector<TabModel> tabs)
         : windowState(WindowID::random(), std::move(tabs), std::nullopt, false) {

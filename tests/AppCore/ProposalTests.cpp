@@ -9,16 +9,14 @@ namespace ravlen::testing {
 namespace {
 
 // A window of two panes: a `cat` capture pane, focused, and an interactive bash with a plain prompt.
-struct BashPane : CapturePanes {
+struct BashPane : CapturingWindow {
     bool openBash(bool recordHistory = true, bool privateMode = false) {
         makeModel();
         AppSettings settings = model->settings();
         settings.recordHistory = recordHistory;
         settings.privateMode = privateMode;
         model->setSettings(settings);
-        PaneDescriptor capturePane;
-        capturePane.id = PaneID::random();
-        capturePane.kind = SessionKind::command(captureCommand(0));
+        const PaneDescriptor capturePane = capturingPane(capture(0));
         PaneDescriptor shell;
         shell.id = PaneID::random();
         shell.kind = SessionKind::command("env HISTFILE=/dev/null PS1='rv> ' bash --norc --noprofile -i");

@@ -1,10 +1,9 @@
 #include "TerminalCore/UserInputScope.h"
+#include "common/DragAndDrop.h"
 #include "common/SessionTestSupport.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
@@ -87,17 +86,6 @@ TEST_F(ViewFixture, TypedTextIsUserInput) {
     EXPECT_EQ(depthsWhileTapping, std::vector<int>{1});
 }
 
-void drop(QWidget* view, QMimeData* mime, QPointF at, bool* entered = nullptr, bool* accepted = nullptr) {
-    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(view, &enter);
-    if (entered)
-        *entered = enter.isAccepted();
-    QDropEvent dropEvent(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(view, &dropEvent);
-    if (accepted)
-        *accepted = dropEvent.isAccepted();
-}
-
 TEST_F(ViewFixture, DroppedFilesAreTypedAsEscapedPathsAndPreferredOverText) {
     std::vector<QString> texts;
     view->onTextDrop = [&](const QString& text, QPointF) { texts.push_back(text); };
@@ -105,9 +93,7 @@ TEST_F(ViewFixture, DroppedFilesAreTypedAsEscapedPathsAndPreferredOverText) {
     mime.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/my file.txt")),
                   QUrl::fromLocalFile(QStringLiteral("/tmp/b"))});
     mime.setText(QStringLiteral("also text"));
-    bool accepted = false;
-    drop(view, &mime, QPointF(10, 10), nullptr, &accepted);
-    EXPECT_TRUE(accepted);
+    EXPECT_TRUE(test::deliverDrop(*view, mime, QPointF(10, 10)).dropped);
     EXPECT_EQ(shell.tapped, "/tmp/my\\ file.txt /tmp/b ");
     EXPECT_EQ(depthsWhileTapping, std::vector<int>{1});
     EXPECT_TRUE(texts.empty());
@@ -129,7 +115,7 @@ TEST_F(ViewFixture, DroppedTextGoesToTheHookWithThePointFromTheTopLeft) {
     for (const Drop& d : drops) {
         QMimeData mime;
         mime.setText(QStringLiteral("ravlen-pane:ABC"));
-        drop(view, &mime, d.at);
+        test::deliverDrop(*view, mime, d.at);
     }
     ASSERT_EQ(points.size(), drops.size());
     for (std::size_t i = 0; i < drops.size(); ++i) {
@@ -142,10 +128,9 @@ TEST_F(ViewFixture, DroppedTextGoesToTheHookWithThePointFromTheTopLeft) {
 
     QMimeData nothing;
     nothing.setData(QStringLiteral("application/octet-stream"), "x");
-    bool entered = true, accepted = true;
-    drop(view, &nothing, QPointF(5, 5), &entered, &accepted);
-    EXPECT_FALSE(entered);
-    EXPECT_FALSE(accepted);
+    const test::DropOutcome outcome = test::deliverDrop(*view, nothing, QPointF(5, 5));
+    EXPECT_FALSE(outcome.entered);
+    EXPECT_FALSE(outcome.dropped);
     EXPECT_EQ(texts.size(), drops.size());
 }
 

@@ -3,7 +3,7 @@
 // whose header it was dropped on, with its shell, process and scrollback.
 
 #include "AppCore/PaneTestSupport.h"
-#include "WindowTestSupport.h"
+#include "PaneTestSupport.h"
 
 #include "Views/Kit/MiddleElidedLabel.h"
 #include "Views/Panes/PaneCanvasView.h"
@@ -23,11 +23,7 @@ using test::drag;
 using test::xdotool;
 
 PaneHeaderView* headerOf(WindowState& state, const PaneID& pane) {
-    auto* canvas = qobject_cast<PaneCanvasView*>(WindowFixture::rootOf(state).canvas());
-    if (!canvas)
-        return nullptr;
-    canvas->syncNow();
-    PaneView* view = canvas->paneView(pane);
+    PaneView* view = paneViewOf(state, pane);
     return view ? view->header() : nullptr;
 }
 

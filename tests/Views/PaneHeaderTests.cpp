@@ -4,7 +4,7 @@
 
 #include "AppCore/PaneTestSupport.h"
 #include "KitTestSupport.h"
-#include "WindowTestSupport.h"
+#include "PaneTestSupport.h"
 
 #include "AppCore/PaneDrag.h"
 #include "Views/Kit/IconButton.h"
@@ -20,9 +20,9 @@
 #include "Views/Panes/RoleBadge.h"
 #include "Views/Panes/TerminalContainerView.h"
 #include "common/CaseTable.h"
+#include "common/DragAndDrop.h"
 
 #include <QApplication>
-#include <QDropEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -388,15 +388,9 @@ TEST_F(PaneHeader, ADragCarriesThePanePayloadInUpperCase) {
 
 // Delivers a drag of `text` to the header as a drag that enters and drops; true when both were taken.
 bool dropOn(QWidget& view, const QString& text) {
-    QMimeData data;
-    data.setText(text);
-    const QPoint point(view.width() / 2, view.height() / 2);
-    QDragEnterEvent enter(point, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&view, &enter);
-    QDropEvent drop(QPointF(point), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&view, &drop);
-    EXPECT_EQ(enter.isAccepted(), drop.isAccepted()) << text.toStdString();
-    return enter.isAccepted() && drop.isAccepted();
+    const test::DropOutcome outcome = test::deliverTextDrop(view, text, Qt::MoveAction);
+    EXPECT_EQ(outcome.entered, outcome.dropped) << text.toStdString();
+    return outcome.entered && outcome.dropped;
 }
 
 QString payload(const PaneID& pane) {
@@ -461,21 +455,13 @@ TEST_F(PaneHeader, DropsOfItsOwnPaneBadPayloadsAndGonePanesChangeNothing) {
     });
 }
 
-PaneView* cardOf(WindowState& state, const PaneID& pane) {
-    auto* canvas = qobject_cast<PaneCanvasView*>(WindowFixture::rootOf(state).canvas());
-    if (!canvas)
-        return nullptr;
-    canvas->syncNow();
-    return canvas->paneView(pane);
-}
-
 TEST(PaneCard, ShowsTheHeaderOnlyAmongSeveralPanesAndTheNoteOverTheBottomOfTheTerminal) {
     WindowFixture fixture;
     WindowState& state = fixture.open(std::vector<TabModel>{panesTab(2)});
     WindowFixture::windowOf(state).resize(900, 600);
     const auto panes = state.tabs()[0].layout.panes();
     for (const PaneID& pane : panes) {
-        PaneView* card = cardOf(state, pane);
+        PaneView* card = paneViewOf(state, pane);
         ASSERT_NE(card, nullptr);
         ASSERT_NE(card->header(), nullptr);
         EXPECT_EQ(card->header()->pane(), pane);
@@ -485,7 +471,7 @@ TEST(PaneCard, ShowsTheHeaderOnlyAmongSeveralPanesAndTheNoteOverTheBottomOfTheTe
     }
 
     // The focused header draws its buttons.
-    PaneHeaderView& focused = *cardOf(state, panes[0])->header();
+    PaneHeaderView& focused = *paneViewOf(state, panes[0])->header();
     ASSERT_TRUE(focused.showsButtons());
     const QImage picture = focused.grab().toImage();
     const QColor background = picture.pixelColor(focused.width() / 2, 2);
@@ -501,7 +487,7 @@ TEST(PaneCard, ShowsTheHeaderOnlyAmongSeveralPanesAndTheNoteOverTheBottomOfTheTe
     fixture.model->setPaneNote(panes[1], "devbox: Connection refused");
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    PaneView* card = cardOf(state, panes[1]);
+    PaneView* card = paneViewOf(state, panes[1]);
     ASSERT_FALSE(card->note()->isHidden());
     const QRect note = card->note()->geometry();
     EXPECT_EQ(note.bottom(), card->height() - 1);
@@ -516,14 +502,14 @@ TEST(PaneCard, ShowsTheHeaderOnlyAmongSeveralPanesAndTheNoteOverTheBottomOfTheTe
     settings.showPaneHeaders = false;
     fixture.model->setSettings(settings);
     QCoreApplication::processEvents();
-    EXPECT_EQ(cardOf(state, panes[1])->header(), nullptr);
+    EXPECT_EQ(paneViewOf(state, panes[1])->header(), nullptr);
     settings.showPaneHeaders = true;
     fixture.model->setSettings(settings);
     QCoreApplication::processEvents();
-    ASSERT_NE(cardOf(state, panes[1])->header(), nullptr);
+    ASSERT_NE(paneViewOf(state, panes[1])->header(), nullptr);
     fixture.model->closePane(panes[0], state, true);
     QCoreApplication::processEvents();
-    EXPECT_EQ(cardOf(state, panes[1])->header(), nullptr);
+    EXPECT_EQ(paneViewOf(state, panes[1])->header(), nullptr);
 }
 
 } // namespace

@@ -22,6 +22,15 @@ inline PaneCanvasView& canvasOf(WindowState& state) {
     return *qobject_cast<PaneCanvasView*>(WindowFixture::rootOf(state).canvas());
 }
 
+// The pane's view on the window's canvas laid out now; null when the window shows no such pane.
+inline PaneView* paneViewOf(WindowState& state, const PaneID& pane) {
+    auto* canvas = qobject_cast<PaneCanvasView*>(WindowFixture::rootOf(state).canvas());
+    if (!canvas)
+        return nullptr;
+    canvas->syncNow();
+    return canvas->paneView(pane);
+}
+
 // Runs the coalesced updates, then lays the canvas out now.
 inline void settle(WindowState& state) {
     for (int turn = 0; turn < 3; ++turn) {

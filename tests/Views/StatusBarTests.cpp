@@ -8,6 +8,7 @@
 #include "Views/StatusBar/StatusItemView.h"
 #include "common/GitTestRepository.h"
 #include "common/LoopbackSshd.h"
+#include "common/SessionTestSupport.h"
 
 #include <QRegularExpression>
 
@@ -51,11 +52,7 @@ std::string canonicalText(const std::filesystem::path& path) {
 
 // The lines that begin with our prompt.
 int promptCount(const TerminalSession& session) {
-    const std::string text = "\n" + session.bufferText();
-    int count = 0;
-    for (std::size_t at = text.find("\nrv>"); at != std::string::npos; at = text.find("\nrv>", at + 1))
-        ++count;
-    return count;
+    return testing::occurrences("\n" + session.bufferText(), "\nrv>");
 }
 
 // A local shell of the window's first pane in a standard 80 x 24 terminal, started, at its prompt,

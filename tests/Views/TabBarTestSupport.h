@@ -47,14 +47,6 @@ struct StripFixture : WindowFixture {
         change(settings);
         model->setSettings(settings);
     }
-
-    std::vector<TabID> order(const WindowState& state) const {
-        std::vector<TabID> ids;
-        for (const TabModel& tab : state.tabs()) {
-            ids.push_back(tab.id);
-        }
-        return ids;
-    }
 };
 
 } // namespace ravlen::testing

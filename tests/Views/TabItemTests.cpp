@@ -12,12 +12,12 @@
 #include "Views/TabBar/CapsuleLabel.h"
 #include "Views/TabBar/TabItemTexts.h"
 #include "common/CaseTable.h"
+#include "common/DragAndDrop.h"
 
 #include <QAccessible>
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
-#include <QMimeData>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -33,17 +33,8 @@ using testing::waitUntil;
 // A drag of `text` entering the item and dropped on it, as the platform delivers them; whether the
 // drop was taken.
 bool drop(TabItemView& item, const QString& text) {
-    QMimeData mime;
-    mime.setText(text);
-    const QPoint middle(item.width() / 2, item.height() / 2);
-    QDragEnterEvent enter(middle, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&item, &enter);
-    if (!enter.isAccepted()) {
-        return false;
-    }
-    QDropEvent event(QPointF(middle), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&item, &event);
-    return event.isAccepted();
+    const test::DropOutcome outcome = test::deliverTextDrop(item, text, Qt::MoveAction);
+    return outcome.entered && outcome.dropped;
 }
 
 QString tabPayload(const TabID& tab) {
@@ -188,13 +179,13 @@ TEST(TabItem, DroppingATabOnAnotherReordersTheWindowsTabs) {
     test::forEachCase(cases, [](const Case& testCase) {
         StripFixture fixture;
         WindowState& state = fixture.openTabs(3);
-        const std::vector<TabID> before = fixture.order(state);
+        const std::vector<TabID> before = testing::tabIDs(state);
         EXPECT_TRUE(drop(StripFixture::itemOf(state, testCase.target), tabPayload(before[testCase.dragged])));
         std::vector<TabID> expected;
         for (std::size_t index : testCase.order) {
             expected.push_back(before[index]);
         }
-        EXPECT_EQ(fixture.order(state), expected);
+        EXPECT_EQ(testing::tabIDs(state), expected);
     });
 }
 
@@ -202,8 +193,8 @@ TEST(TabItem, DropsThatAreNoTabOfThisWindowChangeNothing) {
     StripFixture fixture;
     WindowState& state = fixture.openTabs(3);
     WindowState& other = fixture.open(std::vector<TabModel>{testing::shellTab(), testing::shellTab()});
-    const std::vector<TabID> before = fixture.order(state);
-    const std::vector<TabID> otherBefore = fixture.order(other);
+    const std::vector<TabID> before = testing::tabIDs(state);
+    const std::vector<TabID> otherBefore = testing::tabIDs(other);
     const QString upperPane =
         QStringLiteral("ravlen-pane:") + QString::fromStdString(testing::firstPane(state, 0).raw().text());
 
@@ -221,13 +212,13 @@ TEST(TabItem, DropsThatAreNoTabOfThisWindowChangeNothing) {
     };
     test::forEachCase(cases, [&](const Case& testCase) {
         EXPECT_FALSE(drop(StripFixture::itemOf(state, 2), testCase.text));
-        EXPECT_EQ(fixture.order(state), before);
-        EXPECT_EQ(fixture.order(other), otherBefore);
+        EXPECT_EQ(testing::tabIDs(state), before);
+        EXPECT_EQ(testing::tabIDs(other), otherBefore);
     });
 
     // The UUID reads in either case.
     EXPECT_TRUE(drop(StripFixture::itemOf(state, 2), tabPayload(before[0]).toLower()));
-    EXPECT_EQ(fixture.order(state), (std::vector<TabID>{before[1], before[2], before[0]}));
+    EXPECT_EQ(testing::tabIDs(state), (std::vector<TabID>{before[1], before[2], before[0]}));
 }
 
 TEST(TabItem, DragTextIsThePrefixAndTheUpperCaseUUID) {

@@ -6,9 +6,8 @@
 
 #include "AppCore/PaneDrag.h"
 #include "common/CaseTable.h"
+#include "common/DragAndDrop.h"
 
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
@@ -19,7 +18,9 @@ namespace ravlen {
 namespace {
 
 using namespace std::chrono_literals;
+using test::runFor;
 using testing::canvasOf;
+using testing::occurrences;
 using testing::settle;
 using testing::split;
 using testing::waitRunning;
@@ -32,19 +33,6 @@ TerminalContainerView* containerOf(WindowState& state, const PaneID& pane) {
 
 bool notStarted(AppModel& model, const PaneID& pane) {
     return model.session(pane)->status().kind == SessionStatus::Kind::notStarted;
-}
-
-int occurrences(const std::string& text, const std::string& needle) {
-    int count = 0;
-    for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) {
-        ++count;
-    }
-    return count;
-}
-
-// Lets the event loop run for a while: for checking that something does not happen.
-void runFor(std::chrono::milliseconds span) {
-    test::waitUntil([] { return false; }, span);
 }
 
 TEST(TerminalHost, ABackgroundTabStartsNothingUntilItIsSelected) {
@@ -342,12 +330,9 @@ TEST(TerminalHost, APaneDroppedNearATerminalsTopEdgeStacksAboveIt) {
     QMimeData payload;
     payload.setText(QString::fromStdString(PaneDrag::payloadPrefix + dragged.raw().text()));
     const QPointF nearTheTop(view->width() / 2.0, 2);
-    QDragEnterEvent enter(nearTheTop.toPoint(), Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(view, &enter);
-    ASSERT_TRUE(enter.isAccepted());
-    QDropEvent drop(nearTheTop, Qt::CopyAction, &payload, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(view, &drop);
-    ASSERT_TRUE(drop.isAccepted());
+    const test::DropOutcome outcome = test::deliverDrop(*view, payload, nearTheTop, Qt::CopyAction);
+    ASSERT_TRUE(outcome.entered);
+    ASSERT_TRUE(outcome.dropped);
     settle(state);
 
     const LayoutNode& layout = state.selectedTab()->layout;

@@ -3,7 +3,7 @@
 // translucency only where a compositor runs. The pointer is driven with xdotool, as a user would.
 
 #include "KitTestSupport.h"
-#include "WindowTestSupport.h"
+#include "TabBarTestSupport.h"
 
 #include "TerminalCore/UserInputScope.h"
 #include "Views/Kit/IconButton.h"
@@ -29,7 +29,7 @@
 namespace ravlen {
 namespace {
 
-using test::at;
+using test::click;
 using test::doubleClick;
 using test::drag;
 using test::xdotool;
@@ -50,9 +50,7 @@ struct SystemWindow {
         const QWidget& newTab = *tabBar().tabRow()->newTabButton();
         return newTab.mapToGlobal(QPoint(newTab.width() + 60, newTab.height() / 2));
     }
-    TabBarView& tabBar() const {
-        return *qobject_cast<TabBarView*>(WindowFixture::rootOf(*state).titleBar());
-    }
+    TabBarView& tabBar() const { return testing::StripFixture::barOf(*state); }
 
     WindowFixture fixture;
     WindowState* state = nullptr;
@@ -101,13 +99,10 @@ TEST(WindowSystem, DoubleClickOnTheTitleRowMaximisesAndRestores) {
     ASSERT_TRUE(subject.ready);
     RavWindow& window = *subject.window;
     const QRect normal = window.geometry();
-    QStringList twice = doubleClick(subject.titleRowPoint());
-    ASSERT_TRUE(xdotool(twice));
+    ASSERT_TRUE(xdotool(doubleClick(subject.titleRowPoint())));
     ASSERT_TRUE(waitUntil([&] { return window.isMaximized(); }, std::chrono::milliseconds(3000)));
     QTest::qWait(300);
-    twice[1] = QString::number(subject.titleRowPoint().x());
-    twice[2] = QString::number(subject.titleRowPoint().y());
-    ASSERT_TRUE(xdotool(twice));
+    ASSERT_TRUE(xdotool(doubleClick(subject.titleRowPoint())));
     ASSERT_TRUE(waitUntil([&] { return !window.isMaximized(); }, std::chrono::milliseconds(3000)));
     EXPECT_TRUE(waitUntil([&] { return window.geometry() == normal; }, std::chrono::milliseconds(3000)))
         << "restored to the old frame";
@@ -133,17 +128,11 @@ TEST(WindowSystem, ClicksOnATabOnlySelectIt) {
         return item.mapToGlobal(QPoint(24, item.height() / 2));
     };
 
-    QStringList click = at(middleOf(1));
-    click << "sleep"
-          << "0.2"
-          << "click"
-          << "1";
-    ASSERT_TRUE(xdotool(click));
+    ASSERT_TRUE(xdotool(click(middleOf(1))));
     EXPECT_TRUE(waitUntil([&] { return state.selectedTabID() == state.tabs()[1].id; },
                           std::chrono::milliseconds(3000)));
 
-    QStringList twice = doubleClick(middleOf(0));
-    ASSERT_TRUE(xdotool(twice));
+    ASSERT_TRUE(xdotool(doubleClick(middleOf(0))));
     EXPECT_TRUE(waitUntil([&] { return state.selectedTabID() == state.tabs()[0].id; },
                           std::chrono::milliseconds(3000)));
     QTest::qWait(500);
@@ -155,28 +144,23 @@ TEST(WindowSystem, OurButtonsMaximiseMinimiseAndClose) {
     SystemWindow subject;
     ASSERT_TRUE(subject.ready);
     RavWindow& window = *subject.window;
-    const auto click = [&](QWidget& button) {
-        QStringList commands = at(button.mapToGlobal(button.rect().center()));
-        commands << "sleep"
-                 << "0.2"
-                 << "click"
-                 << "1";
-        return xdotool(commands);
+    const auto press = [&](QWidget& button) {
+        return xdotool(click(button.mapToGlobal(button.rect().center())));
     };
-    ASSERT_TRUE(click(*window.buttons()->maximiseButton()));
+    ASSERT_TRUE(press(*window.buttons()->maximiseButton()));
     EXPECT_TRUE(waitUntil([&] { return window.isMaximized(); }, std::chrono::milliseconds(3000)));
     QTest::qWait(300);
-    ASSERT_TRUE(click(*window.buttons()->maximiseButton()));
+    ASSERT_TRUE(press(*window.buttons()->maximiseButton()));
     EXPECT_TRUE(waitUntil([&] { return !window.isMaximized(); }, std::chrono::milliseconds(3000)));
     QTest::qWait(300);
-    ASSERT_TRUE(click(*window.buttons()->minimiseButton()));
+    ASSERT_TRUE(press(*window.buttons()->minimiseButton()));
     EXPECT_TRUE(waitUntil([&] { return window.isMinimized(); }, std::chrono::milliseconds(3000)));
     window.showNormal();
     window.activateWindow();
     ASSERT_TRUE(waitUntil([&] { return window.windowHandle()->isExposed() && !window.isMinimized(); },
                           std::chrono::milliseconds(3000)));
     QTest::qWait(300);
-    ASSERT_TRUE(click(*window.buttons()->closeButton()));
+    ASSERT_TRUE(press(*window.buttons()->closeButton()));
     EXPECT_TRUE(
         waitUntil([&] { return subject.fixture.model->windows().empty(); }, std::chrono::milliseconds(3000)));
 }

@@ -159,4 +159,12 @@ inline PaneID firstPane(const WindowState& window, std::size_t tab = 0) {
     return window.tabs().at(tab).panes.front().id;
 }
 
+// The window's tabs in their order.
+inline std::vector<TabID> tabIDs(const WindowState& window) {
+    std::vector<TabID> ids;
+    for (const TabModel& tab : window.tabs())
+        ids.push_back(tab.id);
+    return ids;
+}
+
 } // namespace ravlen::testing

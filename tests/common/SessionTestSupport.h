@@ -20,6 +20,14 @@ inline bool contains(const std::string& text, const std::string& needle) {
     return text.find(needle) != std::string::npos;
 }
 
+// How often `needle` occurs in `text`, overlapping occurrences each counted.
+inline int occurrences(const std::string& text, const std::string& needle) {
+    int count = 0;
+    for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+        ++count;
+    return count;
+}
+
 // A session of /bin/sh with a plain prompt, its view shown, and every event it signals.
 struct ShellSession {
     explicit ShellSession(LaunchRequest request = LaunchRequest::shell("/bin/sh", false),
@@ -44,13 +52,7 @@ struct ShellSession {
     }
 
     // Prompts shown so far: the shell prints one only once a job has ended and it owns the terminal again.
-    int promptCount() const {
-        const std::string text = session.bufferText();
-        int count = 0;
-        for (std::size_t at = text.find("rv>"); at != std::string::npos; at = text.find("rv>", at + 1))
-            ++count;
-        return count;
-    }
+    int promptCount() const { return occurrences(session.bufferText(), "rv>"); }
 
     bool waitForText(const std::string& needle, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
         return waitUntil([&] { return contains(session.bufferText(), needle); }, limit);

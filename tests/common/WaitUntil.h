@@ -27,4 +27,9 @@ inline bool waitUntil(const std::function<bool()>& condition,
     return true;
 }
 
+// Lets the checks between two waits run for `span`: for seeing that something does not happen.
+inline void runFor(std::chrono::milliseconds span) {
+    waitUntil([] { return false; }, span);
+}
+
 } // namespace ravlen::test

@@ -34,18 +34,24 @@ inline QStringList at(QPoint global) {
     return {"mousemove", QString::number(global.x()), QString::number(global.y())};
 }
 
-// Two clicks of the first button at a point, close enough together to count as a double click.
-inline QStringList doubleClick(QPoint global) {
+// Moves the pointer to a point and, after a pause, clicks `button` there `repeat` times, close enough
+// together to count as one multiple click.
+inline QStringList click(QPoint global, int button = 1, int repeat = 1) {
     QStringList commands = at(global);
     commands << "sleep"
              << "0.2"
-             << "click"
-             << "--repeat"
-             << "2"
-             << "--delay"
-             << "80"
-             << "1";
+             << "click";
+    if (repeat > 1) {
+        commands << "--repeat" << QString::number(repeat) << "--delay"
+                 << "80";
+    }
+    commands << QString::number(button);
     return commands;
+}
+
+// Two clicks of the first button at a point, close enough together to count as a double click.
+inline QStringList doubleClick(QPoint global) {
+    return click(global, 1, 2);
 }
 
 // Presses the first button at `from`, moves to `to` in four steps and lets go, with pauses a drag
