@@ -85,7 +85,7 @@ struct RunningApp {
         return waitUntil(
             [&] {
                 const TerminalSession* session = focusedSession();
-                return session && occurrences(session->bufferText(), "rv> ") >= prompts;
+                return session && occurrences(session->bufferText(), "rv>") >= prompts;
             },
             patience);
     }
@@ -118,7 +118,8 @@ TEST(Desktop, ChordsReachTheApplicationAndLineEditingReachesTheShell) {
     ASSERT_TRUE(app.keys({"ctrl+shift+t"}));
     ASSERT_TRUE(waitUntil([&] { return app.window().tabs().size() == 2; }, patience));
     ASSERT_TRUE(app.keys({"ctrl+Prior"})); // Ctrl+PageUp: back to the first tab
-    ASSERT_TRUE(waitUntil([&] { return app.window().selectedTabID() == app.window().tabs()[0].id; }, patience));
+    ASSERT_TRUE(
+        waitUntil([&] { return app.window().selectedTabID() == app.window().tabs()[0].id; }, patience));
     ASSERT_TRUE(app.type("c >" + QString::fromStdString(app.path("tab"))));
     ASSERT_TRUE(app.keys({"Return"}));
     EXPECT_TRUE(app.waitForFile("tab", "abc\n")) << app.fileText("tab");
@@ -156,8 +157,8 @@ TEST(Desktop, ThirtySplitsStopAtTheFloorAndEveryPaneRunsItsShell) {
         app.window().setBanner(std::nullopt);
         ASSERT_TRUE(app.keys({split % 2 == 0 ? "ctrl+shift+d" : "ctrl+alt+shift+d"}));
         // Either the pane splits or the window says why not.
-        ASSERT_TRUE(waitUntil([&] { return app.paneCount() == before + 1 || app.window().banner().has_value(); },
-                              patience))
+        ASSERT_TRUE(waitUntil(
+            [&] { return app.paneCount() == before + 1 || app.window().banner().has_value(); }, patience))
             << "split " << split;
     }
     const std::size_t panes = app.paneCount();
@@ -170,7 +171,7 @@ TEST(Desktop, ThirtySplitsStopAtTheFloorAndEveryPaneRunsItsShell) {
         [&] {
             return std::all_of(tab.panes.begin(), tab.panes.end(), [&](const PaneDescriptor& pane) {
                 const TerminalSession* session = app.model().session(pane.id);
-                return session && session->status().isRunning() && contains(session->bufferText(), "rv> ");
+                return session && session->status().isRunning() && contains(session->bufferText(), "rv>");
             });
         },
         patience))
@@ -190,11 +191,13 @@ TEST(Desktop, ASecondLaunchBringsBackMinimisedWindowsAndRaisesTheMostRecent) {
     ASSERT_TRUE(waitUntil([&] { return second->isActiveWindow(); }, patience));
 
     app.delegate->minimiseAll();
-    ASSERT_TRUE(waitUntil([&] { return !first->windowHandle()->isExposed() && !second->windowHandle()->isExposed(); },
-                          patience));
+    ASSERT_TRUE(
+        waitUntil([&] { return !first->windowHandle()->isExposed() && !second->windowHandle()->isExposed(); },
+                  patience));
 
     QProcess launch;
-    launch.start(QString::fromUtf8(RAVLEN_BINARY), {"-RavlenDataDir", QString::fromStdString(*app.options.dataDir)});
+    launch.start(QString::fromUtf8(RAVLEN_BINARY),
+                 {"-RavlenDataDir", QString::fromStdString(*app.options.dataDir)});
     ASSERT_TRUE(waitUntil([&] { return launch.state() == QProcess::NotRunning; }, patience));
     EXPECT_EQ(launch.exitCode(), 0) << launch.readAllStandardError().toStdString();
     EXPECT_TRUE(waitUntil(
@@ -241,7 +244,8 @@ TEST(Desktop, APresetOpenedFromAWindowOpensAtAnOffset) {
     ASSERT_TRUE(waitUntil([&] { return app.model().windows().size() == 2; }, patience));
 
     QWidget* opened = RunningApp::widgetOf(app.window(1));
-    ASSERT_TRUE(waitUntil([&] { return opened->isVisible() && opened->windowHandle()->isExposed(); }, patience));
+    ASSERT_TRUE(
+        waitUntil([&] { return opened->isVisible() && opened->windowHandle()->isExposed(); }, patience));
     EXPECT_NE(opened->frameGeometry().topLeft(), window->frameGeometry().topLeft());
     EXPECT_TRUE(opened->screen()->availableGeometry().contains(opened->frameGeometry()))
         << opened->frameGeometry().x() << "," << opened->frameGeometry().y();

@@ -89,7 +89,9 @@ TEST_F(Service, RefusesPathsThatDoNotExistOrAreLongerThanTheSystemTakes) {
          }},
         {"OpenFolderService",
          [](SingleInstance& service, std::optional<std::vector<std::string>>& opened) {
-             service.onOpenFolderService = [&opened](std::vector<std::string> accepted) { opened = accepted; };
+             service.onOpenFolderService = [&opened](std::vector<std::string> accepted) {
+                 opened = accepted;
+             };
          }},
     };
     for (const Case& item : cases) {
@@ -97,7 +99,8 @@ TEST_F(Service, RefusesPathsThatDoNotExistOrAreLongerThanTheSystemTakes) {
         item.listen(instance, opened);
         ::testing::internal::CaptureStderr();
         std::unique_ptr<QProcess> caller(call(QString::fromLatin1(item.method), paths));
-        const bool done = waitUntil([&] { return opened.has_value() && caller->state() == QProcess::NotRunning; });
+        const bool done =
+            waitUntil([&] { return opened.has_value() && caller->state() == QProcess::NotRunning; });
         const std::string said = ::testing::internal::GetCapturedStderr();
         ASSERT_TRUE(done) << item.method;
         EXPECT_EQ(*opened, (std::vector<std::string>{real, real})) << item.method;

@@ -66,8 +66,9 @@ TEST_F(Menus, EveryItemShowsItsChordInOneLinuxStyle) {
             const QString text = item->text();
             EXPECT_FALSE(text.contains("Meta") || text.contains("Super")) << text.toStdString();
             // An item with a shortcut shows that very chord, as KeyChord writes it.
-            if (!item->shortcut().isEmpty())
+            if (!item->shortcut().isEmpty()) {
                 EXPECT_FALSE(shownChord(*item).isEmpty()) << text.toStdString();
+            }
         }
     }
     for (AppAction each : allCases<AppAction>()) {
