@@ -42,15 +42,10 @@ void syncDirectory(const std::filesystem::path& directory) {
 
 } // namespace
 
-Result<std::string, FileError> readAll(const std::filesystem::path& path, std::size_t maximumBytes) {
+Result<std::string, FileError> readAll(const std::filesystem::path& path) {
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
     if (!fd) {
         return fail(errorFor("open", path));
-    }
-    struct stat info {};
-    if (::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) &&
-        static_cast<std::uintmax_t>(info.st_size) > maximumBytes) {
-        return fail(errorFor("read", path, EFBIG));
     }
     std::string contents;
     char buffer[65536];
@@ -64,10 +59,6 @@ Result<std::string, FileError> readAll(const std::filesystem::path& path, std::s
         }
         if (got == 0) {
             break;
-        }
-        // A file that grows while it is read, or one that is not a regular file, is bounded too.
-        if (static_cast<std::size_t>(got) > maximumBytes - contents.size()) {
-            return fail(errorFor("read", path, EFBIG));
         }
         contents.append(buffer, static_cast<std::size_t>(got));
     }

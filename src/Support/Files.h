@@ -3,7 +3,6 @@
 
 #include "Support/Result.h"
 
-#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -17,9 +16,7 @@ struct FileError {
     bool operator==(const FileError&) const = default;
 };
 
-// The whole file; a file of more than `maximumBytes` bytes fails with EFBIG and is not read into memory.
-Result<std::string, FileError> readAll(const std::filesystem::path& path,
-                                       std::size_t maximumBytes = SIZE_MAX);
+Result<std::string, FileError> readAll(const std::filesystem::path& path);
 
 // Creates a temporary file (mode `mode`, 0600 by default) beside `target`, writes `bytes`, flushes
 // them to disk, then renames it over `target`. On failure the temporary file is removed and the
