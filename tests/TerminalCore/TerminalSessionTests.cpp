@@ -238,15 +238,17 @@ TEST(TerminalSession, SamplingSeesAForegroundJobAndReportsItsEndOnce) {
 }
 
 TEST(TerminalSession, APipelineWhoseFirstCommandEndedIsNamedAfterTheCommandStillRunning) {
-    // The pipeline's group is named after its first process, which ends long before the job does.
+    // The pipeline's group is named after its first process, which ends long before the job does:
+    // here `cat`, which ends when the terminal gives it end-of-file.
     ShellSession shell;
     ASSERT_TRUE(shell.startAndWaitForPrompt()) << shell.session.bufferText();
-    shell.session.send("sleep 1 | tail -f /dev/null\r");
+    shell.session.send("cat | tail -f /dev/null\r");
     ASSERT_TRUE(waitUntil([&] {
         shell.session.refreshProcessState();
-        return shell.session.foregroundProcessName() == "sleep";
+        return shell.session.foregroundProcessName() == "cat";
     }));
     const std::int32_t group = shell.session.resources()->pid;
+    shell.session.send("\x04");
     ASSERT_TRUE(waitUntil([&] { return !ProcessProbe::snapshot(group); }));
     shell.session.refreshProcessState();
     EXPECT_TRUE(shell.session.hasForegroundJob());
