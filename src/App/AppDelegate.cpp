@@ -108,7 +108,7 @@ void AppDelegate::launch() {
         const AppSettings& settings = model_->settings();
         const auto lastSession =
             (!options_.fresh && settings.restoreWorkspaceOnLaunch && !settings.privateMode)
-                ? model_->stores().loadLastSession()
+                ? model_->loadLastSession()
                 : std::nullopt;
         const auto preset = options_.preset ? caseFromText<WorkspacePreset>(*options_.preset) : std::nullopt;
         if (lastSession) {

@@ -109,6 +109,10 @@ public:
     // Settings and theme to every session, window and the quick terminal.
     void applyAppearanceToAll();
 
+    // The last session, repaired, to restore at launch; nothing when there is none to restore. A file
+    // that cannot be read becomes a storage warning, as the other stores' do.
+    std::optional<WorkspaceSnapshot> loadLastSession();
+
     // The explicit saves; nothing unless the environment persists. A failure becomes a storage warning.
     void saveHosts();
     void saveSnippets();
@@ -362,6 +366,8 @@ signals:
 
 private:
     template <class T> T load(const VersionedStore<T>& store, T fallback, const std::string& name);
+    // The storage warning for a store file that exists but gave no value; nothing otherwise.
+    template <class T> void warnIfUnread(const LoadOutcome<T>& outcome, const std::string& name);
     template <class T> void save(const VersionedStore<T>& store, const T& value);
     void settingsDidChange(const AppSettings& previous);
     void performWindowAction(AppAction action, WindowState& window);
