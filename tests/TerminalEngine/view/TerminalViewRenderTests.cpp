@@ -466,6 +466,54 @@ TEST_F(TerminalViewRender, ABlinkingCursorBlinksAndTypingShowsItAgain) {
     EXPECT_TRUE(cursorShown());
 }
 
+// Records the areas a widget is asked to paint.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QWidget& widget) { widget.installEventFilter(this); }
+    QRegion painted;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            painted += static_cast<QPaintEvent*>(event)->region();
+            ++paints;
+        }
+        return false;
+    }
+};
+
+// A blink repaints the cursor's cell and nothing else, and the blinking stops while nobody can see it.
+TEST_F(TerminalViewRender, TheCursorBlinksOnlyWhereItCanBeSeen) {
+    feed(*view, "some text\r\nmore");
+    focus();
+    view->setCursorStyle({vt::CursorShape::block, true});
+    feed(*view, "");
+    EXPECT_TRUE(view->isCursorBlinking());
+    PaintRecorder recorder(*view);
+    // What was pending from showing and focusing comes first.
+    QCoreApplication::processEvents();
+    recorder.painted = QRegion();
+    recorder.paints = 0;
+    ASSERT_TRUE(testing::waitUntil([&] { return recorder.paints >= 2; }, 3000));
+    EXPECT_EQ(recorder.painted, QRegion(view->cellRect(1, 4))); // after "more"
+
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    EXPECT_TRUE(testing::waitUntil([&] { return !view->isCursorBlinking(); }));
+    focus();
+    EXPECT_TRUE(view->isCursorBlinking());
+    view->hide();
+    EXPECT_FALSE(view->isCursorBlinking());
+    view->show();
+    focus();
+    EXPECT_TRUE(view->isCursorBlinking());
+    view->setCursorStyle({vt::CursorShape::block, false});
+    feed(*view, "");
+    EXPECT_FALSE(view->isCursorBlinking());
+}
+
 TEST_F(TerminalViewRender, CursorIsHollowWithoutFocusAndHiddenWhenTheProgramHidesIt) {
     view->setCursorStyle({vt::CursorShape::block, false});
     view->clearFocus();
