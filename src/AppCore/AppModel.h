@@ -373,6 +373,11 @@ private:
     void runApprovedCommand(const ApprovedCommand& command, const PaneID& pane, const std::string& source);
     void updateFocusFlags(WindowState& window, const QObject* responder);
     void appendWindow(WindowState* window);
+    // The frames of the workspace windows on screen, which a new window must not cover exactly.
+    std::vector<Rect> openWindowFrames() const;
+    // The rectangle the window's panes are laid out in, and the header height above each terminal.
+    Rect canvasBounds(const WindowState& window) const;
+    double paneHeaderHeight(const WindowState& window) const;
     // Takes the tab out (sessions are the caller's); the last tab takes the window with it.
     void removeTab(std::size_t index, WindowState& window);
     void insertTab(TabModel tab, std::size_t index, WindowState& window);
