@@ -1,7 +1,9 @@
-// Painting cost of the terminal view: a full 200x60 screen of dense coloured text drawn offscreen, and the
-// repaint rate while output streams into the engine at full speed from another thread.
+// Painting cost of the terminal view: a full 200x60 screen of dense coloured text drawn offscreen, rows of
+// glyphs met for the first time (and again once cached), and the repaint rate while output streams into the
+// engine at full speed from another thread.
 
 #include "Inputs.h"
+#include "Support/Utf8.h"
 #include "TerminalEngine/view/TerminalView.h"
 
 #include <QApplication>
@@ -13,6 +15,7 @@
 #include <atomic>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -113,6 +116,103 @@ void BM_FullScreenFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FullScreenFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Rows of characters the view has not drawn before, by kind: what the first sight of a new script or of
+// emoji costs (font fallback, shaping, rasterising), and what drawing them costs once cached.
+struct GlyphRowKind {
+    const char* name;
+    std::string text; // one screen row's worth
+};
+
+const std::vector<GlyphRowKind>& glyphRowKinds() {
+    static const std::vector<GlyphRowKind> kinds = [] {
+        auto repeated = [](const std::string& unit, int times) {
+            std::string out;
+            for (int index = 0; index < times; ++index)
+                out += unit;
+            return out;
+        };
+        std::vector<GlyphRowKind> result;
+        std::string cjk;
+        for (char32_t character = 0x4E00; character < 0x4E00 + 100; ++character)
+            utf8::append(cjk, character);
+        result.push_back({"cjk", cjk});
+        std::string emoji;
+        for (char32_t character = 0x1F600; character < 0x1F600 + 64; ++character)
+            utf8::append(emoji, character);
+        result.push_back({"emoji", emoji});
+        std::string tones;
+        for (char32_t base : {0x1F44D, 0x1F44B, 0x1F44F, 0x1F590, 0x1F64F})
+            for (char32_t tone = 0x1F3FB; tone <= 0x1F3FF; ++tone)
+                utf8::append(tones, base), utf8::append(tones, tone);
+        result.push_back({"skin tones", tones});
+        std::string flags;
+        for (const char* country : {"FR", "DE", "IT", "ES", "GB", "US", "JP", "CN", "BR", "IN", "CA", "SE"})
+            utf8::append(flags, 0x1F1E6 + char32_t(country[0] - 'A')),
+                utf8::append(flags, 0x1F1E6 + char32_t(country[1] - 'A'));
+        result.push_back({"flags", flags});
+        result.push_back({"zwj families", repeated("\U0001F468\u200d\U0001F469\u200d\U0001F467 "
+                                                   "\U0001F469\u200d\U0001F469\u200d\U0001F466 ",
+                                                   6)});
+        result.push_back({"vs16", repeated("\u2764\ufe0f\u2600\ufe0f\u260e\ufe0f\u2708\ufe0f ", 10)});
+        return result;
+    }();
+    return kinds;
+}
+
+std::vector<RowSnapshot> glyphRows(TerminalView& view, const std::string& text) {
+    view.terminal()->feed("\x1b[2J\x1b[H" + text);
+    std::vector<RowSnapshot> rows(benchRows);
+    auto access = view.terminal()->lock();
+    for (int row = 0; row < benchRows; ++row) {
+        access.copyRow(row, rows[row].cells);
+        for (std::size_t column = 0; column < rows[row].cells.size(); ++column) {
+            if (const std::uint16_t id = rows[row].cells[column].extra)
+                rows[row].extras.emplace_back(int(column), *access.extra(id));
+        }
+    }
+    return rows;
+}
+
+// The first two rows (the kinds fill at most two) drawn into an image sized for them.
+void drawGlyphRows(RowRenderer& renderer, const std::vector<RowSnapshot>& rows) {
+    const CellMetrics& metrics = renderer.metrics();
+    static QImage image;
+    const QSize size(benchColumns * metrics.width, 2 * metrics.height);
+    if (image.size() != size)
+        image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    for (int row = 0; row < 2; ++row)
+        renderer.drawRow(painter, rows[row], row * metrics.height);
+    painter.end();
+    benchmark::DoNotOptimize(image.constBits());
+}
+
+// A fresh renderer each time: every glyph of the rows is looked up, shaped and rasterised.
+void BM_NewGlyphs(benchmark::State& state) {
+    const GlyphRowKind& kind = glyphRowKinds()[static_cast<std::size_t>(state.range(0))];
+    state.SetLabel(kind.name);
+    auto view = makeView();
+    const std::vector<RowSnapshot> rows = glyphRows(*view, kind.text);
+    for (auto _ : state) {
+        RowRenderer renderer(view->terminalFont());
+        drawGlyphRows(renderer, rows);
+    }
+}
+BENCHMARK(BM_NewGlyphs)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same rows once every glyph is cached: the steady cost of a screen of them.
+void BM_CachedGlyphs(benchmark::State& state) {
+    const GlyphRowKind& kind = glyphRowKinds()[static_cast<std::size_t>(state.range(0))];
+    state.SetLabel(kind.name);
+    auto view = makeView();
+    const std::vector<RowSnapshot> rows = glyphRows(*view, kind.text);
+    RowRenderer renderer(view->terminalFont());
+    drawGlyphRows(renderer, rows); // every glyph made
+    for (auto _ : state)
+        drawGlyphRows(renderer, rows);
+}
+BENCHMARK(BM_CachedGlyphs)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // Output streaming from another thread as fast as the engine takes it, in chunks of the benchmark's argument
 // (4 KiB is what a read from a pseudo-terminal gives), while the GUI thread paints: frames per second, and

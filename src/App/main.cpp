@@ -4,6 +4,7 @@
 #include "App/AppDelegate.h"
 #include "App/DisplayCheck.h"
 #include "App/LaunchOptions.h"
+#include "App/MallocArenas.h"
 #include "App/SingleInstance.h"
 #include "App/StopSignals.h"
 #include "SessionStore/StoreLocations.h"
@@ -34,6 +35,7 @@ QStringList absolutePaths(const std::vector<std::string>& paths) {
 
 int main(int argc, char** argv) {
     using namespace ravlen;
+    MallocArenas::limit();
 
     std::vector<std::string> arguments(argv + 1, argv + argc);
     const LaunchOptions options =

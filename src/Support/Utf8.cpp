@@ -178,6 +178,11 @@ std::string lowercased(std::string_view text) {
     return out;
 }
 
+bool isExtendedPictographic(char32_t scalar) {
+    return scalar >= 0xA9 && utf8proc_get_property(static_cast<utf8proc_int32_t>(scalar))->boundclass ==
+                                 UTF8PROC_BOUNDCLASS_EXTENDED_PICTOGRAPHIC;
+}
+
 int columnWidth(char32_t scalar) {
     if (scalar < 0x20 || (scalar >= 0x7F && scalar < 0xA0)) {
         return 0;

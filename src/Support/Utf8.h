@@ -38,6 +38,9 @@ std::string lowercased(std::string_view text);
 // and emoji presentation, 1 otherwise.
 int columnWidth(char32_t scalar);
 
+// Whether a scalar is a pictograph that emoji sequences are built on (Extended_Pictographic).
+bool isExtendedPictographic(char32_t scalar);
+
 std::size_t scalarCount(std::string_view text);
 
 } // namespace ravlen::utf8

@@ -4,9 +4,11 @@
 #include "WindowTestSupport.h"
 
 #include "TerminalCore/UserInputScope.h"
+#include "TerminalEngine/view/TerminalView.h"
 #include "Views/Kit/IconButton.h"
 #include "Views/Window/WindowButtons.h"
 #include "common/SessionTestSupport.h"
+#include "common/WaitUntil.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -55,6 +57,51 @@ TEST(WorkspaceWindow, OurButtonsMaximiseMinimiseAndCloseThroughTheModel) {
     emit window.buttons()->closeButton()->triggered();
     ASSERT_TRUE(waitUntil([&] { return fixture.model->windows().empty(); }, std::chrono::milliseconds(2000)));
     EXPECT_TRUE(fixture.questions.empty());
+}
+
+// Counts the paint events of a window's widgets other than its terminals, whose programs print when
+// they please.
+class ChromePaintCounter : public QObject {
+public:
+    explicit ChromePaintCounter(QWidget& window) : window_(window) { qApp->installEventFilter(this); }
+    int paints = 0;
+    QStringList painted;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() != QEvent::Paint || widget == nullptr || widget->window() != &window_)
+            return false;
+        for (QWidget* each = widget; each != nullptr; each = each->parentWidget()) {
+            if (qobject_cast<TerminalView*>(each) != nullptr)
+                return false;
+        }
+        ++paints;
+        painted << QString::fromLatin1(widget->metaObject()->className());
+        return false;
+    }
+
+private:
+    QWidget& window_;
+};
+
+// The model ticks every second for durations and sampled processes; a tick that changes nothing the
+// window shows repaints nothing.
+TEST(WorkspaceWindow, AnIdleWindowRepaintsNothingOnTheTick) {
+    WindowFixture fixture;
+    WindowState& state = fixture.open();
+    RavWindow& window = WindowFixture::windowOf(state);
+    fixture.model->bumpTick();
+    test::runFor(std::chrono::milliseconds(200));
+    ChromePaintCounter counter(window);
+    for (int tick = 0; tick < 3; ++tick) {
+        fixture.model->bumpTick();
+        test::runFor(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(counter.paints, 0) << counter.painted.join(QLatin1Char(' ')).toStdString();
+    // A change that shows still repaints.
+    fixture.model->renameTab(state.tabs().front().id, state, "build");
+    EXPECT_TRUE(waitUntil([&] { return counter.paints > 0; }));
 }
 
 TEST(WorkspaceWindow, TitleIsTheSelectedTabsOrRavlenAndIsSetOnce) {

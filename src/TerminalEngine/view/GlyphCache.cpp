@@ -1,5 +1,8 @@
 #include "TerminalEngine/view/GlyphCache.h"
 
+#include "Support/Utf8.h"
+#include "TerminalEngine/view/CellClusters.h"
+
 #include <QGlyphRun>
 #include <QTextLayout>
 
@@ -17,6 +20,10 @@ GlyphCache::GlyphCache(const QFont& font) {
         direct_[face].assign(directLimit, Glyph{});
         directKnown_[face].assign(directLimit, false);
     }
+    emojiFont_ = font;
+    emojiFont_.setFamilies({QStringLiteral("emoji")});
+    emojiFont_.setBold(false);
+    emojiFont_.setItalic(false);
 }
 
 GlyphCache::Glyph GlyphCache::glyph(char32_t codepoint, Face face) {
@@ -42,14 +49,17 @@ const GlyphCache::Glyph* GlyphCache::find(char32_t codepoint, Face face) const {
 
 GlyphCache::Glyph GlyphCache::resolve(char32_t codepoint, Face face) {
     const QString text = QString::fromUcs4(&codepoint, 1);
+    // A pictograph that is wide by default is an emoji: the terminal font's text form (or the first
+    // fallback's) would not look like the emoji every other program shows.
+    const bool emoji = presentsAsEmoji(std::u32string_view(&codepoint, 1), utf8::columnWidth(codepoint));
     const QRawFont& primary = rawFonts_[face];
-    if (primary.isValid()) {
+    if (primary.isValid() && !emoji) {
         const QList<quint32> indexes = primary.glyphIndexesForString(text);
         if (indexes.size() == 1 && indexes.front() != 0)
             return {indexes.front(), quint16(face)};
     }
     // Let Qt's font matching pick a font that has the character, and remember that font.
-    QTextLayout layout(text, fonts_[face]);
+    QTextLayout layout(text, emoji ? emojiFont_ : fonts_[face]);
     layout.beginLayout();
     layout.createLine();
     layout.endLayout();

@@ -34,12 +34,15 @@ public:
     const Glyph* find(char32_t codepoint, Face face) const;
     const QRawFont& rawFont(quint16 font) const { return rawFonts_[font]; }
     const QFont& font(Face face) const { return fonts_[face]; }
+    // The terminal font's size in the desktop's colour emoji font (fontconfig's "emoji" family).
+    const QFont& emojiFont() const { return emojiFont_; }
 
 private:
     Glyph resolve(char32_t codepoint, Face face);
     quint16 slotFor(const QRawFont& font);
 
     std::array<QFont, 4> fonts_;
+    QFont emojiFont_;
     std::vector<QRawFont> rawFonts_; // the four faces first, then fallbacks in order of first use
     // Latin text hits a flat table; everything else a hash.
     static constexpr char32_t directLimit = 0x300;

@@ -2,6 +2,7 @@
 
 #include <QGlyphRun>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -42,7 +43,7 @@ quint64 GlyphSprites::keyOf(GlyphCache::Glyph glyph, int cellsWide) {
 }
 
 QString GlyphSprites::keyOf(GlyphCache::Face face, const QString& cluster, int cellsWide) {
-    return QString::number(face * 2 + (cellsWide == 2)) + QLatin1Char(':') + cluster;
+    return QString::number(face) + QLatin1Char(',') + QString::number(cellsWide) + QLatin1Char(':') + cluster;
 }
 
 const GlyphSprites::Sprite* GlyphSprites::find(GlyphCache::Glyph glyph, int cellsWide) const {
@@ -71,14 +72,47 @@ const GlyphSprites::Sprite& GlyphSprites::make(GlyphCache& glyphs, GlyphCache::G
 }
 
 const GlyphSprites::Sprite& GlyphSprites::makeCluster(GlyphCache& glyphs, GlyphCache::Face face,
-                                                      const QString& cluster, int cellsWide) {
+                                                      const QString& cluster, int cellsWide, bool emoji) {
     if (clusters_.size() >= maximumSprites)
         clusters_.clear();
+    const QRectF cellBox(padding_, 0, metrics_.width * cellsWide, metrics_.height);
     const Sprite made = rasterise(cellsWide, [&](QPainter& painter) {
-        painter.setFont(glyphs.font(face));
-        painter.drawText(QPointF(padding_, metrics_.baseline), cluster);
+        paintCluster(painter, emoji ? glyphs.emojiFont() : glyphs.font(face), cluster, cellBox,
+                     metrics_.baseline, emoji);
     });
     return *clusters_.insert(keyOf(face, cluster, cellsWide), made);
+}
+
+void GlyphSprites::paintCluster(QPainter& painter, const QFont& font, const QString& cluster,
+                                const QRectF& cellBox, qreal baseline, bool emoji) {
+    if (!emoji) {
+        // Marks need shaping to sit on their base character.
+        painter.setFont(font);
+        painter.drawText(QPointF(cellBox.left(), cellBox.top() + baseline), cluster);
+        return;
+    }
+    // Shaped as one run, so joiners, skin tones and flag pairs become the one glyph the font has for them.
+    // The presentation is chosen already; a variation selector the emoji font does not map would be given
+    // to a fallback font by Qt and split the run, so that a sequence came out as its pieces.
+    QString shaped = cluster;
+    shaped.remove(QChar(0xFE0F));
+    QTextLayout layout(shaped, font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    const QSizeF natural(line.naturalTextWidth(), line.height());
+    if (natural.isEmpty())
+        return;
+    // Colour emoji fonts draw larger than the text around them; never larger than the cells the engine gave.
+    const qreal scale =
+        std::min({1.0, cellBox.width() / natural.width(), cellBox.height() / natural.height()});
+    painter.save();
+    painter.translate(cellBox.center());
+    painter.scale(scale, scale);
+    painter.translate(-natural.width() / 2, -natural.height() / 2);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    layout.draw(&painter, QPointF(0, 0));
+    painter.restore();
 }
 
 GlyphSprites::Sprite GlyphSprites::rasterise(int cellsWide,

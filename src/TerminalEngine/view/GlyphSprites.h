@@ -34,12 +34,19 @@ public:
     // The sprite of `glyph` drawn `cellsWide` cells wide when it is rasterised already (drawing it then
     // costs only the blend), null otherwise.
     const Sprite* find(GlyphCache::Glyph glyph, int cellsWide) const;
-    // The same for a character with combining marks.
+    // The same for a cluster (a character with marks, an emoji sequence) drawn `cellsWide` cells wide.
     const Sprite* findCluster(GlyphCache::Face face, const QString& cluster, int cellsWide) const;
-    // Rasterises the sprite find() did not have and keeps it (a cluster is laid out by Qt).
+    // Rasterises the sprite find() did not have and keeps it.
     const Sprite& make(GlyphCache& glyphs, GlyphCache::Glyph glyph, int cellsWide);
+    // The same for a cluster, shaped by Qt as one run; an emoji comes from the emoji font.
     const Sprite& makeCluster(GlyphCache& glyphs, GlyphCache::Face face, const QString& cluster,
-                              int cellsWide);
+                              int cellsWide, bool emoji);
+
+    // Draws `cluster` shaped as one run into the cells at `cellBox` (logical pixels, the cell's top edge at
+    // `cellBox.top()`): text on the font's baseline from the left edge; an emoji scaled down to fit the
+    // box where it is larger and centred in it.
+    static void paintCluster(QPainter& painter, const QFont& font, const QString& cluster,
+                             const QRectF& cellBox, qreal baseline, bool emoji);
 
     // Blends `sprite` in `colour` into `target` (premultiplied ARGB) with the cell's top-left corner at
     // (x, y) in logical pixels, clipped to `clip` in device pixels. Colour glyphs (emoji) keep their own

@@ -1,6 +1,7 @@
 #include "TerminalEngine/view/RowRenderer.h"
 
 #include "TerminalEngine/view/BoxDrawing.h"
+#include "TerminalEngine/view/CellClusters.h"
 
 #include <QGlyphRun>
 #include <QPainter>
@@ -26,10 +27,13 @@ QRgb mixed(QRgb from, QRgb to, double amount) {
                 channel(qBlue(from), qBlue(to)));
 }
 
-QString clusterText(char32_t base, const std::u32string& marks) {
-    std::u32string cluster(1, base);
-    cluster += marks;
-    return QString::fromUcs4(cluster.data(), static_cast<qsizetype>(cluster.size()));
+QString toQString(const std::u32string& text) {
+    return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A cluster that needs Qt's shaping: marks on a character, or an emoji (possibly a joined sequence).
+bool needsShaping(const CellCluster& cluster) {
+    return cluster.emoji || cluster.text.size() > 1;
 }
 
 bool inSpan(const std::optional<vt::ColumnSpan>& span, int column) {
@@ -158,19 +162,29 @@ bool RowRenderer::drawText(QPainter& painter, const RowSnapshot& row, int y,
         const QRgb colour = colours[column].foreground;
         const vt::CellExtra* extra = cell.extra ? row.extraAt(column) : nullptr;
         const GlyphCache::Face face = GlyphCache::faceFor(cell.bold(), cell.italic());
-        if (image && extra && !extra->combining.empty() && !boxdrawing::handles(cell.codepoint)) {
-            const QString cluster = clusterText(cell.codepoint, extra->combining);
-            const GlyphSprites::Sprite* sprite = sprites_->findCluster(face, cluster, cell.width());
-            if (!sprite && mayMakeGlyph())
-                sprite = &sprites_->makeCluster(*glyphs_, face, cluster, cell.width());
-            if (!sprite) {
-                complete = false;
+        if (mayBeginCluster(cell, extra) && !boxdrawing::handles(cell.codepoint)) {
+            const CellCluster cluster = clusterAt(row, column);
+            if (needsShaping(cluster)) {
+                const int first = column;
+                // The joined cells are drawn with the first: skip them.
+                column += cluster.cellsWide - 1;
+                if (!image) {
+                    drawCluster(painter, cluster, face, first, y, colour);
+                    continue;
+                }
+                const QString text = toQString(cluster.text);
+                const GlyphSprites::Sprite* sprite = sprites_->findCluster(face, text, cluster.cellsWide);
+                if (!sprite && mayMakeGlyph())
+                    sprite = &sprites_->makeCluster(*glyphs_, face, text, cluster.cellsWide, cluster.emoji);
+                if (!sprite) {
+                    complete = false;
+                    continue;
+                }
+                sprites_->draw(*image, *sprite, first * cellWidth, y, colour, clip);
                 continue;
             }
-            sprites_->draw(*image, *sprite, column * cellWidth, y, colour, clip);
-            continue;
         }
-        if ((extra && !extra->combining.empty()) || boxdrawing::handles(cell.codepoint)) {
+        if (boxdrawing::handles(cell.codepoint)) {
             drawCellText(painter, row, column, y, colour);
             continue;
         }
@@ -223,27 +237,43 @@ void RowRenderer::drawCellText(QPainter& painter, const RowSnapshot& row, int co
     }
     const GlyphCache::Face face = GlyphCache::faceFor(cell.bold(), cell.italic());
     const vt::CellExtra* extra = cell.extra ? row.extraAt(column) : nullptr;
+    if (mayBeginCluster(cell, extra)) {
+        if (const CellCluster cluster = clusterAt(row, column); needsShaping(cluster)) {
+            drawCluster(painter, cluster, face, column, y, colour);
+            return;
+        }
+    }
+    const GlyphCache::Glyph glyph = glyphs_->glyph(cell.codepoint, face);
     painter.save();
+    narrowGlyphs(painter, x);
     painter.setPen(QColor::fromRgba(colour));
-    if (metrics_.glyphScale != 1.0) {
-        // Narrowed about the cell's left edge, as the cached glyphs are.
-        painter.translate(x, 0);
-        painter.scale(metrics_.glyphScale, 1.0);
-        painter.translate(-x, 0);
-    }
-    if (extra && !extra->combining.empty()) {
-        // Marks need shaping to sit on their base character: let Qt lay out this one cluster.
-        painter.setFont(glyphs_->font(face));
-        painter.drawText(QPointF(x, y + metrics_.baseline), clusterText(cell.codepoint, extra->combining));
-    } else {
-        const GlyphCache::Glyph glyph = glyphs_->glyph(cell.codepoint, face);
-        QGlyphRun glyphRun;
-        glyphRun.setRawFont(glyphs_->rawFont(glyph.font));
-        glyphRun.setGlyphIndexes({glyph.index});
-        glyphRun.setPositions({QPointF(x, y + metrics_.baseline)});
-        painter.drawGlyphRun(QPointF(0, 0), glyphRun);
-    }
+    QGlyphRun glyphRun;
+    glyphRun.setRawFont(glyphs_->rawFont(glyph.font));
+    glyphRun.setGlyphIndexes({glyph.index});
+    glyphRun.setPositions({QPointF(x, y + metrics_.baseline)});
+    painter.drawGlyphRun(QPointF(0, 0), glyphRun);
     painter.restore();
+}
+
+void RowRenderer::drawCluster(QPainter& painter, const CellCluster& cluster, GlyphCache::Face face,
+                              int column, int y, QRgb colour) {
+    const int x = column * metrics_.width;
+    painter.save();
+    narrowGlyphs(painter, x);
+    painter.setPen(QColor::fromRgba(colour));
+    GlyphSprites::paintCluster(
+        painter, cluster.emoji ? glyphs_->emojiFont() : glyphs_->font(face), toQString(cluster.text),
+        QRectF(x, y, metrics_.width * cluster.cellsWide, metrics_.height), metrics_.baseline, cluster.emoji);
+    painter.restore();
+}
+
+void RowRenderer::narrowGlyphs(QPainter& painter, int x) const {
+    if (metrics_.glyphScale == 1.0)
+        return;
+    // Narrowed about the cell's left edge, as the cached glyphs are.
+    painter.translate(x, 0);
+    painter.scale(metrics_.glyphScale, 1.0);
+    painter.translate(-x, 0);
 }
 
 void RowRenderer::drawDecorations(QPainter& painter, const RowSnapshot& row, int y,

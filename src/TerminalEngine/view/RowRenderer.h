@@ -20,6 +20,8 @@ class QPainter;
 
 namespace ravlen {
 
+struct CellCluster;
+
 // The colours a row is drawn with, beyond the engine's palette.
 struct RenderColors {
     vt::Palette palette;
@@ -68,6 +70,10 @@ public:
 
 private:
     bool drawText(QPainter& painter, const RowSnapshot& row, int y, const std::vector<CellColors>& colours);
+    // Paints a cluster shaped by Qt over its cells, straight through the painter.
+    void drawCluster(QPainter& painter, const CellCluster& cluster, GlyphCache::Face face, int column, int y,
+                     QRgb colour);
+    void narrowGlyphs(QPainter& painter, int x) const;
     // Whether a glyph not yet made may be made now (counting it as made).
     bool mayMakeGlyph();
     void drawDecorations(QPainter& painter, const RowSnapshot& row, int y,

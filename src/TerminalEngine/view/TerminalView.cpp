@@ -110,6 +110,11 @@ TerminalView::TerminalView(const vt::TerminalOptions& options, const QFont& font
     connect(&synchronizedTimer_, &QTimer::timeout, this, &TerminalView::scheduleFrame);
     blinkTimer_.setInterval(cursorBlinkIntervalMs);
     connect(&blinkTimer_, &QTimer::timeout, this, [this] {
+        // Nobody sees a blink in a window that is minimised or was hidden without losing focus.
+        if (!blinkMayRun()) {
+            resetCursorBlink();
+            return;
+        }
         blinkOn_ = !blinkOn_;
         update(cursorRect());
     });
@@ -560,12 +565,23 @@ QRect TerminalView::cursorRect() const {
     return rect;
 }
 
+bool TerminalView::blinkMayRun() const {
+    return cursor_.style.blinking && hasFocus() && isVisible() && isActiveWindow() &&
+           !window()->isMinimized();
+}
+
 void TerminalView::resetCursorBlink() {
+    const bool wasOff = !blinkOn_;
     blinkOn_ = true;
-    if (hasFocus() && cursor_.style.blinking)
+    if (blinkMayRun()) {
         blinkTimer_.start();
-    else
+    } else {
+        const bool wasRunning = blinkTimer_.isActive();
         blinkTimer_.stop();
+        // A steady cursor that is already drawn needs no repaint.
+        if (!wasOff && !wasRunning)
+            return;
+    }
     update(cursorRect());
 }
 
@@ -646,6 +662,18 @@ void TerminalView::paintEvent(QPaintEvent* event) {
 void TerminalView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     scheduleFrame();
+    resetCursorBlink();
+}
+
+void TerminalView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    resetCursorBlink();
+}
+
+void TerminalView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange)
+        resetCursorBlink();
 }
 
 void TerminalView::resizeEvent(QResizeEvent* event) {

@@ -68,6 +68,8 @@ public:
     // The configured cursor; a program's DECSCUSR overrides it until it asks for its default (0) again.
     void setCursorStyle(vt::CursorStyle style);
     vt::CursorStyle cursorStyle() const { return configuredCursor_; }
+    // Whether the cursor is blinking now (a blinking style only blinks where it can be seen).
+    bool isCursorBlinking() const { return blinkTimer_.isActive(); }
     void setAltSendsEscape(bool enabled) { altSendsEscape_ = enabled; }
     bool altSendsEscape() const { return altSendsEscape_; }
     void setMouseReportingAllowed(bool allowed);
@@ -153,6 +155,8 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -178,6 +182,8 @@ private:
     void ringBell();
     void changePalette(const std::function<void(vt::Palette&)>& change);
     void resetCursorBlink();
+    // The cursor blinks only where someone can see it: focused, shown, in the active, unminimised window.
+    bool blinkMayRun() const;
     QRect cursorRect() const;
     // Looks for the link under the pointer again; within the cell looked at last, only when the content
     // may have changed.

@@ -54,6 +54,9 @@ IconButton::~IconButton() {
 }
 
 void IconButton::setSymbol(const std::string& symbol) {
+    if (symbol == symbol_) {
+        return;
+    }
     symbol_ = symbol;
     update();
 }
@@ -85,11 +88,17 @@ void IconButton::setOpacity(double opacity) {
 }
 
 void IconButton::setTint(std::optional<QColor> tint) {
+    if (tint == tint_) {
+        return;
+    }
     tint_ = tint;
     update();
 }
 
 void IconButton::setIconSize(double points) {
+    if (points == iconSize_) {
+        return;
+    }
     iconSize_ = points;
     updateGeometry();
     update();
@@ -109,6 +118,9 @@ void IconButton::setTipAlignment(Qt::Alignment alignment) {
 }
 
 void IconButton::setActive(bool active) {
+    if (active == active_) {
+        return;
+    }
     active_ = active;
     update();
 }

@@ -150,11 +150,23 @@ void PaneHeaderView::buildChildren() {
 void PaneHeaderView::observe() {
     AppModel& model = *model_;
     WindowState& window = *window_;
-    for (auto signal : {&AppModel::settingsChanged, &AppModel::completionsChanged, &AppModel::tickChanged,
-                        &AppModel::systemIsDarkChanged, &AppModel::increaseContrastChanged,
-                        &AppModel::reduceMotionChanged, &AppModel::windowsChanged})
+    // Most ticks change nothing the header shows.
+    connect(&model, &AppModel::tickChanged, this, [this] {
+        if (tickFacts() != shownTickFacts_)
+            scheduleSync();
+    });
+    for (auto signal :
+         {&AppModel::settingsChanged, &AppModel::completionsChanged, &AppModel::systemIsDarkChanged,
+          &AppModel::increaseContrastChanged, &AppModel::reduceMotionChanged, &AppModel::windowsChanged})
         connect(&model, signal, this, &PaneHeaderView::scheduleSync);
     connect(&window, &WindowState::tabsChanged, this, &PaneHeaderView::scheduleSync);
+}
+
+PaneHeaderView::TickFacts PaneHeaderView::tickFacts() const {
+    if (!model_)
+        return {};
+    return {PaneTexts::kindSymbol(*model_, pane_), model_->paneTitle(pane_), model_->remoteHost(pane_),
+            PaneTexts::headerStatus(*model_, pane_)};
 }
 
 void PaneHeaderView::scheduleSync() {
@@ -168,6 +180,7 @@ void PaneHeaderView::sync() {
     sessionWatch_.watch(model_->session(pane_));
     const AppModel& model = *model_;
     const WindowState& window = *window_;
+    shownTickFacts_ = tickFacts();
     palette_ = panePalette(model, pane_);
     const auto index = window.tabIndex(pane_);
     const TabModel* tab = index ? &window.tabs().at(*index) : nullptr;

@@ -10,12 +10,14 @@
 #include "Views/Kit/CoalescedCall.h"
 #include "Views/Kit/Palette.h"
 #include "Views/Panes/PaneSessionWatch.h"
+#include "Views/Panes/PaneTexts.h"
 
 #include <QPoint>
 #include <QPointer>
 #include <QWidget>
 
 #include <optional>
+#include <string>
 
 class QLabel;
 class QMimeData;
@@ -101,6 +103,16 @@ private:
     CoalescedCall syncCall_{*this, [this] { sync(); }};
     std::optional<QPoint> pressPosition_;
     std::optional<Uuid> shownCompletion_; // the completion badge shown now
+    // What the header shows of the values the model's tick may move, as of the last sync.
+    struct TickFacts {
+        std::string kindSymbol;
+        std::string title;
+        std::optional<std::string> remoteHost;
+        PaneTexts::HeaderStatus status;
+        bool operator==(const TickFacts&) const = default;
+    };
+    TickFacts tickFacts() const;
+    TickFacts shownTickFacts_;
 
     PaneSessionWatch sessionWatch_;
 

@@ -64,9 +64,15 @@ StatusBarView::StatusBarView(WindowState& state, AppModel& model, QWidget* paren
 
 void StatusBarView::connectSignals() {
     const auto resync = [this] { scheduleSync(); };
-    for (auto signal : {&AppModel::tickChanged, &AppModel::completionsChanged, &AppModel::settingsChanged,
-                        &AppModel::systemIsDarkChanged, &AppModel::increaseContrastChanged,
-                        &AppModel::reduceMotionChanged}) {
+    // The tick moves durations and sampled facts; most ticks change nothing the bar shows.
+    connect(&model_, &AppModel::tickChanged, this, [this] {
+        if (StatusBarItems::compute(gatherInputs()) != content_) {
+            scheduleSync();
+        }
+    });
+    for (auto signal :
+         {&AppModel::completionsChanged, &AppModel::settingsChanged, &AppModel::systemIsDarkChanged,
+          &AppModel::increaseContrastChanged, &AppModel::reduceMotionChanged}) {
         connect(&model_, signal, this, resync);
     }
     for (auto signal : {&WindowState::tabsChanged, &WindowState::selectedTabIDChanged}) {

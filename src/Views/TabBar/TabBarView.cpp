@@ -91,9 +91,15 @@ void TabBarView::connectSignals() {
     });
     for (auto signal :
          {&AppModel::settingsChanged, &AppModel::systemIsDarkChanged, &AppModel::increaseContrastChanged,
-          &AppModel::reduceMotionChanged, &AppModel::completionsChanged, &AppModel::tickChanged}) {
+          &AppModel::reduceMotionChanged, &AppModel::completionsChanged}) {
         connect(&model_, signal, this, resync);
     }
+    // The tick moves sampled processes and durations; most ticks change nothing a tab shows.
+    connect(&model_, &AppModel::tickChanged, this, [this] {
+        if (row_->showsStaleTexts()) {
+            scheduleSync();
+        }
+    });
 }
 
 void TabBarView::scheduleSync() {

@@ -154,6 +154,12 @@ void TabItemView::sync(const TabModel& tab, const ChromeMetrics& metrics) {
     update();
 }
 
+bool TabItemView::showsStaleTexts(const TabModel& tab) const {
+    return tab.id != tabID_ || TabItemTexts::activity(tab, model_) != activity_ ||
+           QString::fromStdString(model_.tabTitle(tab)) != title_ ||
+           (expanded_ ? TabItemTexts::subtitle(tab, model_) : QString()) != subtitle_;
+}
+
 int TabItemView::widthBesideTexts() const {
     int width = leadingSpace + dot_->sizeHint().width() + contentSpacing + trailingMargin();
     for (const QWidget* part : std::initializer_list<const QWidget*>{paneCount_, broadcastMark_}) {

@@ -47,6 +47,8 @@ public:
     const TabID& tabID() const { return tabID_; }
     // Reads the tab, the window state and the model again; the item keeps its widgets.
     void sync(const TabModel& tab, const ChromeMetrics& metrics);
+    // Whether sync() would change the activity, title or subtitle shown for `tab`.
+    bool showsStaleTexts(const TabModel& tab) const;
 
     bool isSelected() const { return selected_; }
     bool isHovering() const { return hovering_; }

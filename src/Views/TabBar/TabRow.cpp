@@ -142,6 +142,19 @@ void TabRow::sync(const ChromeMetrics& metrics, int height, bool animate) {
     update();
 }
 
+bool TabRow::showsStaleTexts() const {
+    const std::vector<TabModel>& tabs = state_.tabs();
+    if (tabs.size() != ordered_.size()) {
+        return true;
+    }
+    for (std::size_t index = 0; index < ordered_.size(); ++index) {
+        if (ordered_[index]->showsStaleTexts(tabs[index])) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void TabRow::relayout() {
     int x = endPadding;
     const int tabHeight = static_cast<int>(metrics_.tabHeight);

@@ -37,6 +37,8 @@ public:
     // Items for the window's tabs as they are now: kept per tab, made for new tabs, dropped for gone
     // ones, put in order. `animate` slides the selection plate to its new place.
     void sync(const ChromeMetrics& metrics, int height, bool animate);
+    // Whether an item would show another activity, title or subtitle if synced now.
+    bool showsStaleTexts() const;
     // Places the items again at their natural widths; the plate follows at once.
     void relayout();
     // Ends the plate's and the items' slides.

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace ravlen {
 namespace {
@@ -112,6 +114,66 @@ TEST_F(TerminalViewRender, CombiningMarksAreDrawnOnTheirBaseCharacter) {
     };
     EXPECT_GT(inkInTopHalf(2), inkInTopHalf(0) + 10);
     EXPECT_EQ(testing::screenLines(*view)[0], "e e\xcc\x81");
+}
+
+// Emoji sequences keep the cells the program counted, one character each, but are drawn as the one colour
+// glyph the emoji font has for the whole sequence, over all of its cells; a pictograph without emoji
+// presentation stays text.
+TEST_F(TerminalViewRender, EmojiSequencesAreDrawnAsOneColourGlyph) {
+    QFont large = view->terminalFont();
+    large.setPixelSize(30);
+    view->setTerminalFont(large);
+    struct Case {
+        const char* name;
+        const char* text;
+        int cells;
+        std::optional<bool> colour; // none: the font's glyph has no saturated colours
+    };
+    const std::vector<Case> cases = {
+        {"heart with VS16", "\u2764\ufe0f", 1, true},
+        {"thumb with a skin tone", "\U0001F44D\U0001F3FD", 4, true},
+        {"family joined by ZWJ", "\U0001F468\u200d\U0001F469\u200d\U0001F467", 6, std::nullopt},
+        {"heart on fire joined by ZWJ", "\u2764\ufe0f\u200d\U0001F525", 3, true},
+        {"flag", "\U0001F1EB\U0001F1F7", 2, true},
+        {"wide emoji", "\U0001F600", 2, true},
+        {"plain heart", "\u2764", 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        feed(*view, std::string("\x1b[2J\x1b[H\x1b[?25l ") + c.text + "|");
+        EXPECT_EQ(testing::screenLines(*view)[0], std::string(" ") + c.text + "|");
+        const QImage image = grab(*view);
+        const QRect span = view->cellRect(0, 1).united(view->cellRect(0, c.cells));
+        // The columns of the span that hold ink, and whether any ink is coloured.
+        std::vector<bool> inkInColumn(static_cast<std::size_t>(span.width()), false);
+        bool coloured = false;
+        for (int y = span.top(); y <= span.bottom(); ++y) {
+            for (int x = span.left(); x <= span.right(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (pixel == background)
+                    continue;
+                inkInColumn[static_cast<std::size_t>(x - span.left())] = true;
+                const int spread = std::max({pixel.red(), pixel.green(), pixel.blue()}) -
+                                   std::min({pixel.red(), pixel.green(), pixel.blue()});
+                coloured = coloured || spread > 80;
+            }
+        }
+        if (c.colour)
+            EXPECT_EQ(coloured, *c.colour);
+        // One glyph: the inked columns form one stretch, with no blank column between two pieces.
+        const auto first = std::find(inkInColumn.begin(), inkInColumn.end(), true);
+        const auto last = std::find(inkInColumn.rbegin(), inkInColumn.rend(), true).base();
+        ASSERT_NE(first, inkInColumn.end());
+        EXPECT_EQ(std::find(first, last, false), last) << "drawn in pieces";
+        if (c.cells > 2) {
+            // Centred over every cell of the sequence, not left in its first character's cells.
+            const int middle =
+                static_cast<int>((first - inkInColumn.begin()) + (last - inkInColumn.begin())) / 2;
+            EXPECT_NEAR(middle, span.width() / 2, view->cellMetrics().width);
+        }
+        // The cell after the sequence is where the program expects it.
+        EXPECT_NE(describe(colourInCell(*view, image, 0, c.cells + 1, {0.5, 0.5})), describe(background));
+    }
 }
 
 TEST_F(TerminalViewRender, SelectionAndSearchMatchAreHighlighted) {
@@ -402,6 +464,54 @@ TEST_F(TerminalViewRender, ABlinkingCursorBlinksAndTypingShowsItAgain) {
     feed(*view, "");
     QTest::qWait(600); // longer than one blink
     EXPECT_TRUE(cursorShown());
+}
+
+// Records the areas a widget is asked to paint.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QWidget& widget) { widget.installEventFilter(this); }
+    QRegion painted;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            painted += static_cast<QPaintEvent*>(event)->region();
+            ++paints;
+        }
+        return false;
+    }
+};
+
+// A blink repaints the cursor's cell and nothing else, and the blinking stops while nobody can see it.
+TEST_F(TerminalViewRender, TheCursorBlinksOnlyWhereItCanBeSeen) {
+    feed(*view, "some text\r\nmore");
+    focus();
+    view->setCursorStyle({vt::CursorShape::block, true});
+    feed(*view, "");
+    EXPECT_TRUE(view->isCursorBlinking());
+    PaintRecorder recorder(*view);
+    // What was pending from showing and focusing comes first.
+    QCoreApplication::processEvents();
+    recorder.painted = QRegion();
+    recorder.paints = 0;
+    ASSERT_TRUE(testing::waitUntil([&] { return recorder.paints >= 2; }, 3000));
+    EXPECT_EQ(recorder.painted, QRegion(view->cellRect(1, 4))); // after "more"
+
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    EXPECT_TRUE(testing::waitUntil([&] { return !view->isCursorBlinking(); }));
+    focus();
+    EXPECT_TRUE(view->isCursorBlinking());
+    view->hide();
+    EXPECT_FALSE(view->isCursorBlinking());
+    view->show();
+    focus();
+    EXPECT_TRUE(view->isCursorBlinking());
+    view->setCursorStyle({vt::CursorShape::block, false});
+    feed(*view, "");
+    EXPECT_FALSE(view->isCursorBlinking());
 }
 
 TEST_F(TerminalViewRender, CursorIsHollowWithoutFocusAndHiddenWhenTheProgramHidesIt) {

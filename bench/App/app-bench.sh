@@ -1,0 +1,182 @@
+#!/usr/bin/env bash
+# The application itself on a private X server (openbox) and session bus, each run with a fresh data folder
+# whose settings make every pane run a small shell script of this benchmark. Not run by CI.
+#
+#   bench/App/app-bench.sh [RAVLEN] [OTHER_RAVLEN]
+#
+# RAVLEN defaults to build/bench/src/App/ravlen. With OTHER_RAVLEN (another build, e.g. of main) every
+# measure runs for both, one right after the other, so the two see the same machine load. Prints:
+#   launch     start to window mapped, and to the first pane's shell started (median of 5)
+#   idle cpu   CPU seconds the process used over 30 s of an idle one-pane window, blink off and on
+#   memory     resident MiB idle with one pane, after 10,000 lines in one pane, and after 10,000 lines in
+#              each of eight panes (with the per-pane cost beyond the one-pane window)
+#   throughput MB/s of `cat` of each engine benchmark input in the pane; beside it, when the benchmark tree
+#              has ravlen-view-e2e, the bare view and the pseudo-terminal alone on the same file
+# The machine's load is printed first and last: state it with the figures.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+after=$(realpath "${1:-$root/build/bench/src/App/ravlen}")
+before=${2:+$(realpath "$2")}
+e2e=$root/build/bench/bench/TerminalView/ravlen-view-e2e
+
+if [ -z "${RAVLEN_APP_BENCH_INNER:-}" ]; then
+  RAVLEN_APP_BENCH_INNER=1 exec "$root/tests/common/with-xvfb" -- dbus-run-session -- "$0" "$after" ${before:+"$before"}
+fi
+
+work=$(mktemp -d)
+pid=""
+cleanup() {
+  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+binaries=("$after")
+[ -n "$before" ] && binaries+=("$before")
+label() { [ "$1" = "$after" ] && echo after || echo before; }
+
+# A fresh data folder whose panes run `pane.sh` with the given job; the pane writes its marks into $work/marks.
+prepare() { # blink(true|false), job, then any lines of the job's script
+  local blink=$1 job=$2
+  rm -rf "$work/data" "$work/marks"
+  mkdir -p "$work/data" "$work/marks"
+  cat >"$work/pane.sh" <<EOF
+#!/bin/sh
+marks=$work/marks
+date +%s%N >"\$marks/started.\$\$"
+$job
+date +%s%N >"\$marks/done.\$\$"
+exec /bin/sh
+EOF
+  chmod +x "$work/pane.sh"
+  cat >"$work/data/settings.json" <<EOF
+{"cursorBlink": $blink, "shellPath": "$work/pane.sh", "loginShell": false, "restoreWorkspaceOnLaunch": false,
+ "scrollbackLines": 10000}
+EOF
+}
+
+start() { # binary, extra arguments
+  local binary=$1
+  shift
+  "$binary" -RavlenDataDir "$work/data" -RavlenFresh YES "$@" >/dev/null 2>&1 &
+  pid=$!
+}
+
+stop() {
+  kill -TERM "$pid" 2>/dev/null || true
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -9 "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  pid=""
+}
+
+# Polled every 10 ms for at most `limit` seconds.
+waitFor() { # limit, command...
+  local limit=$1
+  shift
+  for _ in $(seq $((limit * 100))); do
+    "$@" && return 0
+    sleep 0.01
+  done
+  return 1
+}
+mapped() { xdotool search --onlyvisible --class ravlen >/dev/null 2>&1; }
+marks() { ls "$work/marks" 2>/dev/null | grep -c "^$1\." || true; }
+atLeast() { [ "$(marks "$1")" -ge "$2" ]; }
+cpuSeconds() { awk -v tick="$(getconf CLK_TCK)" '{ printf "%.3f", ($14 + $15) / tick }' "/proc/$pid/stat"; }
+rssMiB() { awk '/^VmRSS/ { printf "%.1f", $2 / 1024 }' "/proc/$pid/status"; }
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+echo "== launch (ms, median of 5)"
+for run in 1 2 3 4 5; do
+  for binary in "${binaries[@]}"; do
+    prepare false ":"
+    begin=$(date +%s%N)
+    start "$binary"
+    waitFor 20 mapped || { echo "no window within 20 s" >&2; exit 1; }
+    shown=$(date +%s%N)
+    waitFor 20 atLeast started 1 || { echo "no shell within 20 s" >&2; exit 1; }
+    prompt=$(cat "$work"/marks/started.*)
+    echo "$(label "$binary") $(((shown - begin) / 1000000)) $(((prompt - begin) / 1000000))" >>"$work/launch"
+    stop
+  done
+done
+for binary in "${binaries[@]}"; do
+  name=$(label "$binary")
+  printf '%-7s mapped %5s   first shell %5s\n' "$name" \
+    "$(awk -v n="$name" '$1 == n { print $2 }' "$work/launch" | median)" \
+    "$(awk -v n="$name" '$1 == n { print $3 }' "$work/launch" | median)"
+done
+
+echo "== idle cpu (s per 30 s)"
+for blink in false true; do
+  for binary in "${binaries[@]}"; do
+    prepare "$blink" ":"
+    start "$binary"
+    waitFor 20 atLeast done 1
+    sleep 3 # the first frames, fonts and the first samples settle
+    first=$(cpuSeconds)
+    sleep 30
+    printf '%-7s blink %-5s %s\n' "$(label "$binary")" "$blink" \
+      "$(awk -v a="$first" -v b="$(cpuSeconds)" 'BEGIN { printf "%.3f", b - a }')"
+    stop
+  done
+done
+
+echo "== memory (MiB resident)"
+lines='i=0; while [ $i -lt 10000 ]; do echo "line $i of the scrollback, long enough to look like real output: 0123456789"; i=$((i + 1)); done'
+eight=splitRight,splitDown,splitRight,splitDown,splitRight,splitDown,splitRight
+for binary in "${binaries[@]}"; do
+  prepare false ":"
+  start "$binary"
+  waitFor 20 atLeast done 1
+  sleep 3
+  idle=$(rssMiB)
+  stop
+  prepare false "$lines"
+  start "$binary"
+  waitFor 60 atLeast done 1
+  sleep 3
+  one=$(rssMiB)
+  stop
+  prepare false "$lines"
+  start "$binary" -RavlenPerform "$eight"
+  waitFor 120 atLeast done 8 || echo "only $(marks done) panes finished" >&2
+  sleep 3
+  all=$(rssMiB)
+  stop
+  printf '%-7s idle %6s   1 pane 10k lines %6s   8 panes 10k lines %6s   per extra pane %5s\n' \
+    "$(label "$binary")" "$idle" "$one" "$all" "$(awk -v a="$all" -v b="$one" 'BEGIN { printf "%.1f", (a - b) / 7 }')"
+done
+
+echo "== throughput (MB/s, 32 MiB of each input)"
+if [ -x "$e2e" ]; then
+  for kind in ascii sgr unicode cursor; do
+    "$e2e" generate "$kind" "$work/input-$kind" 32
+  done
+  printf '%-8s %-7s %8s %10s %10s\n' input build app "bare view" "pty alone"
+  for kind in ascii sgr unicode cursor; do
+    file=$work/input-$kind
+    cat "$file" >/dev/null # into the page cache
+    bytes=$(stat -c %s "$file")
+    for binary in "${binaries[@]}"; do
+      prepare false "cat $file"
+      start "$binary"
+      waitFor 120 atLeast done 1
+      began=$(cat "$work"/marks/started.*)
+      ended=$(cat "$work"/marks/done.*)
+      stop
+      app=$(awk -v b="$bytes" -v ns=$((ended - began)) 'BEGIN { printf "%.1f", b / 1e6 / (ns / 1e9) }')
+      view=$("$e2e" run "$file" | awk '$1 == "MB/s" { print $2 }')
+      alone=$("$e2e" run --discard "$file" | awk '$1 == "MB/s" { print $2 }')
+      printf '%-8s %-7s %8s %10s %10s\n' "$kind" "$(label "$binary")" "$app" "$view" "$alone"
+    done
+  done
+else
+  echo "no $e2e: build the benchmark tree (cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DRAVLEN_BENCH=ON -DRAVLEN_TESTS=OFF; ninja -C build/bench ravlen-view-e2e)"
+fi
+
+echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
