@@ -5,6 +5,7 @@
 #include "SheetTestSupport.h"
 
 #include "AppCore/ActionState.h"
+#include "Views/Menus/WindowActions.h"
 #include "Views/Sheets/BroadcastConfirmSheet.h"
 #include "Views/Sheets/ClipboardWriteSheet.h"
 #include "Views/Sheets/CommandConfirmSheet.h"
@@ -16,6 +17,8 @@
 #include "common/CaseTable.h"
 #include "common/DragAndDrop.h"
 
+#include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -25,6 +28,7 @@ namespace ravlen {
 namespace {
 
 using testing::SheetWindowFixture;
+using testing::waitUntil;
 
 CommandConfirmation confirmation(const std::string& command, int* approved, int* cancelled) {
     CommandConfirmation made;
@@ -149,7 +153,7 @@ TEST(SheetHost, NothingBehindASheetTakesInputButTheApplicationsActionsWork) {
     fixture.app.requestSaveWorkspace(fixture.state);
 
     // A click and a drop where the terminal is land on the dim layer.
-    QWidget& window = WindowFixture::windowOf(fixture.state);
+    QWidget& window = testing::WindowFixture::windowOf(fixture.state);
     QWidget* terminal = fixture.app.session(fixture.first)->view();
     const QPoint inTerminal =
         terminal->mapTo(&window, QPoint(terminal->width() / 2, terminal->height() - 10));
@@ -163,12 +167,27 @@ TEST(SheetHost, NothingBehindASheetTakesInputButTheApplicationsActionsWork) {
     const test::DropOutcome outcome = test::deliverDrop(*hit, dropped, hit->mapFrom(&window, inTerminal));
     EXPECT_FALSE(outcome.dropped);
 
-    // Window chords do nothing; New Window still opens one.
-    const std::size_t tabs = fixture.state.tabs()[0].panes.size();
-    EXPECT_FALSE(ActionState::menuItem(AppAction::splitRight, &fixture.app).enabled);
-    fixture.chord(AppAction::splitRight);
-    EXPECT_EQ(fixture.state.tabs()[0].panes.size(), tabs);
-    fixture.chord(AppAction::newWindow);
+    // Window chords do nothing; New Window still opens one. The window's shortcuts are its actions,
+    // as the application installs them.
+    new WindowActions(window, &fixture.state, &fixture.app, MenuCommands{});
+    QCoreApplication::processEvents();
+    const auto shortcut = [&](AppAction action) -> QAction* {
+        const QKeySequence chord = toQKeySequence(*AppActions::chord(action, fixture.app.settings()));
+        for (QAction* each : window.actions())
+            if (each->shortcut() == chord)
+                return each;
+        return nullptr;
+    };
+    const std::size_t panes = fixture.state.tabs()[0].panes.size();
+    QAction* split = shortcut(AppAction::splitRight);
+    ASSERT_NE(split, nullptr);
+    EXPECT_FALSE(split->isEnabled());
+    split->trigger();
+    EXPECT_EQ(fixture.state.tabs()[0].panes.size(), panes);
+    QAction* newWindow = shortcut(AppAction::newWindow);
+    ASSERT_NE(newWindow, nullptr);
+    EXPECT_TRUE(newWindow->isEnabled());
+    newWindow->trigger();
     EXPECT_EQ(fixture.app.windows().size(), 2u);
 
     fixture.state.setSheet(std::nullopt);

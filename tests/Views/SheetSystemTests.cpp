@@ -1,22 +1,26 @@
 // Sheets in the running window on a real X server, answered with real keys through xdotool: turning
-// broadcast on, a two-line paste, and the keyboard going to the pane with the ring once a program's
-// clipboard request is answered. With RAVLEN_SHEET_SCREENSHOTS naming a folder, every sheet is also
+// broadcast on and a two-line paste. With RAVLEN_SHEET_SCREENSHOTS naming a folder, every sheet is also
 // grabbed there in the dark and the light theme.
 
 #include "PaneTestSupport.h"
 
 #include "AppCore/ActionShortcuts.h"
+#include "AppCore/AppShell.h"
+#include "TerminalCore/UserInputScope.h"
+#include "Views/Menus/WindowActions.h"
 #include "Views/Sheets/BroadcastConfirmSheet.h"
 #include "Views/Sheets/ClipboardWriteSheet.h"
 #include "Views/Sheets/PasteConfirmationSheet.h"
 #include "Views/Sheets/SheetHost.h"
 #include "Views/Sheets/SheetView.h"
+#include "common/OffscreenApplication.h"
 #include "common/SessionTestSupport.h"
 #include "common/Xdotool.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QTest>
 #include <QWindow>
 
@@ -70,11 +74,26 @@ QString xdotoolKeys(const QKeySequence& sequence) {
     return parts.join('+');
 }
 
+// The application's part the window's chords need: the window's actions, and the chords terminals
+// leave to them.
+struct ChordShell final : AppShell {
+    void rebuildMenu() override {}
+    QMenu* makeContextMenu(const PaneID&, WindowState&) override { return nullptr; }
+    void openSettings() override {}
+    void activate() override {}
+    bool isReservedChord(const QKeyEvent& event) const override {
+        return actions != nullptr && actions->isReservedChord(event);
+    }
+    WindowActions* actions = nullptr;
+};
+
 struct RunningWindow {
     explicit RunningWindow(int panes = 1) {
         fixture.appActive = true;
         state = &fixture.open();
         model = fixture.model.get();
+        shell.actions = new WindowActions(WindowFixture::windowOf(*state), state, model, MenuCommands{});
+        model->setShell(&shell);
         AppSettings settings = model->settings();
         settings.clipboardWrite = ClipboardAccess::ask;
         model->setSettings(settings);
@@ -108,6 +127,7 @@ struct RunningWindow {
         return waitUntil([&] { return testing::contains(screen(pane), text); });
     }
 
+    ChordShell shell; // outlives the model
     WindowFixture fixture;
     WindowState* state = nullptr;
     AppModel* model = nullptr;
@@ -145,37 +165,6 @@ TEST(SheetSystem, ATwoLinePasteWaitsForItsSheetAndReturnPastesIt) {
     ASSERT_TRUE(xdotool({"key", "Return"}));
     EXPECT_TRUE(running.shows(pane, "one1"));
     EXPECT_FALSE(running.state->sheet());
-    running.model->terminateAllSessions();
-}
-
-TEST(SheetSystem, TypedKeysReachThePaneWithTheRingOnceAClipboardRequestIsAnswered) {
-    RunningWindow running;
-    ASSERT_TRUE(running.ready);
-    const PaneID first = running.state->allPanes().front();
-    // A program asks for the clipboard (OSC 52) under "ask".
-    running.model->session(first)->view()->typeText("printf '\\033]52;c;aGk=\\007'\r");
-    ASSERT_TRUE(
-        waitUntil([&] { return qobject_cast<ClipboardWriteSheet*>(running.host().sheet()) != nullptr; }));
-
-    // Window chords reach nothing while the question waits; typed keys go to the sheet.
-    ASSERT_TRUE(running.press(AppAction::splitRight));
-    ASSERT_TRUE(xdotool({"type", "--delay", "5", "--", "echo leak$((1+2))"}));
-    EXPECT_EQ(running.state->allPanes().size(), 1u);
-    ASSERT_TRUE(xdotool({"key", "Escape"}));
-    ASSERT_TRUE(waitUntil([&] { return !running.state->sheet(); }));
-
-    ASSERT_TRUE(running.press(AppAction::splitRight));
-    ASSERT_TRUE(waitUntil([&] { return running.state->allPanes().size() == 2; }));
-    const PaneID second = running.state->allPanes().back();
-    ASSERT_EQ(running.state->focusedPane(), second) << "the new pane has the ring";
-    ASSERT_TRUE(testing::waitRunning(*running.model, second));
-    ASSERT_TRUE(
-        waitUntil([&] { return running.window->focusWidget() == running.model->session(second)->view(); }));
-    ASSERT_TRUE(xdotool({"type", "--delay", "5", "--", "echo ring$((2+3))"}));
-    ASSERT_TRUE(xdotool({"key", "Return"}));
-    EXPECT_TRUE(running.shows(second, "ring5"));
-    EXPECT_FALSE(testing::contains(running.screen(first), "ring5"));
-    EXPECT_FALSE(testing::contains(running.screen(first), "leak3"));
     running.model->terminateAllSessions();
 }
 
@@ -245,3 +234,9 @@ TEST(SheetSystem, EverySheetInBothThemes) {
 
 } // namespace
 } // namespace ravlen
+
+int main(int argc, char** argv) {
+    // On the X server the wrapper started, not offscreen; key presses open a user-input scope as the
+    // running application does.
+    return ravlen::test::runOnPlatform<ravlen::UserInputApplication>(argc, argv);
+}

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -30,6 +31,7 @@ namespace ravlen {
 namespace {
 
 using testing::SheetWindowFixture;
+using testing::waitUntil;
 namespace fs = std::filesystem;
 
 std::string fileText(const fs::path& path) {
@@ -463,7 +465,10 @@ TEST(Sheets, AnInsertedSnippetRunsNothingAndATargetIsNeeded) {
     EXPECT_FALSE(fixture.state.sheet());
     EXPECT_TRUE(waitUntil([&] { return testing::contains(fixture.screen(fixture.first), "second"); }));
     // The line is erased unrun; once a later line has run, so would have anything before it.
-    ASSERT_TRUE(fixture.run(fixture.first, "\x15echo done$((8+8))", "done16"));
+    ASSERT_TRUE(fixture.run(fixture.first,
+                            "\x15"
+                            "echo done$((8+8))",
+                            "done16"));
     EXPECT_FALSE(fs::exists(folder / "first"));
     EXPECT_FALSE(fs::exists(folder / "second"));
 
