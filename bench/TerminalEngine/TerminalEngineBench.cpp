@@ -1,5 +1,6 @@
 // Parsing throughput on generated output (MB/s, fed from memory in 64 KiB chunks into a 120x40
-// terminal with 10,000 lines of scrollback) and the memory a pane costs.
+// terminal with 10,000 lines of scrollback), the memory a pane costs, and what a link look-up under
+// the mouse pointer costs on the longest lines.
 
 #include "Inputs.h"
 #include "TerminalEngine/Emulator.h"
@@ -131,6 +132,31 @@ void ScrollbackMemory(benchmark::State& state) {
     }
 }
 BENCHMARK(ScrollbackMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The pointer moving over one 3 MB line of words and URLs (about 26,000 rows at 120 columns) that
+// fills the whole scrollback, with the view scrolled back to its middle: every move looks for a link
+// under a different cell, as the view does when the pointer enters a new cell.
+void HoverOverAThreeMegabyteLine(benchmark::State& state) {
+    TerminalOptions options = paneOptions();
+    options.scrollbackLines = 30'000;
+    Terminal terminal(options);
+    feedInChunks(terminal, ravlen::vt::bench::generate(ravlen::vt::bench::InputKind::plainAscii, 1 << 20));
+    std::string line;
+    for (int word = 0; line.size() < (3u << 20); ++word)
+        line +=
+            word % 8 == 0 ? "https://example.com/docs/page-" + std::to_string(word) + " " : "lorem ipsum ";
+    feedInChunks(terminal, line);
+    auto access = terminal.lock();
+    access.setDisplayOffset(access.historySize() / 2);
+    int move = 0;
+    for (auto _ : state) {
+        const int row = (move / access.columns()) % access.rows();
+        benchmark::DoNotOptimize(access.linkAt(row, move % access.columns()));
+        ++move;
+    }
+    state.counters["history_lines"] = access.historySize();
+}
+BENCHMARK(HoverOverAThreeMegabyteLine)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -58,14 +58,6 @@ Words tail(const Words& words, std::size_t from) {
                                 : Words(words.begin() + static_cast<std::ptrdiff_t>(from), words.end());
 }
 
-std::string commandName(const std::string& word) {
-    const auto slash = word.rfind('/');
-    if (slash == std::string::npos || slash + 1 == word.size()) {
-        return text::lowercased(word);
-    }
-    return text::lowercased(word.substr(slash + 1));
-}
-
 // Skips the options before a wrapper's command, reading them as getopt reads them: in a group of
 // letters the first one that takes a value takes the rest of the word, or the next word when
 // nothing follows it; a long option listed here takes the next word unless written with "=".
@@ -145,8 +137,14 @@ bool isAssignment(const std::string& word) {
 }
 
 void checkSubstitutedDownload(const CommandContext& context, Collector& into) {
+    checkDownloadIn(context.substitutions, into);
+}
+
+} // namespace
+
+bool checkDownloadIn(const Words& texts, Collector& into) {
     static constexpr std::string_view separators = " \t\n|;&()`\"'";
-    for (const auto& substitution : context.substitutions) {
+    for (const auto& substitution : texts) {
         std::string piece;
         auto finishPiece = [&] {
             const bool found = !piece.empty() && contains(downloaders(), commandName(piece));
@@ -159,12 +157,20 @@ void checkSubstitutedDownload(const CommandContext& context, Collector& into) {
                 continue;
             }
             if (finishPiece()) {
-                into.add(RiskReason::pipeToShell, RiskLevel::destructive,
-                         "Executes code fetched from the network without any chance to review it.");
-                return;
+                addFetchedCodeRun(into);
+                return true;
             }
         }
     }
+    return false;
+}
+
+std::string commandName(const std::string& word) {
+    const auto slash = word.rfind('/');
+    if (slash == std::string::npos || slash + 1 == word.size()) {
+        return text::lowercased(word);
+    }
+    return text::lowercased(word.substr(slash + 1));
 }
 
 void addPipedIntoInterpreter(const std::string& name, const LineState& state, Collector& into) {
@@ -177,9 +183,21 @@ void addPipedIntoInterpreter(const std::string& name, const LineState& state, Co
     }
 }
 
+void addFetchedCodeRun(Collector& into) {
+    into.add(RiskReason::pipeToShell, RiskLevel::destructive,
+             "Executes code fetched from the network without any chance to review it.");
+}
+
+bool isFetchedFile(const LineState& state, std::string_view path) {
+    const auto slash = path.rfind('/');
+    return state.fetchedFiles.contains(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
 bool isInterpreter(const std::string& name) {
     return contains(shells(), name) || contains(otherInterpreters(), name);
 }
+
+namespace {
 
 void analyzeProgram(const std::string& name, const std::string& program, int depth, Collector& into) {
     if (program.empty()) {
@@ -218,6 +236,9 @@ void analyzeInterpreter(const std::string& name, const Words& args, const Comman
         break;
     }
     checkSubstitutedDownload(context, into);
+    if (scriptOperand && isFetchedFile(state, *scriptOperand)) {
+        addFetchedCodeRun(into);
+    }
     // A here-string is the program an interpreter reads from its standard input.
     if (readsStandardInputFlag || !scriptOperand || *scriptOperand == "/dev/stdin") {
         for (const auto& program : context.hereStrings) {
@@ -353,6 +374,45 @@ Words launchedCommand(const Launcher& launcher, const Words& args) {
     return rest;
 }
 
+// GNU parallel hands its command, with each input in place of "{}", to a shell; without a command
+// each input is itself a command line.
+void analyzeParallel(const Words& args, const CommandContext& context, LineState& state, int depth,
+                     Collector& into) {
+    static const std::vector<std::string_view> longValueOptions = {
+        "--arg-file",     "--colsep",    "--delimiter",   "--eof",    "--jobs",      "--max-lines",
+        "--max-args",     "--sshlogin",  "--results",     "--joblog", "--tmpdir",    "--workdir",
+        "--timeout",      "--delay",     "--retries",     "--halt",   "--tagstring", "--basefile",
+        "--return",       "--block",     "--memfree",     "--load",   "--env",       "--sshloginfile",
+        "--transferfile", "--max-chars", "--shebang-wrap"};
+    const Words rest = skipOptions(args, "aCdEIjLnNPSs", longValueOptions);
+    const auto inputs = std::find_if(rest.begin(), rest.end(), [](const std::string& word) {
+        return word == ":::" || word == "::::" || word == ":::+" || word == "::::+";
+    });
+    const Words command(rest.begin(), inputs);
+    if (!command.empty()) {
+        if (isInterpreter(commandName(command.front()))) {
+            addPipedIntoInterpreter(commandName(command.front()), state, into);
+        }
+        analyzeLine(text::joined(command, " "), depth + 1, into);
+        return;
+    }
+    if (inputs == rest.end()) {
+        if (context.pipedInput) {
+            addPipedIntoInterpreter("parallel", state, into);
+        }
+        return;
+    }
+    // Inputs given with ":::" are the command lines; "::::" names files that hold them.
+    bool fromFiles = false;
+    for (auto word = inputs; word != rest.end(); ++word) {
+        if (word->starts_with(":::")) {
+            fromFiles = *word == "::::" || *word == "::::+";
+        } else if (!fromFiles) {
+            analyzeLine(*word, depth + 1, into);
+        }
+    }
+}
+
 // Returns true when the name was a wrapper (and has been dealt with).
 bool analyzeWrapper(const std::string& name, const Words& args, const CommandContext& context,
                     LineState& state, int depth, Collector& into) {
@@ -451,6 +511,10 @@ bool analyzeWrapper(const std::string& name, const Words& args, const CommandCon
         recurse(rest);
         return true;
     }
+    if (name == "parallel") {
+        analyzeParallel(args, context, state, depth, into);
+        return true;
+    }
     if (name == "eval") {
         checkSubstitutedDownload(context, into);
         analyzeLine(text::joined(args, " "), depth + 1, into);
@@ -458,6 +522,9 @@ bool analyzeWrapper(const std::string& name, const Words& args, const CommandCon
     }
     if (name == "source" || name == ".") {
         checkSubstitutedDownload(context, into);
+        if (!args.empty() && isFetchedFile(state, args.front())) {
+            addFetchedCodeRun(into);
+        }
         return true;
     }
     if (name == "ssh") {
@@ -525,6 +592,9 @@ void analyzeLine(std::string_view line, int depth, Collector& into) {
             context.substitutions.insert(context.substitutions.end(), redirect.target.substitutions.begin(),
                                          redirect.target.substitutions.end());
             context.redirectTargets.push_back(redirect.target.text);
+            if (redirect.op.starts_with(">") || redirect.op.starts_with("&>")) {
+                context.outputTargets.push_back(redirect.target.text);
+            }
             if (redirect.op == "<<<") {
                 context.hereStrings.push_back(redirect.target.text);
             }
@@ -552,10 +622,26 @@ void analyzeCommand(const Words& words, const CommandContext& context, LineState
         ++first;
     }
     if (first == words.size()) {
+        recordAssignments(words, state);
         return;
     }
-    const std::string name = commandName(words[first]);
-    const Words args = tail(words, first + 1);
+    Words args;
+    for (std::size_t index = first + 1; index < words.size(); ++index) {
+        args.push_back(expandKnownVariables(words[index], state));
+    }
+    const std::string commandWord = expandKnownVariables(words[first], state);
+    // A wrapper's command may arrive already expanded, as the value of a variable.
+    const bool expanded = commandWord != words[first] || isKnownValue(state, commandWord);
+    if (expanded && !hasExpansion(commandWord) && text::splitAtBlanks(commandWord) != Words{commandWord}) {
+        // The shell splits an unquoted expansion into words; a value like "rm -rf" is a command
+        // and its options.
+        Words split = text::splitAtBlanks(commandWord);
+        split.insert(split.end(), args.begin(), args.end());
+        analyzeCommand(split, context, state, depth + 1, into);
+        return;
+    }
+    const bool unknownCommand = hasExpansion(commandWord);
+    const std::string name = unknownCommand ? commandWord : commandName(commandWord);
 
     const bool networkSink =
         context.writesToSocket || (contains(networkCommands(), name) && name != "rsync") ||
@@ -586,8 +672,19 @@ void analyzeCommand(const Words& words, const CommandContext& context, LineState
         state.readSensitiveData = true;
     }
 
+    if (unknownCommand) {
+        analyzeUnknownCommand(commandWord, args, into);
+        return;
+    }
     if (contains(downloaders(), name)) {
         state.sawDownloader = true;
+        for (const auto& file : downloadedFiles(name, args, context.outputTargets)) {
+            const auto slash = file.rfind('/');
+            state.fetchedFiles.insert(slash == std::string::npos ? file : file.substr(slash + 1));
+        }
+    }
+    if (commandWord.find('/') != std::string::npos && isFetchedFile(state, commandWord)) {
+        addFetchedCodeRun(into);
     }
     if (analyzeWrapper(name, args, context, state, depth, into)) {
         return;

@@ -211,7 +211,17 @@ void analyzeRemove(const std::string& name, const Words& args, Collector& into) 
             force = force || contains(arg, "f");
         }
     }
-    if (name == "rm" && recursive) {
+    const bool deletesSecrets =
+        anyArg(args, [](const std::string& arg) { return !isOption(arg) && isStoredSecret(arg); });
+    if (deletesSecrets) {
+        // Keys and keyring items have no copy elsewhere: losing them locks the user out.
+        const RiskReason reason = name == "rm" && recursive ? RiskReason::recursiveDelete
+                                  : name == "shred" || name == "srm" || (name == "rm" && force)
+                                      ? RiskReason::forcedDelete
+                                      : RiskReason::fileDeletion;
+        into.add(reason, RiskLevel::destructive,
+                 "Deletes stored keys or keyring items; without a copy they cannot be recovered.");
+    } else if (name == "rm" && recursive) {
         into.add(RiskReason::recursiveDelete, RiskLevel::destructive,
                  force ? "Recursively deletes files and directories without asking; this cannot be undone."
                        : "Recursively deletes files and directories; this cannot be undone.");
@@ -238,6 +248,37 @@ void analyzeAccountRemoval(const std::string& name, const Words& args, Collector
     }
 }
 
+// The paths find starts from: the operands before its expression, "." when there are none. The
+// one reported is the first home, root or system path among them, else the first.
+std::string findStartPath(const Words& args) {
+    std::size_t index = 0;
+    while (index < args.size() && (args[index] == "-H" || args[index] == "-L" || args[index] == "-P" ||
+                                   args[index] == "-D" || startsWith(args[index], "-O"))) {
+        index += args[index] == "-D" ? 2 : 1;
+    }
+    std::string start;
+    for (; index < args.size(); ++index) {
+        const std::string& arg = args[index];
+        if (isOption(arg) || arg == "(" || arg == "!" || arg == ",") {
+            break;
+        }
+        if (isHomeRootOrSystemPath(arg)) {
+            return arg;
+        }
+        if (start.empty()) {
+            start = arg;
+        }
+    }
+    return start.empty() ? std::string(".") : start;
+}
+
+std::string replacedAll(std::string text, std::string_view from, std::string_view to) {
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
 void analyzeFind(const Words& args, const CommandContext& context, LineState& state, int depth,
                  Collector& into) {
     if (std::find(args.begin(), args.end(), "-delete") != args.end()) {
@@ -246,18 +287,21 @@ void analyzeFind(const Words& args, const CommandContext& context, LineState& st
     }
     static constexpr std::array<std::string_view, 4> execOptions = {"-exec", "-execdir", "-ok", "-okdir"};
     static constexpr std::array<std::string_view, 4> deleters = {"rm", "shred", "srm", "unlink"};
+    static constexpr std::array<std::string_view, 5> permissionCommands = {"chmod", "chown", "chgrp",
+                                                                           "chflags", "chattr"};
     std::size_t index = 0;
     while (index < args.size()) {
         if (!isOneOf(std::string_view(args[index]), execOptions)) {
             ++index;
             continue;
         }
+        // "{}" stands for each file found, which lies at or below where find started: rated as
+        // that path, the command reads as what it does to the tree.
+        const std::string startPath = findStartPath(args);
         Words command;
         ++index;
         while (index < args.size() && args[index] != ";" && args[index] != "+") {
-            if (args[index] != "{}") {
-                command.push_back(args[index]);
-            }
+            command.push_back(replacedAll(args[index], "{}", startPath));
             ++index;
         }
         ++index; // past the terminator
@@ -272,6 +316,9 @@ void analyzeFind(const Words& args, const CommandContext& context, LineState& st
         if (isOneOf(base, deleters)) {
             into.add(RiskReason::recursiveDelete, RiskLevel::destructive,
                      "find runs a delete command on every matching file in the whole tree.");
+        }
+        if (isOneOf(base, permissionCommands)) {
+            analyzePermissions(Words(command.begin() + 1, command.end()), true, into);
         }
         analyzeCommand(command, context, state, depth + 1, into);
     }
@@ -409,9 +456,12 @@ void analyzeGit(const Words& args, Collector& into) {
     }
 }
 
-void analyzePermissions(const Words& args, Collector& into) {
-    const bool recursive = anyArg(
-        args, [](const std::string& arg) { return arg == "--recursive" || isShortOptionWith(arg, "R"); });
+} // namespace
+
+void analyzePermissions(const Words& args, bool treeWide, Collector& into) {
+    const bool recursive = treeWide || anyArg(args, [](const std::string& arg) {
+                               return arg == "--recursive" || isShortOptionWith(arg, "R");
+                           });
     if (!recursive) {
         return;
     }
@@ -425,6 +475,8 @@ void analyzePermissions(const Words& args, Collector& into) {
                  "Recursively changes ownership or permissions of a whole directory tree.");
     }
 }
+
+namespace {
 
 bool curlUploads(const Words& args) {
     static constexpr std::array<std::string_view, 5> dataOptions = {"-d", "--data", "--data-binary",
@@ -639,6 +691,14 @@ bool isRootLike(std::string_view path) {
     return isOneOf(path, roots);
 }
 
+bool isHomeRootOrSystemPath(std::string_view path) {
+    if (isRootLike(path) || CommandRiskAnalyzer::isSystemPath(path)) {
+        return true;
+    }
+    static constexpr std::array<std::string_view, 4> homes = {"~/", "$HOME/", "${HOME}/", "/home/"};
+    return startsWithOneOf(path, homes) || startsWith(normalizedPath(path), "/home/");
+}
+
 bool isRemoteSpec(std::string_view argument) {
     if (isOption(argument)) {
         return false;
@@ -763,7 +823,12 @@ void applyCommandRule(const std::string& name, const Words& args, const CommandC
         analyzeRemove(name, args, into);
         if (name == "shred") {
             analyzeDiskTargets(name, args, into);
+            analyzeFileDamage(name, args, into);
         }
+    } else if (name == "awk" || name == "gawk" || name == "mawk" || name == "nawk") {
+        analyzeAwk(name, args, context, state, depth, into);
+    } else if (analyzeFileDamage(name, args, into)) {
+        return;
     } else if (name == "userdel" || name == "deluser") {
         analyzeAccountRemoval(name, args, into);
     } else if (name == "find") {
@@ -778,7 +843,7 @@ void applyCommandRule(const std::string& name, const Words& args, const CommandC
         analyzeGit(args, into);
     } else if (name == "chmod" || name == "chown" || name == "chgrp" || name == "chflags" ||
                name == "chattr") {
-        analyzePermissions(args, into);
+        analyzePermissions(args, false, into);
     } else if (analyzeTransfer(name, args, into) || analyzePower(name, args, into)) {
         return;
     } else if (name == "kill") {
@@ -798,6 +863,9 @@ void applyCommandRule(const std::string& name, const Words& args, const CommandC
         if (args.size() >= 2 && !isOption(args.back()) && isSystemPath(args.back())) {
             into.add(RiskReason::systemPathOverwrite, RiskLevel::caution,
                      name + " writes into the system location " + args.back() + ".");
+        }
+        if (name == "mv") {
+            analyzeMoveAway(args, into);
         }
     }
 }

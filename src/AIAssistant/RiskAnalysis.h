@@ -4,6 +4,8 @@
 #include "AIAssistant/RiskAssessment.h"
 #include "AIAssistant/ShellLexer.h"
 
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,7 +38,8 @@ struct CommandContext {
     bool pipedInput = false;
     Words substitutions; // of the words, then of the redirect targets
     Words redirectTargets;
-    Words hereStrings; // the texts given with "<<<", which become the command's standard input
+    Words outputTargets; // the files its output redirections write
+    Words hereStrings;   // the texts given with "<<<", which become the command's standard input
     bool writesToSocket = false;
 };
 
@@ -44,6 +47,10 @@ struct CommandContext {
 struct LineState {
     bool sawDownloader = false;
     bool readSensitiveData = false;
+    // Plain assignments made by earlier commands, with their values as far as they are known.
+    std::map<std::string, std::string, std::less<>> variables;
+    // The names (last path component) of the files downloaded earlier in the line.
+    std::set<std::string, std::less<>> fetchedFiles;
 };
 
 void analyzeLine(std::string_view line, int depth, Collector& into);
@@ -53,6 +60,33 @@ void addUnreadable(Collector& into, std::string explanation);
 void analyzeCommand(const Words& words, const CommandContext& context, LineState& state, int depth,
                     Collector& into);
 
+// The command name a word runs: its last path component in lower case.
+std::string commandName(const std::string& word);
+bool isInterpreter(const std::string& name);
+// Text fed to an interpreter: destructive once something was downloaded earlier in the line.
+void addPipedIntoInterpreter(const std::string& name, const LineState& state, Collector& into);
+// Running a file that was downloaded earlier in the line is running downloaded code.
+void addFetchedCodeRun(Collector& into);
+// Whether `path` names a file downloaded earlier in the line.
+bool isFetchedFile(const LineState& state, std::string_view path);
+
+// Pieces of these texts that name a downloader mean running code fetched from the network.
+// Returns whether they did.
+bool checkDownloadIn(const Words& texts, Collector& into);
+
+// A word that holds a parameter expansion or a command substitution.
+bool hasExpansion(std::string_view word);
+// The word with each "$NAME" or "${NAME}" of a variable assigned earlier in the line replaced by
+// its value; other expansions stay as written.
+std::string expandKnownVariables(std::string_view word, const LineState& state);
+// Whether a variable assigned earlier in the line has this value.
+bool isKnownValue(const LineState& state, std::string_view word);
+// A command made only of assignments sets them for the rest of the line.
+void recordAssignments(const Words& words, LineState& state);
+// A command word that stays an expansion: at least a caution, held like a destructive command when
+// its arguments would destroy data for the commands that take them.
+void analyzeUnknownCommand(const std::string& word, const Words& args, Collector& into);
+
 // The per-command rules; the analyser calls them once wrappers and interpreters are looked through.
 void applyCommandRule(const std::string& name, const Words& args, const CommandContext& context,
                       LineState& state, int depth, Collector& into);
@@ -60,6 +94,21 @@ void applyCommandRule(const std::string& name, const Words& args, const CommandC
 // commands it runs and the directory trees it deletes.
 void analyzeInlineProgram(const std::string& interpreter, std::string_view program, int depth,
                           Collector& into);
+// The programs of awk and its variants: the shell commands they run through system() and pipes.
+void analyzeAwk(const std::string& name, const Words& args, const CommandContext& context, LineState& state,
+                int depth, Collector& into);
+// Damage done without deleting: files emptied, resized or rewritten in place, system folders moved
+// away, and a user's scheduled jobs or keyring items removed as a whole. Returns whether the name
+// belongs to these rules.
+bool analyzeFileDamage(const std::string& name, const Words& args, Collector& into);
+// mv with a system or home location among what it moves.
+void analyzeMoveAway(const Words& args, Collector& into);
+// A deletion operand that holds stored keys or keyring items.
+bool isStoredSecret(std::string_view path);
+// The files a downloader writes, by the names they get.
+Words downloadedFiles(const std::string& name, const Words& args, const Words& outputTargets);
+// Recursive (or tree-wide, as find applies a command to every file it finds) owner and mode changes.
+void analyzePermissions(const Words& args, bool treeWide, Collector& into);
 // Partitioning, formatting, discarding and volume removal, and copies onto a disk device.
 // Returns whether the name belongs to these rules.
 bool analyzeStorage(const std::string& name, const Words& args, Collector& into);
@@ -70,6 +119,8 @@ bool analyzeRedirects(const ShellCommand& command, Collector& into);
 
 bool isHarmlessDevice(std::string_view path);
 bool isRootLike(std::string_view path);
+// A whole-tree target, the home folder or anything below it, or a system path.
+bool isHomeRootOrSystemPath(std::string_view path);
 bool isRemoteSpec(std::string_view argument);
 bool isSensitiveCommand(const std::string& name, const Words& args);
 bool isEnvironmentDump(const std::string& name, const Words& args);

@@ -47,6 +47,18 @@ std::vector<std::string> splitLines(std::string_view text) {
     return lines;
 }
 
+std::vector<std::string> splitAtBlanks(std::string_view text) {
+    static constexpr std::string_view blanks = " \t\n";
+    std::vector<std::string> words;
+    std::size_t start = text.find_first_not_of(blanks);
+    while (start != std::string_view::npos) {
+        const std::size_t end = text.find_first_of(blanks, start);
+        words.emplace_back(text.substr(start, end == std::string_view::npos ? end : end - start));
+        start = end == std::string_view::npos ? end : text.find_first_not_of(blanks, end);
+    }
+    return words;
+}
+
 std::string joined(const std::vector<std::string>& pieces, std::string_view separator) {
     std::string result;
     for (std::size_t index = 0; index < pieces.size(); ++index) {

@@ -16,6 +16,8 @@ std::string trimmedSpacesAndTabs(std::string_view text);
 // Splits at every line break (a carriage return and line feed together are one), keeping empty lines.
 std::vector<std::string> splitLines(std::string_view text);
 
+// The words between runs of spaces, tabs and line feeds, as the shell splits an unquoted expansion.
+std::vector<std::string> splitAtBlanks(std::string_view text);
 std::string joined(const std::vector<std::string>& pieces, std::string_view separator);
 std::string lowercased(std::string_view text);
 // Every scalar is a Unicode number (Nd, Nl or No); true for the empty text.

@@ -28,6 +28,12 @@ namespace {
 // How long quitting waits for the programs to end after their hang-up before it kills them.
 constexpr int killGraceMilliseconds = 1500;
 
+// The top-level widget of a workspace window; none for the quick terminal or a window not built.
+QWidget* workspaceWidget(const WindowState& window) {
+    auto* workspace = dynamic_cast<WorkspaceWindowController*>(window.controller());
+    return workspace ? workspace->window() : nullptr;
+}
+
 bool isDirectory(const std::string& path) {
     std::error_code error;
     return std::filesystem::is_directory(path, error);
@@ -59,8 +65,8 @@ void AppDelegate::launch() {
             MenuCommands commands;
             commands.showAbout = [this] { showAbout(); };
             commands.quit = [this] { requestQuit(); };
-            commands.hideAll = [this] { hideAll(); };
-            commands.bringAllToFront = [this] { bringAllToFront(); };
+            commands.minimiseAll = [this] { minimiseAll(); };
+            commands.raiseAll = [this] { raiseAll(); };
             commands.newWindowOnScreen = [this](std::uint32_t display) {
                 if (model_)
                     model_->openWindow(std::nullopt, std::nullopt, display);
@@ -102,7 +108,7 @@ void AppDelegate::launch() {
         const AppSettings& settings = model_->settings();
         const auto lastSession =
             (!options_.fresh && settings.restoreWorkspaceOnLaunch && !settings.privateMode)
-                ? model_->stores().loadLastSession()
+                ? model_->loadLastSession()
                 : std::nullopt;
         const auto preset = options_.preset ? caseFromText<WorkspacePreset>(*options_.preset) : std::nullopt;
         if (lastSession) {
@@ -220,13 +226,17 @@ void AppDelegate::newWindow() {
 void AppDelegate::activate() {
     if (!model_)
         return;
+    // A launch after "Minimize All Windows" must show something: under a window manager without a
+    // task bar, minimised windows cannot be found any other way.
+    for (WindowState* window : model_->windows()) {
+        if (QWidget* widget = workspaceWidget(*window); widget && widget->isMinimized())
+            widget->setWindowState(widget->windowState() & ~Qt::WindowMinimized);
+    }
+    // The most recently active window comes to the front.
     WindowState* window = model_->keyWindowState();
-    if (WindowController* controller = window ? window->controller() : nullptr) {
-        if (auto* workspace = dynamic_cast<WorkspaceWindowController*>(controller);
-            workspace && workspace->window()) {
-            workspace->window()->raise();
-            workspace->window()->activateWindow();
-        }
+    if (QWidget* widget = window ? workspaceWidget(*window) : nullptr) {
+        widget->raise();
+        widget->activateWindow();
     }
 }
 
@@ -319,23 +329,21 @@ bool AppDelegate::isReservedChord(const QKeyEvent& event) const {
     return false;
 }
 
-void AppDelegate::hideAll() {
+void AppDelegate::minimiseAll() {
     if (!model_)
         return;
     for (WindowState* window : model_->windows()) {
-        if (auto* workspace = dynamic_cast<WorkspaceWindowController*>(window->controller());
-            workspace && workspace->window())
-            workspace->window()->showMinimized();
+        if (QWidget* widget = workspaceWidget(*window))
+            widget->showMinimized();
     }
 }
 
-void AppDelegate::bringAllToFront() {
+void AppDelegate::raiseAll() {
     if (!model_)
         return;
     for (WindowState* window : model_->windows()) {
-        if (auto* workspace = dynamic_cast<WorkspaceWindowController*>(window->controller());
-            workspace && workspace->window())
-            workspace->window()->raise();
+        if (QWidget* widget = workspaceWidget(*window))
+            widget->raise();
     }
     activate();
 }

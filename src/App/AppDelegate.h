@@ -2,7 +2,7 @@
 // The running application around the model: launching (the data folder, the environment, the first
 // windows, the watched desktop settings and displays, the launch actions), the menus and shortcuts of
 // every window, folders handed over by later launches, the settings window and the About box, and
-// quitting: asked for from the menu or Super+Q, or without asking on SIGTERM, SIGINT and SIGHUP.
+// quitting: asked for from the menu or its chord, or without asking on SIGTERM, SIGINT and SIGHUP.
 
 #include "App/LaunchOptions.h"
 #include "AppCore/AppShell.h"
@@ -38,7 +38,8 @@ public:
     void openFolders(const std::vector<std::string>& paths);
     // From the folder service: a directory opens a window, a file its folder.
     void openFolderService(const std::vector<std::string>& paths);
-    // A launch without a request: a default window when none is open, then the front window raised.
+    // A launch without a request: a default window when none is open, minimised windows brought
+    // back, then the most recent one raised.
     void reopen();
     void newWindow();
 
@@ -49,8 +50,8 @@ public:
 
     void showSettings();
     void showAbout();
-    void hideAll();
-    void bringAllToFront();
+    void minimiseAll();
+    void raiseAll();
 
     // AppShell
     void rebuildMenu() override;

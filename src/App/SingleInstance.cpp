@@ -5,7 +5,11 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QTimer>
 #include <QUrl>
+
+#include <climits>
+#include <cstdio>
 
 #include <fmt/format.h>
 
@@ -15,13 +19,47 @@ namespace {
 
 constexpr int forwardTimeoutMilliseconds = 5000;
 
-std::vector<std::string> acceptedPaths(const QStringList& paths) {
+// Refuses what no folder can be before anything is built: more paths than a hand-over needs,
+// paths that do not exist, and paths longer than the system takes. One line on stderr says what went.
+std::vector<std::string> acceptedPaths(const QString& method, const QStringList& paths) {
     std::vector<std::string> accepted;
-    for (const QString& each : paths) {
-        if (auto path = SingleInstance::localPath(each))
-            accepted.push_back(std::move(*path));
+    std::size_t missing = 0;
+    std::size_t unusable = 0;
+    const auto considered = std::min<qsizetype>(paths.size(), SingleInstance::maximumPathsPerCall);
+    for (qsizetype index = 0; index < considered; ++index) {
+        const QString& each = paths[index];
+        if (each.toUtf8().size() >= PATH_MAX) {
+            ++unusable;
+            continue;
+        }
+        auto path = SingleInstance::localPath(each);
+        if (!path) {
+            ++unusable;
+            continue;
+        }
+        std::error_code error;
+        if (!std::filesystem::exists(*path, error)) {
+            ++missing;
+            continue;
+        }
+        accepted.push_back(std::move(*path));
+    }
+    const auto beyond = static_cast<std::size_t>(paths.size() - considered);
+    if (beyond > 0 || missing > 0 || unusable > 0) {
+        std::fprintf(
+            stderr,
+            "ravlen: %s refused %zu of %zu paths (%zu over the limit of %lld a call, %zu not found, %zu "
+            "not local paths or too long)\n",
+            method.toUtf8().constData(), beyond + missing + unusable, static_cast<std::size_t>(paths.size()),
+            beyond, static_cast<long long>(SingleInstance::maximumPathsPerCall), missing, unusable);
     }
     return accepted;
+}
+
+// The caller gets its answer before any window is built: the bus call returns with this slot, and
+// building a window takes long enough for the caller to give up waiting.
+void later(QObject* context, std::function<void()> run) {
+    QTimer::singleShot(0, context, std::move(run));
 }
 
 } // namespace
@@ -85,23 +123,31 @@ bool SingleInstance::forward(const QString& name, bool newWindow, const QStringL
 }
 
 void SingleInstance::Activate() {
-    if (onActivate)
-        onActivate();
+    later(this, [this] {
+        if (onActivate)
+            onActivate();
+    });
 }
 
 void SingleInstance::NewWindow() {
-    if (onNewWindow)
-        onNewWindow();
+    later(this, [this] {
+        if (onNewWindow)
+            onNewWindow();
+    });
 }
 
 void SingleInstance::OpenFolders(const QStringList& paths) {
-    if (onOpenFolders)
-        onOpenFolders(acceptedPaths(paths));
+    later(this, [this, accepted = acceptedPaths(QStringLiteral("OpenFolders"), paths)] {
+        if (onOpenFolders)
+            onOpenFolders(accepted);
+    });
 }
 
 void SingleInstance::OpenFolderService(const QStringList& paths) {
-    if (onOpenFolderService)
-        onOpenFolderService(acceptedPaths(paths));
+    later(this, [this, accepted = acceptedPaths(QStringLiteral("OpenFolderService"), paths)] {
+        if (onOpenFolderService)
+            onOpenFolderService(accepted);
+    });
 }
 
 } // namespace ravlen

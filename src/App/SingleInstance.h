@@ -2,7 +2,8 @@
 // One running Ravlen per data folder, found on the session bus: the standard folder's instance owns
 // "org.ravlen.Ravlen", another folder's a name of its own. The first launch owns the name and answers
 // Activate, NewWindow, OpenFolders and OpenFolderService; a later launch hands its request over and
-// ends. The methods take only absolute paths or file:// URIs, never a command or a data folder.
+// ends. The methods take only absolute paths or file:// URIs, never a command or a data folder, at
+// most `maximumPathsPerCall` of them, each of which must exist; they answer before acting.
 
 #include <QObject>
 #include <QString>
@@ -23,6 +24,8 @@ class SingleInstance final : public QObject {
 public:
     static inline const QString objectPath = QStringLiteral("/org/ravlen/Ravlen");
     static inline const QString interfaceName = QStringLiteral("org.ravlen.Ravlen");
+    // A hand-over opens a window per path: more than this in one call is refused, not queued.
+    static constexpr qsizetype maximumPathsPerCall = 16;
 
     // "org.ravlen.Ravlen" for the standard folder; "org.ravlen.Ravlen.Folder_" and a hash of the
     // folder's absolute path for any other.

@@ -1,5 +1,7 @@
 #include "AppCore/AppAction.h"
 
+#include "AppCore/DefaultChords.h"
+
 #include <array>
 #include <string>
 
@@ -7,95 +9,84 @@ namespace ravlen {
 
 namespace {
 
-constexpr KeyModifiers none{0};
-constexpr KeyModifiers cmd = KeyModifiers::command;
-constexpr KeyModifiers shift = KeyModifiers::shift;
-constexpr KeyModifiers opt = KeyModifiers::option;
-constexpr KeyModifiers ctrl = KeyModifiers::control;
-
 struct Entry {
     AppAction action;
     std::string_view title; // empty for the numbered tab actions, which derive theirs
     ActionCategory category;
-    std::string_view key; // empty: no default chord
-    KeyModifiers modifiers;
     std::string_view symbol;
 };
 
 using C = ActionCategory;
 using A = AppAction;
 
-// The whole catalogue in declaration order. The nine tab actions derive title, key and symbol from
-// the digit at the end of their name.
+// The whole catalogue in declaration order. The nine tab actions derive title and symbol from the
+// digit at the end of their name. The default chords are the Linux desktop's, in DefaultChords.
 constexpr std::array<Entry, 65> catalogue{{
-    {A::newWindow, "New Window", C::shell, "n", cmd, "macwindow.badge.plus"},
-    {A::newTab, "New Tab", C::shell, "t", cmd, "plus"},
-    {A::splitRight, "Split Right", C::shell, "d", cmd, "rectangle.split.2x1"},
-    {A::splitDown, "Split Down", C::shell, "d", shift | cmd, "rectangle.split.1x2"},
-    {A::closePane, "Close Pane", C::shell, "w", cmd, "xmark"},
-    {A::closeTab, "Close Tab", C::shell, "w", opt | cmd, "xmark"},
-    {A::closeWindow, "Close Window", C::shell, "w", shift | cmd, "xmark"},
-    {A::duplicatePane, "Duplicate Session", C::shell, "", none, "plus.square.on.square"},
-    {A::restartSession, "Restart Session", C::shell, "r", shift | cmd, "arrow.clockwise"},
-    {A::renamePane, "Rename Session\u2026", C::shell, "", none, "pencil"},
-    {A::renameTab, "Rename Tab\u2026", C::shell, "", none, "pencil"},
-    {A::exportSession, "Export Session Text\u2026", C::shell, "", none, "square.and.arrow.up"},
-    {A::saveWorkspace, "Save Workspace\u2026", C::shell, "s", cmd, "square.and.arrow.down"},
-    {A::find, "Find\u2026", C::edit, "f", cmd, "magnifyingglass"},
-    {A::findNext, "Find Next", C::edit, "g", cmd, "magnifyingglass"},
-    {A::findPrevious, "Find Previous", C::edit, "g", shift | cmd, "magnifyingglass"},
-    {A::clearScrollback, "Clear Scrollback", C::edit, "k", cmd, "eraser"},
-    {A::selectAllOutput, "Select All Output", C::edit, "", none, "selection.pin.in.out"},
-    {A::commandPalette, "Command Palette\u2026", C::view, "p", shift | cmd, "command"},
-    {A::toggleSidebar, "Toggle Sidebar", C::view, "s", opt | cmd, "sidebar.left"},
-    {A::toggleStatusBar, "Toggle Status Bar", C::view, "", none, "rectangle.bottomthird.inset.filled"},
-    {A::togglePaneHeaders, "Toggle Pane Headers", C::view, "", none, "rectangle.topthird.inset.filled"},
-    {A::toggleAssistant, "Rav Intelligence", C::view, "a", shift | cmd, "sparkles"},
-    {A::toggleGit, "Git Context", C::view, "g", opt | cmd, "arrow.triangle.branch"},
-    {A::toggleHosts, "SSH Hosts", C::view, "h", shift | cmd, "network"},
-    {A::toggleSnippets, "Snippets", C::view, "s", shift | cmd, "text.badge.plus"},
-    {A::zoomPane, "Zoom Pane", C::view, "return", shift | cmd, "arrow.up.left.and.arrow.down.right"},
-    {A::focusMode, "Focus Mode", C::view, "m", ctrl | cmd, "moon"},
-    {A::presentationMode, "Presentation Mode", C::view, "", none, "play.rectangle"},
-    {A::workspaceFullScreen, "Full-Screen Workspace", C::view, "f", ctrl | shift | cmd,
-     "rectangle.inset.filled.and.person.filled"},
-    {A::toggleDensity, "Expanded Title Bar", C::view, "", none, "rectangle.expand.vertical"},
-    {A::fontBigger, "Bigger Text", C::view, "=", cmd, "textformat.size.larger"},
-    {A::fontSmaller, "Smaller Text", C::view, "-", cmd, "textformat.size.smaller"},
-    {A::fontReset, "Default Text Size", C::view, "0", cmd, "textformat.size"},
-    {A::focusLeft, "Focus Pane Left", C::panes, "left", opt | cmd, "arrow.left"},
-    {A::focusRight, "Focus Pane Right", C::panes, "right", opt | cmd, "arrow.right"},
-    {A::focusUp, "Focus Pane Above", C::panes, "up", opt | cmd, "arrow.up"},
-    {A::focusDown, "Focus Pane Below", C::panes, "down", opt | cmd, "arrow.down"},
-    {A::nextPane, "Next Pane", C::panes, "]", cmd, "chevron.right"},
-    {A::previousPane, "Previous Pane", C::panes, "[", cmd, "chevron.left"},
-    {A::resizeLeft, "Resize Pane Left", C::panes, "left", ctrl | cmd, "arrow.left.and.right"},
-    {A::resizeRight, "Resize Pane Right", C::panes, "right", ctrl | cmd, "arrow.left.and.right"},
-    {A::resizeUp, "Resize Pane Up", C::panes, "up", ctrl | cmd, "arrow.up.and.down"},
-    {A::resizeDown, "Resize Pane Down", C::panes, "down", ctrl | cmd, "arrow.up.and.down"},
-    {A::equalizePanes, "Equalize Panes", C::panes, "", none, "equal.square"},
-    {A::toggleBroadcast, "Broadcast Input to Tab\u2026", C::panes, "i", opt | cmd,
-     "dot.radiowaves.left.and.right"},
-    {A::detachPane, "Move Pane to New Window", C::panes, "", none, "macwindow.on.rectangle"},
-    {A::movePaneToNewTab, "Move Pane to New Tab", C::panes, "", none, "arrow.up.right.square"},
-    {A::nextTab, "Next Tab", C::tabs, "]", shift | cmd, "chevron.right"},
-    {A::previousTab, "Previous Tab", C::tabs, "[", shift | cmd, "chevron.left"},
-    {A::detachTab, "Move Tab to New Window", C::tabs, "", none, "macwindow.on.rectangle"},
-    {A::tab1, "", C::tabs, "", cmd, ""},
-    {A::tab2, "", C::tabs, "", cmd, ""},
-    {A::tab3, "", C::tabs, "", cmd, ""},
-    {A::tab4, "", C::tabs, "", cmd, ""},
-    {A::tab5, "", C::tabs, "", cmd, ""},
-    {A::tab6, "", C::tabs, "", cmd, ""},
-    {A::tab7, "", C::tabs, "", cmd, ""},
-    {A::tab8, "", C::tabs, "", cmd, ""},
-    {A::tab9, "", C::tabs, "", cmd, ""},
-    {A::moveWindowToNextScreen, "Move Window to Next Display", C::window, "right", ctrl | opt | cmd,
-     "display.2"},
-    {A::mergeAllWindows, "Merge All Windows", C::window, "", none, "arrow.triangle.merge"},
-    {A::toggleQuickTerminal, "Quick Terminal", C::window, "", none, "bolt"},
-    {A::togglePrivateMode, "Private Mode", C::shell, "", none, "eye.slash"},
-    {A::openSettings, "Settings\u2026", C::shell, ",", cmd, "gearshape"},
+    {A::newWindow, "New Window", C::shell, "macwindow.badge.plus"},
+    {A::newTab, "New Tab", C::shell, "plus"},
+    {A::splitRight, "Split Right", C::shell, "rectangle.split.2x1"},
+    {A::splitDown, "Split Down", C::shell, "rectangle.split.1x2"},
+    {A::closePane, "Close Pane", C::shell, "xmark"},
+    {A::closeTab, "Close Tab", C::shell, "xmark"},
+    {A::closeWindow, "Close Window", C::shell, "xmark"},
+    {A::duplicatePane, "Duplicate Session", C::shell, "plus.square.on.square"},
+    {A::restartSession, "Restart Session", C::shell, "arrow.clockwise"},
+    {A::renamePane, "Rename Session\u2026", C::shell, "pencil"},
+    {A::renameTab, "Rename Tab\u2026", C::shell, "pencil"},
+    {A::exportSession, "Export Session Text\u2026", C::shell, "square.and.arrow.up"},
+    {A::saveWorkspace, "Save Workspace\u2026", C::shell, "square.and.arrow.down"},
+    {A::find, "Find\u2026", C::edit, "magnifyingglass"},
+    {A::findNext, "Find Next", C::edit, "magnifyingglass"},
+    {A::findPrevious, "Find Previous", C::edit, "magnifyingglass"},
+    {A::clearScrollback, "Clear Scrollback", C::edit, "eraser"},
+    {A::selectAllOutput, "Select All Output", C::edit, "selection.pin.in.out"},
+    {A::commandPalette, "Command Palette\u2026", C::view, "command"},
+    {A::toggleSidebar, "Toggle Sidebar", C::view, "sidebar.left"},
+    {A::toggleStatusBar, "Toggle Status Bar", C::view, "rectangle.bottomthird.inset.filled"},
+    {A::togglePaneHeaders, "Toggle Pane Headers", C::view, "rectangle.topthird.inset.filled"},
+    {A::toggleAssistant, "Rav Intelligence", C::view, "sparkles"},
+    {A::toggleGit, "Git Context", C::view, "arrow.triangle.branch"},
+    {A::toggleHosts, "SSH Hosts", C::view, "network"},
+    {A::toggleSnippets, "Snippets", C::view, "text.badge.plus"},
+    {A::zoomPane, "Zoom Pane", C::view, "arrow.up.left.and.arrow.down.right"},
+    {A::focusMode, "Focus Mode", C::view, "moon"},
+    {A::presentationMode, "Presentation Mode", C::view, "play.rectangle"},
+    {A::workspaceFullScreen, "Full-Screen Workspace", C::view, "rectangle.inset.filled.and.person.filled"},
+    {A::toggleDensity, "Expanded Title Bar", C::view, "rectangle.expand.vertical"},
+    {A::fontBigger, "Bigger Text", C::view, "textformat.size.larger"},
+    {A::fontSmaller, "Smaller Text", C::view, "textformat.size.smaller"},
+    {A::fontReset, "Default Text Size", C::view, "textformat.size"},
+    {A::focusLeft, "Focus Pane Left", C::panes, "arrow.left"},
+    {A::focusRight, "Focus Pane Right", C::panes, "arrow.right"},
+    {A::focusUp, "Focus Pane Above", C::panes, "arrow.up"},
+    {A::focusDown, "Focus Pane Below", C::panes, "arrow.down"},
+    {A::nextPane, "Next Pane", C::panes, "chevron.right"},
+    {A::previousPane, "Previous Pane", C::panes, "chevron.left"},
+    {A::resizeLeft, "Resize Pane Left", C::panes, "arrow.left.and.right"},
+    {A::resizeRight, "Resize Pane Right", C::panes, "arrow.left.and.right"},
+    {A::resizeUp, "Resize Pane Up", C::panes, "arrow.up.and.down"},
+    {A::resizeDown, "Resize Pane Down", C::panes, "arrow.up.and.down"},
+    {A::equalizePanes, "Equalize Panes", C::panes, "equal.square"},
+    {A::toggleBroadcast, "Broadcast Input to Tab\u2026", C::panes, "dot.radiowaves.left.and.right"},
+    {A::detachPane, "Move Pane to New Window", C::panes, "macwindow.on.rectangle"},
+    {A::movePaneToNewTab, "Move Pane to New Tab", C::panes, "arrow.up.right.square"},
+    {A::nextTab, "Next Tab", C::tabs, "chevron.right"},
+    {A::previousTab, "Previous Tab", C::tabs, "chevron.left"},
+    {A::detachTab, "Move Tab to New Window", C::tabs, "macwindow.on.rectangle"},
+    {A::tab1, "", C::tabs, ""},
+    {A::tab2, "", C::tabs, ""},
+    {A::tab3, "", C::tabs, ""},
+    {A::tab4, "", C::tabs, ""},
+    {A::tab5, "", C::tabs, ""},
+    {A::tab6, "", C::tabs, ""},
+    {A::tab7, "", C::tabs, ""},
+    {A::tab8, "", C::tabs, ""},
+    {A::tab9, "", C::tabs, ""},
+    {A::moveWindowToNextScreen, "Move Window to Next Display", C::window, "display.2"},
+    {A::mergeAllWindows, "Merge All Windows", C::window, "arrow.triangle.merge"},
+    {A::toggleQuickTerminal, "Quick Terminal", C::window, "bolt"},
+    {A::togglePrivateMode, "Private Mode", C::shell, "eye.slash"},
+    {A::openSettings, "Settings\u2026", C::shell, "gearshape"},
 }};
 
 constexpr bool inDeclarationOrder() {
@@ -136,12 +127,7 @@ ActionCategory category(AppAction action) {
 }
 
 std::optional<KeyChord> defaultChord(AppAction action) {
-    if (isNumberedTab(action))
-        return KeyChord(tabDigit(action), KeyModifiers::command);
-    const Entry& item = entry(action);
-    if (item.key.empty())
-        return std::nullopt;
-    return KeyChord(item.key, item.modifiers);
+    return DefaultChords::forAction(action);
 }
 
 std::optional<KeyChord> chord(AppAction action, const AppSettings& settings) {

@@ -3,6 +3,8 @@
 #include "AppCore/StoreCodecs.h"
 #include "SSHKit/SSHConfigParser.h"
 
+#include <algorithm>
+
 namespace ravlen {
 
 namespace {
@@ -79,6 +81,9 @@ void AppModel::setStorageWarnings(std::vector<std::string> warnings) {
     assign(storageWarnings_, std::move(warnings), &AppModel::storageWarningsChanged);
 }
 void AppModel::addStorageWarning(std::string warning) {
+    // A save that keeps failing the same way (each autosave of a kept file, say) shows one banner.
+    if (std::find(storageWarnings_.begin(), storageWarnings_.end(), warning) != storageWarnings_.end())
+        return;
     auto warnings = storageWarnings_;
     warnings.push_back(std::move(warning));
     setStorageWarnings(std::move(warnings));

@@ -110,6 +110,10 @@ public:
     // Settings and theme to every session, window and the quick terminal.
     void applyAppearanceToAll();
 
+    // The last session, repaired, to restore at launch; nothing when there is none to restore. A file
+    // that cannot be read becomes a storage warning, as the other stores' do.
+    std::optional<WorkspaceSnapshot> loadLastSession();
+
     // The explicit saves; nothing unless the environment persists. A failure becomes a storage warning.
     void saveHosts();
     void saveSnippets();
@@ -402,6 +406,8 @@ signals:
 
 private:
     template <class T> T load(const VersionedStore<T>& store, T fallback, const std::string& name);
+    // The storage warning for a store file that exists but gave no value; nothing otherwise.
+    template <class T> void warnIfUnread(const LoadOutcome<T>& outcome, const std::string& name);
     template <class T> void save(const VersionedStore<T>& store, const T& value);
     void settingsDidChange(const AppSettings& previous);
     void performWindowAction(AppAction action, WindowState& window);
@@ -415,6 +421,11 @@ private:
     // Whether the window's keyboard is in one of the panes' terminals.
     bool keyboardInPane(const WindowController& controller) const;
     void appendWindow(WindowState* window);
+    // The frames of the workspace windows on screen, which a new window must not cover exactly.
+    std::vector<Rect> openWindowFrames() const;
+    // The rectangle the window's panes are laid out in, and the header height above each terminal.
+    Rect canvasBounds(const WindowState& window) const;
+    double paneHeaderHeight(const WindowState& window) const;
     // Takes the tab out (sessions are the caller's); the last tab takes the window with it.
     void removeTab(std::size_t index, WindowState& window);
     void insertTab(TabModel tab, std::size_t index, WindowState& window);

@@ -28,17 +28,20 @@ void AppModel::openLink(const std::string& text) {
         return;
     Desktop* desktop = environment_.desktop.get();
     const std::string encoded = url.toString(QUrl::FullyEncoded).toStdString();
-    switch (LinkPolicy::decision(url.scheme().toStdString())) {
+    switch (LinkPolicy::decision(url.scheme().toStdString(), url.host().toStdString())) {
     case LinkPolicy::Decision::open:
         if (desktop)
             desktop->openUrl(encoded);
         break;
-    case LinkPolicy::Decision::reveal:
-        // Shown in the file manager; the file itself is never opened. A relative path names no file
-        // the program could mean.
-        if (desktop && url.isLocalFile() && url.toLocalFile().startsWith(QLatin1Char('/')))
-            desktop->reveal(url.toLocalFile().toStdString());
+    case LinkPolicy::Decision::reveal: {
+        // Shown in the file manager; the file itself is never opened. The policy let only this
+        // computer's host through, so the path is local. A relative path names no file the program
+        // could mean.
+        const QString path = url.path(QUrl::FullyDecoded);
+        if (desktop && path.startsWith(QLatin1Char('/')))
+            desktop->reveal(path.toStdString());
         break;
+    }
     case LinkPolicy::Decision::ask:
         if (confirm(std::string(LinkPolicy::alertTitle), LinkPolicy::alertMessage(text),
                     std::string(LinkPolicy::alertButton)) &&

@@ -90,13 +90,16 @@ void AppModel::toggleZoom(WindowState& window) {
     scheduleAutosave();
 }
 
+Rect AppModel::canvasBounds(const WindowState& window) const {
+    const WindowController* controller = controllerFor(window);
+    return controller ? controller->canvasBounds() : canvasWithoutController;
+}
+
 void AppModel::moveFocus(Direction direction, WindowState& window) {
     const TabModel* tab = window.selectedTab();
     if (!tab || !tab->focusedPane || tab->zoomedPane)
         return;
-    const WindowController* controller = controllerFor(window);
-    const Rect bounds = controller ? controller->canvasBounds() : canvasWithoutController;
-    if (const auto neighbour = tab->layout.neighbor(*tab->focusedPane, direction, bounds))
+    if (const auto neighbour = tab->layout.neighbor(*tab->focusedPane, direction, canvasBounds(window)))
         focus(*neighbour, window);
 }
 

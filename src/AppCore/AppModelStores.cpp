@@ -8,13 +8,30 @@ template <class T> T AppModel::load(const VersionedStore<T>& store, T fallback, 
     LoadOutcome<T> outcome = store.load();
     if (auto value = outcome.value())
         return std::move(*value);
+    warnIfUnread(outcome, name);
+    return fallback;
+}
+
+template <class T> void AppModel::warnIfUnread(const LoadOutcome<T>& outcome, const std::string& name) {
     if (const auto* recovered = outcome.recoveredCase()) {
         std::string warning = "The " + name + " file could not be read and was set aside";
         if (recovered->backup)
             warning += " as " + recovered->backup->filename().string();
         addStorageWarning(warning + ". Defaults are in use.");
     }
-    return fallback;
+    if (const auto* unreadable = outcome.unreadableCase()) {
+        const bool permission = unreadable->cause == LoadOutcome<T>::Unreadable::Cause::permission;
+        addStorageWarning("The " + name +
+                          (permission ? " file could not be read (permission denied)"
+                                      : " file is larger than 8 MiB, so it was not read,") +
+                          " and was left as it is. Defaults are in use.");
+    }
+}
+
+std::optional<WorkspaceSnapshot> AppModel::loadLastSession() {
+    LoadOutcome<WorkspaceSnapshot> outcome = stores_.loadLastSession();
+    warnIfUnread(outcome, "last session");
+    return outcome.value();
 }
 
 template <class T> void AppModel::save(const VersionedStore<T>& store, const T& value) {

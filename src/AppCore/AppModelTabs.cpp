@@ -2,9 +2,26 @@
 
 #include "AppCore/AppModel.h"
 
+#include "AppCore/PaneFloor.h"
+#include "DesignSystem/ChromeDensity.h"
+
 #include <algorithm>
 
 namespace ravlen {
+
+namespace {
+
+// The widest gap the pane canvas leaves between panes (focus mode leaves less).
+constexpr double widestPaneGap = 6;
+
+} // namespace
+
+double AppModel::paneHeaderHeight(const WindowState& window) const {
+    // Headers show in a tab of two panes or more, as every split makes.
+    if (!settings_.showPaneHeaders || window.presentationMode())
+        return 0;
+    return ChromeMetrics::metrics(settings_.density).paneHeaderHeight;
+}
 
 TabID AppModel::newTab(WindowState& window, const SessionKind& kind) {
     PaneDescriptor pane = newPaneDescriptor(kind, window.focusedPane());
@@ -29,10 +46,16 @@ bool AppModel::splitPane(const PaneID& pane, SplitAxis axis, const SessionKind& 
         return false;
     PaneDescriptor added = newPaneDescriptor(kind, pane);
     const PaneID addedID = added.id;
-    bool split = false;
-    window.updateTab(*index, [&](TabModel& tab) { split = tab.split(pane, axis, added, false); });
-    if (!split)
+    TabModel trial = window.tabs()[*index];
+    if (!trial.split(pane, axis, added, false))
         return false;
+    if (!PaneFloor::leavesRoom(window.tabs()[*index].layout, trial.layout, canvasBounds(window),
+                               widestPaneGap, paneHeaderHeight(window))) {
+        window.setBanner(
+            Banner::make(Banner::Style::info, "This pane is too small to split: a terminal would not fit."));
+        return false;
+    }
+    window.updateTab(*index, [&](TabModel& tab) { tab = std::move(trial); });
     ensureSession(added);
     focus(addedID, window);
     scheduleAutosave();

@@ -43,25 +43,26 @@ WindowState* AppModel::openWindow(std::optional<std::vector<TabModel>> tabs, std
     }
 
     const auto screens = currentScreens();
+    const auto screenWithID = [&](std::optional<std::uint32_t> id) -> std::optional<ScreenDescriptor> {
+        for (const ScreenDescriptor& candidate : screens) {
+            if (id && candidate.id == *id)
+                return candidate;
+        }
+        return std::nullopt;
+    };
     Rect frame = frameWithoutDisplays;
+    std::optional<ScreenDescriptor> target = screenWithID(placement ? placement->screenID : screen);
+    if (!target)
+        target = preferredScreen();
     if (placement) {
         frame = placement->frame;
     } else {
-        std::optional<ScreenDescriptor> target;
-        if (screen) {
-            for (const ScreenDescriptor& candidate : screens) {
-                if (candidate.id == *screen) {
-                    target = candidate;
-                    break;
-                }
-            }
-        }
-        if (!target)
-            target = preferredScreen();
         if (target)
             frame = PlacementEngine::frameForNewWindow(*target, PlacementEngine::defaultWindowSize, cascade_);
         ++cascade_;
     }
+    if (target)
+        frame = PlacementEngine::clearOf(frame, openWindowFrames(), target->visibleFrame);
 
     if (environment_.windowFactory)
         window->setController(environment_.windowFactory(*window, *this, frame));
@@ -77,6 +78,15 @@ WindowState* AppModel::openWindow(std::optional<std::vector<TabModel>> tabs, std
     focusCurrentPane(*window);
     scheduleAutosave();
     return window;
+}
+
+std::vector<Rect> AppModel::openWindowFrames() const {
+    std::vector<Rect> frames;
+    for (const WindowState* window : windows_) {
+        if (window->controller() && !window->isQuickTerminal())
+            frames.push_back(window->controller()->frame());
+    }
+    return frames;
 }
 
 void AppModel::appendWindow(WindowState* window) {

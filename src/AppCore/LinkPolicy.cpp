@@ -16,18 +16,23 @@ bool isBidirectionalFormatting(char32_t scalar) {
            (scalar >= 0x202A && scalar <= 0x202E) || (scalar >= 0x2066 && scalar <= 0x2069);
 }
 
-} // namespace
-
-Decision decision(std::string_view scheme) {
-    std::string lower(scheme);
+std::string asciiLowercase(std::string_view text) {
+    std::string lower(text);
     for (char& character : lower) {
         if (character >= 'A' && character <= 'Z')
             character = static_cast<char>(character - 'A' + 'a');
     }
+    return lower;
+}
+
+} // namespace
+
+Decision decision(std::string_view scheme, std::string_view host) {
+    const std::string lower = asciiLowercase(scheme);
     if (lower == "http" || lower == "https" || lower == "mailto")
         return Decision::open;
     if (lower == "file")
-        return Decision::reveal;
+        return host.empty() || asciiLowercase(host) == "localhost" ? Decision::reveal : Decision::refuse;
     if (lower == "javascript" || lower == "data" || lower == "vbscript")
         return Decision::refuse;
     return Decision::ask;

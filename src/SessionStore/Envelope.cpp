@@ -2,9 +2,12 @@
 
 #include "SessionStore/StoreFiles.h"
 #include "Support/Files.h"
+#include "Support/UniqueFd.h"
 #include "Support/Uuid.h"
 
+#include <cerrno>
 #include <cmath>
+#include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,6 +42,30 @@ std::optional<std::int64_t> wholeNumber(const Json& value) {
     return std::nullopt;
 }
 
+StoreFailure::Kind readFailureKind(int code) {
+    if (code == EACCES || code == EPERM) {
+        return StoreFailure::Kind::readPermission;
+    }
+    return code == EFBIG ? StoreFailure::Kind::tooLarge : StoreFailure::Kind::fileRead;
+}
+
+// What reading would refuse to touch, found without reading it.
+std::optional<StoreFailure> keptAsItIs(const fs::path& path) {
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    const int code = fd ? 0 : errno;
+    struct stat info {};
+    if (!fd && (code == EACCES || code == EPERM)) {
+        return StoreFailure::of(StoreFailure::Kind::replace,
+                                path.filename().string() + " cannot be read and is kept as it is");
+    }
+    if (fd && ::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) &&
+        static_cast<std::uintmax_t>(info.st_size) > maximumFileBytes) {
+        return StoreFailure::of(StoreFailure::Kind::replace,
+                                path.filename().string() + " is too large to be read and is kept as it is");
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 bool exists(const fs::path& path) {
@@ -64,9 +91,9 @@ Result<Json, StoreFailure> migrate(Json payload, std::int64_t found, std::int64_
 
 Result<Json, StoreFailure> readPayload(const fs::path& path, std::int64_t currentVersion,
                                        const StoreMigrations& migrations) {
-    auto text = files::readAll(path);
+    auto text = storefiles::readBounded(path, maximumFileBytes);
     if (!text) {
-        return fail(StoreFailure::of(StoreFailure::Kind::fileRead, text.error().message));
+        return fail(StoreFailure::of(readFailureKind(text.error().code), text.error().message));
     }
     return payloadFromText(*text, currentVersion, migrations);
 }
@@ -123,6 +150,9 @@ std::string serialise(const Json& payload, std::int64_t version) {
 }
 
 Status<StoreFailure> write(const fs::path& path, std::int64_t version, const Json& payload) {
+    if (auto kept = keptAsItIs(path)) {
+        return fail(std::move(*kept));
+    }
     const std::string bytes = serialise(payload, version);
     const fs::path folder = path.parent_path();
     if (!folder.empty()) {

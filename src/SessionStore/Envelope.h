@@ -7,6 +7,7 @@
 #include "Support/Json.h"
 #include "Support/Result.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -22,10 +23,16 @@ using StoreMigrations = std::map<std::int64_t, StoreMigration>;
 
 namespace envelope {
 
+// No store comes near this size; reading a larger file would only hold up start-up, which reads the
+// stores before the first window shows. The history is no envelope and is read later, so it has no
+// such limit.
+inline constexpr std::size_t maximumFileBytes = std::size_t(8) << 20;
+
 // True when something exists at `path` (following links), which is what decides "missing".
 bool exists(const std::filesystem::path& path);
 
-// Reads the file and returns its payload brought up to `currentVersion`.
+// Reads the file and returns its payload brought up to `currentVersion`. A file this user may not read
+// fails with `readPermission`, one over maximumFileBytes with `tooLarge`.
 Result<json::Json, StoreFailure> readPayload(const std::filesystem::path& path, std::int64_t currentVersion,
                                              const StoreMigrations& migrations);
 
@@ -47,7 +54,9 @@ std::optional<std::filesystem::path> setAside(const std::filesystem::path& path,
 // The whole file text for a payload.
 std::string serialise(const json::Json& payload, std::int64_t version);
 
-// Writes the envelope through a hidden temporary file and an atomic rename, then sets mode 0600.
+// Writes the envelope through a hidden temporary file and an atomic rename, then sets mode 0600. A file
+// that reading leaves in place (no permission to read it, or too large) holds data this build never
+// saw, so it is not replaced: that fails with `replace`.
 Status<StoreFailure> write(const std::filesystem::path& path, std::int64_t version,
                            const json::Json& payload);
 

@@ -42,10 +42,11 @@ std::optional<WindowModel> repairedForRestore(WindowModel window) {
     return window;
 }
 
-std::optional<WorkspaceSnapshot> SessionStores::loadLastSession() const {
-    std::optional<WorkspaceSnapshot> snapshot = lastSession.load().value();
+LoadOutcome<WorkspaceSnapshot> SessionStores::loadLastSession() const {
+    LoadOutcome<WorkspaceSnapshot> outcome = lastSession.load();
+    std::optional<WorkspaceSnapshot> snapshot = outcome.value();
     if (!snapshot) {
-        return std::nullopt;
+        return outcome;
     }
     std::vector<WindowModel> windows;
     for (WindowModel& window : snapshot->windows) {
@@ -54,10 +55,10 @@ std::optional<WorkspaceSnapshot> SessionStores::loadLastSession() const {
         }
     }
     if (windows.empty()) {
-        return std::nullopt;
+        return LoadOutcome<WorkspaceSnapshot>::missing();
     }
     snapshot->windows = std::move(windows);
-    return snapshot;
+    return LoadOutcome<WorkspaceSnapshot>::loaded(std::move(*snapshot));
 }
 
 } // namespace ravlen

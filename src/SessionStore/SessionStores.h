@@ -28,9 +28,10 @@ struct SessionStores {
     // Touches no file.
     explicit SessionStores(StoreLocations locations);
 
-    // The last session with every window repaired, ready to open; nothing when there is no usable
-    // last session (missing, set aside, or no window left after repair). Nothing is written back.
-    std::optional<WorkspaceSnapshot> loadLastSession() const;
+    // The last session with every window repaired, ready to open, as `loaded`; a file that could not
+    // be used comes back as the store gave it (set aside, or left unread) so the caller can say so;
+    // `missing` when there is no file or no window is left after repair. Nothing is written back.
+    LoadOutcome<WorkspaceSnapshot> loadLastSession() const;
 
     // The last session's step from version 1 (a bare array of windows) to version 2 (a snapshot
     // named "Last Session" with a new identifier, saved now).

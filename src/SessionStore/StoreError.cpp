@@ -49,6 +49,10 @@ std::string StoreFailure::description() const {
         return storeError ? storeError->description() : std::string();
     case Kind::fileRead:
         return "The file could not be read: " + detail;
+    case Kind::readPermission:
+        return "The file could not be read because you don't have permission to view it: " + detail;
+    case Kind::tooLarge:
+        return "The file is too large to be a store: " + detail;
     case Kind::corruptFile:
         return "The file could not be read because it is not in the correct format: " + detail;
     case Kind::decoding:

@@ -35,14 +35,23 @@ template <class T> struct VersionedStore {
         : path(std::move(path)), currentVersion(currentVersion), migrations(std::move(migrations)),
           codec(std::move(codec)) {}
 
-    // Never fails: an unusable file becomes `recovered`, with the file moved aside when possible.
+    // Never fails: an unusable file becomes `recovered`, with the file moved aside when possible; one
+    // this user may not read, or one too large for a store, is left alone as `unreadable`.
     LoadOutcome<T> load() const {
         if (!envelope::exists(path)) {
             return LoadOutcome<T>::missing();
         }
         auto payload = envelope::readPayload(path, currentVersion, migrations);
         if (!payload) {
-            return recover(payload.error());
+            using Cause = typename LoadOutcome<T>::Unreadable::Cause;
+            switch (payload.error().kind) {
+            case StoreFailure::Kind::readPermission:
+                return LoadOutcome<T>::unreadable(Cause::permission, payload.error().description());
+            case StoreFailure::Kind::tooLarge:
+                return LoadOutcome<T>::unreadable(Cause::tooLarge, payload.error().description());
+            default:
+                return recover(payload.error());
+            }
         }
         auto value = codec.decode(*payload);
         if (!value) {

@@ -179,7 +179,13 @@ private:
     std::optional<std::string> foregroundProcessName_;
     std::optional<Time> foregroundSince_;
     Scheduler::SteadyTime foregroundSinceSteady_{};
-    std::optional<std::string> runningJobName_; // the foreground job's name, last read while it ran
+    // The foreground job's process group and its name, last read while that group ran: a job's name is
+    // only ever reported for its own end.
+    struct RunningJob {
+        std::int32_t group = 0;
+        std::string name;
+    };
+    std::optional<RunningJob> runningJob_;
     std::optional<Time> lastOutputAt_;
     std::uint64_t totalOutputBytes_ = 0;
     int bellCount_ = 0;

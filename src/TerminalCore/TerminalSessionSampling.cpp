@@ -5,6 +5,7 @@
 #include "TerminalCore/TerminalSession.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace ravlen {
 namespace {
@@ -12,6 +13,21 @@ namespace {
 // Two samples closer than this give no load: the processor-time figures move in clock ticks.
 constexpr std::chrono::milliseconds minimumLoadInterval{200};
 const std::string unknownName = "?";
+
+// A group is named after its leader while the leader runs. A pipeline's leader is its first command,
+// which often ends long before the rest (`seq 1 500 | less`): then the group is named after its first
+// member still running. With none running, the leader's name as long as it can still be read.
+std::optional<std::string> groupName(std::int32_t group, const std::vector<ProcessSnapshot>& running) {
+    const bool leaderRuns =
+        std::any_of(running.begin(), running.end(), [&](const ProcessSnapshot& p) { return p.pid == group; });
+    if (!leaderRuns) {
+        for (const ProcessSnapshot& member : running) {
+            if (member.name != unknownName)
+                return member.name;
+        }
+    }
+    return ProcessProbe::name(group);
+}
 
 } // namespace
 
@@ -31,11 +47,11 @@ void TerminalSession::refreshProcessState() {
     if (jobRuns != hasForegroundJob_) {
         // The name the job had while it ran: a sample taken after it ended but before the shell took
         // the terminal back finds no process to name.
-        if (!jobRuns && runningJobName_ && foregroundSince_) {
+        if (!jobRuns && runningJob_ && foregroundSince_) {
             const double seconds = std::chrono::duration<double>(steadyNow - foregroundSinceSteady_).count();
-            emit foregroundJobEnded(*runningJobName_, seconds);
+            emit foregroundJobEnded(runningJob_->name, seconds);
         }
-        runningJobName_.reset();
+        runningJob_.reset();
         assign(hasForegroundJob_, jobRuns, &TerminalSession::hasForegroundJobChanged);
         foregroundSinceSteady_ = steadyNow;
         assign(foregroundSince_, jobRuns ? std::optional<Time>(now) : std::nullopt,
@@ -43,9 +59,22 @@ void TerminalSession::refreshProcessState() {
     }
 
     const std::int32_t sampledGroup = jobRuns ? *group : pid;
-    const std::optional<std::string> name = ProcessProbe::name(sampledGroup);
+    std::vector<pid_t> members = jobRuns ? ProcessProbe::members(sampledGroup) : std::vector<pid_t>{pid};
+    if (members.empty())
+        members.push_back(sampledGroup);
+    std::vector<ProcessSnapshot> running;
+    for (pid_t member : members) {
+        if (std::optional<ProcessSnapshot> snapshot = ProcessProbe::snapshot(member))
+            running.push_back(std::move(*snapshot));
+    }
+
+    const std::optional<std::string> name = groupName(sampledGroup, running);
+    // Another job took the terminal between two samples: what was kept of the earlier one is not this
+    // job's name.
+    if (runningJob_ && runningJob_->group != sampledGroup)
+        runningJob_.reset();
     if (jobRuns && name)
-        runningJobName_ = name;
+        runningJob_ = RunningJob{sampledGroup, *name};
     assign(foregroundProcessName_, name, &TerminalSession::foregroundProcessNameChanged);
 
     if (!directoryWasReported_) {
@@ -53,21 +82,14 @@ void TerminalSession::refreshProcessState() {
             assign(workingDirectory_, std::move(directory), &TerminalSession::workingDirectoryChanged);
     }
 
-    std::vector<pid_t> members = jobRuns ? ProcessProbe::members(sampledGroup) : std::vector<pid_t>{pid};
-    if (members.empty())
-        members.push_back(sampledGroup);
-
     ProcessSnapshot summed;
     summed.pid = sampledGroup;
     summed.name = name.value_or(unknownName);
-    for (pid_t member : members) {
-        const std::optional<ProcessSnapshot> snapshot = ProcessProbe::snapshot(member);
-        if (!snapshot)
-            continue;
-        summed.residentBytes += snapshot->residentBytes;
-        summed.cpuSeconds += snapshot->cpuSeconds;
-        if (member == sampledGroup)
-            summed.startDate = snapshot->startDate;
+    for (const ProcessSnapshot& snapshot : running) {
+        summed.residentBytes += snapshot.residentBytes;
+        summed.cpuSeconds += snapshot.cpuSeconds;
+        if (snapshot.pid == sampledGroup)
+            summed.startDate = snapshot.startDate;
     }
 
     double load = 0;

@@ -276,7 +276,9 @@ void Emulator::printOne(char32_t codepoint, int width) {
             grid_->row(cursorRow_).markUsed(cursorColumn_ + 1);
             wrapToNextLine();
         } else {
-            cursorColumn_ = columns_ - 2;
+            // Without auto-wrap a wide character that does not fit before the margin is dropped, as
+            // xterm does: nothing on the row is overwritten to make room for it.
+            return;
         }
     }
     if (modes_.insertMode)
@@ -488,11 +490,10 @@ void Emulator::bell() {
     queueReport(report::Bell{});
 }
 
+// With a wrap pending the cursor is on the last column, and backspace leaves it one column to the
+// left of that, as CUB does (xterm and libvterm agree).
 void Emulator::backspace() {
-    if (pendingWrap_) {
-        pendingWrap_ = false;
-        return;
-    }
+    pendingWrap_ = false;
     if (cursorColumn_ > 0)
         --cursorColumn_;
 }

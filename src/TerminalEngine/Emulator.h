@@ -173,7 +173,9 @@ public:
     int countMatches(std::string_view query, SearchOptions options, int limit) const;
 
     // ---- links (Links.cpp) ----
+    // The OSC 8 hyperlink or the URL under `point`, looked for within linkReachCells cells of it.
     std::optional<Link> linkAt(BufferPoint point) const;
+    static constexpr int linkReachCells = 4096;
 
     // ---- reports ----
     std::vector<Report> takeReports();
@@ -266,6 +268,15 @@ private:
     void secondaryDeviceAttributes();
     void reportVersion();
     void reportColor(std::string_view prefix, Rgb color, bool bellTerminated);
+
+    // Links.cpp
+    struct LinkWindow {
+        int first = 0; // buffer lines [first, last] of the logical line around the pointer
+        int last = 0;
+        bool cutBefore = false; // the logical line goes on above `first`
+        bool cutAfter = false;  // and below `last`
+    };
+    LinkWindow linkWindow(int index) const;
 
     // Reflow.cpp
     void resizeAlternate(int columns, int rows);

@@ -48,7 +48,39 @@ std::vector<std::pair<std::int64_t, ColumnSpan>> spansOf(BufferRange range, int 
     return spans;
 }
 
+// A character that can neither be part of a URL nor touch one without ending it: the complement of
+// the URL pattern's character class, in the same dialect.
+const Regex* delimiterPattern() {
+    static const auto compiled = Regex::compile(R"([\s<>"'`])", RegexOptions{});
+    return compiled.ok() ? &compiled.value() : nullptr;
+}
+
 } // namespace
+
+// A hover asks for the link under the pointer on every move, under the terminal lock, and one
+// wrapped line can fill the whole scrollback. So only the rows within linkReachCells cells of the
+// pointer's row are looked at: a link of up to that many cells is always found, a longer one may
+// not be, and the cost never grows with the line or the scrollback.
+Emulator::LinkWindow Emulator::linkWindow(int index) const {
+    const int reachRows = (linkReachCells + columns_ - 1) / columns_;
+    LinkWindow window{index, index, false, false};
+    while (window.first > 0 && bufferLineWrapped(window.first - 1)) {
+        if (index - window.first == reachRows) {
+            window.cutBefore = true;
+            break;
+        }
+        --window.first;
+    }
+    const int count = bufferLineCount();
+    while (window.last + 1 < count && bufferLineWrapped(window.last)) {
+        if (window.last - index == reachRows) {
+            window.cutAfter = true;
+            break;
+        }
+        ++window.last;
+    }
+    return window;
+}
 
 std::optional<Link> Emulator::linkAt(BufferPoint point) const {
     const auto index = indexOfLine(point.line);
@@ -60,10 +92,9 @@ std::optional<Link> Emulator::linkAt(BufferPoint point) const {
     if ((cells[column].flags & CellFlag::wideTrailer) && column > 0)
         --column;
     const std::int64_t base = firstLineNumber();
-    const int first = logicalLineStart(*index);
-    const int last = logicalLineEnd(*index);
+    const LinkWindow window = linkWindow(*index);
 
-    // An OSC 8 hyperlink: every cell of the logical line that carries it.
+    // An OSC 8 hyperlink: every cell of the window that carries it.
     const CellExtra* extra = extras_.get(cells[column].extra);
     if (extra && extra->hyperlinkId != 0) {
         const std::uint32_t id = extra->hyperlinkId;
@@ -71,7 +102,7 @@ std::optional<Link> Emulator::linkAt(BufferPoint point) const {
         if (!hyperlink)
             return std::nullopt;
         Link link{hyperlink->uri, hyperlink->params, true, {}};
-        for (int line = first; line <= last; ++line) {
+        for (int line = window.first; line <= window.last; ++line) {
             const Cell* row = bufferLine(line, scratch);
             int begin = -1;
             for (int c = 0; c <= columns_; ++c) {
@@ -90,23 +121,41 @@ std::optional<Link> Emulator::linkAt(BufferPoint point) const {
 
     // A URL in the text.
     const Regex* pattern = urlPattern();
-    if (!pattern)
+    const Regex* delimiter = delimiterPattern();
+    if (!pattern || !delimiter)
         return std::nullopt;
     LogicalText text;
-    logicalText(first, last, text, true);
-    auto found = pattern->findAll(text.text, 64);
-    if (!found)
-        return std::nullopt;
+    logicalText(window.first, window.last, text, true);
     const BufferPoint target{point.line, column};
-    for (const RegexMatch& match : *found) {
+    // Where the window starts inside the line, a URL that begins before the first delimiter may have
+    // begun before the window.
+    std::size_t firstWhole = 0;
+    if (window.cutBefore) {
+        const auto found = delimiter->search(text.text);
+        if (!found || !*found)
+            return std::nullopt;
+        firstWhole = (*found)->end;
+    }
+    std::size_t from = firstWhole;
+    while (from < text.text.size()) {
+        const auto found = pattern->search(text.text, from);
+        if (!found || !*found)
+            return std::nullopt;
+        const RegexMatch& match = **found;
+        // The pattern's class runs to the window's end: the URL may go on beyond it.
+        if (window.cutAfter && match.end == text.text.size())
+            return std::nullopt;
         const std::size_t end =
             match.begin +
             trimmedUrlEnd(std::string_view(text.text).substr(match.begin, match.end - match.begin));
         const BufferRange range{text.pointAtOffset(match.begin, false), text.pointAtOffset(end, true)};
-        if (target >= range.start && target < range.end) {
+        if (target < range.start)
+            return std::nullopt;
+        if (target < range.end) {
             return Link{
                 text.text.substr(match.begin, end - match.begin), {}, false, spansOf(range, columns_)};
         }
+        from = match.end;
     }
     return std::nullopt;
 }

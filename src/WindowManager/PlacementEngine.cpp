@@ -122,6 +122,30 @@ Rect frameForNewWindow(const ScreenDescriptor& screen, Size size, std::int64_t c
     return clamp(centred, visible);
 }
 
+Rect clearOf(const Rect& frame, const std::vector<Rect>& taken, const Rect& visibleFrame) {
+    const Rect visible = visibleFrame.standardized();
+    const auto sharesCorner = [](const Rect& a, const Rect& b) {
+        return std::abs(a.minX() - b.minX()) < 1 && std::abs(a.maxY() - b.maxY()) < 1;
+    };
+    const Rect wanted = frame.standardized();
+    Rect result = wanted;
+    // Each step reaches a new corner until it wraps, so one more step than there are windows is enough.
+    for (std::size_t step = 0; step <= taken.size(); ++step) {
+        if (std::none_of(taken.begin(), taken.end(),
+                         [&](const Rect& other) { return sharesCorner(result, other); }))
+            return result;
+        const double left = result.minX() + cascadeStep;
+        const double top = result.maxY() - cascadeStep;
+        const double width = std::min(result.width, visible.maxX() - left);
+        const double height = std::min(result.height, top - visible.minY());
+        if (width < wanted.width / 2 || height < wanted.height / 2)
+            result = Rect{visible.minX(), visible.maxY() - wanted.height, wanted.width, wanted.height};
+        else
+            result = Rect{left, top - height, width, height};
+    }
+    return result;
+}
+
 Rect move(const Rect& frame, const Rect& from, const ScreenDescriptor& to) {
     const Rect old = from.standardized();
     if (!(old.width > 0) || !(old.height > 0)) {

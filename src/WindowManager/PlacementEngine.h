@@ -45,6 +45,10 @@ bool isReachable(const Rect& frame, Screens screens);
 Rect clamp(const Rect& frame, const Rect& bounds);
 // A centred frame, shifted 26 points right and down per cascade step, wrapping when out of room.
 Rect frameForNewWindow(const ScreenDescriptor& screen, Size size, std::int64_t cascadeIndex);
+// `frame`, moved down and right in cascade steps (and shortened where the visible frame ends) until
+// its top left corner is none of the `taken` frames' corners, so a new window never hides one that
+// is already open; back at the visible frame's top left when out of room.
+Rect clearOf(const Rect& frame, const std::vector<Rect>& taken, const Rect& visibleFrame);
 // The frame carried from `from` onto the screen's visible frame, keeping its relative place and size.
 Rect move(const Rect& frame, const Rect& from, const ScreenDescriptor& to);
 // Where a saved window goes; none for an empty display list.

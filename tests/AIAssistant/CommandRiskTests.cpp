@@ -12,7 +12,6 @@ namespace {
 const std::string deletion = "Deletes files or directories; they do not go to the Trash.";
 const std::string broadcast =
     "The input is broadcast to several hosts at once; a mistake is repeated on each of them.";
-const std::string fetchedCode = "Executes code fetched from the network without any chance to review it.";
 const std::string forcePush =
     "git push --force rewrites the remote branch; commits pushed by others can be lost.";
 const std::string refsPush = "This git push deletes or overwrites refs on the remote.";

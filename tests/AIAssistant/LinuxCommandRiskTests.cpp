@@ -12,30 +12,6 @@ using namespace ravlen::risktest;
 
 namespace {
 
-constexpr bool typed = true;  // the typed confirmation phrase is needed
-constexpr bool click = false; // a plain confirmation suffices
-
-struct Case {
-    std::string line;
-    RiskLevel level;
-    std::vector<Expected> findings;
-    bool reinforced;
-};
-
-void expectRatings(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
-        const RiskAssessment assessment = CommandRiskAnalyzer::assess(c.line, false);
-        SCOPED_TRACE(c.line + "\ngot " + describe(assessment));
-        EXPECT_EQ(assessment.level, c.level);
-        EXPECT_EQ(assessment.requiresReinforcedConfirmation(), c.reinforced);
-        ASSERT_EQ(assessment.findings.size(), c.findings.size());
-        for (std::size_t index = 0; index < c.findings.size(); ++index) {
-            EXPECT_EQ(assessment.findings[index].reason, c.findings[index].reason);
-            EXPECT_EQ(assessment.findings[index].explanation, c.findings[index].explanation);
-        }
-    }
-}
-
 const std::string power = "Stops, suspends or restarts the machine.";
 const std::string runuserText = "Switches to another user account (runuser).";
 
@@ -47,9 +23,6 @@ std::string filesystem(const std::string& name) {
 }
 std::string volume(const std::string& line) {
     return line + " erases a disk, volume or pool and the data on it.";
-}
-std::string generated(const std::string& name) {
-    return "Pipes generated text into " + name + ", which executes it.";
 }
 
 } // namespace

@@ -133,9 +133,9 @@ if wait_for 100 has_windows 2; then pass "a second window appears"; else fail "n
 window=$(xdotool search --onlyvisible --class ravlen | tail -n1)
 xdotool windowactivate --sync "$window" 2>/dev/null
 xdotool windowfocus --sync "$window"
-xdotool key --window "$window" super+t
+xdotool key --window "$window" ctrl+shift+t
 sleep 1
-xdotool key --window "$window" super+shift+bracketright
+xdotool key --window "$window" ctrl+Next
 sleep 1
 # Typing reaches the focused pane's shell.
 xdotool type --window "$window" --delay 20 "touch $work/typed"
@@ -154,8 +154,8 @@ else fail "process $stubborn survived the quit"; fi
 [ "$status" = 0 ] && pass "SIGTERM with two windows exits 0" || fail "exit status $status with two windows"
 shape=$(session_summary "$data/last-session.json" 2>/dev/null); shape=${shape%% |*}
 case "$shape" in
-  "2 1 1 2 1 1" | "2 2 1 1 1 1") pass "Super+T adds a tab" ;;
-  *) fail "after Super+T the saved shape is '$shape'" ;;
+  "2 1 1 2 1 1" | "2 2 1 1 1 1") pass "Ctrl+Shift+T adds a tab" ;;
+  *) fail "after Ctrl+Shift+T the saved shape is '$shape'" ;;
 esac
 
 # 7. The desktop's colour scheme: a portal's SettingChanged turns the window dark.

@@ -1,9 +1,14 @@
 #include "AppCore/ActionShortcuts.h"
 #include "AppCore/AppAction.h"
+#include "AppCore/DefaultChords.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace ravlen {
 namespace {
@@ -29,19 +34,23 @@ TEST(ActionCatalogue, RawValuesMatchExactlyAndTheCatalogueRunsFromNewWindowToOpe
 TEST(ActionCatalogue, NumberedTabActionsDeriveTitleChordAndSymbolFromTheirDigit) {
     EXPECT_EQ(AppActions::title(AppAction::tab7), "Select Tab 7");
     EXPECT_EQ(AppActions::symbol(AppAction::tab7), "7.square");
-    EXPECT_EQ(AppActions::defaultChord(AppAction::tab7), KeyChord("7", KeyModifiers::command));
+    EXPECT_EQ(AppActions::defaultChord(AppAction::tab7), KeyChord("7", KeyModifiers::option));
     EXPECT_EQ(AppActions::title(AppAction::find), "Find\u2026");
     EXPECT_EQ(AppActions::category(AppAction::togglePrivateMode), ActionCategory::shell);
 }
 
-TEST(ActionCatalogue, AUserBindingReplacesTheDefaultChord) {
+TEST(ActionCatalogue, AUserBindingReplacesTheDefaultChordAndKeepsItsMeaning) {
     AppSettings settings;
     settings.keyBindings["zoomPane"] = KeyChord("z", KeyModifiers::option | KeyModifiers::command);
     settings.keyBindings["noSuchAction"] = KeyChord("q", KeyModifiers::command);
     EXPECT_EQ(AppActions::chord(AppAction::zoomPane, settings), settings.keyBindings["zoomPane"]);
     settings.keyBindings.erase("zoomPane");
     EXPECT_EQ(AppActions::chord(AppAction::zoomPane, settings),
-              KeyChord("return", KeyModifiers::shift | KeyModifiers::command));
+              KeyChord("return", KeyModifiers::control | KeyModifiers::shift));
+    // A stored "cmd+t" still means Super+T, though no default uses Super any more.
+    settings.keyBindings["newTab"] = *KeyChord::parse("cmd+t");
+    EXPECT_EQ(toQKeySequence(*AppActions::chord(AppAction::newTab, settings)),
+              QKeySequence(Qt::MetaModifier | Qt::Key_T));
     EXPECT_EQ(AppActions::chord(AppAction::duplicatePane, settings), std::nullopt);
 }
 
@@ -77,20 +86,109 @@ TEST(ActionCatalogue, ShortcutsBecomeQtSequencesWithCommandAsSuperAndOptionAsAlt
               QKeySequence(Qt::ShiftModifier | Qt::MetaModifier | Qt::Key_Return).toString());
 }
 
-TEST(ActionCatalogue, EveryDefaultChordGivesItsOwnSequence) {
-    std::map<std::string, std::string_view> owners; // sequence text -> the action that has it
-    std::size_t withChord = 0;
+// Every chord the application answers by default: the catalogue's and the standard commands'.
+std::vector<std::pair<std::string, KeyChord>> allDefaultChords() {
+    std::vector<std::pair<std::string, KeyChord>> chords;
     for (AppAction action : allCases<AppAction>()) {
-        const auto chord = AppActions::defaultChord(action);
-        if (!chord)
-            continue;
-        ++withChord;
-        const QKeySequence sequence = toQKeySequence(*chord);
-        ASSERT_FALSE(sequence.isEmpty()) << caseText(action);
-        const auto [at, inserted] = owners.emplace(sequence.toString().toStdString(), caseText(action));
-        EXPECT_TRUE(inserted) << caseText(action) << " shares " << at->first << " with " << at->second;
+        if (const auto chord = AppActions::defaultChord(action))
+            chords.emplace_back(std::string(caseText(action)), *chord);
     }
-    EXPECT_EQ(withChord, owners.size());
+    const std::pair<const char*, StandardCommand> commands[] = {
+        {"quit", StandardCommand::quit},         {"copy", StandardCommand::copy},
+        {"paste", StandardCommand::paste},       {"selectAll", StandardCommand::selectAll},
+        {"minimize", StandardCommand::minimize}, {"enterFullScreen", StandardCommand::enterFullScreen}};
+    for (const auto& [name, command] : commands) {
+        const auto chord = DefaultChords::forCommand(command);
+        EXPECT_TRUE(chord.has_value()) << name;
+        if (chord)
+            chords.emplace_back(name, *chord);
+    }
+    return chords;
+}
+
+TEST(DefaultChordTable, EveryActionOfTheDesignWithAChordHasOneAndOnlyThose) {
+    const std::set<AppAction> without{
+        AppAction::duplicatePane,     AppAction::renamePane,       AppAction::renameTab,
+        AppAction::exportSession,     AppAction::selectAllOutput,  AppAction::toggleStatusBar,
+        AppAction::togglePaneHeaders, AppAction::presentationMode, AppAction::toggleDensity,
+        AppAction::equalizePanes,     AppAction::detachPane,       AppAction::movePaneToNewTab,
+        AppAction::detachTab,         AppAction::mergeAllWindows,  AppAction::toggleQuickTerminal,
+        AppAction::togglePrivateMode};
+    for (AppAction action : allCases<AppAction>())
+        EXPECT_EQ(AppActions::defaultChord(action).has_value(), !without.contains(action))
+            << caseText(action);
+}
+
+TEST(DefaultChordTable, NoDefaultUsesSuperOrAChordADesktopReservesAndNoneIsShared) {
+    std::map<std::string, std::string> owners; // Qt's sequence text -> the command that has it
+    for (const auto& [name, chord] : allDefaultChords()) {
+        EXPECT_FALSE(chord.modifiers.contains(KeyModifiers::command)) << name;
+        EXPECT_FALSE(DefaultChords::isReserved(chord)) << name << " " << chord.description();
+        const QKeySequence sequence = toQKeySequence(chord);
+        ASSERT_FALSE(sequence.isEmpty()) << name;
+        const auto [at, inserted] = owners.emplace(sequence.toString().toStdString(), name);
+        EXPECT_TRUE(inserted) << name << " shares " << at->first << " with " << at->second;
+        // Written back and read again it is the same chord, as a stored binding would be.
+        EXPECT_EQ(KeyChord::parse(chord.description()), chord) << name;
+    }
+}
+
+TEST(DefaultChordTable, TheReservedListParsesAndCatchesTheDesktopsChords) {
+    for (const ReservedChord& entry : DefaultChords::reservedChords()) {
+        const auto chord = KeyChord::parse(entry.chord);
+        ASSERT_TRUE(chord.has_value()) << entry.chord;
+        EXPECT_TRUE(DefaultChords::isReserved(*chord)) << entry.chord;
+        EXPECT_FALSE(entry.reservedBy.empty()) << entry.chord;
+    }
+    struct Case {
+        const char* chord;
+        bool reserved;
+    };
+    const Case cases[] = {
+        {"cmd+d", true},               // openbox's show desktop: every Super chord
+        {"ctrl+opt+shift+left", true}, // GNOME's move to the workspace on the left
+        {"ctrl+f5", true},             // a workspace in KDE Plasma and Xfce
+        {"ctrl+opt+7", true},          // a workspace in Xfce
+        {"opt+f4", true},              // closing the window everywhere
+        {"ctrl+shift+t", false},
+        {"ctrl+shift+left", false},
+        {"opt+1", false},
+        {"ctrl+shift+f5", false},
+    };
+    for (const Case& item : cases)
+        EXPECT_EQ(DefaultChords::isReserved(*KeyChord::parse(item.chord)), item.reserved) << item.chord;
+}
+
+TEST(DefaultChordTable, TheLinuxTerminalsHabitsHold) {
+    struct Case {
+        AppAction action;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {AppAction::newTab, "Ctrl+Shift+T"},
+        {AppAction::newWindow, "Ctrl+Shift+N"},
+        {AppAction::closePane, "Ctrl+Shift+W"},
+        {AppAction::find, "Ctrl+Shift+F"},
+        {AppAction::findNext, "Ctrl+Shift+G"},
+        {AppAction::findPrevious, "Ctrl+Shift+H"},
+        {AppAction::commandPalette, "Ctrl+Shift+P"},
+        {AppAction::clearScrollback, "Ctrl+Shift+K"},
+        {AppAction::nextTab, "Ctrl+PageDown"},
+        {AppAction::previousTab, "Ctrl+PageUp"},
+        {AppAction::tab1, "Alt+1"},
+        {AppAction::tab9, "Alt+9"},
+        {AppAction::fontBigger, "Ctrl++"},
+        {AppAction::fontSmaller, "Ctrl+-"},
+        {AppAction::fontReset, "Ctrl+0"},
+        {AppAction::openSettings, "Ctrl+,"},
+        {AppAction::splitRight, "Ctrl+Shift+D"},
+        {AppAction::splitDown, "Ctrl+Alt+Shift+D"},
+    };
+    for (const Case& item : cases)
+        EXPECT_EQ(AppActions::defaultChord(item.action)->symbolic(), item.shown) << caseText(item.action);
+    EXPECT_EQ(DefaultChords::forCommand(StandardCommand::quit)->symbolic(), "Ctrl+Shift+Q");
+    EXPECT_EQ(DefaultChords::forCommand(StandardCommand::copy)->symbolic(), "Ctrl+Shift+C");
+    EXPECT_EQ(DefaultChords::forCommand(StandardCommand::paste)->symbolic(), "Ctrl+Shift+V");
 }
 
 TEST(ActionCatalogue, ToolbarCandidatesAreTheFifteenInTheirOrder) {

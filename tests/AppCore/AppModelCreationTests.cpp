@@ -1,4 +1,5 @@
 #include "common/AppTestSupport.h"
+#include "common/FilePermissionsEnforced.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -31,6 +32,61 @@ TEST_F(AppModelCreation, AnUnreadableHostsFileIsSetAsideWithOneWarningAndAMissin
     AppModel fresh(environment);
     EXPECT_TRUE(fresh.storageWarnings().empty());
     EXPECT_TRUE(fresh.manualHosts().empty());
+}
+
+TEST_F(AppModelCreation, AStoreThatCannotBeReadAsItStandsGetsAWarningAndIsKept) {
+    const std::string huge(9u << 20, ' ');
+    struct Case {
+        std::string file;
+        std::string content;
+        std::filesystem::perms mode;
+        std::vector<std::string> warnings;
+    };
+    const auto readWrite = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+    const Case cases[] = {
+        {"settings.json",
+         "{}",
+         std::filesystem::perms::none,
+         {"The settings file could not be read (permission denied) and was left as it is. Defaults are in "
+          "use."}},
+        {"ai-providers.json",
+         huge,
+         readWrite,
+         {"The assistant providers file is larger than 8 MiB, so it was not read, and was left as it is. "
+          "Defaults are in use."}},
+        {"history.jsonl", huge, readWrite, {}},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.file);
+        std::filesystem::remove_all(data());
+        std::filesystem::create_directories(data());
+        writeFile(data() / item.file, item.content);
+        std::filesystem::permissions(data() / item.file, item.mode);
+        {
+            test::FilePermissionsEnforced enforced;
+            AppModel model(environment);
+            EXPECT_EQ(model.storageWarnings(), item.warnings);
+            EXPECT_EQ(model.settings(), AppSettings());
+        }
+        EXPECT_EQ(std::filesystem::status(data() / item.file).permissions(), item.mode);
+        EXPECT_EQ(std::filesystem::file_size(data() / item.file), item.content.size());
+    }
+}
+
+TEST_F(AppModelCreation, ADamagedLastSessionIsSetAsideWithAWarning) {
+    writeFile(data() / "last-session.json", "{ not json");
+    AppModel model(environment);
+    EXPECT_EQ(model.loadLastSession(), std::nullopt);
+    ASSERT_EQ(model.storageWarnings().size(), 1u);
+    const std::string& warning = model.storageWarnings().front();
+    const std::string prefix = "The last session file could not be read and was set aside as ";
+    const std::string suffix = ". Defaults are in use.";
+    ASSERT_EQ(warning.rfind(prefix, 0), 0u) << warning;
+    ASSERT_GT(warning.size(), prefix.size() + suffix.size());
+    EXPECT_EQ(warning.substr(warning.size() - suffix.size()), suffix);
+    const std::string backup = warning.substr(prefix.size(), warning.size() - prefix.size() - suffix.size());
+    EXPECT_EQ(backup.rfind("last-session.json.unreadable-", 0), 0u) << backup;
+    EXPECT_TRUE(std::filesystem::exists(data() / backup)) << backup;
 }
 
 TEST_F(AppModelCreation, WithoutASnippetsFileTheStarterSnippetsAreUsedSilently) {

@@ -82,6 +82,20 @@ TEST(LinkPolicy, SchemesDecideInAnyLetterCase) {
         EXPECT_EQ(LinkPolicy::decision(item.scheme), item.expected) << item.scheme;
 }
 
+TEST(LinkPolicy, OnlyAFileLinkToThisComputerIsRevealed) {
+    using LinkPolicy::Decision;
+    struct Case {
+        const char* host;
+        Decision expected;
+    };
+    const Case cases[] = {{"", Decision::reveal},          {"localhost", Decision::reveal},
+                          {"LocalHost", Decision::reveal}, {"otherhost", Decision::refuse},
+                          {"127.0.0.1", Decision::refuse}, {"localhost.example.com", Decision::refuse}};
+    for (const Case& item : cases)
+        EXPECT_EQ(LinkPolicy::decision("file", item.host), item.expected) << item.host;
+    EXPECT_EQ(LinkPolicy::decision("https", "otherhost"), Decision::open) << "only file links are local";
+}
+
 TEST(PaneDrag, TheNearestEdgeWinsAndTiesGoLeftRightTopBottom) {
     struct Case {
         double x, y;

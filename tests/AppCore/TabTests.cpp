@@ -285,6 +285,49 @@ TEST_F(Tabs, DuplicatingAndOpeningAHostSplitToTheRight) {
     EXPECT_EQ(model.sessions().size(), 4u);
 }
 
+TEST_F(Tabs, ASplitThatWouldLeaveAPaneTooSmallForItsTerminalIsRefusedWithABanner) {
+    // The canvas of a window without a controller is 1000 x 700; compact headers are 24 high.
+    struct Case {
+        const char* name;
+        SplitAxis axis;
+        bool headers;
+        std::size_t panes; // where repeated splits of the newest pane stop
+    };
+    const Case cases[] = {
+        {"side by side", SplitAxis::horizontal, true, 4}, // 497, 245.5, 119.75 wide; 56.9 is too narrow
+        {"stacked", SplitAxis::vertical, true, 4},        // 82.25 high holds 58 under the header; 38 does not
+        {"stacked without headers", SplitAxis::vertical, false, 5},
+    };
+    for (const Case& item : cases) {
+        AppModel& model = makeModel();
+        AppSettings settings = model.settings();
+        settings.showPaneHeaders = item.headers;
+        model.setSettings(settings);
+        WindowState* window = model.openWindow();
+        for (int attempt = 0; attempt < 30; ++attempt)
+            model.splitPane(*window->focusedPane(), item.axis, SessionKind::localShell(), *window);
+        EXPECT_EQ(window->tabs()[0].panes.size(), item.panes) << item.name;
+        ASSERT_TRUE(window->banner().has_value()) << item.name;
+        EXPECT_EQ(window->banner()->style, Banner::Style::info) << item.name;
+        EXPECT_EQ(window->banner()->text, "This pane is too small to split: a terminal would not fit.")
+            << item.name;
+
+        // A refused split changes nothing else: layout, focus, sessions.
+        const TabModel before = window->tabs()[0];
+        const std::size_t sessions = model.sessions().size();
+        window->setBanner(std::nullopt);
+        EXPECT_FALSE(model.splitPane(*window->focusedPane(), item.axis, SessionKind::localShell(), *window));
+        EXPECT_EQ(window->tabs()[0], before) << item.name;
+        EXPECT_EQ(model.sessions().size(), sessions) << item.name;
+        EXPECT_TRUE(window->banner().has_value()) << item.name;
+        // The other way there is still room.
+        const SplitAxis other =
+            item.axis == SplitAxis::horizontal ? SplitAxis::vertical : SplitAxis::horizontal;
+        EXPECT_TRUE(model.splitPane(*window->focusedPane(), other, SessionKind::localShell(), *window))
+            << item.name;
+    }
+}
+
 TEST_F(Tabs, ResizingMovesTheDividerAndEqualizingEvensItOut) {
     AppModel& model = makeModel();
     WindowState* window = model.openWindow(std::vector<TabModel>{panesTab(2)});

@@ -76,7 +76,7 @@ TEST_F(Workspaces, AFullScreenWindowReopensFullScreenAtItsEarlierPlace) {
 
     controllers.clear();
     AppModel& reopened = makeModel();
-    const auto last = reopened.stores().loadLastSession();
+    const auto last = reopened.loadLastSession();
     ASSERT_TRUE(last);
     const auto windows = reopened.openWorkspace(*last, true);
     ASSERT_EQ(windows.size(), 1u);

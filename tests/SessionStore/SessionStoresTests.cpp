@@ -87,7 +87,7 @@ TEST(SessionStores, VersionOneLastSessionMigratesAndStaysVersionOneOnDisk) {
     writeFile(stores.locations.lastSession(), original);
 
     const auto before = std::chrono::system_clock::now();
-    const std::optional<WorkspaceSnapshot> snapshot = stores.loadLastSession();
+    const std::optional<WorkspaceSnapshot> snapshot = stores.loadLastSession().value();
     const auto after = std::chrono::system_clock::now();
 
     ASSERT_TRUE(snapshot.has_value());
@@ -103,17 +103,22 @@ TEST(SessionStores, VersionOneLastSessionMigratesAndStaysVersionOneOnDisk) {
 
     ASSERT_TRUE(stores.lastSession.save(*snapshot).ok());
     EXPECT_EQ(Json::parse(readFile(stores.locations.lastSession()))["schemaVersion"], 2);
-    EXPECT_EQ(stores.loadLastSession(), snapshot);
+    EXPECT_EQ(stores.loadLastSession().value(), snapshot);
 }
 
 TEST(SessionStores, VersionOneLastSessionThatIsNotAListIsSetAside) {
     TemporaryDirectory folder;
     const SessionStores stores{StoreLocations(folder.path())};
     writeFile(stores.locations.lastSession(), envelope(1, Json{{"windows", Json::array()}}));
-    EXPECT_FALSE(stores.loadLastSession().has_value());
+    const LoadOutcome<WorkspaceSnapshot> outcome = stores.loadLastSession();
+    EXPECT_FALSE(outcome.value().has_value());
     const auto entries = folderEntries(folder.path());
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].rfind("last-session.json.unreadable-", 0), 0u) << entries[0];
+    // The caller learns where the file went, to tell the user.
+    ASSERT_NE(outcome.recoveredCase(), nullptr);
+    ASSERT_TRUE(outcome.recoveredCase()->backup.has_value());
+    EXPECT_EQ(outcome.recoveredCase()->backup->filename().string(), entries[0]);
 }
 
 TEST(SessionStores, LastSessionKeepsOnlyWindowsWithTabsAndAValidSelection) {
@@ -143,11 +148,12 @@ TEST(SessionStores, LastSessionKeepsOnlyWindowsWithTabsAndAValidSelection) {
         ASSERT_TRUE(stores.lastSession.save(stored).ok());
         const std::string onDisk = readFile(stores.locations.lastSession());
 
-        const std::optional<WorkspaceSnapshot> restored = stores.loadLastSession();
+        const LoadOutcome<WorkspaceSnapshot> outcome = stores.loadLastSession();
+        const std::optional<WorkspaceSnapshot> restored = outcome.value();
 
         EXPECT_EQ(readFile(stores.locations.lastSession()), onDisk) << "the repair is not written back";
         if (!testCase.expectedSelections) {
-            EXPECT_FALSE(restored.has_value());
+            EXPECT_TRUE(outcome.isMissing()) << "nothing to restore is no damage";
             continue;
         }
         ASSERT_TRUE(restored.has_value());

@@ -1,5 +1,6 @@
 #include "SampleStore.h"
 #include "StoreTestFiles.h"
+#include "common/FilePermissionsEnforced.h"
 #include "common/TemporaryDirectory.h"
 
 #include "SessionStore/VersionedStore.h"
@@ -20,6 +21,7 @@ using storetest::readFile;
 using storetest::Sample;
 using storetest::sampleStore;
 using storetest::writeFile;
+using test::FilePermissionsEnforced;
 using test::TemporaryDirectory;
 
 std::int64_t nowSeconds() {
@@ -172,6 +174,64 @@ TEST(VersionedStore, EveryUnusableFileIsSetAsideAndRecovered) {
         EXPECT_FALSE(fs::exists(path));
         if (testCase.content) {
             EXPECT_EQ(readFile(*recovered->backup), *testCase.content) << "the data survives unchanged";
+        }
+    }
+}
+
+TEST(VersionedStore, AFileThatCannotBeReadAsItStandsIsLeftWhereAndAsItIs) {
+    using Cause = LoadOutcome<Sample>::Unreadable::Cause;
+    const std::string stored = envelopeText(1, goodPayload);
+    // An envelope padded with white space to `size` bytes.
+    const auto padded = [&](std::size_t size) { return stored + std::string(size - stored.size(), ' '); };
+    struct Case {
+        std::string name;
+        std::string content;
+        fs::perms mode;
+        std::optional<Cause> cause; // nothing: read as usual
+    };
+    const Case cases[] = {
+        {"no permission to read it", stored, fs::perms::none, Cause::permission},
+        {"write permission only", stored, fs::perms::owner_write, Cause::permission},
+        {"one byte over the limit", padded(envelope::maximumFileBytes + 1),
+         fs::perms::owner_read | fs::perms::owner_write, Cause::tooLarge},
+        {"exactly at the limit", padded(envelope::maximumFileBytes),
+         fs::perms::owner_read | fs::perms::owner_write, std::nullopt},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        TemporaryDirectory folder;
+        const fs::path path = folder / "settings.json";
+        writeFile(path, testCase.content);
+        fs::permissions(path, testCase.mode);
+        const auto store = sampleStore(path);
+
+        LoadOutcome<Sample> outcome;
+        Status<StoreFailure> saved = Ok{};
+        {
+            FilePermissionsEnforced enforced;
+            outcome = store.load();
+            saved = store.save(Sample{"replacement", 1});
+        }
+
+        EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{"settings.json"});
+        EXPECT_EQ(fs::status(path).permissions(), testCase.mode);
+        if (!testCase.cause) {
+            EXPECT_EQ(outcome, LoadOutcome<Sample>::loaded(Sample{"ok", 3}));
+            EXPECT_TRUE(saved.ok());
+            continue;
+        }
+        const auto* unreadable = outcome.unreadableCase();
+        ASSERT_NE(unreadable, nullptr);
+        EXPECT_EQ(unreadable->cause, *testCase.cause);
+        EXPECT_FALSE(unreadable->reason.empty());
+        // A save would put this build's defaults over data it never saw.
+        ASSERT_FALSE(saved.ok());
+        EXPECT_EQ(saved.error().kind, StoreFailure::Kind::replace);
+        EXPECT_EQ(readFile(path), testCase.content);
+        // Once the file can be read again, it is read again.
+        if (*testCase.cause == Cause::permission) {
+            fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+            EXPECT_EQ(store.load(), LoadOutcome<Sample>::loaded(Sample{"ok", 3}));
         }
     }
 }

@@ -237,19 +237,23 @@ TEST(TerminalSession, SamplingSeesAForegroundJobAndReportsItsEndOnce) {
     EXPECT_EQ(shell.session.foregroundProcessName(), "sh");
 }
 
-TEST(TerminalSession, AJobWhoseProcessCanNoLongerBeNamedEndsUnderTheNameItRanUnder) {
-    // The pipeline's group is named after its first process, which ends long before the job does.
+TEST(TerminalSession, APipelineWhoseFirstCommandEndedIsNamedAfterTheCommandStillRunning) {
+    // The pipeline's group is named after its first process, which ends long before the job does:
+    // here `cat`, which ends when the terminal gives it end-of-file.
     ShellSession shell;
     ASSERT_TRUE(shell.startAndWaitForPrompt()) << shell.session.bufferText();
-    shell.session.send("sleep 1 | sleep 30\r");
+    shell.session.send("cat | tail -f /dev/null\r");
     ASSERT_TRUE(waitUntil([&] {
         shell.session.refreshProcessState();
-        return shell.session.foregroundProcessName() == "sleep";
+        return shell.session.foregroundProcessName() == "cat";
     }));
-    ASSERT_TRUE(waitUntil([&] {
-        shell.session.refreshProcessState();
-        return shell.session.hasForegroundJob() && !shell.session.foregroundProcessName();
-    }));
+    const std::int32_t group = shell.session.resources()->pid;
+    shell.session.send("\x04");
+    ASSERT_TRUE(waitUntil([&] { return !ProcessProbe::snapshot(group); }));
+    shell.session.refreshProcessState();
+    EXPECT_TRUE(shell.session.hasForegroundJob());
+    EXPECT_EQ(shell.session.foregroundProcessName(), "tail");
+    EXPECT_EQ(shell.session.resources()->name, "tail");
     shell.scheduler.advance(5s);
     shell.session.send("\x03");
     ASSERT_TRUE(waitUntil([&] {
@@ -257,7 +261,7 @@ TEST(TerminalSession, AJobWhoseProcessCanNoLongerBeNamedEndsUnderTheNameItRanUnd
         return !shell.session.hasForegroundJob();
     }));
     ASSERT_EQ(shell.jobsEnded.size(), 1u);
-    EXPECT_EQ(shell.jobsEnded.front().first, "sleep");
+    EXPECT_EQ(shell.jobsEnded.front().first, "tail");
     EXPECT_DOUBLE_EQ(shell.jobsEnded.front().second, 5.0);
 }
 

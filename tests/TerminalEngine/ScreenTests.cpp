@@ -98,6 +98,21 @@ TEST(TerminalScreen, WrapsWithThePendingWrapRule) {
          "\x1b[4;1H"
          "0123456789XY",
          "||0123456789|XY", "4,3"},
+        {"backspace with a wrap pending moves left from the last column", "0123456789\bX", "01234567X9",
+         "1,10"},
+        {"backspace with a wrap pending then CUB", "0123456789\b\x1b[DX", "0123456X89", "1,9"},
+        {"without auto-wrap a wide character at the margin is not drawn",
+         "\x1b[?7l"
+         "123456789\xe4\xb8\xad",
+         "123456789", "1,10"},
+        {"without auto-wrap a wide character on a full row is not drawn",
+         "\x1b[?7l"
+         "0123456789\xe4\xb8\xad",
+         "0123456789", "1,10"},
+        {"without auto-wrap a wide character still fits one column before the margin",
+         "\x1b[?7l"
+         "12345678\xe4\xb8\xad",
+         "12345678\xe4\xb8\xad", "1,10"},
     });
 }
 

@@ -191,5 +191,39 @@ TEST(TerminalText, FindsLinks) {
     EXPECT_EQ(bracketed->uri, "https://x.org/p(1)");
 }
 
+TEST(TerminalText, LinksAreLookedForWithinAFixedReachOfThePointer) {
+    // The pointer rests on the first column of the line's last row; the link starts that many rows up.
+    struct Case {
+        const char* name;
+        std::string printed;
+        std::optional<std::string> uri; // nothing: no link found
+        std::size_t spans = 0;          // rows of cells to underline
+    };
+    const std::string shortTail(4000, 'a');
+    const std::string longTail(10000, 'a');
+    const Case cases[] = {
+        {"a URL within reach", "https://example.com/" + shortTail + " end",
+         "https://example.com/" + shortTail, 51},
+        {"a URL that starts beyond reach", "https://example.com/" + longTail + " end", std::nullopt, 0},
+        {"a URL at the end of a line far longer than the reach",
+         std::string(99990, 'x') + " https://example.com/x", "https://example.com/x", 2},
+        {"an OSC 8 hyperlink is underlined within reach only",
+         "\x1b]8;;https://h.example/\x1b\\" + std::string(10000, 'b') + "\x1b]8;;\x1b\\",
+         "https://h.example/", 53},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        Terminal terminal(sized(80, 24, 2000));
+        terminal.feed(item.printed);
+        auto access = terminal.lock();
+        const auto link = access.linkAt(access.cursor().row, 0);
+        ASSERT_EQ(link.has_value(), item.uri.has_value());
+        if (!link)
+            continue;
+        EXPECT_EQ(link->uri, *item.uri);
+        EXPECT_EQ(link->cells.size(), item.spans);
+    }
+}
+
 } // namespace
 } // namespace ravlen::vt

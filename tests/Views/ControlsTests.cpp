@@ -39,7 +39,7 @@ struct ButtonFixture {
         button = new IconButton(&window, &scheduler);
         button->setSymbol("sidebar.left");
         button->setHelp(QStringLiteral("Toggle Sidebar"));
-        button->setShortcut(QStringLiteral("Super+0"));
+        button->setShortcut(QStringLiteral("Ctrl+0"));
         button->setRichTip(true);
         button->setThemePalette(darkPalette());
         button->move(20, 20);
@@ -62,7 +62,7 @@ TEST(IconButton, RichTipShowsOnlyAfterTheDelayWhileHovered) {
     ASSERT_TRUE(button.isTipVisible());
     ASSERT_NE(button.tip(), nullptr);
     EXPECT_EQ(button.tip()->title(), QStringLiteral("Toggle Sidebar"));
-    EXPECT_EQ(button.tip()->shortcut(), QStringLiteral("Super+0"));
+    EXPECT_EQ(button.tip()->shortcut(), QStringLiteral("Ctrl+0"));
     EXPECT_EQ(button.tip()->parentWidget(), &fixture.window);
     // Anchored at the bottom centre, 32 points down.
     const QRectF capsule = button.tip()->capsuleRect().translated(button.tip()->pos());
@@ -124,9 +124,9 @@ TEST(IconButton, SystemTooltipAndAccessibleName) {
         QString shown; // the tooltip's visible text
     };
     const Case cases[] = {
-        {false, QStringLiteral("Super+T"), QStringLiteral("New <Tab>  Super+T")},
+        {false, QStringLiteral("Ctrl+Shift+T"), QStringLiteral("New <Tab>  Ctrl+Shift+T")},
         {false, QString(), QStringLiteral("New <Tab>")},
-        {true, QStringLiteral("Super+T"), QString()},
+        {true, QStringLiteral("Ctrl+Shift+T"), QString()},
     };
     for (const Case& c : cases) {
         IconButton button;

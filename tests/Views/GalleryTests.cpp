@@ -65,7 +65,7 @@ QImage gallery(const Palette& palette) {
         auto* button = new IconButton(&window, &scheduler);
         button->setSymbol(c.symbol);
         button->setHelp(QStringLiteral("Split Right"));
-        button->setShortcut(QStringLiteral("Super+D"));
+        button->setShortcut(QStringLiteral("Ctrl+Shift+D"));
         button->setRichTip(true);
         button->setActive(c.active);
         if (c.tinted) {
@@ -94,8 +94,9 @@ QImage gallery(const Palette& palette) {
     rowText->move(10, 5);
     auto* empty = new EmptyStateView(&window);
     empty->setThemePalette(palette);
-    empty->setContent("rectangle.3.group", QStringLiteral("No saved workspace"),
-                      QStringLiteral("Arrange windows and panes, then press Super+S to keep the layout."));
+    empty->setContent(
+        "rectangle.3.group", QStringLiteral("No saved workspace"),
+        QStringLiteral("Arrange windows and panes, then press Ctrl+Shift+S to keep the layout."));
     empty->setGeometry(260, 70, 240, 130);
     auto* card = new InspectorCard(&window);
     card->setThemePalette(palette);

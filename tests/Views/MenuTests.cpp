@@ -38,7 +38,7 @@ TEST_F(Menus, TheMenuButtonOpensTheApplicationsMenusInOrder) {
     EXPECT_EQ(titles(*menu), (QStringList{"Ravlen", "Shell", "Edit", "View", "Panes", "Tabs", "Window"}));
     const QMenu& application = *menu->actions().at(0)->menu();
     EXPECT_EQ(titles(application), (QStringList{"About Ravlen", "-", "Settings…", "Private Mode", "-",
-                                                "Hide Ravlen", "-", "Quit Ravlen"}));
+                                                "Minimize All Windows", "-", "Quit Ravlen"}));
     const QMenu& shell = *menu->actions().at(1)->menu();
     EXPECT_EQ(titles(shell),
               (QStringList{"New Window", "New Tab", "Split Right", "Split Down", "-", "Duplicate Session",
@@ -52,27 +52,59 @@ TEST_F(Menus, TheMenuButtonOpensTheApplicationsMenusInOrder) {
     const QMenu& tabs = *menu->actions().at(5)->menu();
     EXPECT_EQ(tabs.actions().size(), 13);
     EXPECT_EQ(titles(tabs).last(), "Select Tab 9");
+    const QMenu& window = *menu->actions().at(6)->menu();
+    EXPECT_EQ(titles(window),
+              (QStringList{"Minimize", "Maximize", "-", "New Window on Display", "Move Window to Display",
+                           "Move Window to Next Display", "Merge All Windows", "-", "Quick Terminal", "-",
+                           "Raise All Windows"}));
+}
+
+TEST_F(Menus, EveryItemShowsItsChordInOneLinuxStyle) {
+    std::unique_ptr<QMenu> menu(actions.makeMainMenu());
+    for (const QMenu* submenu : menu->findChildren<QMenu*>()) {
+        for (const QAction* item : submenu->actions()) {
+            const QString text = item->text();
+            EXPECT_FALSE(text.contains("Meta") || text.contains("Super")) << text.toStdString();
+            // An item with a shortcut shows that very chord, as KeyChord writes it.
+            if (!item->shortcut().isEmpty()) {
+                EXPECT_FALSE(shownChord(*item).isEmpty()) << text.toStdString();
+            }
+        }
+    }
+    for (AppAction each : allCases<AppAction>()) {
+        const auto chord = AppActions::defaultChord(each);
+        EXPECT_EQ(shownChord(*actions.action(each)),
+                  chord ? QString::fromStdString(chord->symbolic()) : QString())
+            << caseText(each);
+    }
+    const QMenu& edit = *menu->actions().at(2)->menu();
+    EXPECT_EQ(shownChord(*edit.actions().at(0)), "Ctrl+Shift+C"); // Copy, as the pane answers it
+    EXPECT_EQ(shownChord(*edit.actions().at(1)), "Ctrl+Shift+V"); // Paste
+    const QMenu& application = *menu->actions().at(0)->menu();
+    EXPECT_EQ(shownChord(*application.actions().last()), "Ctrl+Shift+Q");
 }
 
 TEST_F(Menus, ItemsShowTheChordInForceAndTheFirstActionKeepsASharedChord) {
     QAction& find = *actions.action(AppAction::find);
-    EXPECT_EQ(shownChord(find), "Super+F");
-    EXPECT_EQ(find.shortcut(), QKeySequence(Qt::META | Qt::Key_F));
+    EXPECT_EQ(shownChord(find), "Ctrl+Shift+F");
+    EXPECT_EQ(find.shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
 
     AppSettings settings = fixture.model->settings();
+    // A stored binding keeps its meaning: cmd is Super.
     settings.keyBindings["find"] = *KeyChord::parse("ctrl+opt+cmd+f");
     // A later action bound to New Tab's chord leaves the chord to New Tab.
-    settings.keyBindings["zoomPane"] = *KeyChord::parse("cmd+t");
+    settings.keyBindings["zoomPane"] = *KeyChord::parse("ctrl+shift+t");
     fixture.model->setSettings(settings);
     actions.refreshShortcuts();
     EXPECT_EQ(shownChord(find), "Ctrl+Alt+Super+F");
-    EXPECT_EQ(actions.action(AppAction::newTab)->shortcut(), QKeySequence(Qt::META | Qt::Key_T));
+    EXPECT_EQ(find.shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::META | Qt::Key_F));
+    EXPECT_EQ(actions.action(AppAction::newTab)->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
     EXPECT_TRUE(actions.action(AppAction::zoomPane)->shortcut().isEmpty());
 
     settings.keyBindings.clear();
     fixture.model->setSettings(settings);
     actions.refreshShortcuts();
-    EXPECT_EQ(shownChord(find), "Super+F");
+    EXPECT_EQ(shownChord(find), "Ctrl+Shift+F");
 }
 
 TEST_F(Menus, BoundChordsAreReservedFromTheTerminalAndOtherKeysAreNot) {
@@ -81,17 +113,29 @@ TEST_F(Menus, BoundChordsAreReservedFromTheTerminalAndOtherKeysAreNot) {
         Qt::KeyboardModifiers modifiers;
         bool reserved;
     };
+    const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
     const Case cases[] = {
-        {Qt::Key_T, Qt::MetaModifier, true},
-        {Qt::Key_BraceRight, Qt::MetaModifier | Qt::ShiftModifier, true}, // Shift+Super+]
-        {Qt::Key_Q, Qt::MetaModifier, true},
+        {Qt::Key_T, ctrlShift, true},
+        {Qt::Key_BraceRight, ctrlShift, true}, // Ctrl+Shift+], the next pane
+        {Qt::Key_Plus, ctrlShift, true},       // Ctrl++ typed as Ctrl+Shift+=
+        {Qt::Key_Q, ctrlShift, true},
+        {Qt::Key_1, Qt::AltModifier, true},
+        {Qt::Key_PageDown, Qt::ControlModifier, true},
+        {Qt::Key_T, Qt::MetaModifier, false}, // Super belongs to the desktop
         {Qt::Key_T, Qt::ControlModifier, false},
-        {Qt::Key_W, Qt::AltModifier, false},
-        {Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier, false}, // the view's own copy
+        {Qt::Key_W, Qt::ControlModifier, false},
+        {Qt::Key_A, Qt::ControlModifier, false},
+        {Qt::Key_B, Qt::AltModifier, false},
+        {Qt::Key_Left, Qt::ControlModifier, false},
+        {Qt::Key_BraceRight, Qt::ShiftModifier, false}, // a typed }
+        {Qt::Key_C, ctrlShift, false},                  // the view's own copy
     };
     for (const Case& each : cases) {
         const QKeyEvent event(QEvent::KeyPress, each.key, each.modifiers);
-        EXPECT_EQ(actions.isReservedChord(event), each.reserved) << each.key;
+        EXPECT_EQ(actions.isReservedChord(event), each.reserved)
+            << QKeySequence(QKeyCombination(each.modifiers, static_cast<Qt::Key>(each.key)))
+                   .toString()
+                   .toStdString();
     }
 }
 

@@ -67,6 +67,13 @@ TEST(Symbols, EveryViewAndActionSymbolHasAGlyph) {
     EXPECT_FALSE(Symbols::glyph("").has_value());
 }
 
+TEST(Symbols, ThePaletteShowsItsOwnSymbolNotAnotherPlatformsCommandKey) {
+    constexpr char16_t commandKeyCap = 0xeae7; // Material's keyboard_command_key
+    const auto glyph = Symbols::glyph(AppActions::symbol(AppAction::commandPalette));
+    ASSERT_TRUE(glyph.has_value());
+    EXPECT_NE(*glyph, commandKeyCap);
+}
+
 TEST(Symbols, TheFontHoldsEveryGlyphOfTheTable) {
     ASSERT_TRUE(Symbols::fontAvailable());
     const QRawFont raw = QRawFont::fromFont(Symbols::font(16));

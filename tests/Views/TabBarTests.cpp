@@ -120,7 +120,7 @@ TEST(TabStrip, SidebarButtonTogglesTheSidebarAndShowsItsState) {
     StripFixture::settle(state);
     EXPECT_EQ(bar.sidebarButton()->isActive(), state.sidebarVisible());
     EXPECT_EQ(bar.sidebarButton()->help(), "Toggle Sidebar");
-    EXPECT_EQ(bar.sidebarButton()->shortcut(), "Alt+Super+S");
+    EXPECT_EQ(bar.sidebarButton()->shortcut(), "Ctrl+Alt+Shift+B");
 }
 
 TEST(TabStrip, ToolbarShowsTheStoredCandidatesInStoredOrder) {
@@ -151,7 +151,7 @@ TEST(TabStrip, ToolbarShowsTheStoredCandidatesInStoredOrder) {
     fixture.changeSettings([](AppSettings& settings) { settings.toolbarItems = {"find", "saveWorkspace"}; });
     StripFixture::settle(state);
     EXPECT_EQ(toolbar.button(AppAction::find)->help(), "Find");
-    EXPECT_EQ(toolbar.button(AppAction::find)->shortcut(), "Super+F");
+    EXPECT_EQ(toolbar.button(AppAction::find)->shortcut(), "Ctrl+Shift+F");
     EXPECT_EQ(toolbar.button(AppAction::saveWorkspace)->help(), "Save Workspace");
     EXPECT_EQ(toolbar.button(AppAction::find)->symbol(), "magnifyingglass");
 

@@ -156,6 +156,31 @@ TEST(PlacementEngine, NewWindowsCascadeAndWrap) {
     }
 }
 
+TEST(PlacementEngine, ANewWindowStepsOffTheCornersOfOpenWindowsWithinTheVisibleFrame) {
+    const Rect visible{0, 0, 1440, 875};
+    const Rect centred{200, 97, 1040, 681};
+    struct Case {
+        const char* name;
+        Rect frame;
+        std::vector<Rect> taken;
+        Rect expected;
+    };
+    const std::vector<Case> cases{
+        {"nothing open", centred, {}, centred},
+        {"another corner", centred, {{100, 50, 1040, 681}}, centred},
+        {"same corner, other size", centred, {{200, 178, 600, 600}}, {226, 71, 1040, 681}},
+        {"two steps", centred, {centred, {226, 71, 1040, 681}}, {252, 45, 1040, 681}},
+        // A frame filling the visible frame shrinks by the step rather than leave it.
+        {"filling the display", visible, {visible}, {26, 0, 1414, 849}},
+        // No room for even half of the window past the last step: back to the top left.
+        {"out of room", {1400, 0, 40, 875}, {{1400, 0, 40, 875}}, {0, 0, 40, 875}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(clearOf(c.frame, c.taken, visible), c.expected);
+    }
+}
+
 TEST(PlacementEngine, MoveKeepsTheRelativePlaceAndSize) {
     const ScreenDescriptor wide(2, "W", {1440, 0, 1920, 1080}, {1440, 0, 1920, 1055}, 1, false);
     const ScreenDescriptor laptop16(3, "L", {0, 0, 1728, 1117}, {0, 0, 1728, 1085}, 2, true);

@@ -179,7 +179,9 @@ private:
     void changePalette(const std::function<void(vt::Palette&)>& change);
     void resetCursorBlink();
     QRect cursorRect() const;
-    void updateHoveredLink(QPoint position, vt::TerminalAccess& access);
+    // Looks for the link under the pointer again; within the cell looked at last, only when the content
+    // may have changed.
+    void updateHoveredLink(QPoint position, vt::TerminalAccess& access, bool contentChanged = true);
     QPoint cellAt(QPoint position) const;
     std::optional<vt::MouseButton> mouseButtonOf(Qt::MouseButton button) const;
     bool reportMouse(vt::MouseAction action, vt::MouseButton button, QPoint position,
@@ -214,6 +216,7 @@ private:
     int cursorViewRow_ = 0;
     bool alternateScreen_ = false;
     std::optional<vt::Link> hoveredLink_;
+    std::optional<QPoint> hoveredCell_; // the cell hoveredLink_ was looked for under; none off the grid
     QPoint lastMousePosition_;
     bool pointerInside_ = false;
     QString preedit_; // input-method composition shown at the cursor

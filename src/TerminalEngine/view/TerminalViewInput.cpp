@@ -354,7 +354,7 @@ void TerminalView::mouseMoveEvent(QMouseEvent* event) {
         }
         scheduleFrame();
     }
-    updateHoveredLink(position, access);
+    updateHoveredLink(position, access, false);
 }
 
 void TerminalView::mouseReleaseEvent(QMouseEvent* event) {
@@ -397,12 +397,17 @@ void TerminalView::autoScrollStep() {
     scheduleFrame();
 }
 
-void TerminalView::updateHoveredLink(QPoint position, vt::TerminalAccess& access) {
+void TerminalView::updateHoveredLink(QPoint position, vt::TerminalAccess& access, bool contentChanged) {
+    std::optional<QPoint> cell;
+    if (rect().contains(position) && position.x() < gridWidth())
+        cell = cellAt(position);
+    // The look-up is the costly part of a pointer move, and the pointer crosses a cell in many moves.
+    if (!contentChanged && cell == hoveredCell_)
+        return;
+    hoveredCell_ = cell;
     std::optional<vt::Link> link;
-    if (rect().contains(position) && position.x() < gridWidth()) {
-        const QPoint cell = cellAt(position);
-        link = access.linkAt(cell.y(), cell.x());
-    }
+    if (cell)
+        link = access.linkAt(cell->y(), cell->x());
     if (link == hoveredLink_)
         return;
     hoveredLink_ = std::move(link);
@@ -413,6 +418,7 @@ void TerminalView::updateHoveredLink(QPoint position, vt::TerminalAccess& access
 void TerminalView::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
     pointerInside_ = false;
+    hoveredCell_.reset();
     if (hoveredLink_) {
         hoveredLink_.reset();
         setCursor(Qt::IBeamCursor);

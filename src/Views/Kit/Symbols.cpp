@@ -48,7 +48,8 @@ constexpr std::array entries{
     Entry{"chevron.left", "chevron_left", 0xe5cb},
     Entry{"chevron.right", "chevron_right", 0xe5cc},
     Entry{"chevron.up", "expand_less", 0xe5ce},
-    Entry{"command", "keyboard_command_key", 0xeae7},
+    // The palette's own symbol: a keycap of another platform's command key would mean nothing here.
+    Entry{"command", "manage_search", 0xf02f},
     Entry{"cpu", "memory", 0xe322},
     Entry{"desktopcomputer", "desktop_windows", 0xe30c},
     Entry{"display", "monitor", 0xef5b},

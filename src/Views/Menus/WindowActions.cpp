@@ -3,6 +3,7 @@
 #include "AppCore/ActionShortcuts.h"
 #include "AppCore/ActionState.h"
 #include "AppCore/AppModel.h"
+#include "AppCore/DefaultChords.h"
 #include "Views/Menus/FocusedTerminal.h"
 
 #include <QAction>
@@ -11,6 +12,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <set>
 
 namespace ravlen {
@@ -29,8 +31,8 @@ QMenu* addSubmenu(QMenu& parent, const QString& title, const std::vector<QAction
     return menu;
 }
 
-// Shifted punctuation arrives as its shifted character (Shift+Super+] as Shift+Super+}); the chords
-// name the key itself.
+// Shifted punctuation arrives as its shifted character (Ctrl+Shift+] as Ctrl+Shift+}); the chords
+// name the key itself, or the shifted character without Shift (Ctrl++ is typed as Ctrl+Shift+=).
 int unshiftedKey(int key) {
     static const std::map<int, int> keys{
         {Qt::Key_BraceLeft, Qt::Key_BracketLeft},
@@ -59,10 +61,6 @@ int unshiftedKey(int key) {
     return found == keys.end() ? key : found->second;
 }
 
-QString symbolicText(const KeyChord& chord) {
-    return QString::fromStdString(chord.symbolic());
-}
-
 } // namespace
 
 WindowActions::WindowActions(QWidget& window, WindowState* state, AppModel* model, MenuCommands commands)
@@ -87,25 +85,34 @@ WindowActions::WindowActions(QWidget& window, WindowState* state, AppModel* mode
                 run();
         };
     };
-    about_ = addStandard("About Ravlen", {}, command(commands_.showAbout));
-    hide_ = addStandard("Hide Ravlen", {QKeySequence(Qt::META | Qt::Key_H)}, command(commands_.hideAll));
-    quit_ = addStandard("Quit Ravlen", {QKeySequence(Qt::META | Qt::Key_Q)}, command(commands_.quit));
-    copy_ = addStandard("Copy", {QKeySequence(Qt::META | Qt::Key_C)}, &FocusedTerminal::copy);
-    paste_ = addStandard("Paste", {QKeySequence(Qt::META | Qt::Key_V)}, &FocusedTerminal::paste);
-    selectAll_ = addStandard("Select All", {QKeySequence(Qt::META | Qt::Key_A)}, &FocusedTerminal::selectAll);
-    minimise_ =
-        addStandard("Minimize", {QKeySequence(Qt::META | Qt::Key_M)}, [this] { window_.showMinimized(); });
-    zoom_ = addStandard("Zoom", {}, [this] {
+    about_ = addStandard("About Ravlen", std::nullopt, command(commands_.showAbout));
+    // Desktop words for the window commands: minimising all windows is what hiding the application
+    // comes to, and maximising is what zooming the window does.
+    minimiseAll_ = addStandard("Minimize All Windows", std::nullopt, command(commands_.minimiseAll));
+    quit_ =
+        addStandard("Quit Ravlen", DefaultChords::forCommand(StandardCommand::quit), command(commands_.quit));
+    // The terminal view answers its copy and paste chords itself (so they work in every pane without
+    // being taken from other widgets); the items only show them.
+    copy_ = addStandard("Copy", std::nullopt, &FocusedTerminal::copy);
+    showChord(*copy_, DefaultChords::forCommand(StandardCommand::copy));
+    paste_ = addStandard("Paste", std::nullopt, &FocusedTerminal::paste);
+    showChord(*paste_, DefaultChords::forCommand(StandardCommand::paste));
+    selectAll_ = addStandard("Select All", DefaultChords::forCommand(StandardCommand::selectAll),
+                             &FocusedTerminal::selectAll);
+    minimise_ = addStandard("Minimize", DefaultChords::forCommand(StandardCommand::minimize),
+                            [this] { window_.showMinimized(); });
+    maximise_ = addStandard("Maximize", std::nullopt, [this] {
         if (window_.isMaximized())
             window_.showNormal();
         else
             window_.showMaximized();
     });
-    fullScreen_ = addStandard("Enter Full Screen", {QKeySequence(Qt::CTRL | Qt::META | Qt::Key_F)}, [this] {
-        if (WindowController* controller = state_ && model_ ? model_->controllerFor(*state_) : nullptr)
-            controller->toggleFullScreen();
-    });
-    bringAllToFront_ = addStandard("Bring All to Front", {}, command(commands_.bringAllToFront));
+    fullScreen_ =
+        addStandard("Enter Full Screen", DefaultChords::forCommand(StandardCommand::enterFullScreen), [this] {
+            if (WindowController* controller = state_ && model_ ? model_->controllerFor(*state_) : nullptr)
+                controller->toggleFullScreen();
+        });
+    raiseAll_ = addStandard("Raise All Windows", std::nullopt, command(commands_.raiseAll));
 
     refreshShortcuts();
     if (model_) {
@@ -123,11 +130,14 @@ WindowActions::WindowActions(QWidget& window, WindowState* state, AppModel* mode
     validate();
 }
 
-QAction* WindowActions::addStandard(const QString& title, std::vector<QKeySequence> shortcuts,
+QAction* WindowActions::addStandard(const QString& title, const std::optional<KeyChord>& chord,
                                     std::function<void()> run) {
     auto* item = new QAction(title, this);
     item->setShortcutContext(Qt::WindowShortcut);
-    item->setShortcuts(QList<QKeySequence>(shortcuts.begin(), shortcuts.end()));
+    if (chord) {
+        item->setShortcut(toQKeySequence(*chord));
+        showChord(*item, chord);
+    }
     connect(item, &QAction::triggered, this, [run = std::move(run)] { run(); });
     window_.addAction(item);
     standard_.push_back(item);
@@ -151,10 +161,16 @@ void WindowActions::refreshShortcuts() {
         const QKeySequence sequence = chord ? toQKeySequence(*chord) : QKeySequence();
         const bool free = !sequence.isEmpty() && taken.insert(sequence).second;
         item->setShortcut(free ? sequence : QKeySequence());
-        // Shown as the user reads the chord ("Super+T"), not in Qt's own words ("Meta+T").
-        const QString title = QString::fromStdString(AppActions::title(each));
-        item->setText(chord ? title + '\t' + symbolicText(*chord) : title);
+        item->setText(QString::fromStdString(AppActions::title(each)));
+        showChord(*item, chord);
     }
+}
+
+void WindowActions::showChord(QAction& item, const std::optional<KeyChord>& chord) {
+    // Shown as the user reads the chord ("Ctrl+Shift+T"), never in Qt's own words ("Meta+T"): a
+    // text after a tab replaces the one the menu would make from the shortcut.
+    const QString title = item.text().section('\t', 0, 0);
+    item.setText(chord ? title + '\t' + QString::fromStdString(chord->symbolic()) : title);
 }
 
 void WindowActions::scheduleValidation() {
@@ -188,11 +204,15 @@ void WindowActions::validate() {
 
 bool WindowActions::isReservedChord(const QKeyEvent& event) const {
     const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
-    const QKeySequence asIs(QKeyCombination(modifiers, static_cast<Qt::Key>(event.key())));
-    const QKeySequence unshifted(QKeyCombination(modifiers, static_cast<Qt::Key>(unshiftedKey(event.key()))));
+    const int key = event.key();
+    std::vector<QKeySequence> candidates{QKeySequence(QKeyCombination(modifiers, static_cast<Qt::Key>(key)))};
+    if (const int base = unshiftedKey(key); base != key) {
+        candidates.emplace_back(QKeyCombination(modifiers, static_cast<Qt::Key>(base)));
+        candidates.emplace_back(QKeyCombination(modifiers & ~Qt::ShiftModifier, static_cast<Qt::Key>(key)));
+    }
     const auto matches = [&](const QAction* item) {
         for (const QKeySequence& sequence : item->shortcuts()) {
-            if (sequence == asIs || sequence == unshifted)
+            if (std::find(candidates.begin(), candidates.end(), sequence) != candidates.end())
                 return true;
         }
         return false;
@@ -270,8 +290,8 @@ QMenu* WindowActions::makeMainMenu(QWidget* parent) {
     auto* menu = new QMenu(parent);
 
     addSubmenu(*menu, "Ravlen",
-               {about_, nullptr, a(AppAction::openSettings), a(AppAction::togglePrivateMode), nullptr, hide_,
-                nullptr, quit_});
+               {about_, nullptr, a(AppAction::openSettings), a(AppAction::togglePrivateMode), nullptr,
+                minimiseAll_, nullptr, quit_});
 
     QMenu* shell = addSubmenu(*menu, "Shell",
                               {a(AppAction::newWindow), a(AppAction::newTab), a(AppAction::splitRight),
@@ -329,7 +349,7 @@ QMenu* WindowActions::makeMainMenu(QWidget* parent) {
         tabs.push_back(a(static_cast<AppAction>(static_cast<int>(AppAction::tab1) + number)));
     addSubmenu(*menu, "Tabs", tabs);
 
-    QMenu* windowMenu = addSubmenu(*menu, "Window", {minimise_, zoom_, nullptr});
+    QMenu* windowMenu = addSubmenu(*menu, "Window", {minimise_, maximise_, nullptr});
     windowMenu->addMenu(makeDisplayMenu("New Window on Display", commands_.newWindowOnScreen, windowMenu));
     windowMenu->addMenu(makeDisplayMenu("Move Window to Display", commands_.moveWindowToScreen, windowMenu));
     windowMenu->addAction(a(AppAction::moveWindowToNextScreen));
@@ -337,7 +357,7 @@ QMenu* WindowActions::makeMainMenu(QWidget* parent) {
     windowMenu->addSeparator();
     windowMenu->addAction(a(AppAction::toggleQuickTerminal));
     windowMenu->addSeparator();
-    windowMenu->addAction(bringAllToFront_);
+    windowMenu->addAction(raiseAll_);
 
     // Enabling and ticks as they are when a menu opens.
     for (QMenu* each : menu->findChildren<QMenu*>())

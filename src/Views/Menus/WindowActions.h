@@ -1,7 +1,7 @@
 #pragma once
 // The actions of one window: a QAction per catalogue action, with the chord in force as its
-// window-level shortcut, and the standard commands (quit, hide, copy, paste, select all, minimise,
-// zoom, full screen). The menus behind the window's menu button are built from them when they open.
+// window-level shortcut, and the standard commands (quit, minimise all, copy, paste, select all, minimise,
+// maximise, full screen). The menus behind the window's menu button are built from them when they open.
 // Enabling and ticks are set from the model before every showing and after every change they read,
 // so a disabled shortcut does nothing. Shortcuts belong to the window: none acts from another one.
 
@@ -14,6 +14,7 @@
 #include <QPointer>
 
 #include <map>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -48,8 +49,10 @@ public:
     static QString displayTitle(const std::string& name, double width, double height, bool isMain);
 
 private:
-    QAction* addStandard(const QString& title, std::vector<QKeySequence> shortcuts,
+    // A standard command; its chord, when it has one, is its shortcut and shows beside its title.
+    QAction* addStandard(const QString& title, const std::optional<KeyChord>& chord,
                          std::function<void()> run);
+    static void showChord(QAction& item, const std::optional<KeyChord>& chord);
     void scheduleValidation();
     QMenu* makeDisplayMenu(const QString& title, const std::function<void(std::uint32_t)>& choose,
                            QWidget* parent);
@@ -63,15 +66,15 @@ private:
     MenuCommands commands_;
     std::map<AppAction, QAction*> actions_;
     std::vector<QAction*> standard_;
-    QAction* hide_ = nullptr;
+    QAction* minimiseAll_ = nullptr;
     QAction* quit_ = nullptr;
     QAction* copy_ = nullptr;
     QAction* paste_ = nullptr;
     QAction* selectAll_ = nullptr;
     QAction* minimise_ = nullptr;
-    QAction* zoom_ = nullptr;
+    QAction* maximise_ = nullptr;
     QAction* fullScreen_ = nullptr;
-    QAction* bringAllToFront_ = nullptr;
+    QAction* raiseAll_ = nullptr;
     QAction* about_ = nullptr;
     bool validationPending_ = false;
 };

@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QWidget>
 
+#include "AppCore/PaneFloor.h"
 #include "Support/Identifiers.h"
 
 namespace ravlen {
@@ -21,8 +22,8 @@ class TerminalContainerView final : public QWidget {
 
 public:
     // A process starts only in a container strictly larger than this.
-    static constexpr int minimumStartWidth = 60;
-    static constexpr int minimumStartHeight = 30;
+    static constexpr int minimumStartWidth = PaneFloor::terminalStartWidth;
+    static constexpr int minimumStartHeight = PaneFloor::terminalStartHeight;
 
     // Adopts the pane's terminal view when the pane has a session.
     TerminalContainerView(PaneID pane, AppModel& model, QWidget* parent = nullptr);

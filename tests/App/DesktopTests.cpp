@@ -1,0 +1,259 @@
+// The running application on a real X server with openbox and a private session bus (run by
+// tests/common/with-xvfb under dbus-run-session): keys typed with xdotool as a user types them, panes
+// running bash, and a second launch of the real `ravlen` program.
+
+#include "App/AppDelegate.h"
+#include "App/LaunchOptions.h"
+#include "App/SingleInstance.h"
+#include "AppCore/AppModel.h"
+#include "TerminalCore/UserInputScope.h"
+#include "Views/Window/RavWindow.h"
+#include "Views/Window/WorkspaceWindowController.h"
+#include "common/OffscreenApplication.h"
+#include "common/SessionTestSupport.h"
+#include "common/TemporaryDirectory.h"
+#include "common/WaitUntil.h"
+#include "common/Xdotool.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QProcess>
+#include <QScreen>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace ravlen {
+namespace {
+
+using test::waitUntil;
+using test::xdotool;
+using testing::contains;
+using testing::occurrences;
+
+constexpr auto patience = std::chrono::seconds(20);
+
+// Ravlen with its own data folder, panes running bash with a plain prompt and a readline whose
+// word motions are spelled out, and its windows on the X server.
+struct RunningApp {
+    RunningApp() {
+        const auto home = folder / "home";
+        std::filesystem::create_directories(home);
+        std::ofstream(home / ".bashrc") << "PS1='rv> '\nunset PROMPT_COMMAND\n";
+        // What Ctrl+Left and Ctrl+Right send (xterm's CSI 1;5 D and C), as Debian's /etc/inputrc says.
+        std::ofstream(home / "inputrc") << "\"\\e[1;5D\": backward-word\n\"\\e[1;5C\": forward-word\n";
+        qputenv("HOME", QByteArray::fromStdString(home.string()));
+        qputenv("INPUTRC", QByteArray::fromStdString((home / "inputrc").string()));
+        const auto data = folder / "data";
+        std::filesystem::create_directories(data);
+        std::filesystem::permissions(data, std::filesystem::perms::owner_all);
+        std::ofstream(data / "settings.json")
+            << R"({"payload": {"shellPath": "/bin/bash", "loginShell": false}, "schemaVersion": 1})";
+        options.dataDir = data.string();
+        options.fresh = true;
+        delegate = std::make_unique<AppDelegate>(options);
+        delegate->launch();
+    }
+
+    AppModel& model() const { return *delegate->model(); }
+    WindowState& window(std::size_t index = 0) const { return *model().windows().at(index); }
+    static QWidget* widgetOf(const WindowState& state) {
+        auto* controller = dynamic_cast<WorkspaceWindowController*>(state.controller());
+        return controller ? controller->window() : nullptr;
+    }
+    std::size_t paneCount(std::size_t window = 0) const {
+        const TabModel* tab = this->window(window).selectedTab();
+        return tab ? tab->layout.paneCount() : 0;
+    }
+    TerminalSession* focusedSession() const {
+        const auto pane = window().focusedPane();
+        return pane ? model().session(*pane) : nullptr;
+    }
+
+    // The window shown, active and holding the keyboard, and its focused shell at its prompt.
+    bool ready() const {
+        QWidget* widget = widgetOf(window());
+        if (!waitUntil([&] { return widget->isVisible() && widget->windowHandle()->isExposed(); }, patience))
+            return false;
+        xdotool({"windowactivate", "--sync", QString::number(widget->winId())});
+        return waitUntil([&] { return widget->isActiveWindow(); }, patience) && atPrompt(1);
+    }
+    // The focused shell has shown at least `prompts` prompts, so readline is reading the keyboard.
+    bool atPrompt(int prompts) const {
+        return waitUntil(
+            [&] {
+                const TerminalSession* session = focusedSession();
+                return session && occurrences(session->bufferText(), "rv>") >= prompts;
+            },
+            patience);
+    }
+    bool keys(const QStringList& chords) const {
+        QStringList arguments{"key", "--clearmodifiers", "--delay", "60"};
+        return xdotool(arguments + chords);
+    }
+    bool type(const QString& text) const { return xdotool({"type", "--delay", "30", text}); }
+    std::string fileText(const std::string& name) const {
+        std::ifstream in(folder / name);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    bool waitForFile(const std::string& name, const std::string& text) const {
+        return waitUntil([&] { return fileText(name) == text; }, patience);
+    }
+    std::string path(const std::string& name) const { return (folder / name).string(); }
+
+    test::TemporaryDirectory folder;
+    LaunchOptions options;
+    std::unique_ptr<AppDelegate> delegate;
+};
+
+TEST(Desktop, ChordsReachTheApplicationAndLineEditingReachesTheShell) {
+    RunningApp app;
+    ASSERT_TRUE(app.ready());
+    QWidget* widget = RunningApp::widgetOf(app.window());
+
+    // Ctrl+Shift+T opens a tab and leaves the line being typed alone.
+    ASSERT_TRUE(app.type("echo ab"));
+    ASSERT_TRUE(app.keys({"ctrl+shift+t"}));
+    ASSERT_TRUE(waitUntil([&] { return app.window().tabs().size() == 2; }, patience));
+    ASSERT_TRUE(app.keys({"ctrl+Prior"})); // Ctrl+PageUp: back to the first tab
+    ASSERT_TRUE(
+        waitUntil([&] { return app.window().selectedTabID() == app.window().tabs()[0].id; }, patience));
+    ASSERT_TRUE(app.type("c >" + QString::fromStdString(app.path("tab"))));
+    ASSERT_TRUE(app.keys({"Return"}));
+    EXPECT_TRUE(app.waitForFile("tab", "abc\n")) << app.fileText("tab");
+
+    // The split chords split, and the window stays on screen (Super+D would show the desktop).
+    ASSERT_TRUE(app.atPrompt(2));
+    ASSERT_TRUE(app.keys({"ctrl+shift+d"}));
+    ASSERT_TRUE(waitUntil([&] { return app.paneCount() == 2; }, patience));
+    ASSERT_TRUE(app.keys({"ctrl+alt+shift+d"}));
+    ASSERT_TRUE(waitUntil([&] { return app.paneCount() == 3; }, patience));
+    EXPECT_TRUE(widget->isVisible() && !widget->isMinimized() && widget->windowHandle()->isExposed());
+
+    // Ctrl+A, Ctrl+E, Ctrl+W, Alt+B, Alt+F and Ctrl+Left edit the line in readline.
+    ASSERT_TRUE(app.atPrompt(1));
+    ASSERT_TRUE(app.type("cho alpha beta gamma"));
+    ASSERT_TRUE(app.keys({"ctrl+a"}));
+    ASSERT_TRUE(app.type("e"));
+    ASSERT_TRUE(app.keys({"ctrl+e", "ctrl+w"}));
+    ASSERT_TRUE(app.type("delta"));
+    ASSERT_TRUE(app.keys({"alt+b"}));
+    ASSERT_TRUE(app.type("X"));
+    ASSERT_TRUE(app.keys({"ctrl+Left"}));
+    ASSERT_TRUE(app.type("Y"));
+    ASSERT_TRUE(app.keys({"alt+f"}));
+    ASSERT_TRUE(app.type("Z >" + QString::fromStdString(app.path("line"))));
+    ASSERT_TRUE(app.keys({"Return"}));
+    EXPECT_TRUE(app.waitForFile("line", "alpha beta YXdeltaZ\n")) << app.fileText("line");
+}
+
+TEST(Desktop, ThirtySplitsStopAtTheFloorAndEveryPaneRunsItsShell) {
+    RunningApp app;
+    ASSERT_TRUE(app.ready());
+    for (int split = 0; split < 30; ++split) {
+        const std::size_t before = app.paneCount();
+        app.window().setBanner(std::nullopt);
+        ASSERT_TRUE(app.keys({split % 2 == 0 ? "ctrl+shift+d" : "ctrl+alt+shift+d"}));
+        // Either the pane splits or the window says why not.
+        ASSERT_TRUE(waitUntil(
+            [&] { return app.paneCount() == before + 1 || app.window().banner().has_value(); }, patience))
+            << "split " << split;
+    }
+    const std::size_t panes = app.paneCount();
+    EXPECT_LT(panes, 31u);
+    EXPECT_GE(panes, 4u);
+    ASSERT_TRUE(app.window().banner().has_value());
+    EXPECT_EQ(app.window().banner()->text, "This pane is too small to split: a terminal would not fit.");
+    const TabModel& tab = *app.window().selectedTab();
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return std::all_of(tab.panes.begin(), tab.panes.end(), [&](const PaneDescriptor& pane) {
+                const TerminalSession* session = app.model().session(pane.id);
+                return session && session->status().isRunning() && contains(session->bufferText(), "rv>");
+            });
+        },
+        patience))
+        << panes << " panes";
+}
+
+TEST(Desktop, ASecondLaunchBringsBackMinimisedWindowsAndRaisesTheMostRecent) {
+    RunningApp app;
+    SingleInstance instance;
+    ASSERT_TRUE(instance.claim(SingleInstance::busName(*app.options.dataDir, false)));
+    instance.onActivate = [&] { app.delegate->reopen(); };
+    ASSERT_TRUE(app.ready());
+    app.model().perform(AppAction::newWindow);
+    ASSERT_EQ(app.model().windows().size(), 2u);
+    QWidget* first = RunningApp::widgetOf(app.window(0));
+    QWidget* second = RunningApp::widgetOf(app.window(1));
+    ASSERT_TRUE(waitUntil([&] { return second->isActiveWindow(); }, patience));
+
+    app.delegate->minimiseAll();
+    ASSERT_TRUE(
+        waitUntil([&] { return !first->windowHandle()->isExposed() && !second->windowHandle()->isExposed(); },
+                  patience));
+
+    QProcess launch;
+    launch.start(QString::fromUtf8(RAVLEN_BINARY),
+                 {"-RavlenDataDir", QString::fromStdString(*app.options.dataDir)});
+    ASSERT_TRUE(waitUntil([&] { return launch.state() == QProcess::NotRunning; }, patience));
+    EXPECT_EQ(launch.exitCode(), 0) << launch.readAllStandardError().toStdString();
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return first->windowHandle()->isExposed() && second->windowHandle()->isExposed() &&
+                   !first->isMinimized() && !second->isMinimized();
+        },
+        patience));
+    EXPECT_TRUE(waitUntil([&] { return second->isActiveWindow(); }, patience));
+}
+
+TEST(Desktop, APresetOpenedFromAWindowOpensAtAnOffset) {
+    RunningApp app;
+    ASSERT_TRUE(app.ready());
+    QWidget* window = RunningApp::widgetOf(app.window());
+    auto* menuButton = window->findChild<QWidget*>(QStringLiteral("menuButton"));
+    ASSERT_NE(menuButton, nullptr);
+    // Through the menus as a user goes: Shell, Open Preset, 2 Panes.
+    const auto clickOn = [](QWidget& widget, QRect area) {
+        return xdotool(test::click(widget.mapToGlobal(area.center())));
+    };
+    const auto openPopup = [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); };
+    const auto entry = [](QMenu& menu, const QString& title) -> QAction* {
+        for (QAction* action : menu.actions()) {
+            if (action->text().section('\t', 0, 0) == title)
+                return action;
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(clickOn(*menuButton, menuButton->rect()));
+    ASSERT_TRUE(waitUntil([&] { return openPopup() != nullptr; }, patience));
+    QMenu* main = openPopup();
+    QAction* shell = entry(*main, "Shell");
+    ASSERT_NE(shell, nullptr);
+    ASSERT_TRUE(clickOn(*main, main->actionGeometry(shell)));
+    ASSERT_TRUE(waitUntil([&] { return openPopup() == shell->menu(); }, patience));
+    QAction* presets = entry(*shell->menu(), "Open Preset");
+    ASSERT_NE(presets, nullptr);
+    ASSERT_TRUE(clickOn(*shell->menu(), shell->menu()->actionGeometry(presets)));
+    ASSERT_TRUE(waitUntil([&] { return openPopup() == presets->menu(); }, patience));
+    QAction* twoPanes = entry(*presets->menu(), "2 Panes");
+    ASSERT_NE(twoPanes, nullptr);
+    ASSERT_TRUE(clickOn(*presets->menu(), presets->menu()->actionGeometry(twoPanes)));
+    ASSERT_TRUE(waitUntil([&] { return app.model().windows().size() == 2; }, patience));
+
+    QWidget* opened = RunningApp::widgetOf(app.window(1));
+    ASSERT_TRUE(
+        waitUntil([&] { return opened->isVisible() && opened->windowHandle()->isExposed(); }, patience));
+    EXPECT_NE(opened->frameGeometry().topLeft(), window->frameGeometry().topLeft());
+    EXPECT_TRUE(opened->screen()->availableGeometry().contains(opened->frameGeometry()))
+        << opened->frameGeometry().x() << "," << opened->frameGeometry().y();
+}
+
+} // namespace
+} // namespace ravlen
+
+int main(int argc, char** argv) {
+    return ravlen::test::runOnPlatform<ravlen::UserInputApplication>(argc, argv);
+}
