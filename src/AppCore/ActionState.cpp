@@ -40,7 +40,35 @@ bool isActive(AppAction action, const WindowState& window) {
     }
 }
 
+bool actsOnTheApplication(AppAction action) {
+    switch (action) {
+    case AppAction::newWindow:
+    case AppAction::toggleStatusBar:
+    case AppAction::togglePaneHeaders:
+    case AppAction::toggleDensity:
+    case AppAction::fontBigger:
+    case AppAction::fontSmaller:
+    case AppAction::fontReset:
+    case AppAction::toggleQuickTerminal:
+    case AppAction::togglePrivateMode:
+    case AppAction::openSettings:
+        return true;
+    default:
+        return false;
+    }
+}
+
 MenuItemState menuItem(AppAction action, const AppModel* model) {
+    MenuItemState state = itemIgnoringSheets(action, model);
+    // A window that asks a question takes nothing else until it is answered; the application's own
+    // actions still work.
+    const WindowState* window = model ? model->activeWindowState() : nullptr;
+    if (window && window->sheet() && !actsOnTheApplication(action))
+        state.enabled = false;
+    return state;
+}
+
+MenuItemState itemIgnoringSheets(AppAction action, const AppModel* model) {
     if (!model)
         return {};
     const AppSettings& settings = model->settings();

@@ -23,8 +23,13 @@ struct MenuItemState {
     bool operator==(const MenuItemState&) const = default;
 };
 
-// The menu item of an action; every item is disabled without a model.
+// The menu item of an action; every item is disabled without a model, and every action that is not
+// the application's own while the active window shows a sheet.
 MenuItemState menuItem(AppAction action, const AppModel* model);
+// The same with no regard to a sheet.
+MenuItemState itemIgnoringSheets(AppAction action, const AppModel* model);
+// New Window, Settings, the quick terminal and the other actions that need no window.
+bool actsOnTheApplication(AppAction action);
 
 } // namespace ActionState
 

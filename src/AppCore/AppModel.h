@@ -43,6 +43,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -171,6 +172,45 @@ public:
     // into the history, secrets masked.
     void requestRun(const std::string& command, const PaneID& pane, const std::string& source,
                     const std::string& title);
+
+    // Sheets: every question a window asks, one entry point each; a window shows one sheet at a time.
+    // Renaming starts from the custom title when there is one (even an empty one), else the shown title.
+    void requestRenamePane(const PaneID& pane, WindowState& window);
+    void requestRenameTab(const TabID& tab, WindowState& window);
+    void requestSaveWorkspace(WindowState& window);
+    void requestFleetPicker(WindowState& window);
+    // None: the window's focused pane when the snippet runs.
+    void requestSnippet(const Uuid& snippet, std::optional<PaneID> pane, WindowState& window);
+    // None: a new host.
+    void requestHostEditor(const std::optional<SSHHostProfile>& host, WindowState& window);
+    // Ends the sheet and gives the keyboard back to the window's focused pane.
+    void closeSheet(WindowState& window);
+    // Ends the sheet and leaves the keyboard where it goes.
+    void dismissSheet(WindowState& window);
+    // The sheets' answers, each closing its sheet in the order the sheet needs.
+    // A name of blanks saves nothing; any other is kept as typed.
+    void saveWorkspaceUnlessBlank(const std::string& name);
+    // The text as it was: the view's own held paste while the clipboard is unchanged, else the
+    // request's text through `sendPasteText`.
+    void pasteAsIs(const PasteRequest& request, WindowState& window);
+    // Without control characters, bracketed-paste markers and final line breaks.
+    void pasteSanitized(const PasteRequest& request, WindowState& window);
+    void startBroadcast(const TabID& tab, WindowState& window);
+    // False when the consent gate refuses (the sheet stays); else closes, then hands the command over.
+    bool approveCommand(const CommandConfirmation& confirmation, const std::string& typedPhrase,
+                        WindowState& window);
+    void cancelCommand(const CommandConfirmation& confirmation, WindowState& window);
+    void allowClipboardWrite(const std::string& text, WindowState& window);
+    std::optional<PaneID> snippetTarget(const SnippetRun& run, const WindowState& window) const;
+    void insertSnippet(const std::string& command, const SnippetRun& run, WindowState& window);
+    // False without a target pane (the sheet stays); else the confirmation follows on the next turn.
+    bool reviewSnippet(const std::string& command, const SnippetRun& run, WindowState& window);
+    // The error line to show, or none once the host is stored and the sheet gone.
+    std::optional<std::string> saveHost(const HostDraft& draft, WindowState& window);
+    // The hosts of the SSH configuration, then the saved ones.
+    std::vector<SSHHostProfile> hostList() const;
+    // The chosen hosts in list order, as a new fleet window.
+    void openFleet(const std::set<Uuid>& selected, WindowState& window);
 
     // Notifications: only while long-command notifications are on, the server answers, private mode
     // is off and the application is in the background.
@@ -378,6 +418,8 @@ private:
     void handleUserInput(const PaneID& source, const std::string& bytes);
     void runApprovedCommand(const ApprovedCommand& command, const PaneID& pane, const std::string& source);
     void updateFocusFlags(WindowState& window, const QObject* responder);
+    // Whether the window's keyboard is in one of the panes' terminals.
+    bool keyboardInPane(const WindowController& controller) const;
     void appendWindow(WindowState* window);
     // The frames of the workspace windows on screen, which a new window must not cover exactly.
     std::vector<Rect> openWindowFrames() const;

@@ -149,24 +149,18 @@ void AppModel::performWindowAction(AppAction action, WindowState& window) {
             restartSession(*focused);
         break;
     case AppAction::renamePane:
-        if (focused) {
-            std::optional<std::string> custom;
-            if (const PaneDescriptor* pane = descriptor(*focused))
-                custom = pane->customTitle;
-            window.setSheet(
-                SheetKind{SheetKind::RenamePane{*focused, custom ? *custom : paneTitle(*focused)}});
-        }
+        if (focused)
+            requestRenamePane(*focused, window);
         break;
     case AppAction::renameTab:
         if (const TabModel* tab = window.selectedTab())
-            window.setSheet(SheetKind{
-                SheetKind::RenameTab{tab->id, tab->customTitle ? *tab->customTitle : tabTitle(*tab)}});
+            requestRenameTab(tab->id, window);
         break;
     case AppAction::exportSession:
         // Session export is not built yet.
         break;
     case AppAction::saveWorkspace:
-        window.setSheet(SheetKind{SheetKind::SaveWorkspace{}});
+        requestSaveWorkspace(window);
         break;
     case AppAction::find:
         window.setSearchVisible(true);

@@ -18,10 +18,16 @@ void AppModel::focus(const PaneID& pane, WindowState& window) {
             tab.zoomedPane = pane;
     });
     window.setSelectedTabID(window.tabs()[*index].id);
-    updateFocusFlags(window, nullptr);
 
     const TerminalSession* paneSession = session(pane);
     WindowController* controller = controllerFor(window);
+    // A shown sheet keeps the keyboard, and no pane shows it meanwhile; closing the sheet brings the
+    // keyboard back to this pane.
+    if (controller && window.sheet() && !keyboardInPane(*controller)) {
+        updateFocusFlags(window, controller->firstResponder());
+        return;
+    }
+    updateFocusFlags(window, nullptr);
     if (paneSession && controller && controller->holdsView(paneSession->view()) &&
         controller->firstResponder() != paneSession->view())
         controller->makeFirstResponder(paneSession->view());
@@ -42,15 +48,24 @@ void AppModel::focusCurrentPane(WindowState& window) {
 
 void AppModel::claimFocusIfNeeded(const PaneID& pane) {
     WindowState* window = windowContaining(pane);
-    if (!window || window->focusedPane() != pane || window->paletteVisible() || window->sheet())
+    if (!window || window->focusedPane() != pane)
         return;
     const TerminalSession* paneSession = session(pane);
     WindowController* controller = controllerFor(*window);
-    if (!paneSession || !controller || !controller->holdsView(paneSession->view()))
+    if (!paneSession || !controller || !controller->holdsView(paneSession->view()) ||
+        controller->firstResponder() == paneSession->view())
         return;
-    if (controller->firstResponder() == paneSession->view() || controller->firstResponderEditsText())
+    // Keys typed into a pane go to the pane with the ring, whatever the window shows: the keyboard
+    // never stays in another pane. Only a palette, a sheet or a text field that has it keeps it.
+    if (!keyboardInPane(*controller) &&
+        (window->paletteVisible() || window->sheet() || controller->firstResponderEditsText()))
         return;
     controller->makeFirstResponder(paneSession->view());
+}
+
+bool AppModel::keyboardInPane(const WindowController& controller) const {
+    const QObject* responder = controller.firstResponder();
+    return responder && paneForView(responder).has_value();
 }
 
 void AppModel::viewDidBecomeFirstResponder(QObject* view, WindowState& window) {

@@ -148,6 +148,10 @@ void AppModel::removeTab(std::size_t index, WindowState& window) {
 
     if (window.tabs().empty()) {
         if (window.isQuickTerminal()) {
+            // It never goes through removeWindow: its question goes with its last tab, and a held
+            // broadcast line is released.
+            if (window.sheet())
+                window.setSheet(std::nullopt);
             if (quickTerminal_)
                 quickTerminal_->tabsDidEmpty();
         } else {

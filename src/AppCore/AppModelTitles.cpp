@@ -2,27 +2,16 @@
 
 #include "AppCore/AppModel.h"
 
+#include "AppCore/BlankText.h"
 #include "AppCore/Formatters.h"
-#include "Support/Utf8.h"
-
-#include <utf8proc.h>
 
 namespace ravlen {
 
 namespace {
 
-// Spaces (any of Unicode's space separators) and tabs, not line breaks: a name made of them is no name.
-bool isBlank(const std::string& text) {
-    for (char32_t scalar : utf8::decode(text)) {
-        if (scalar != U'\t' &&
-            utf8proc_category(static_cast<utf8proc_int32_t>(scalar)) != UTF8PROC_CATEGORY_ZS)
-            return false;
-    }
-    return true;
-}
-
+// A name made of blanks is no name.
 std::optional<std::string> customTitleFrom(const std::string& name) {
-    if (isBlank(name))
+    if (BlankText::isBlank(name))
         return std::nullopt;
     return name;
 }

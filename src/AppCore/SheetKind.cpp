@@ -1,15 +1,10 @@
 #include "AppCore/SheetKind.h"
 
+#include "Support/Overloaded.h"
+
 #include <utility>
 
 namespace ravlen {
-
-namespace {
-
-template <class... Handlers> struct Overloaded : Handlers... { using Handlers::operator()...; };
-template <class... Handlers> Overloaded(Handlers...) -> Overloaded<Handlers...>;
-
-} // namespace
 
 CommandConfirmation CommandConfirmation::answeringOnce(CommandConfirmation confirmation,
                                                        std::shared_ptr<bool> mark) {
@@ -32,6 +27,19 @@ CommandConfirmation CommandConfirmation::answeringOnce(CommandConfirmation confi
             cancelled();
     };
     return confirmation;
+}
+
+void CommandConfirmation::approveAfter(const std::function<void()>& close,
+                                       const ApprovedCommand& command) const {
+    if (isAnswered())
+        return;
+    if (answered)
+        *answered = true;
+    close();
+    if (answered)
+        *answered = false;
+    if (onApproved)
+        onApproved(command);
 }
 
 std::string SheetKind::id() const {

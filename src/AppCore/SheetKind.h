@@ -62,6 +62,9 @@ struct CommandConfirmation {
     std::shared_ptr<bool> answered;
 
     bool isAnswered() const { return answered && *answered; }
+    // Runs `close`, then the approval, unless already answered: the sheet closes first, and closing
+    // it this way is not dropping it unanswered.
+    void approveAfter(const std::function<void()>& close, const ApprovedCommand& command) const;
     // The same confirmation whose answers run at most once between them, sharing `mark` (a new one
     // when none is given). One already guarded is returned as it is.
     static CommandConfirmation answeringOnce(CommandConfirmation confirmation,

@@ -46,6 +46,8 @@ public:
     // as user input. The text itself, not what its source holds now: the primary selection changes with
     // every selection the user makes meanwhile.
     void pasteApproved();
+    // The text `pasteApproved` would send.
+    const QString& heldPasteText() const { return lastInterceptedText_; }
     // Text sent as if typed, as user input.
     void typeText(std::string_view text);
 

@@ -145,6 +145,28 @@ TEST_F(Focus, AnOpenPaletteOrAnEditedFieldKeepsTheKeyboard) {
     EXPECT_EQ(QApplication::focusWidget(), view(p1));
 }
 
+TEST_F(Focus, TheKeyboardFollowsTheRingWhateverSheetTheWindowHolds) {
+    // A split while a sheet waits unanswered: the new pane takes the ring before its view joins.
+    model->focus(p1, *window);
+    window->setSheet(SheetKind{SheetKind::ClipboardWrite{"copied", "printf"}});
+    window->updateTab(0, [&](TabModel& tab) { tab.focusedPane = p2; });
+    model->claimFocusIfNeeded(p2);
+    EXPECT_EQ(window->focusedPane(), p2);
+    EXPECT_EQ(QApplication::focusWidget(), view(p2)) << "keys go where the ring is";
+    EXPECT_EQ(flagged(), std::vector<PaneID>{p2});
+
+    // The sheet's own field keeps the keyboard until the sheet is answered.
+    widgets->field->setFocus();
+    window->updateTab(0, [&](TabModel& tab) { tab.focusedPane = p1; });
+    model->claimFocusIfNeeded(p1);
+    model->focus(p1, *window);
+    EXPECT_EQ(QApplication::focusWidget(), widgets->field);
+    EXPECT_TRUE(flagged().empty()) << "no pane shows the keyboard while the sheet has it";
+    model->closeSheet(*window);
+    EXPECT_EQ(QApplication::focusWidget(), view(p1));
+    EXPECT_EQ(flagged(), std::vector<PaneID>{p1});
+}
+
 TEST_F(Focus, TheSecondAttemptFindsAViewThatJoinsLater) {
     model->focus(p1, *window);
     widgets->button->setFocus();

@@ -123,7 +123,8 @@ WindowActions::WindowActions(QWidget& window, WindowState* state, AppModel* mode
         for (auto signal : {&WindowState::tabsChanged, &WindowState::selectedTabIDChanged,
                             &WindowState::sidebarVisibleChanged, &WindowState::focusModeChanged,
                             &WindowState::presentationModeChanged, &WindowState::broadcastTabsChanged,
-                            &WindowState::workspaceFullScreenChanged, &WindowState::isQuickTerminalChanged})
+                            &WindowState::workspaceFullScreenChanged, &WindowState::isQuickTerminalChanged,
+                            &WindowState::sheetChanged})
             connect(state_, signal, this, &WindowActions::scheduleValidation);
     }
     validate();
@@ -191,8 +192,14 @@ void WindowActions::validate() {
             item->setChecked(*state.checked);
         }
     }
-    for (QAction* item : standard_)
-        item->setEnabled(model_ != nullptr || item == quit_ || item == about_);
+    // Under a sheet only what leaves the window alone works.
+    const bool asking = state_ && state_->sheet();
+    for (QAction* item : standard_) {
+        const bool applicationWide =
+            item == quit_ || item == about_ || item == hide_ || item == bringAllToFront_;
+        item->setEnabled((model_ != nullptr && (!asking || applicationWide)) || item == quit_ ||
+                         item == about_);
+    }
 }
 
 bool WindowActions::isReservedChord(const QKeyEvent& event) const {
@@ -270,7 +277,7 @@ void WindowActions::openPreset(WorkspacePreset preset) {
     // The fleet needs its hosts first: the window the user works in asks for them.
     WindowState* active = model_->activeWindowState();
     if (preset == WorkspacePreset::sshFleet && active) {
-        active->setSheet(SheetKind{SheetKind::FleetPicker{}});
+        model_->requestFleetPicker(*active);
         return;
     }
     model_->openPreset(preset, {}, {}, nullptr);

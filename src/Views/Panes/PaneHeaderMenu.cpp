@@ -20,11 +20,6 @@ bool tabHasSeveralPanes(const WindowState& window, const PaneID& pane) {
 
 } // namespace
 
-void showRenameSheet(const PaneID& pane, WindowState& window, const AppModel& model) {
-    window.setSheet(
-        SheetKind{SheetKind::RenamePane{pane, PaneTexts::renameStartingText(model, window, pane)}});
-}
-
 QMenu* make(const PaneID& pane, WindowState& window, AppModel& model, QWidget* parent) {
     auto* menu = new QMenu(parent);
     menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -39,7 +34,7 @@ QMenu* make(const PaneID& pane, WindowState& window, AppModel& model, QWidget* p
         action->setEnabled(enabled);
     };
     add("Rename Session…", true,
-        [pane](WindowState& target, AppModel& app) { showRenameSheet(pane, target, app); });
+        [pane](WindowState& target, AppModel& app) { app.requestRenamePane(pane, target); });
     add("Duplicate Session", true,
         [pane](WindowState& target, AppModel& app) { app.duplicatePane(pane, target); });
     add("Restart Session", true, [pane](WindowState&, AppModel& app) { app.restartSession(pane); });

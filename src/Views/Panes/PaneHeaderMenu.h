@@ -18,8 +18,5 @@ namespace PaneHeaderMenu {
 // pane in the tab; "Move Pane to New Window" is not offered by the quick terminal.
 QMenu* make(const PaneID& pane, WindowState& window, AppModel& model, QWidget* parent = nullptr);
 
-// Shows the rename sheet for the pane in the window, starting from its custom or shown title.
-void showRenameSheet(const PaneID& pane, WindowState& window, const AppModel& model);
-
 } // namespace PaneHeaderMenu
 } // namespace ravlen

@@ -80,13 +80,4 @@ std::optional<std::string> noteAction(const AppModel& model, const PaneID& pane)
     return isSshPane(model, pane) ? "Reconnect" : "Restart";
 }
 
-std::string renameStartingText(const AppModel& model, const WindowState& window, const PaneID& pane) {
-    if (const auto index = window.tabIndex(pane)) {
-        const PaneDescriptor* descriptor = window.tabs().at(*index).descriptor(pane);
-        if (descriptor && descriptor->customTitle)
-            return *descriptor->customTitle;
-    }
-    return model.paneTitle(pane);
-}
-
 } // namespace ravlen::PaneTexts

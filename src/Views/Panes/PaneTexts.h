@@ -49,8 +49,5 @@ std::optional<Note> note(const AppModel& model, const PaneID& pane);
 // "Reconnect" for an ssh pane, "Restart" for others; none while the session runs or without one.
 std::optional<std::string> noteAction(const AppModel& model, const PaneID& pane);
 
-// The rename sheet's starting text: the custom title when set, else the shown title.
-std::string renameStartingText(const AppModel& model, const WindowState& window, const PaneID& pane);
-
 } // namespace PaneTexts
 } // namespace ravlen

@@ -145,8 +145,9 @@ void WindowRootView::setCommandPalette(QWidget* palette) {
 void WindowRootView::setSheetHost(QWidget* host) {
     adopt(sheetHost_, host, this);
     if (host != nullptr) {
+        // The host shows itself while the window has a sheet.
         host->setGeometry(rect());
-        host->show();
+        host->setVisible(state_.sheet().has_value());
         host->raise();
     }
 }

@@ -111,14 +111,9 @@ QMenu* TabItemView::makeContextMenu(QWidget* parent) {
     AppModel* model = &model_;
     const TabID tab = tabID_;
     menu->addAction(QStringLiteral("Rename Tab…"), menu, [state, model, tab] {
-        const auto index = state ? state->tabIndex(tab) : std::nullopt;
-        if (!index) {
-            return;
+        if (state) {
+            model->requestRenameTab(tab, *state);
         }
-        const TabModel& found = state->tabs()[*index];
-        const bool named = found.customTitle && !found.customTitle->empty();
-        const std::string current = named ? *found.customTitle : model->tabTitle(found);
-        state->setSheet(SheetKind{SheetKind::RenameTab{tab, current}});
     });
     QAction* detach = menu->addAction(QStringLiteral("Move Tab to New Window"), menu, [state, model, tab] {
         if (state) {

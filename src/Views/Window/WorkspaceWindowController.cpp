@@ -4,6 +4,7 @@
 #include "AppCore/ScreenSpace.h"
 #include "Views/Panes/PaneCanvasView.h"
 #include "Views/Root/WindowRootView.h"
+#include "Views/Sheets/SheetHost.h"
 #include "Views/StatusBar/StatusBarView.h"
 #include "Views/Window/CompositorProbe.h"
 #include "Views/Window/RavWindow.h"
@@ -71,6 +72,7 @@ WorkspaceWindowController::WorkspaceWindowController(WindowState& state, AppMode
     rootView_->setStatusBar(new StatusBarView(state, model));
     window_->setContent(rootView_);
     rootView_->setCanvas(new PaneCanvasView(state, model));
+    rootView_->setSheetHost(new SheetHost(state, model));
     window_->setGeometry(ScreenSpace::toQt(initialFrame, ScreenSpace::primaryGeometry()));
     applyAppearance();
     updateTitle();

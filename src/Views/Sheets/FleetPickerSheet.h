@@ -1,0 +1,48 @@
+#pragma once
+// Picks saved and configured SSH hosts to open together as a fleet window, one ssh pane per host; no
+// command is sent to any of them. The list follows the hosts while the sheet is open.
+
+// Qt's headers first: moc fails to parse <compare> (through the identifiers) when it comes before them.
+#include <QWidget>
+
+#include "Support/Uuid.h"
+#include "Views/Sheets/SheetView.h"
+
+#include <set>
+#include <vector>
+
+class QCheckBox;
+class QVBoxLayout;
+
+namespace ravlen {
+
+class AppModel;
+class WindowState;
+
+class FleetPickerSheet final : public SheetView {
+    Q_OBJECT
+
+public:
+    static constexpr int width = 440;
+
+    FleetPickerSheet(WindowState& state, AppModel& model, QWidget* parent = nullptr);
+    int contentWidth() const override { return width; }
+    void refresh() override;
+
+    std::vector<QCheckBox*> toggles() const;
+    QPushButton* openButton() const { return open_; }
+    QPushButton* selectAllButton() const { return selectAll_; }
+    QLabel* emptyNote() const { return empty_; }
+
+private:
+    void updateOpenButton();
+
+    AppModel& model_;
+    std::set<Uuid> selected_;
+    QVBoxLayout* list_ = nullptr;
+    QLabel* empty_ = nullptr;
+    QPushButton* open_ = nullptr;
+    QPushButton* selectAll_ = nullptr;
+};
+
+} // namespace ravlen

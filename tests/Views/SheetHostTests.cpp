@@ -1,0 +1,212 @@
+// The sheet host in a real window: which sheet shows and how long what was typed in it lives, where
+// the keyboard goes when it closes, the keys each sheet owns, and that nothing behind a sheet takes
+// input while the application's own actions still work.
+
+#include "SheetTestSupport.h"
+
+#include "AppCore/ActionState.h"
+#include "Views/Menus/WindowActions.h"
+#include "Views/Sheets/BroadcastConfirmSheet.h"
+#include "Views/Sheets/ClipboardWriteSheet.h"
+#include "Views/Sheets/CommandConfirmSheet.h"
+#include "Views/Sheets/FleetPickerSheet.h"
+#include "Views/Sheets/HostEditorSheet.h"
+#include "Views/Sheets/PasteConfirmationSheet.h"
+#include "Views/Sheets/RenameSheet.h"
+#include "Views/Sheets/SnippetSheet.h"
+#include "common/CaseTable.h"
+#include "common/DragAndDrop.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace ravlen {
+namespace {
+
+using testing::SheetWindowFixture;
+using testing::waitUntil;
+
+CommandConfirmation confirmation(const std::string& command, int* approved, int* cancelled) {
+    CommandConfirmation made;
+    made.title = "Run this suggested command?";
+    made.proposal = ProposedCommand::make(command, std::nullopt, std::nullopt, false);
+    made.targetDescription = "Shell";
+    made.onApproved = [approved](const ApprovedCommand&) { ++*approved; };
+    made.onCancelled = [cancelled] { ++*cancelled; };
+    return made;
+}
+
+TEST(SheetHost, TheSameSheetKeepsWhatWasTypedAndANewOneStartsAfresh) {
+    SheetWindowFixture fixture;
+    fixture.app.requestRenameTab(fixture.state.tabs()[0].id, fixture.state);
+    auto* rename = fixture.shown<RenameSheet>();
+    ASSERT_NE(rename, nullptr);
+    EXPECT_EQ(fixture.keyboard(), rename->field()) << "the sheet takes the keyboard";
+    rename->field()->setText("typed");
+
+    fixture.state.setSheet(*fixture.state.sheet()); // the same identifier written again
+    EXPECT_EQ(fixture.shown<RenameSheet>(), rename);
+    EXPECT_EQ(rename->field()->text(), "typed");
+
+    fixture.app.requestRenamePane(fixture.first, fixture.state); // another identifier
+    auto* pane = fixture.shown<RenameSheet>();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_NE(pane->field()->text(), "typed");
+    EXPECT_EQ(fixture.host().shownID(), fixture.state.sheet()->id());
+
+    fixture.state.setSheet(std::nullopt);
+    EXPECT_EQ(fixture.host().sheet(), nullptr);
+    EXPECT_FALSE(fixture.host().isVisible());
+}
+
+TEST(SheetHost, ReturnRunsOnlyTheNamedDefaultButtonAndEscapeCancelsEverySheet) {
+    struct Case {
+        std::string name;
+        std::function<void(SheetWindowFixture&)> ask;
+        bool returnCloses;
+    };
+    int approved = 0;
+    int cancelled = 0;
+    const std::vector<Case> cases = {
+        {"rename pane", [](SheetWindowFixture& f) { f.app.requestRenamePane(f.first, f.state); }, true},
+        {"rename tab", [](SheetWindowFixture& f) { f.app.requestRenameTab(f.state.tabs()[0].id, f.state); },
+         true},
+        {"save workspace", [](SheetWindowFixture& f) { f.app.requestSaveWorkspace(f.state); }, true},
+        {"paste", [](SheetWindowFixture& f) { f.app.shouldPasteImmediately("one\ntwo\n", f.first, true); },
+         true},
+        {"broadcast",
+         [](SheetWindowFixture& f) {
+             testing::split(f.app, f.state, f.first, SplitAxis::horizontal);
+             f.app.requestBroadcastToggle(f.state);
+         },
+         false},
+        {"command",
+         [&](SheetWindowFixture& f) {
+             f.state.setSheet(
+                 SheetKind{SheetKind::CommandConfirm{confirmation("ls", &approved, &cancelled)}});
+         },
+         false},
+        {"clipboard write",
+         [](SheetWindowFixture& f) {
+             f.state.setSheet(SheetKind{SheetKind::ClipboardWrite{"text", "vim"}});
+         },
+         false},
+        {"host editor (Save refused on an empty host)",
+         [](SheetWindowFixture& f) { f.app.requestHostEditor(std::nullopt, f.state); }, false},
+        {"fleet picker (nothing ticked)", [](SheetWindowFixture& f) { f.app.requestFleetPicker(f.state); },
+         false},
+    };
+    test::forEachCase(cases, [&](const Case& c) {
+        SheetWindowFixture fixture;
+        for (int key : {Qt::Key_Return, Qt::Key_Escape}) {
+            c.ask(fixture);
+            ASSERT_TRUE(fixture.host().sheet());
+            fixture.press(key);
+            const bool closes = key == Qt::Key_Escape || c.returnCloses;
+            EXPECT_EQ(!fixture.state.sheet().has_value(), closes)
+                << (key == Qt::Key_Escape ? "Escape" : "Return");
+            fixture.state.setSheet(std::nullopt);
+            fixture.state.setBroadcastTabs({});
+        }
+    });
+    EXPECT_EQ(approved, 0) << "Return never runs a command";
+    EXPECT_EQ(cancelled, 2) << "cleared unanswered after Return, then Escape";
+}
+
+TEST(SheetHost, ClosingGivesTheKeyboardBackToTheFocusedPane) {
+    SheetWindowFixture fixture;
+    QWidget* terminal = fixture.app.session(fixture.first)->view();
+    const std::vector<std::pair<std::string, std::function<void()>>> sheets = {
+        {"rename", [&] { fixture.app.requestRenamePane(fixture.first, fixture.state); }},
+        {"save", [&] { fixture.app.requestSaveWorkspace(fixture.state); }},
+        {"paste", [&] { fixture.app.shouldPasteImmediately("a\nb", fixture.first, true); }},
+        {"clipboard",
+         [&] {
+             fixture.state.setSheet(SheetKind{SheetKind::ClipboardWrite{"x", "vim"}});
+         }},
+        {"host editor, which does not refocus",
+         [&] { fixture.app.requestHostEditor(std::nullopt, fixture.state); }},
+    };
+    for (const auto& [name, ask] : sheets) {
+        ask();
+        ASSERT_NE(fixture.host().sheet(), nullptr) << name;
+        EXPECT_NE(fixture.keyboard(), terminal) << name;
+        fixture.press(Qt::Key_Escape);
+        fixture.scheduler.advance(std::chrono::milliseconds(0));
+        EXPECT_EQ(fixture.keyboard(), terminal) << name;
+    }
+}
+
+TEST(SheetHost, NothingBehindASheetTakesInputButTheApplicationsActionsWork) {
+    SheetWindowFixture fixture;
+    ASSERT_TRUE(fixture.run(fixture.first, "echo ready$((1+1))", "ready2"));
+    fixture.app.requestSaveWorkspace(fixture.state);
+    ASSERT_NE(fixture.host().sheet(), nullptr);
+
+    // Keys go to the sheet's field, never to the shell.
+    fixture.type("echo leak$((2+2))");
+    fixture.press(Qt::Key_Escape);
+    fixture.app.requestSaveWorkspace(fixture.state);
+
+    // A click and a drop where the terminal is land on the dim layer.
+    QWidget& window = testing::WindowFixture::windowOf(fixture.state);
+    QWidget* terminal = fixture.app.session(fixture.first)->view();
+    const QPoint inTerminal =
+        terminal->mapTo(&window, QPoint(terminal->width() / 2, terminal->height() - 10));
+    QWidget* hit = window.childAt(inTerminal);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_TRUE(hit == &fixture.host() || fixture.host().isAncestorOf(hit));
+    QTest::mouseClick(hit, Qt::LeftButton, Qt::NoModifier, hit->mapFrom(&window, inTerminal));
+    EXPECT_NE(fixture.keyboard(), terminal);
+    QMimeData dropped;
+    dropped.setText("echo dropped$((3+3))\n");
+    const test::DropOutcome outcome = test::deliverDrop(*hit, dropped, hit->mapFrom(&window, inTerminal));
+    EXPECT_FALSE(outcome.dropped);
+
+    // Window chords do nothing; New Window still opens one. The window's shortcuts are its actions,
+    // as the application installs them.
+    new WindowActions(window, &fixture.state, &fixture.app, MenuCommands{});
+    QCoreApplication::processEvents();
+    const auto shortcut = [&](AppAction action) -> QAction* {
+        const QKeySequence chord = toQKeySequence(*AppActions::chord(action, fixture.app.settings()));
+        for (QAction* each : window.actions())
+            if (each->shortcut() == chord)
+                return each;
+        return nullptr;
+    };
+    const std::size_t panes = fixture.state.tabs()[0].panes.size();
+    QAction* split = shortcut(AppAction::splitRight);
+    ASSERT_NE(split, nullptr);
+    EXPECT_FALSE(split->isEnabled());
+    split->trigger();
+    EXPECT_EQ(fixture.state.tabs()[0].panes.size(), panes);
+    QAction* newWindow = shortcut(AppAction::newWindow);
+    ASSERT_NE(newWindow, nullptr);
+    EXPECT_TRUE(newWindow->isEnabled());
+    newWindow->trigger();
+    EXPECT_EQ(fixture.app.windows().size(), 2u);
+
+    fixture.state.setSheet(std::nullopt);
+    ASSERT_TRUE(fixture.run(fixture.first, "echo after$((4+4))", "after8"));
+    EXPECT_EQ(testing::occurrences(fixture.screen(fixture.first), "leak4"), 0);
+    EXPECT_EQ(testing::occurrences(fixture.screen(fixture.first), "dropped6"), 0);
+    fixture.app.terminateAllSessions();
+}
+
+TEST(SheetHost, TabCyclesInsideTheCard) {
+    SheetWindowFixture fixture;
+    fixture.app.requestRenamePane(fixture.first, fixture.state);
+    RenameSheet* sheet = fixture.shown<RenameSheet>();
+    ASSERT_NE(sheet, nullptr);
+    for (int step = 0; step < 6; ++step) {
+        fixture.press(Qt::Key_Tab);
+        EXPECT_TRUE(sheet->isAncestorOf(fixture.keyboard())) << "after " << step + 1 << " Tab presses";
+    }
+}
+
+} // namespace
+} // namespace ravlen
