@@ -152,7 +152,8 @@ void analyzeUnknownCommand(const std::string& word, const Words& args, Collector
                                 ", and its arguments would destroy data for the commands that take them.");
     } else {
         into.add(RiskReason::unparsable, RiskLevel::caution,
-                 "The command to run is only known once the shell expands " + word + ", so it cannot be checked.");
+                 "The command to run is only known once the shell expands " + word +
+                     ", so it cannot be checked.");
     }
 }
 

@@ -11,17 +11,17 @@ namespace {
 
 // How one downloader names what it saves.
 struct DownloaderOptions {
-    std::string_view valueLetters;                  // short options that take a value
-    char outputLetter;                              // the short option naming the saved file
-    std::vector<std::string_view> outputLongNames;  // its long spellings
-    char remoteNameLetter;                          // saves under the URL's own name ('\0': none)
+    std::string_view valueLetters;                 // short options that take a value
+    char outputLetter;                             // the short option naming the saved file
+    std::vector<std::string_view> outputLongNames; // its long spellings
+    char remoteNameLetter;                         // saves under the URL's own name ('\0': none)
     std::vector<std::string_view> remoteNameLongNames;
-    bool savesByDefault;                            // without options it saves under the URL's name
+    bool savesByDefault; // without options it saves under the URL's name
 };
 
 const DownloaderOptions* optionsOf(const std::string& name) {
-    static const DownloaderOptions curl{
-        "AbcCdDeEFHKmoPQrtTuUwxXyYz", 'o', {"--output"}, 'O', {"--remote-name", "--remote-name-all"}, false};
+    static const DownloaderOptions curl{"AbcCdDeEFHKmoPQrtTuUwxXyYz",           'o',  {"--output"}, 'O',
+                                        {"--remote-name", "--remote-name-all"}, false};
     static const DownloaderOptions wget{"aABDeiIlOoPQRtTUwX", 'O', {"--output-document"}, '\0', {}, true};
     static const DownloaderOptions aria2c{"dijlostux", 'o', {"--out"}, '\0', {}, true};
     static const DownloaderOptions fetch{"BioNST", 'o', {"--output"}, '\0', {}, true};

@@ -39,7 +39,8 @@ Words operands(const Words& args, std::string_view valueLetters,
     return found;
 }
 
-bool hasOption(const Words& args, std::string_view letters, std::initializer_list<std::string_view> longNames) {
+bool hasOption(const Words& args, std::string_view letters,
+               std::initializer_list<std::string_view> longNames) {
     return std::any_of(args.begin(), args.end(), [&](const std::string& arg) {
         if (arg.starts_with("--")) {
             const std::string_view name = std::string_view(arg).substr(0, arg.find('='));
@@ -143,8 +144,8 @@ void analyzeFallocate(const Words& args, Collector& into) {
     const Words files = operands(args, "lo", {"--length", "--offset"});
     addRewrittenSystemFiles("fallocate", files, "resizes or rewrites", " in place", into);
     // Allocating space leaves the contents as they are; these modes remove, zero or shift them.
-    const bool changesContents = hasOption(
-        args, "pczi", {"--punch-hole", "--collapse-range", "--zero-range", "--insert-range"});
+    const bool changesContents =
+        hasOption(args, "pczi", {"--punch-hole", "--collapse-range", "--zero-range", "--insert-range"});
     if (!changesContents) {
         return;
     }
@@ -204,15 +205,15 @@ void analyzeMoveAway(const Words& args, Collector& into) {
     for (const auto& source : moved) {
         if (isSystemPath(source) || isRootLike(source)) {
             into.add(RiskReason::systemPathOverwrite, RiskLevel::destructive,
-                     "mv moves the system or home location " + source + " away; what relies on it stops working.");
+                     "mv moves the system or home location " + source +
+                         " away; what relies on it stops working.");
         }
     }
 }
 
 bool isStoredSecret(std::string_view path) {
-    static constexpr std::array<std::string_view, 5> stores = {".local/share/keyrings", ".password-store",
-                                                               ".gnupg/private-keys", "secring.gpg",
-                                                               "keychains/"};
+    static constexpr std::array<std::string_view, 5> stores = {
+        ".local/share/keyrings", ".password-store", ".gnupg/private-keys", "secring.gpg", "keychains/"};
     static constexpr std::array<std::string_view, 4> keyFiles = {"id_rsa", "id_ed25519", "id_ecdsa",
                                                                  "id_dsa"};
     const std::string lower = text::lowercased(path);
@@ -229,9 +230,9 @@ bool isStoredSecret(std::string_view path) {
     if (base == ".ssh" || base == ".gnupg" || (base == "*" && trimmed.ends_with(".ssh/*"))) {
         return true;
     }
-    return !base.ends_with(".pub") && std::any_of(keyFiles.begin(), keyFiles.end(), [&](std::string_view key) {
-        return base.starts_with(key);
-    });
+    return !base.ends_with(".pub") &&
+           std::any_of(keyFiles.begin(), keyFiles.end(),
+                       [&](std::string_view key) { return base.starts_with(key); });
 }
 
 } // namespace ravlen::risk

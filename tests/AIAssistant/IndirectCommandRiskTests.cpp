@@ -19,9 +19,11 @@ std::string unknownDestroying(const std::string& word) {
            ", and its arguments would destroy data for the commands that take them.";
 }
 const std::string systemTree = "Recursively changes ownership or permissions of a system or home directory.";
-const std::string storedSecrets = "Deletes stored keys or keyring items; without a copy they cannot be recovered.";
+const std::string storedSecrets =
+    "Deletes stored keys or keyring items; without a copy they cannot be recovered.";
 const std::string findDeletes = "find runs a delete command on every matching file in the whole tree.";
-const std::string crontabRemoval = "crontab -r deletes all of the user's scheduled jobs; they cannot be restored.";
+const std::string crontabRemoval =
+    "crontab -r deletes all of the user's scheduled jobs; they cannot be restored.";
 
 } // namespace
 

@@ -196,7 +196,7 @@ void WindowActions::validate() {
     const bool asking = state_ && state_->sheet();
     for (QAction* item : standard_) {
         const bool applicationWide =
-            item == quit_ || item == about_ || item == hide_ || item == bringAllToFront_;
+            item == quit_ || item == about_ || item == minimiseAll_ || item == raiseAll_;
         item->setEnabled((model_ != nullptr && (!asking || applicationWide)) || item == quit_ ||
                          item == about_);
     }
