@@ -6,6 +6,7 @@
 
 #include "AppCore/ActionShortcuts.h"
 #include "AppCore/AppShell.h"
+#include "AppCore/DefaultChords.h"
 #include "TerminalCore/UserInputScope.h"
 #include "Views/Menus/WindowActions.h"
 #include "Views/Sheets/BroadcastConfirmSheet.h"
@@ -17,7 +18,6 @@
 #include "common/SessionTestSupport.h"
 #include "common/Xdotool.h"
 
-#include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
@@ -116,12 +116,6 @@ struct RunningWindow {
     bool press(AppAction action) {
         return xdotool({"key", xdotoolKeys(toQKeySequence(*AppActions::chord(action, model->settings())))});
     }
-    QAction* standard(const QString& title) const {
-        for (QAction* action : window->actions())
-            if (action->text() == title)
-                return action;
-        return nullptr;
-    }
     std::string screen(const PaneID& pane) const { return model->session(pane)->bufferText(); }
     bool shows(const PaneID& pane, const std::string& text) const {
         return waitUntil([&] { return testing::contains(screen(pane), text); });
@@ -156,9 +150,10 @@ TEST(SheetSystem, ATwoLinePasteWaitsForItsSheetAndReturnPastesIt) {
     ASSERT_TRUE(running.ready);
     const PaneID pane = running.state->allPanes().front();
     QGuiApplication::clipboard()->setText(QStringLiteral("echo one$((0+1))\necho two$((1+1))\n"));
-    QAction* paste = running.standard(QStringLiteral("Paste"));
-    ASSERT_NE(paste, nullptr);
-    ASSERT_TRUE(xdotool({"key", xdotoolKeys(paste->shortcut())}));
+    // The terminal answers the paste chord itself; the menu item only shows it.
+    const std::optional<KeyChord> paste = DefaultChords::forCommand(StandardCommand::paste);
+    ASSERT_TRUE(paste);
+    ASSERT_TRUE(xdotool({"key", xdotoolKeys(toQKeySequence(*paste))}));
     ASSERT_TRUE(
         waitUntil([&] { return qobject_cast<PasteConfirmationSheet*>(running.host().sheet()) != nullptr; }));
     EXPECT_FALSE(testing::contains(running.screen(pane), "one1"));
