@@ -91,7 +91,7 @@ Result<Json, StoreFailure> migrate(Json payload, std::int64_t found, std::int64_
 
 Result<Json, StoreFailure> readPayload(const fs::path& path, std::int64_t currentVersion,
                                        const StoreMigrations& migrations) {
-    auto text = storefiles::readBounded(path, maximumFileBytes);
+    auto text = files::readAll(path, maximumFileBytes);
     if (!text) {
         return fail(StoreFailure::of(readFailureKind(text.error().code), text.error().message));
     }

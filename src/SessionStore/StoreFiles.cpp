@@ -3,7 +3,6 @@
 #include "Support/UniqueFd.h"
 
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -35,37 +34,6 @@ Status<files::FileError> createFolders(const fs::path& folder) {
         return fail(fileError(code == EEXIST ? ENOTDIR : code, "mkdir", partial));
     }
     return Ok{};
-}
-
-Result<std::string, files::FileError> readBounded(const fs::path& path, std::size_t maximumBytes) {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-    if (!fd) {
-        return fail(fileError(errno, "open", path));
-    }
-    struct stat info {};
-    if (::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) &&
-        static_cast<std::uintmax_t>(info.st_size) > maximumBytes) {
-        return fail(fileError(EFBIG, "read", path));
-    }
-    std::string contents;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return fail(fileError(errno, "read", path));
-        }
-        if (got == 0) {
-            return contents;
-        }
-        // A file that grows while it is read, or one that is not a regular file, is bounded too.
-        if (static_cast<std::size_t>(got) > maximumBytes - contents.size()) {
-            return fail(fileError(EFBIG, "read", path));
-        }
-        contents.append(buffer, static_cast<std::size_t>(got));
-    }
 }
 
 bool writeAll(int fd, std::string_view bytes) {

@@ -5,7 +5,6 @@
 #include "Support/Files.h"
 #include "Support/Result.h"
 
-#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -28,10 +27,6 @@ struct ReplaceFailure {
 // keeps its old content.
 Status<ReplaceFailure> replaceThroughTemporary(const std::filesystem::path& target,
                                                const std::string& temporaryName, std::string_view bytes);
-
-// The whole file; one of more than `maximumBytes` bytes fails with EFBIG and is not read into memory.
-Result<std::string, files::FileError> readBounded(const std::filesystem::path& path,
-                                                  std::size_t maximumBytes);
 
 // Writes every byte, resuming after interruptions and short writes.
 bool writeAll(int fd, std::string_view bytes);

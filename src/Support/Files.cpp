@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -42,10 +43,15 @@ void syncDirectory(const std::filesystem::path& directory) {
 
 } // namespace
 
-Result<std::string, FileError> readAll(const std::filesystem::path& path) {
+Result<std::string, FileError> readAll(const std::filesystem::path& path, std::size_t maximumBytes) {
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
     if (!fd) {
         return fail(errorFor("open", path));
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) &&
+        static_cast<std::uintmax_t>(info.st_size) > maximumBytes) {
+        return fail(errorFor("read", path, EFBIG));
     }
     std::string contents;
     char buffer[65536];
@@ -58,11 +64,14 @@ Result<std::string, FileError> readAll(const std::filesystem::path& path) {
             return fail(errorFor("read", path));
         }
         if (got == 0) {
-            break;
+            return contents;
+        }
+        // A file that grows while it is read, or one that is not a regular file, is bounded too.
+        if (static_cast<std::size_t>(got) > maximumBytes - contents.size()) {
+            return fail(errorFor("read", path, EFBIG));
         }
         contents.append(buffer, static_cast<std::size_t>(got));
     }
-    return contents;
 }
 
 Status<FileError> writeAtomically(const std::filesystem::path& target, std::string_view bytes, mode_t mode) {

@@ -3,7 +3,9 @@
 
 #include "Support/Result.h"
 
+#include <cstddef>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -16,7 +18,9 @@ struct FileError {
     bool operator==(const FileError&) const = default;
 };
 
-Result<std::string, FileError> readAll(const std::filesystem::path& path);
+// The whole file; one of more than `maximumBytes` bytes fails with EFBIG and is not read into memory.
+Result<std::string, FileError> readAll(const std::filesystem::path& path,
+                                       std::size_t maximumBytes = std::numeric_limits<std::size_t>::max());
 
 // Creates a temporary file (mode `mode`, 0600 by default) beside `target`, writes `bytes`, flushes
 // them to disk, then renames it over `target`. On failure the temporary file is removed and the
