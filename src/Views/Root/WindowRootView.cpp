@@ -3,6 +3,7 @@
 #include "AppCore/AppModel.h"
 #include "Views/Chrome/ChromeBackground.h"
 #include "Views/Chrome/InspectorCard.h"
+#include "Views/Kit/ChromeWidget.h"
 #include "Views/Kit/WindowChrome.h"
 #include "Views/Panes/PaneCanvasView.h"
 #include "Views/Root/BannerStack.h"
@@ -195,6 +196,10 @@ void WindowRootView::sync(bool animate) {
     inspectorCard_->setChrome(chrome);
     paletteOverlay_->setThemePalette(palette);
     paletteOverlay_->setChrome(chrome);
+    if (auto* searchBar = qobject_cast<ChromeWidget*>(searchBar_)) {
+        searchBar->setThemePalette(palette);
+        searchBar->setChrome(chrome);
+    }
     QPalette colours = this->palette();
     colours.setColor(QPalette::WindowText, palette.primary());
     colours.setColor(QPalette::Highlight, palette.accent());

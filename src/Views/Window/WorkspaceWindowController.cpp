@@ -4,6 +4,7 @@
 #include "AppCore/ScreenSpace.h"
 #include "Views/Panes/PaneCanvasView.h"
 #include "Views/Root/WindowRootView.h"
+#include "Views/Search/SearchBarView.h"
 #include "Views/Sheets/SheetHost.h"
 #include "Views/StatusBar/StatusBarView.h"
 #include "Views/Window/CompositorProbe.h"
@@ -70,6 +71,7 @@ WorkspaceWindowController::WorkspaceWindowController(WindowState& state, AppMode
 
     rootView_ = new WindowRootView(state, model, window_);
     rootView_->setStatusBar(new StatusBarView(state, model));
+    rootView_->setSearchBar(new SearchBarView(state, model));
     window_->setContent(rootView_);
     rootView_->setCanvas(new PaneCanvasView(state, model));
     rootView_->setSheetHost(new SheetHost(state, model));
