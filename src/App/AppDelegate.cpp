@@ -4,6 +4,7 @@
 #include "App/ProcessSweep.h"
 #include "AppCore/AppModel.h"
 #include "TerminalCore/Scheduler.h"
+#include "Views/Export/ExportFileDialog.h"
 #include "Views/Menus/MenuButton.h"
 #include "Views/Menus/PaneContextMenu.h"
 #include "Views/Menus/WindowActions.h"
@@ -58,6 +59,7 @@ void AppDelegate::launch() {
         options_.dataDir ? StoreLocations(*options_.dataDir) : StoreLocations::standard();
     AppEnvironment environment = AppEnvironment::live(locations);
     environment.confirm = &LiveConfirm::ask;
+    environment.exportDestinations = std::make_shared<ExportFileDialog>();
     const WindowControllerFactory base = workspaceWindowFactory();
     environment.windowFactory = [this, base](WindowState& state, AppModel& model, const Rect& frame) {
         std::unique_ptr<WindowController> controller = base(state, model, frame);
