@@ -8,6 +8,7 @@
 #include "Views/Menus/MenuButton.h"
 #include "Views/Menus/PaneContextMenu.h"
 #include "Views/Menus/WindowActions.h"
+#include "Views/Quick/QuickTerminalController.h"
 #include "Views/Window/RavWindow.h"
 #include "Views/Window/WorkspaceWindowController.h"
 
@@ -86,6 +87,7 @@ void AppDelegate::launch() {
 
     model_ = std::make_unique<AppModel>(std::move(environment));
     model_->setShell(this);
+    model_->setQuickTerminal(std::make_unique<QuickTerminalController>(*model_));
     model_->refreshSystemAppearance();
 
     // The desktop's appearance: the portal's setting changes and Qt's palette changes.

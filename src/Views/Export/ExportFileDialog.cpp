@@ -53,7 +53,12 @@ void ExportFileDialog::ask(WindowState& window, const std::string& fileName, Ans
                          answer(ExportChoice{files.front().toStdString(), mask->isChecked()});
                      });
     current() = dialog;
-    dialog->open();
+    if (controller != nullptr) {
+        dialog->open();
+    } else {
+        // open() would make it window-modal; show() keeps the application-wide modality.
+        dialog->show();
+    }
 }
 
 QFileDialog* ExportFileDialog::open() {
