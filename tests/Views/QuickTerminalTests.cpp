@@ -3,6 +3,7 @@
 
 #include "PaneTestSupport.h"
 
+#include "Views/Chrome/ChromeBackground.h"
 #include "Views/Export/ExportFileDialog.h"
 #include "Views/Quick/KeyCodes.h"
 #include "Views/Quick/QuickTerminalController.h"
@@ -141,6 +142,16 @@ TEST(QuickTerminal, OffscreenThereIsNoHotKeyButTheActionTogglesItAcrossTheTop) {
     EXPECT_EQ(fixture.quick->controller()->frame(), (Rect{0, 580, 1600, 420})); // 0.42 of 1000 points
     EXPECT_TRUE(fixture.quick->controller()->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(fixture.quick->controller()->window()->windowFlags().testFlag(Qt::Tool));
+
+    // Full opacity still leaves the quick terminal's backdrop at 0.97.
+    AppSettings settings = fixture.model->settings();
+    settings.backgroundOpacity = 1.0;
+    settings.chromeMaterial = ChromeMaterial::solid;
+    fixture.model->setSettings(settings);
+    fixture.quick->controller()->rootView()->syncNow();
+    EXPECT_DOUBLE_EQ(fixture.quick->controller()->rootView()->backdrop()->layers().tintOpacity, 0.97);
+    WindowFixture::rootOf(*fixture.workspace).syncNow();
+    EXPECT_DOUBLE_EQ(WindowFixture::rootOf(*fixture.workspace).backdrop()->layers().tintOpacity, 1.0);
 
     fixture.model->perform(AppAction::toggleQuickTerminal);
     EXPECT_FALSE(fixture.quick->isVisible());

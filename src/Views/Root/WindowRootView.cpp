@@ -28,6 +28,8 @@ int heightAt(QWidget& widget, int width) {
     return std::max({1, preferred, widget.minimumHeight()});
 }
 
+constexpr double quickTerminalOpacity = 0.97;
+
 void adopt(QWidget*& slot, QWidget* widget, QWidget* parent) {
     delete slot;
     slot = widget;
@@ -190,7 +192,13 @@ void WindowRootView::sync(bool animate) {
 
     backdrop_->setThemePalette(palette);
     backdrop_->setChrome(chrome);
-    backdrop_->setSettings(model_.settings());
+    AppSettings backdropSettings = model_.settings();
+    if (state_.isQuickTerminal()) {
+        // The quick terminal floats over other windows: never quite opaque.
+        backdropSettings.backgroundOpacity =
+            std::min(backdropSettings.backgroundOpacity, quickTerminalOpacity);
+    }
+    backdrop_->setSettings(backdropSettings);
     backdrop_->setPhase(ambientPhase_);
     inspectorCard_->setThemePalette(palette);
     inspectorCard_->setChrome(chrome);
