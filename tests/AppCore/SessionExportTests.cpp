@@ -115,9 +115,12 @@ struct ExportFixture : testing::ModelFixture {
         EXPECT_TRUE(waitUntil([&] { return !session().bufferText().empty(); }));
     }
     TerminalSession& session() const { return *model->session(pane); }
+    // Echoes `text` and waits until the shell is done: it then prints a number only its arithmetic
+    // makes, never the echo of the typed line.
     void print(const std::string& text) {
-        session().send("echo " + text + "\r");
-        EXPECT_TRUE(waitUntil([&] { return contains(session().bufferText(), text + "\n"); }))
+        const std::string number = std::to_string(++prints * 1000);
+        session().send("echo " + text + "; echo printed-$((" + std::to_string(prints) + "*1000))\r");
+        EXPECT_TRUE(waitUntil([&] { return contains(session().bufferText(), "printed-" + number + "\n"); }))
             << session().bufferText();
     }
     std::filesystem::path target(const std::string& name = "exported.txt") const {
@@ -128,6 +131,7 @@ struct ExportFixture : testing::ModelFixture {
     std::shared_ptr<HeldDestinations> destinations = std::make_shared<HeldDestinations>();
     WindowState* window = nullptr;
     PaneID pane;
+    int prints = 0;
 };
 
 std::string contentsOf(const std::filesystem::path& path) {

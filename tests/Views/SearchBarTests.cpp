@@ -31,15 +31,22 @@ SearchBarView& barOf(WindowState& state) {
     return *bar;
 }
 
-// The window's shell, started by its canvas, after it printed `marker`.
-TerminalSession& shellWith(AppModel& model, WindowState& state, const std::string& command,
-                           const std::string& marker) {
+// Runs a command in a shell and waits until it finished: the shell then prints a number that only
+// its arithmetic makes, never the echo of the typed line.
+void run(TerminalSession& session, const std::string& command) {
+    static int runs = 0;
+    const std::string number = std::to_string(++runs * 1000);
+    session.send(command + "; echo ran-$((" + std::to_string(runs) + "*1000))\r");
+    EXPECT_TRUE(waitUntil([&] { return testing::contains(session.bufferText(), "ran-" + number + "\n"); }))
+        << session.bufferText();
+}
+
+// The window's shell, started by its canvas, after it ran `command`.
+TerminalSession& shellWith(AppModel& model, WindowState& state, const std::string& command) {
     TerminalSession& session = *model.session(*state.focusedPane());
     EXPECT_TRUE(testing::waitRunning(model, *state.focusedPane()));
     EXPECT_TRUE(waitUntil([&] { return !session.bufferText().empty(); })) << "no prompt";
-    session.send(command + "\r");
-    EXPECT_TRUE(waitUntil([&] { return testing::occurrences(session.bufferText(), marker) >= 1; }))
-        << session.bufferText();
+    run(session, command);
     return session;
 }
 
@@ -50,7 +57,7 @@ void typeInto(QLineEdit& field, const std::string& text) {
 struct SearchBarFixture : PaneWindowFixture {
     SearchBarFixture() {
         WindowFixture::windowOf(state).activateWindow();
-        session = &shellWith(app, state, "echo one-foo two-foo; echo foo-three", "foo-three");
+        session = &shellWith(app, state, "echo one-foo two-foo; echo foo-three");
         app.perform(AppAction::find);
         settle(state);
     }
@@ -126,7 +133,7 @@ TEST(SearchBar, TheSwitchesSearchAgainAtOnce) {
 
 TEST(SearchBar, AMatcherThatGivesUpShowsTheFailureNotNoResults) {
     SearchBarFixture fixture;
-    shellWith(fixture.app, fixture.state, "echo " + std::string(40, 'a') + "b", std::string(40, 'a') + "b\n");
+    shellWith(fixture.app, fixture.state, "echo " + std::string(40, 'a') + "b");
     fixture.bar().patternSwitch()->click();
     typeInto(fixture.field(), "(a+)+$");
     EXPECT_TRUE(fixture.summary().starts_with("Search failed: ")) << fixture.summary();
@@ -134,8 +141,7 @@ TEST(SearchBar, AMatcherThatGivesUpShowsTheFailureNotNoResults) {
 
 TEST(SearchBar, AThousandMatchesOrMoreShowAPlus) {
     SearchBarFixture fixture;
-    shellWith(fixture.app, fixture.state,
-              "i=0; while [ $i -lt 1500 ]; do echo zq; i=$((i+1)); done; echo loop-done", "loop-done\n");
+    shellWith(fixture.app, fixture.state, "i=0; while [ $i -lt 1500 ]; do echo zq; i=$((i+1)); done");
     // At the bottom, the first match below the view's top lies past the counting limit.
     typeInto(fixture.field(), "zq");
     EXPECT_EQ(fixture.summary(), "1000+/1000+");
@@ -174,7 +180,7 @@ TEST(SearchBar, TheCountsMenuListsEveryWindowThenTheQuickTerminalAndOpensTheChos
     SearchBarFixture fixture;
     WindowState& other = fixture.open();
     settle(other);
-    TerminalSession& otherShell = shellWith(fixture.app, other, "echo foo-elsewhere", "foo-elsewhere\n");
+    TerminalSession& otherShell = shellWith(fixture.app, other, "echo foo-elsewhere");
     // A quick terminal whose one shell printed a match.
     auto quick = std::make_unique<testing::CountingQuickTerminal>(std::vector<TabModel>{testing::shellTab()});
     WindowState& quickState = *quick->state();
@@ -185,8 +191,7 @@ TEST(SearchBar, TheCountsMenuListsEveryWindowThenTheQuickTerminalAndOpensTheChos
     quickShell.view()->resize(quickShell.view()->sizeForGrid(80, 24));
     fixture.app.startIfNeeded(quickPane);
     ASSERT_TRUE(waitUntil([&] { return !quickShell.bufferText().empty(); }));
-    quickShell.send("echo foo-quick\r");
-    ASSERT_TRUE(waitUntil([&] { return testing::contains(quickShell.bufferText(), "foo-quick\n"); }));
+    run(quickShell, "echo foo-quick");
 
     QMenu& menu = *fixture.bar().buildCountsMenu();
     ASSERT_EQ(menu.actions().size(), 1);
