@@ -72,6 +72,9 @@ TEST_F(PaletteView, OpensEmptyWithTheFirstSixtyEntriesAndTheKeyboard) {
     EXPECT_FALSE(palette->countLabel()->isVisible());
     EXPECT_EQ(palette->list()->height(), 352);
     EXPECT_EQ(palette->cardRect().width(), CommandPaletteView::cardWidth);
+    // Every piece lies inside the card, and the list spans it.
+    EXPECT_EQ(palette->list()->width(), CommandPaletteView::cardWidth);
+    EXPECT_TRUE(palette->cardRect().contains(palette->childrenRect()));
     // The card's top edge sits 72 points below the window's top.
     EXPECT_EQ(palette->mapTo(&rootOf(*window), palette->cardRect().topLeft()).y(),
               PaletteOverlay::paletteTop);
@@ -108,6 +111,7 @@ TEST_F(PaletteView, AQueryMatchingNothingShowsThePlaceholderAndReturnDoesNothing
     EXPECT_EQ(palette->countLabel()->text(), "0");
     EXPECT_TRUE(palette->countLabel()->isVisible());
     EXPECT_EQ(palette->list()->height(), 123);
+    EXPECT_TRUE(palette->cardRect().contains(palette->childrenRect()));
     press(Qt::Key_Down);
     EXPECT_EQ(palette->selection(), 0);
     const auto tabsBefore = window->tabs();

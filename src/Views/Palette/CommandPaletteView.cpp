@@ -73,16 +73,16 @@ int CommandPaletteView::listHeight(std::size_t rows) {
 }
 
 void CommandPaletteView::buildLayout() {
-    auto* column = new QVBoxLayout(this);
-    column->setSpacing(0);
-
-    auto* queryRow = new QHBoxLayout;
+    // The card's five pieces are stacked by hand (`placePieces`): the list's height changes while the
+    // palette is hidden, when a layout would not hear of it.
+    queryBar_ = new QWidget(this);
+    auto* queryRow = new QHBoxLayout(queryBar_);
     queryRow->setContentsMargins(16, 13, 16, 13);
     queryRow->setSpacing(10);
-    commandIcon_ = new SymbolView(this);
+    commandIcon_ = new SymbolView(queryBar_);
     commandIcon_->setSymbol("command");
     commandIcon_->setPointSize(15);
-    query_ = new QLineEdit(this);
+    query_ = new QLineEdit(queryBar_);
     query_->setFrame(false);
     query_->setPlaceholderText(QStringLiteral("Type a command, host, snippet, workspace\u2026"));
     query_->setFont(Fonts::system(15));
@@ -90,18 +90,14 @@ void CommandPaletteView::buildLayout() {
     query_->setAttribute(Qt::WA_MacShowFocusRect, false);
     query_->installEventFilter(this);
     connect(query_, &QLineEdit::textChanged, this, &CommandPaletteView::queryChanged);
-    count_ = new QLabel(this);
+    count_ = new QLabel(queryBar_);
     count_->setFont(Fonts::system(11));
     count_->setTextFormat(Qt::PlainText);
     count_->hide();
     queryRow->addWidget(commandIcon_);
     queryRow->addWidget(query_, 1);
     queryRow->addWidget(count_);
-    column->addLayout(queryRow);
-
-    auto* firstLine = new Hairline(this);
-    hairlines_.push_back(firstLine);
-    column->addWidget(firstLine);
+    hairlines_.push_back(new Hairline(this));
 
     list_ = new QScrollArea(this);
     list_->setFrameShape(QFrame::NoFrame);
@@ -110,7 +106,6 @@ void CommandPaletteView::buildLayout() {
     list_->setFocusPolicy(Qt::NoFocus);
     list_->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
-    content->setAutoFillBackground(false);
     rowsLayout_ = new QVBoxLayout(content);
     rowsLayout_->setContentsMargins(6, 6, 6, 6);
     rowsLayout_->setSpacing(1);
@@ -134,13 +129,9 @@ void CommandPaletteView::buildLayout() {
     rowsLayout_->addWidget(empty_);
     rowsLayout_->addStretch(1);
     list_->setWidget(content);
-    list_->setFixedHeight(listHeight(0));
-    column->addWidget(list_);
-
-    auto* secondLine = new Hairline(this);
-    hairlines_.push_back(secondLine);
-    column->addWidget(secondLine);
-    column->addWidget(makeFooter());
+    content->setAutoFillBackground(false); // the scroll area turned it on: the card shows through
+    hairlines_.push_back(new Hairline(this));
+    footer_ = makeFooter();
 }
 
 QWidget* CommandPaletteView::makeFooter() {
@@ -172,7 +163,28 @@ QWidget* CommandPaletteView::makeFooter() {
 }
 
 QSize CommandPaletteView::sizeHint() const {
-    return {cardWidth + shadowRoom.left() + shadowRoom.right(), layout()->sizeHint().height()};
+    const int card =
+        queryBar_->sizeHint().height() + 1 + listHeight(ranked_.size()) + 1 + footer_->sizeHint().height();
+    return {cardWidth + shadowRoom.left() + shadowRoom.right(),
+            card + shadowRoom.top() + shadowRoom.bottom()};
+}
+
+void CommandPaletteView::placePieces() {
+    const QRect card = contentsRect();
+    int top = card.top();
+    const auto place = [&](QWidget* piece, int height) {
+        piece->setGeometry(card.left(), top, card.width(), height);
+        top += height;
+    };
+    place(queryBar_, queryBar_->sizeHint().height());
+    place(hairlines_[0], 1);
+    place(list_, listHeight(ranked_.size()));
+    place(hairlines_[1], 1);
+    place(footer_, footer_->sizeHint().height());
+}
+
+void CommandPaletteView::resizeEvent(QResizeEvent*) {
+    placePieces();
 }
 
 std::vector<PaletteRowView*> CommandPaletteView::shownRows() const {
@@ -224,11 +236,9 @@ void CommandPaletteView::syncRows() {
         }
     }
     empty_->setVisible(ranked_.empty());
-    list_->setFixedHeight(listHeight(ranked_.size()));
     list_->verticalScrollBar()->setValue(0);
-    // The card is 600 points wide whatever its pieces would like; its height follows the list.
-    layout()->activate();
     setFixedSize(sizeHint());
+    placePieces();
 }
 
 void CommandPaletteView::setSelection(int selection) {

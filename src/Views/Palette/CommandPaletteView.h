@@ -60,10 +60,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildLayout();
     QWidget* makeFooter();
+    void placePieces();
     void visibilityChanged();
     void opened();
     void queryChanged();
@@ -78,6 +80,8 @@ private:
     std::vector<PaletteItem> ranked_;
     int selection_ = 0;
 
+    QWidget* queryBar_ = nullptr;
+    QWidget* footer_ = nullptr;
     SymbolView* commandIcon_ = nullptr;
     QLineEdit* query_ = nullptr;
     QLabel* count_ = nullptr;

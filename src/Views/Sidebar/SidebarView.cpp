@@ -79,7 +79,6 @@ SidebarView::SidebarView(WindowState& state, AppModel& model, QWidget* parent)
     viewport()->setAutoFillBackground(false);
 
     auto* content = new QWidget;
-    content->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(8, 10, 8, 10);
     column->setSpacing(16);
@@ -91,6 +90,7 @@ SidebarView::SidebarView(WindowState& state, AppModel& model, QWidget* parent)
     displays_ = addSection(*column, QStringLiteral("Displays"));
     column->addStretch(1);
     setWidget(content);
+    content->setAutoFillBackground(false); // the scroll area turned it on: the window shows through
 
     for (auto signal :
          {&AppModel::tickChanged, &AppModel::savedWorkspacesChanged, &AppModel::completionsChanged,
