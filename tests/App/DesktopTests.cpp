@@ -6,6 +6,7 @@
 #include "App/LaunchOptions.h"
 #include "App/SingleInstance.h"
 #include "AppCore/AppModel.h"
+#include "AppCore/SheetKind.h"
 #include "TerminalCore/UserInputScope.h"
 #include "Views/Palette/CommandPaletteView.h"
 #include "Views/Root/PaletteOverlay.h"
@@ -28,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <variant>
 
 namespace ravlen {
 namespace {
@@ -180,6 +182,35 @@ TEST(Desktop, ThirtySplitsStopAtTheFloorAndEveryPaneRunsItsShell) {
         },
         patience))
         << panes << " panes";
+}
+
+TEST(Desktop, AfterAClipboardQuestionTheSplitPaneWithTheRingTakesTheTyping) {
+    RunningApp app;
+    ASSERT_TRUE(app.ready());
+    // A program asks to set the clipboard; the window asks the user, who declines from the keyboard.
+    ASSERT_TRUE(app.type(R"(printf '\e]52;c;cmluZw==\a')"));
+    ASSERT_TRUE(app.keys({"Return"}));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto& sheet = app.window().sheet();
+            return sheet && std::holds_alternative<SheetKind::ClipboardWrite>(sheet->value);
+        },
+        patience));
+    // The pane splits while the question is still open (the sheet holds the keyboard, so not from a
+    // chord), then the user declines.
+    const PaneID first = *app.window().focusedPane();
+    app.model().perform(AppAction::splitRight, &app.window());
+    ASSERT_TRUE(waitUntil([&] { return app.paneCount() == 2; }, patience));
+    const PaneID second = *app.window().focusedPane();
+    ASSERT_NE(second, first);
+    ASSERT_TRUE(app.keys({"Escape"}));
+    ASSERT_TRUE(waitUntil([&] { return !app.window().sheet(); }, patience));
+    ASSERT_TRUE(app.atPrompt(1));
+    ASSERT_TRUE(app.type("echo ring >" + QString::fromStdString(app.path("ring"))));
+    ASSERT_TRUE(app.keys({"Return"}));
+    EXPECT_TRUE(app.waitForFile("ring", "ring\n")) << app.fileText("ring");
+    EXPECT_TRUE(contains(app.model().session(second)->bufferText(), "echo ring"));
+    EXPECT_FALSE(contains(app.model().session(first)->bufferText(), "echo ring"));
 }
 
 TEST(Desktop, ASecondLaunchBringsBackMinimisedWindowsAndRaisesTheMostRecent) {
