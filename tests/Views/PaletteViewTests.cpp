@@ -87,6 +87,11 @@ TEST_F(PaletteView, ArrowsClampAndTypingReturnsToTheFirstRow) {
     press(Qt::Key_Down, 3);
     EXPECT_EQ(palette->selection(), 3);
     EXPECT_TRUE(palette->shownRows()[3]->isSelected());
+    // The light moves to the new row.
+    EXPECT_TRUE(testing::waitUntil([&] {
+        return palette->shownRows()[3]->selectionProgress() == 1.0 &&
+               palette->shownRows()[2]->selectionProgress() == 0.0;
+    }));
     type("t");
     EXPECT_EQ(palette->selection(), 0);
     const int last = static_cast<int>(palette->ranked().size()) - 1;

@@ -5,11 +5,13 @@
 #include "Views/Kit/EmptyStateView.h"
 #include "Views/Kit/Fonts.h"
 #include "Views/Kit/KeyCaps.h"
+#include "Views/Kit/Motion.h"
 #include "Views/Kit/Surfaces.h"
 #include "Views/Kit/SymbolView.h"
 #include "Views/Kit/WindowChrome.h"
 #include "Views/Palette/PaletteRowView.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,6 +21,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <algorithm>
 
@@ -58,8 +61,8 @@ CommandPaletteView::CommandPaletteView(WindowState& state, AppModel& model, QWid
     buildLayout();
     syncPalette();
     syncRows();
-    for (auto signal :
-         {&AppModel::settingsChanged, &AppModel::systemIsDarkChanged, &AppModel::increaseContrastChanged}) {
+    for (auto signal : {&AppModel::settingsChanged, &AppModel::systemIsDarkChanged,
+                        &AppModel::increaseContrastChanged, &AppModel::reduceMotionChanged}) {
         connect(&model_, signal, this, &CommandPaletteView::syncPalette);
     }
     connect(&state_, &WindowState::paletteVisibleChanged, this, &CommandPaletteView::visibilityChanged);
@@ -94,6 +97,16 @@ void CommandPaletteView::buildLayout() {
     count_->setFont(Fonts::system(11));
     count_->setTextFormat(Qt::PlainText);
     count_->hide();
+    countOpacity_ = new QGraphicsOpacityEffect(count_);
+    countOpacity_->setOpacity(0);
+    count_->setGraphicsEffect(countOpacity_);
+    countFade_ = new QVariantAnimation(this);
+    connect(countFade_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { countOpacity_->setOpacity(value.toDouble()); });
+    connect(countFade_, &QVariantAnimation::finished, this, [this] {
+        if (!countShown_)
+            count_->hide();
+    });
     queryRow->addWidget(commandIcon_);
     queryRow->addWidget(query_, 1);
     queryRow->addWidget(count_);
@@ -218,10 +231,20 @@ void CommandPaletteView::queryChanged() {
     const std::string query = query_->text().toStdString();
     ranked_ = PaletteRanking::ranked(items_, query);
     count_->setText(QString::number(ranked_.size()));
-    count_->setVisible(!query.empty());
+    showCount(!query.empty());
     selection_ = -1;
     syncRows();
     setSelection(0);
+}
+
+void CommandPaletteView::showCount(bool shown) {
+    if (shown == countShown_)
+        return;
+    countShown_ = shown;
+    if (shown)
+        count_->show();
+    Animations::run(*countFade_, countOpacity_->opacity(), shown ? 1.0 : 0.0,
+                    Animations::animation(model_.motion(), MotionSpec::snappy));
 }
 
 void CommandPaletteView::syncRows() {
@@ -309,8 +332,10 @@ void CommandPaletteView::syncPalette() {
     setTextColour(*productName_, palette_.secondaryText(0.7));
     for (KeyCaps* caps : hintCaps_)
         caps->setThemePalette(palette_);
-    for (PaletteRowView* row : rows_)
+    for (PaletteRowView* row : rows_) {
         row->setThemePalette(palette_);
+        row->setMotion(model_.motion());
+    }
     empty_->setThemePalette(palette_);
     for (QWidget* line : hairlines_) {
         static_cast<Hairline*>(line)->colour = palette_.hairline();

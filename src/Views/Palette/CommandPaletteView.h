@@ -12,7 +12,9 @@
 
 #include <vector>
 
+class QGraphicsOpacityEffect;
 class QLabel;
+class QVariantAnimation;
 class QLineEdit;
 class QScrollArea;
 class QVBoxLayout;
@@ -69,6 +71,8 @@ private:
     void visibilityChanged();
     void opened();
     void queryChanged();
+    // The count fades in and out with the query.
+    void showCount(bool shown);
     void setSelection(int selection);
     void syncRows();
     void syncPalette();
@@ -85,6 +89,9 @@ private:
     SymbolView* commandIcon_ = nullptr;
     QLineEdit* query_ = nullptr;
     QLabel* count_ = nullptr;
+    QGraphicsOpacityEffect* countOpacity_ = nullptr;
+    QVariantAnimation* countFade_ = nullptr;
+    bool countShown_ = false;
     std::vector<QWidget*> hairlines_;
     QScrollArea* list_ = nullptr;
     QVBoxLayout* rowsLayout_ = nullptr;

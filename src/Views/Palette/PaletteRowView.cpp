@@ -2,6 +2,7 @@
 
 #include "Views/Kit/Fonts.h"
 #include "Views/Kit/KeyCaps.h"
+#include "Views/Kit/Motion.h"
 #include "Views/Kit/Surfaces.h"
 #include "Views/Kit/Symbols.h"
 
@@ -9,6 +10,7 @@
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QVariantAnimation>
 
 namespace ravlen {
 
@@ -27,6 +29,11 @@ PaletteRowView::PaletteRowView(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_NoSystemBackground);
     shortcut_ = new KeyCaps(this);
     shortcut_->hide();
+    animation_ = new QVariantAnimation(this);
+    connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        progress_ = value.toDouble();
+        update();
+    });
 }
 
 QColor PaletteRowView::selectionFill(const Palette& palette, bool selected) {
@@ -52,7 +59,8 @@ void PaletteRowView::setSelected(bool selected) {
     if (selected == selected_)
         return;
     selected_ = selected;
-    update();
+    Animations::run(*animation_, progress_, selected ? 1.0 : 0.0,
+                    Animations::animation(motion_, MotionSpec::snappy));
 }
 
 void PaletteRowView::setThemePalette(const Palette& palette) {
@@ -75,7 +83,9 @@ void PaletteRowView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(selectionFill(palette_, selected_));
+    QColor fill = selectionFill(palette_, true);
+    fill.setAlphaF(fill.alphaF() * static_cast<float>(progress_));
+    painter.setBrush(fill);
     painter.drawPath(Surfaces::roundedRect(rect(), rowRadius));
 
     const QRectF plate(horizontalPadding, (height() - plateSide) / 2, plateSide, plateSide);

@@ -4,9 +4,12 @@
 // anywhere on the row reports it.
 
 #include "AppCore/PaletteItem.h"
+#include "DesignSystem/MotionTokens.h"
 #include "Views/Kit/Palette.h"
 
 #include <QWidget>
+
+class QVariantAnimation;
 
 namespace ravlen {
 
@@ -22,10 +25,14 @@ public:
     explicit PaletteRowView(QWidget* parent = nullptr);
 
     void setContent(const PaletteItem& item);
+    // The light comes and goes with the snappy spring, or a short ease-out under reduced motion.
     void setSelected(bool selected);
     void setThemePalette(const Palette& palette);
+    void setMotion(const Motion& motion) { motion_ = motion; }
 
     bool isSelected() const { return selected_; }
+    // 0 unlit to 1 fully lit.
+    double selectionProgress() const { return progress_; }
     const std::string& itemID() const { return id_; }
     QString title() const { return title_; }
     QString subtitle() const { return subtitle_; }
@@ -50,6 +57,9 @@ private:
     QString title_;
     QString subtitle_;
     bool selected_ = false;
+    double progress_ = 0;
+    Motion motion_;
+    QVariantAnimation* animation_ = nullptr;
     KeyCaps* shortcut_ = nullptr;
 };
 
