@@ -8,7 +8,7 @@
 #include "Views/Menus/PaneContextMenu.h"
 #include "Views/Menus/WindowActions.h"
 #include "Views/Window/RavWindow.h"
-#include "Views/Window/WorkspaceWindowController.h"
+#include "Views/Workspace/WorkspaceWindowController.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -8,7 +8,7 @@
 #include "AppCore/AppModel.h"
 #include "TerminalCore/UserInputScope.h"
 #include "Views/Window/RavWindow.h"
-#include "Views/Window/WorkspaceWindowController.h"
+#include "Views/Workspace/WorkspaceWindowController.h"
 #include "common/OffscreenApplication.h"
 #include "common/SessionTestSupport.h"
 #include "common/TemporaryDirectory.h"

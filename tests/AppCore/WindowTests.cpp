@@ -1,5 +1,5 @@
 #include "common/AppTestSupport.h"
-#include "PaneTestSupport.h"
+#include "common/PaneModelSupport.h"
 
 #include "WindowManager/PlacementEngine.h"
 

@@ -6,6 +6,7 @@
 // so a disabled shortcut does nothing. Shortcuts belong to the window: none acts from another one.
 
 #include "AppCore/AppAction.h"
+#include "Views/Kit/CoalescedCall.h"
 #include "Views/Menus/MenuCommands.h"
 #include "WorkspaceKit/WorkspacePreset.h"
 
@@ -53,7 +54,6 @@ private:
     QAction* addStandard(const QString& title, const std::optional<KeyChord>& chord,
                          std::function<void()> run);
     static void showChord(QAction& item, const std::optional<KeyChord>& chord);
-    void scheduleValidation();
     QMenu* makeDisplayMenu(const QString& title, const std::function<void(std::uint32_t)>& choose,
                            QWidget* parent);
     QMenu* makePresetMenu(QWidget* parent);
@@ -76,7 +76,7 @@ private:
     QAction* fullScreen_ = nullptr;
     QAction* raiseAll_ = nullptr;
     QAction* about_ = nullptr;
-    bool validationPending_ = false;
+    CoalescedCall validation_{*this, [this] { validate(); }};
 };
 
 } // namespace ravlen
