@@ -333,15 +333,6 @@ QMenu* AppDelegate::makeContextMenu(const PaneID&, WindowState&) {
     return model_ ? PaneContextMenu::make(*model_) : nullptr;
 }
 
-bool AppDelegate::isReservedChord(const QKeyEvent& event) const {
-    // Every window has the same shortcuts.
-    for (const auto& actions : windowActions_) {
-        if (actions)
-            return actions->isReservedChord(event);
-    }
-    return false;
-}
-
 void AppDelegate::minimiseAll() {
     if (!model_)
         return;

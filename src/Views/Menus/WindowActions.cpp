@@ -193,6 +193,10 @@ void WindowActions::validate() {
     }
 }
 
+const WindowActions* WindowActions::of(const QWidget* window) {
+    return window ? window->findChild<WindowActions*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
 bool WindowActions::isReservedChord(const QKeyEvent& event) const {
     const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
     const int key = event.key();

@@ -45,6 +45,8 @@ public:
     QMenu* makeMainMenu(QWidget* parent = nullptr);
     // Whether the key press is one of this window's shortcuts.
     bool isReservedChord(const QKeyEvent& event) const;
+    // The actions of a top-level window; none when it has none.
+    static const WindowActions* of(const QWidget* window);
 
     // The entries of a display menu: name, " — ", width "×" height, and " (main)".
     static QString displayTitle(const std::string& name, double width, double height, bool isMain);
