@@ -21,7 +21,7 @@ void ElidedLabel::setFullText(const QString& text) {
 
 QSize ElidedLabel::sizeHint() const {
     const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(fullText_) + 2 * margin(), metrics.height() + 2 * margin()};
+    return {metrics.horizontalAdvance(fullText_) + 1 + 2 * margin(), metrics.height() + 2 * margin()};
 }
 
 QSize ElidedLabel::minimumSizeHint() const {
