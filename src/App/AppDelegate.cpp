@@ -3,6 +3,7 @@
 #include "App/LiveConfirm.h"
 #include "App/ProcessSweep.h"
 #include "AppCore/AppModel.h"
+#include "Panels/PanelFactory.h"
 #include "TerminalCore/Scheduler.h"
 #include "Views/Export/ExportFileDialog.h"
 #include "Views/Menus/MenuButton.h"
@@ -65,6 +66,7 @@ AppDelegate::~AppDelegate() {
 void AppDelegate::launch() {
     if (model_)
         return;
+    PanelFactory::install();
     const StoreLocations locations =
         options_.dataDir ? StoreLocations(*options_.dataDir) : StoreLocations::standard();
     AppEnvironment environment = AppEnvironment::live(locations);

@@ -7,5 +7,7 @@
 namespace ravlen::Fonts {
 
 QFont system(double points, QFont::Weight weight = QFont::Normal);
+// The system's monospaced family at a pixel size of `points`.
+QFont monospaced(double points, QFont::Weight weight = QFont::Normal);
 
 } // namespace ravlen::Fonts

@@ -170,12 +170,12 @@ void WindowRootView::syncInspector() {
         return;
     }
     inspectorKind_ = kind;
-    if (kind) {
-        // A new kind is a new panel; the same kind keeps its panel and whatever the user typed in it.
-        QWidget* previous = inspectorCard_->content();
-        inspectorCard_->setContent(new InspectorView(*kind, state_, model_));
-        delete previous;
-    }
+    // A new kind is a new panel; the same kind keeps its panel and whatever the user typed in it. A closed
+    // or hidden inspector drops its panel at once, so the panel's background work (git reads, known-host
+    // passes) stops with it.
+    QWidget* previous = inspectorCard_->content();
+    inspectorCard_->setContent(kind ? new InspectorView(*kind, state_, model_) : nullptr);
+    delete previous;
 }
 
 void WindowRootView::sync(bool animate) {

@@ -1,0 +1,73 @@
+#include "Panels/Git/GitCommitListView.h"
+
+#include "Panels/Git/GitPanelTexts.h"
+#include "Views/Kit/Fonts.h"
+#include "Views/Kit/LineLimitedLabel.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace ravlen {
+
+namespace {
+void setTextColour(QWidget& widget, const QColor& colour) {
+    QPalette colours = widget.palette();
+    if (colours.color(QPalette::WindowText) == colour)
+        return;
+    colours.setColor(QPalette::WindowText, colour);
+    widget.setPalette(colours);
+}
+} // namespace
+
+GitCommitListView::GitCommitListView(QWidget* parent)
+    : QWidget(parent), heading_(new QLabel(QString::fromUtf8(GitPanelTexts::recentCommits))),
+      entriesLayout_(new QVBoxLayout) {
+    heading_->setTextFormat(Qt::PlainText);
+    heading_->setFont(Fonts::system(10, QFont::Bold));
+    entriesLayout_->setContentsMargins(0, 0, 0, 0);
+    entriesLayout_->setSpacing(4);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addWidget(heading_);
+    layout->addLayout(entriesLayout_);
+}
+
+void GitCommitListView::setCommits(const std::vector<GitCommit>& commits, SystemTime now,
+                                   const Palette& palette, const std::string& locale) {
+    setTextColour(*heading_, palette.secondaryText());
+    if (commits != commits_ || entries_.size() != commits.size()) {
+        commits_ = commits;
+        for (const Entry& entry : entries_)
+            delete entry.subject->parentWidget();
+        entries_.clear();
+        for (const GitCommit& commit : commits_) {
+            auto* box = new QWidget(this);
+            auto* lines = new QVBoxLayout(box);
+            lines->setContentsMargins(0, 0, 0, 0);
+            lines->setSpacing(1);
+            auto* subject = new LineLimitedLabel(2, box);
+            subject->setFont(Fonts::system(12));
+            subject->setFullText(QString::fromStdString(commit.subject));
+            auto* detail = new QLabel(box);
+            detail->setTextFormat(Qt::PlainText);
+            detail->setFont(Fonts::system(10));
+            detail->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+            lines->addWidget(subject);
+            lines->addWidget(detail);
+            entriesLayout_->addWidget(box);
+            entries_.push_back({subject, detail});
+        }
+    }
+    for (std::size_t index = 0; index < entries_.size(); ++index) {
+        const Entry& entry = entries_[index];
+        setTextColour(*entry.subject, palette.primary());
+        setTextColour(*entry.detail, palette.secondaryText());
+        const QString detail =
+            QString::fromStdString(GitPanelTexts::commitDetail(commits_[index], now, locale));
+        if (entry.detail->text() != detail)
+            entry.detail->setText(detail);
+    }
+}
+
+} // namespace ravlen

@@ -1,0 +1,290 @@
+#include "Panels/Git/GitPanelView.h"
+
+#include "AppCore/AppModel.h"
+#include "AppCore/Formatters.h"
+#include "AppCore/GitStatusText.h"
+#include "AppCore/WindowState.h"
+#include "Panels/Diff/DiffTextView.h"
+#include "Panels/Git/GitCommitListView.h"
+#include "Panels/Git/GitPanelTexts.h"
+#include "Panels/Git/GitStatusGroupView.h"
+#include "Panels/Kit/ElidedLabel.h"
+#include "Panels/Kit/PanelHeader.h"
+#include "Panels/Kit/PanelMessage.h"
+#include "Panels/Kit/PanelPalette.h"
+#include "Views/Kit/Fonts.h"
+#include "Views/Kit/IconButton.h"
+#include "Views/Kit/SymbolView.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace ravlen {
+
+namespace {
+
+QLabel* plainLabel(double points, QFont::Weight weight = QFont::Normal) {
+    auto* label = new QLabel;
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(Fonts::system(points, weight));
+    return label;
+}
+
+void setTextColour(QWidget& widget, const QColor& colour) {
+    QPalette colours = widget.palette();
+    if (colours.color(QPalette::WindowText) == colour)
+        return;
+    colours.setColor(QPalette::WindowText, colour);
+    widget.setPalette(colours);
+}
+
+void setText(QLabel& label, const std::string& text) {
+    const QString shown = QString::fromStdString(text);
+    if (label.text() != shown)
+        label.setText(shown);
+}
+
+std::string commitsKey(const GitContext::Info& info) {
+    return info.root.string() + '\n' +
+           std::to_string(
+               std::chrono::duration_cast<std::chrono::nanoseconds>(info.fetchedAt.time_since_epoch())
+                   .count());
+}
+
+} // namespace
+
+GitPanelView::GitPanelView(WindowState& state, AppModel& model, GitRunner runner, QWidget* parent)
+    : QWidget(parent), state_(state), model_(model), runner_(std::move(runner)) {
+    setObjectName(QStringLiteral("GitPanel"));
+    setAutoFillBackground(true);
+    header_ = new PanelHeader(QString::fromUtf8(GitPanelTexts::title),
+                              QString::fromUtf8(GitPanelTexts::subtitle), [this] { refresh(); });
+    message_ = new PanelMessage;
+    buildRepositoryView();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(header_);
+    layout->addWidget(message_, 1);
+    layout->addWidget(repositoryView_, 1);
+    message_->hide();
+    repositoryView_->hide();
+
+    const auto schedule = [this] { syncCall_.schedule(); };
+    connect(&model_, &AppModel::tickChanged, this, schedule);
+    connect(&model_, &AppModel::settingsChanged, this, schedule);
+    connect(&model_.git(), &GitContext::infosChanged, this, schedule);
+    connect(&model_.git(), &GitContext::missingChanged, this, schedule);
+    connect(&state_, &WindowState::tabsChanged, this, schedule);
+    connect(&state_, &WindowState::selectedTabIDChanged, this, schedule);
+    sync();
+}
+
+void GitPanelView::buildRepositoryView() {
+    auto* content = new QWidget;
+    content->setAutoFillBackground(false);
+    auto* blocks = new QVBoxLayout(content);
+    blocks->setContentsMargins(12, 12, 12, 12);
+    blocks->setSpacing(12);
+
+    auto* branchBlock = new QVBoxLayout;
+    branchBlock->setSpacing(2);
+    auto* branchRow = new QHBoxLayout;
+    branchRow->setSpacing(4);
+    branchSymbol_ = new SymbolView;
+    branchSymbol_->setSymbol("arrow.triangle.branch");
+    branchSymbol_->setPointSize(13);
+    branchLabel_ = plainLabel(13, QFont::DemiBold);
+    branchRow->addWidget(branchSymbol_, 0, Qt::AlignVCenter);
+    branchRow->addWidget(branchLabel_, 1);
+    rootLabel_ = plainLabel(11);
+    upstreamLabel_ = plainLabel(11);
+    for (QLabel* label : {branchLabel_, rootLabel_, upstreamLabel_})
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    branchBlock->addLayout(branchRow);
+    branchBlock->addWidget(rootLabel_);
+    branchBlock->addWidget(upstreamLabel_);
+    blocks->addLayout(branchBlock);
+
+    groups_ = {new GitStatusGroupView("Staged", true), new GitStatusGroupView("Changes", false),
+               new GitStatusGroupView("Untracked", std::nullopt),
+               new GitStatusGroupView("Conflicts", std::nullopt)};
+    for (GitStatusGroupView* group : groups_) {
+        connect(group, &GitStatusGroupView::diffRequested, this,
+                [this](const std::string& path, bool staged) {
+                    if (const auto* repository = std::get_if<GitPanelBody::Repository>(&shownBody_))
+                        showDiff(path, staged, repository->info.root);
+                });
+        blocks->addWidget(group);
+    }
+    cleanLabel_ = plainLabel(12);
+    cleanLabel_->setText(QString::fromUtf8(GitPanelTexts::workingTreeClean));
+    blocks->addWidget(cleanLabel_);
+
+    diffBox_ = new QWidget;
+    auto* diffLayout = new QVBoxLayout(diffBox_);
+    diffLayout->setContentsMargins(0, 0, 0, 0);
+    diffLayout->setSpacing(4);
+    auto* titleRow = new QHBoxLayout;
+    diffTitleLabel_ = new ElidedLabel(Qt::ElideMiddle);
+    diffTitleLabel_->setFont(Fonts::system(11, QFont::DemiBold));
+    closeDiffButton_ = new IconButton;
+    closeDiffButton_->setSymbol("xmark");
+    closeDiffButton_->setIconSize(9);
+    closeDiffButton_->setHelp(QStringLiteral("Close diff"));
+    closeDiffButton_->setTipAlignment(Qt::AlignBottom);
+    connect(closeDiffButton_, &IconButton::triggered, this, [this] {
+        diff_.reset();
+        syncDiffBox();
+    });
+    titleRow->addWidget(diffTitleLabel_, 1);
+    titleRow->addStretch(0);
+    titleRow->addWidget(closeDiffButton_, 0, Qt::AlignVCenter);
+    diffView_ = new DiffTextView;
+    diffTruncatedLabel_ = plainLabel(10);
+    diffTruncatedLabel_->setText(QString::fromUtf8(GitPanelTexts::diffTruncated));
+    diffLayout->addLayout(titleRow);
+    diffLayout->addWidget(diffView_);
+    diffLayout->addWidget(diffTruncatedLabel_);
+    diffBox_->hide();
+    blocks->addWidget(diffBox_);
+
+    commitList_ = new GitCommitListView;
+    blocks->addWidget(commitList_);
+    blocks->addStretch(1);
+
+    repositoryView_ = new QScrollArea;
+    repositoryView_->setObjectName(QStringLiteral("GitRepositoryView"));
+    repositoryView_->setFrameShape(QFrame::NoFrame);
+    repositoryView_->setWidgetResizable(true);
+    repositoryView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    repositoryView_->setWidget(content);
+    repositoryView_->viewport()->setAutoFillBackground(false);
+}
+
+void GitPanelView::syncNow() {
+    syncCall_.cancel();
+    sync();
+}
+
+void GitPanelView::sync() {
+    syncCall_.cancel();
+    const Palette palette = panelPalette(model_);
+    if (palette != palette_ || !paletteApplied_) {
+        palette_ = palette;
+        paletteApplied_ = true;
+        QPalette colours = this->palette();
+        colours.setColor(QPalette::Window, palette.chromeBackground());
+        colours.setColor(QPalette::WindowText, palette.primary());
+        setPalette(colours);
+        header_->setThemePalette(palette);
+        message_->setThemePalette(palette);
+        branchSymbol_->setColour(palette.primary());
+        for (QLabel* label : {rootLabel_, upstreamLabel_, cleanLabel_, diffTruncatedLabel_})
+            setTextColour(*label, palette.secondaryText());
+        closeDiffButton_->setThemePalette(palette);
+    }
+
+    const GitPanelBody::Focus focus = GitPanelBody::focusOf(state_, model_);
+    lastDirectory_ = focus.workingDirectory;
+    shownBody_ = GitPanelBody::choose(
+        focus, [this](const std::string& directory) { return model_.git().info(directory, statusMaxAge); });
+    if (const auto* remote = std::get_if<GitPanelBody::Remote>(&shownBody_))
+        showMessage(QString::fromStdString(GitPanelTexts::remoteMessage(remote->host)));
+    else if (const auto* repository = std::get_if<GitPanelBody::Repository>(&shownBody_))
+        showRepository(repository->info);
+    else if (std::holds_alternative<GitPanelBody::NotARepository>(shownBody_))
+        showMessage(QString::fromUtf8(GitPanelTexts::notARepository));
+    else
+        showMessage(QString::fromUtf8(GitPanelTexts::noSession));
+}
+
+void GitPanelView::showMessage(const QString& text) {
+    // The commit load belongs to the repository view: it ends with it, and starts again when it returns.
+    calls_.stop("commits");
+    commitsKey_.clear();
+    message_->setText(text);
+    repositoryView_->hide();
+    message_->show();
+}
+
+void GitPanelView::showRepository(const GitContext::Info& info) {
+    const GitStatus& status = info.status;
+    setText(*branchLabel_, GitStatusText::branchLabel(status));
+    setText(*rootLabel_, Formatters::abbreviate(info.root.string(), model_.environment().homeFolder));
+    const std::optional<std::string> upstream = GitPanelTexts::upstreamLine(status);
+    setText(*upstreamLabel_, upstream.value_or(""));
+    upstreamLabel_->setVisible(upstream.has_value());
+
+    const std::array<std::vector<GitStatusEntry>, 4> entries{status.staged(), status.unstaged(),
+                                                             status.untracked(), status.conflicted()};
+    const std::array<QColor, 4> dots{statusColour(palette_, StatusTone::added),
+                                     statusColour(palette_, StatusTone::changed), palette_.secondaryText(),
+                                     statusColour(palette_, StatusTone::removed)};
+    for (std::size_t index = 0; index < groups_.size(); ++index) {
+        groups_[index]->setEntries(entries[index], dots[index], palette_);
+        groups_[index]->setVisible(!entries[index].empty());
+    }
+    cleanLabel_->setVisible(status.isClean());
+    syncDiffBox();
+    commitList_->setCommits(commits_, model_.scheduler().now(), palette_);
+
+    const std::string key = commitsKey(info);
+    if (key != commitsKey_) {
+        commitsKey_ = key;
+        loadCommits(info.root);
+    }
+    message_->hide();
+    repositoryView_->show();
+}
+
+void GitPanelView::syncDiffBox() {
+    diffTitleLabel_->setFullText(QString::fromStdString(diffTitle_));
+    setTextColour(*diffTitleLabel_, palette_.primary());
+    if (diff_) {
+        diffView_->setDiff(diff_->isEmpty() ? std::string(GitPanelTexts::noTextualChanges) : diff_->text,
+                           palette_);
+        diffTruncatedLabel_->setVisible(diff_->truncated);
+    }
+    diffBox_->setVisible(diff_.has_value());
+}
+
+void GitPanelView::showDiff(const std::string& path, bool staged, const std::filesystem::path& root) {
+    diffTitle_ = GitPanelTexts::diffTitle(path, staged);
+    syncDiffBox();
+    // Every diff read shares one key, so a newer press stops the older read and only its answer is shown:
+    // an earlier file's diff can never arrive under a later file's title.
+    calls_.run(
+        "diff",
+        [repository = GitRepository{root, runner_}, path, staged](std::stop_token stop) {
+            return repository.diff(staged, path, diffByteLimit, std::move(stop));
+        },
+        [this](Result<GitDiff, GitError> answer) {
+            if (answer)
+                diff_ = std::move(*answer);
+            else
+                diff_.reset();
+            syncDiffBox();
+        });
+}
+
+void GitPanelView::loadCommits(const std::filesystem::path& root) {
+    calls_.run(
+        "commits",
+        [repository = GitRepository{root, runner_}](std::stop_token stop) {
+            return repository.recentCommits(commitLimit, std::move(stop));
+        },
+        [this](Result<std::vector<GitCommit>, GitError> answer) {
+            commits_ = answer ? std::move(*answer) : std::vector<GitCommit>{};
+            commitList_->setCommits(commits_, model_.scheduler().now(), palette_);
+        });
+}
+
+void GitPanelView::refresh() {
+    if (lastDirectory_)
+        model_.git().refresh(*lastDirectory_);
+}
+
+} // namespace ravlen

@@ -1,0 +1,24 @@
+#include "Panels/PanelFactory.h"
+
+#include "Panels/Git/GitPanelView.h"
+#include "Views/Root/InspectorView.h"
+
+namespace ravlen::PanelFactory {
+
+QWidget* make(InspectorKind kind, WindowState& state, AppModel& model) {
+    switch (kind) {
+    case InspectorKind::git:
+        return new GitPanelView(state, model);
+    case InspectorKind::assistant:
+    case InspectorKind::hosts:
+    case InspectorKind::snippets:
+        break;
+    }
+    return nullptr;
+}
+
+void install() {
+    InspectorView::setFactory(&make);
+}
+
+} // namespace ravlen::PanelFactory

@@ -1,0 +1,258 @@
+// The git panel against real git in temporary repositories, seen through a real shell pane started there.
+
+#include "GitPanelSupport.h"
+
+#include "Panels/Diff/DiffTextView.h"
+#include "Panels/Git/GitCommitListView.h"
+#include "Panels/Git/GitFileRow.h"
+#include "Panels/Git/GitStatusGroupView.h"
+#include "Panels/Kit/ElidedLabel.h"
+#include "Panels/Kit/PanelHeader.h"
+#include "Panels/Kit/PanelMessage.h"
+#include "Views/Kit/IconButton.h"
+#include "Views/Kit/LineLimitedLabel.h"
+#include "Views/Kit/PlainText.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace ravlen {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::GitPanelFixture;
+using testing::rowPaths;
+using testing::waitUntil;
+
+enum Group { staged, changes, untracked, conflicts };
+
+bool diffShows(GitPanelView& panel, const std::string& needle) {
+    return panel.diff() && panel.diff()->text.find(needle) != std::string::npos &&
+           panel.diffBox()->isVisibleTo(&panel);
+}
+
+TEST(GitPanel, BranchUpstreamAndAFileInBothGroupsEachShowingItsOwnDiff) {
+    test::GitTestRepository repository;
+    repository.write("tracked.txt", "one\n");
+    repository.commit("first");
+    repository.git({"init", "-q", "--bare", "upstream.git"}, repository.folder().path());
+    repository.git({"remote", "add", "origin", (repository.folder().path() / "upstream.git").string()});
+    repository.git({"push", "-q", "-u", "origin", "main"});
+    repository.write("second.txt", "2\n");
+    repository.commit("second");
+    repository.write("third.txt", "3\n");
+    repository.commit("third");
+    repository.write("tracked.txt", "staged line\n");
+    repository.git({"add", "tracked.txt"});
+    repository.write("tracked.txt", "work tree line\n");
+    repository.write("new.txt", "u\n");
+
+    GitPanelFixture fixture(repository);
+    GitPanelView& panel = *fixture.openPanel();
+    ASSERT_TRUE(fixture.waitForRepository(panel));
+    EXPECT_EQ(panel.header()->titleLabel()->text(), "Git Context");
+    EXPECT_EQ(panel.branchLabel()->text(), "main");
+    EXPECT_EQ(panel.rootLabel()->text(), "~/repo");
+    EXPECT_EQ(panel.upstreamLabel()->text(), "origin/main  \u21912 \u21930");
+    EXPECT_EQ(panel.groups()[staged]->heading()->text(), "STAGED (1)");
+    EXPECT_EQ(rowPaths(*panel.groups()[staged]), std::vector<std::string>{"tracked.txt"});
+    EXPECT_EQ(rowPaths(*panel.groups()[changes]), std::vector<std::string>{"tracked.txt"});
+    EXPECT_EQ(rowPaths(*panel.groups()[untracked]), std::vector<std::string>{"new.txt"});
+    EXPECT_FALSE(panel.groups()[conflicts]->isVisibleTo(&panel));
+    EXPECT_FALSE(panel.cleanLabel()->isVisibleTo(&panel));
+    EXPECT_EQ(panel.groups()[staged]->rows()[0]->toolTip(), PlainText::toolTip(QStringLiteral("Show diff")));
+    EXPECT_EQ(panel.groups()[untracked]->rows()[0]->toolTip(), PlainText::toolTip(QStringLiteral("new.txt")));
+    ASSERT_TRUE(waitUntil([&] { return panel.commits().size() == 3; }));
+
+    QTest::mouseClick(panel.groups()[staged]->rows()[0], Qt::LeftButton);
+    EXPECT_EQ(panel.diffTitle(), "Staged: tracked.txt");
+    ASSERT_TRUE(waitUntil([&] { return diffShows(panel, "+staged line"); }));
+    EXPECT_EQ(panel.diffTitleLabel()->fullText(), "Staged: tracked.txt");
+
+    QTest::mouseClick(panel.groups()[changes]->rows()[0], Qt::LeftButton);
+    EXPECT_EQ(panel.diffTitle(), "Diff: tracked.txt");
+    ASSERT_TRUE(waitUntil([&] { return diffShows(panel, "+work tree line"); }));
+    EXPECT_NE(panel.diff()->text.find("-staged line"), std::string::npos);
+
+    // An untracked row does nothing; closing the box hides it, pressing again reads the diff anew.
+    QTest::mouseClick(panel.groups()[untracked]->rows()[0], Qt::LeftButton);
+    EXPECT_EQ(panel.diffTitle(), "Diff: tracked.txt");
+    QTest::mouseClick(panel.closeDiffButton(), Qt::LeftButton);
+    EXPECT_FALSE(panel.diffBox()->isVisibleTo(&panel));
+    repository.write("tracked.txt", "changed again\n");
+    QTest::mouseClick(panel.groups()[changes]->rows()[0], Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return diffShows(panel, "+changed again"); }));
+}
+
+TEST(GitPanel, RenamesByTheirNewPathAndConflictsInTheirGroup) {
+    test::GitTestRepository repository;
+    repository.write("old-name.txt", "same\n");
+    repository.write("clash.txt", "base\n");
+    repository.commit("base");
+    repository.git({"checkout", "-q", "-b", "other"});
+    repository.write("clash.txt", "theirs\n");
+    repository.commit("theirs");
+    repository.git({"checkout", "-q", "main"});
+    repository.write("clash.txt", "ours\n");
+    repository.commit("ours");
+    repository.git({"merge", "-q", "other"}, std::nullopt, false);
+    repository.git({"mv", "old-name.txt", "new-name.txt"});
+
+    GitPanelFixture fixture(repository);
+    GitPanelView& panel = *fixture.openPanel();
+    ASSERT_TRUE(fixture.waitForRepository(panel));
+    EXPECT_EQ(rowPaths(*panel.groups()[staged]), std::vector<std::string>{"new-name.txt"});
+    EXPECT_EQ(rowPaths(*panel.groups()[conflicts]), std::vector<std::string>{"clash.txt"});
+    EXPECT_EQ(panel.groups()[conflicts]->heading()->text(), "CONFLICTS (1)");
+    EXPECT_EQ(panel.groups()[conflicts]->rows()[0]->toolTip(),
+              PlainText::toolTip(QStringLiteral("clash.txt")));
+    QTest::mouseClick(panel.groups()[staged]->rows()[0], Qt::LeftButton);
+    EXPECT_EQ(panel.diffTitle(), "Staged: new-name.txt");
+    ASSERT_TRUE(waitUntil([&] { return panel.diff().has_value(); }));
+}
+
+TEST(GitPanel, TwoHundredFiftyChangesShowTheirCountAndTwoHundredRows) {
+    test::GitTestRepository repository;
+    for (int file = 0; file < 250; ++file)
+        repository.write("file" + std::to_string(file) + ".txt", "a\n");
+    repository.commit("many");
+    for (int file = 0; file < 250; ++file)
+        repository.write("file" + std::to_string(file) + ".txt", "b\n");
+
+    GitPanelFixture fixture(repository);
+    GitPanelView& panel = *fixture.openPanel();
+    ASSERT_TRUE(fixture.waitForRepository(panel));
+    EXPECT_EQ(panel.groups()[changes]->heading()->text(), "CHANGES (250)");
+    EXPECT_EQ(panel.groups()[changes]->rows().size(), 200u);
+}
+
+TEST(GitPanel, DetachedHeadNoCommitsAndACleanTree) {
+    {
+        SCOPED_TRACE("no commits");
+        test::GitTestRepository repository;
+        GitPanelFixture fixture(repository);
+        GitPanelView& panel = *fixture.openPanel();
+        ASSERT_TRUE(fixture.waitForRepository(panel));
+        EXPECT_EQ(panel.branchLabel()->text(), "main");
+        EXPECT_TRUE(panel.cleanLabel()->isVisibleTo(&panel));
+        EXPECT_FALSE(panel.upstreamLabel()->isVisibleTo(&panel));
+        EXPECT_EQ(panel.commitList()->heading()->text(), "RECENT COMMITS");
+        test::runFor(300ms);
+        EXPECT_TRUE(panel.commitList()->entries().empty());
+    }
+    {
+        SCOPED_TRACE("detached head, 20 commits");
+        test::GitTestRepository repository;
+        for (int commit = 1; commit <= 20; ++commit)
+            repository.commit("commit " + std::to_string(commit));
+        const std::string head = repository.git({"rev-parse", "HEAD~1"});
+        repository.git({"checkout", "-q", "--detach", "HEAD~1"});
+        GitPanelFixture fixture(repository);
+        GitPanelView& panel = *fixture.openPanel();
+        ASSERT_TRUE(fixture.waitForRepository(panel));
+        EXPECT_EQ(panel.branchLabel()->text().toStdString(), "detached @ " + head.substr(0, 7));
+        EXPECT_TRUE(panel.cleanLabel()->isVisibleTo(&panel));
+        ASSERT_TRUE(waitUntil([&] { return panel.commitList()->entries().size() == 15; }));
+        EXPECT_EQ(panel.commitList()->entries().front().subject->fullText(), "commit 19");
+    }
+}
+
+TEST(GitPanel, RefreshAfterACommitReadsStatusAndCommitsAgain) {
+    test::GitTestRepository repository;
+    repository.commit("first");
+    repository.write("later.txt", "x\n");
+    GitPanelFixture fixture(repository);
+    GitPanelView& panel = *fixture.openPanel();
+    ASSERT_TRUE(fixture.waitForRepository(panel));
+    ASSERT_TRUE(waitUntil([&] { return panel.commits().size() == 1; }));
+    EXPECT_EQ(rowPaths(*panel.groups()[untracked]), std::vector<std::string>{"later.txt"});
+
+    repository.commit("second");
+    fixture.window.scheduler.advance(std::chrono::seconds(1));
+    QTest::mouseClick(panel.header()->refreshButton(), Qt::LeftButton);
+    ASSERT_TRUE(
+        waitUntil([&] { return panel.commits().size() == 2 && panel.cleanLabel()->isVisibleTo(&panel); }));
+    EXPECT_FALSE(panel.groups()[untracked]->isVisibleTo(&panel));
+}
+
+TEST(GitPanel, OutsideTextIsShownLiterally) {
+    test::GitTestRepository repository;
+    repository.commit("<a href=\"y\">z</a>");
+    std::filesystem::create_directories(repository.root() / "<b>x<");
+    repository.write("<b>x</b>.txt", "x\n");
+    repository.git({"add", "<b>x</b>.txt"});
+    repository.write("<i>u<i>.txt", "u\n");
+    GitPanelFixture fixture(repository);
+    GitPanelView& panel = *fixture.openPanel();
+    ASSERT_TRUE(fixture.waitForRepository(panel));
+    ASSERT_TRUE(waitUntil([&] { return panel.commitList()->entries().size() == 1; }));
+    const GitFileRow& row = *panel.groups()[staged]->rows().at(0);
+    EXPECT_EQ(row.path(), "<b>x</b>.txt");
+    EXPECT_EQ(row.pathLabel()->textFormat(), Qt::PlainText);
+    const GitFileRow& untrackedRow = *panel.groups()[untracked]->rows().at(0);
+    EXPECT_EQ(untrackedRow.path(), "<i>u<i>.txt");
+    EXPECT_EQ(untrackedRow.toolTip(), PlainText::toolTip(QStringLiteral("<i>u<i>.txt")));
+    const GitCommitListView::Entry& entry = panel.commitList()->entries().front();
+    EXPECT_EQ(entry.subject->fullText(), "<a href=\"y\">z</a>");
+    EXPECT_EQ(entry.subject->textFormat(), Qt::PlainText);
+    EXPECT_EQ(entry.detail->textFormat(), Qt::PlainText);
+    EXPECT_EQ(panel.branchLabel()->textFormat(), Qt::PlainText);
+    QTest::mouseClick(panel.groups()[staged]->rows().at(0), Qt::LeftButton);
+    EXPECT_EQ(panel.diffTitleLabel()->fullText(), "Staged: <b>x</b>.txt");
+    EXPECT_EQ(panel.diffTitleLabel()->textFormat(), Qt::PlainText);
+    ASSERT_TRUE(waitUntil([&] { return diffShows(panel, "+x"); }));
+}
+
+TEST(GitPanel, RemoteAndNonRepositoryFoldersGetTheirMessages) {
+    test::TemporaryDirectory folder;
+    GitPanelFixture fixture(testing::canonicalText(folder.path()), testing::canonicalText(folder.path()));
+    GitPanelView& panel = *fixture.openPanel();
+    test::runFor(300ms);
+    EXPECT_TRUE(panel.message()->isVisibleTo(&panel));
+    EXPECT_EQ(panel.message()->text(), "This directory is not inside a git repository.");
+    EXPECT_FALSE(panel.repositoryView()->isVisibleTo(&panel));
+}
+
+TEST(GitPanel, TicksKeepTheWidgetsTheDiffScrollAndASelection) {
+    test::GitTestRepository repository;
+    std::string lines;
+    for (int line = 0; line < 200; ++line)
+        lines += "line " + std::to_string(line) + "\n";
+    repository.write("long.txt", lines);
+    repository.commit("a subject to select");
+    repository.write("long.txt", "");
+    GitPanelFixture fixture(repository);
+    GitPanelView& panel = *fixture.openPanel();
+    ASSERT_TRUE(fixture.waitForRepository(panel));
+    ASSERT_TRUE(waitUntil([&] { return panel.commitList()->entries().size() == 1; }));
+    QTest::mouseClick(panel.groups()[changes]->rows().at(0), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return diffShows(panel, "-line 199"); }));
+
+    QScrollBar& scroll = *panel.diffView()->editor()->verticalScrollBar();
+    ASSERT_GT(scroll.maximum(), 40);
+    scroll.setValue(40);
+    LineLimitedLabel* subject = panel.commitList()->entries().front().subject;
+    subject->setSelection(2, 7);
+    ASSERT_EQ(subject->selectedText(), "subject");
+    GitFileRow* row = panel.groups()[changes]->rows().at(0);
+    QWidget* diffEditor = panel.diffView()->editor();
+
+    for (int tick = 0; tick < 10; ++tick) {
+        fixture.window.model->sampleSessions();
+        QCoreApplication::processEvents();
+        panel.syncNow();
+    }
+    EXPECT_EQ(panel.commitList()->entries().front().subject, subject);
+    EXPECT_EQ(panel.groups()[changes]->rows().at(0), row);
+    EXPECT_EQ(panel.diffView()->editor(), diffEditor);
+    EXPECT_EQ(scroll.value(), 40);
+    EXPECT_EQ(subject->selectedText(), "subject");
+}
+
+} // namespace
+} // namespace ravlen
