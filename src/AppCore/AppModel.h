@@ -14,6 +14,7 @@
 #include "AppCore/AssistantModel.h"
 #include "AppCore/CommandCompletion.h"
 #include "AppCore/GitContext.h"
+#include "AppCore/PaletteItem.h"
 #include "AppCore/QuickTerminal.h"
 #include "AppCore/WindowState.h"
 #include "DesignSystem/MotionTokens.h"
@@ -49,6 +50,8 @@
 #include <vector>
 
 namespace ravlen {
+
+class ToolLocator;
 
 class AppModel final : public QObject, public ObservedFields<AppModel> {
     Q_OBJECT
@@ -360,6 +363,12 @@ public:
     // its working directory and gets the banner when the panes will be small.
     void openPreset(WorkspacePreset preset, std::vector<std::string> hosts,
                     std::vector<std::string> agentCommands, WindowState* replacing);
+
+    // The command palette's entries for the window, in source order: actions, presets, saved
+    // workspaces, hosts, snippets, shells, agent tools, tmux, zellij, themes, displays, window merges
+    // and the open panes but the window's focused one. Tools are looked up through `tools`.
+    std::vector<PaletteItem> paletteItems(WindowState& window);
+    std::vector<PaletteItem> paletteItems(WindowState& window, ToolLocator& tools);
 
     // Snapshots and the last session.
     WorkspaceSnapshot currentSnapshot(const std::string& name);

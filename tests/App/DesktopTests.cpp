@@ -6,7 +6,11 @@
 #include "App/LaunchOptions.h"
 #include "App/SingleInstance.h"
 #include "AppCore/AppModel.h"
+#include "AppCore/SheetKind.h"
 #include "TerminalCore/UserInputScope.h"
+#include "Views/Palette/CommandPaletteView.h"
+#include "Views/Root/PaletteOverlay.h"
+#include "Views/Root/WindowRootView.h"
 #include "Views/Window/RavWindow.h"
 #include "Views/Window/WorkspaceWindowController.h"
 #include "common/OffscreenApplication.h"
@@ -16,6 +20,7 @@
 #include "common/Xdotool.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QScreen>
@@ -24,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <variant>
 
 namespace ravlen {
 namespace {
@@ -178,6 +184,35 @@ TEST(Desktop, ThirtySplitsStopAtTheFloorAndEveryPaneRunsItsShell) {
         << panes << " panes";
 }
 
+TEST(Desktop, AfterAClipboardQuestionTheSplitPaneWithTheRingTakesTheTyping) {
+    RunningApp app;
+    ASSERT_TRUE(app.ready());
+    // A program asks to set the clipboard; the window asks the user, who declines from the keyboard.
+    ASSERT_TRUE(app.type(R"(printf '\e]52;c;cmluZw==\a')"));
+    ASSERT_TRUE(app.keys({"Return"}));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto& sheet = app.window().sheet();
+            return sheet && std::holds_alternative<SheetKind::ClipboardWrite>(sheet->value);
+        },
+        patience));
+    // The pane splits while the question is still open (the sheet holds the keyboard, so not from a
+    // chord), then the user declines.
+    const PaneID first = *app.window().focusedPane();
+    app.model().perform(AppAction::splitRight, &app.window());
+    ASSERT_TRUE(waitUntil([&] { return app.paneCount() == 2; }, patience));
+    const PaneID second = *app.window().focusedPane();
+    ASSERT_NE(second, first);
+    ASSERT_TRUE(app.keys({"Escape"}));
+    ASSERT_TRUE(waitUntil([&] { return !app.window().sheet(); }, patience));
+    ASSERT_TRUE(app.atPrompt(1));
+    ASSERT_TRUE(app.type("echo ring >" + QString::fromStdString(app.path("ring"))));
+    ASSERT_TRUE(app.keys({"Return"}));
+    EXPECT_TRUE(app.waitForFile("ring", "ring\n")) << app.fileText("ring");
+    EXPECT_TRUE(contains(app.model().session(second)->bufferText(), "echo ring"));
+    EXPECT_FALSE(contains(app.model().session(first)->bufferText(), "echo ring"));
+}
+
 TEST(Desktop, ASecondLaunchBringsBackMinimisedWindowsAndRaisesTheMostRecent) {
     RunningApp app;
     SingleInstance instance;
@@ -249,6 +284,50 @@ TEST(Desktop, APresetOpenedFromAWindowOpensAtAnOffset) {
     EXPECT_NE(opened->frameGeometry().topLeft(), window->frameGeometry().topLeft());
     EXPECT_TRUE(opened->screen()->availableGeometry().contains(opened->frameGeometry()))
         << opened->frameGeometry().x() << "," << opened->frameGeometry().y();
+}
+
+// With RAVLEN_PALETTE_SCREENSHOTS naming a folder, the palette with its query and the sidebar in the dark
+// and the light theme are kept there as pictures.
+TEST(Desktop, ThePaletteChordFindsAPresetByNameAndReturnOpensIt) {
+    RunningApp app;
+    ASSERT_TRUE(app.ready());
+    auto* controller = dynamic_cast<WorkspaceWindowController*>(app.window().controller());
+    ASSERT_NE(controller, nullptr);
+    WindowRootView& root = *controller->rootView();
+    auto* palette = qobject_cast<CommandPaletteView*>(root.paletteOverlay()->paletteView());
+    ASSERT_NE(palette, nullptr);
+    const char* folder = std::getenv("RAVLEN_PALETTE_SCREENSHOTS");
+    const auto keep = [&](const QString& name) {
+        if (folder != nullptr)
+            EXPECT_TRUE(controller->window()->grab().save(QString::fromUtf8(folder) + "/" + name + ".png"));
+    };
+
+    ASSERT_TRUE(app.keys({"ctrl+shift+p"}));
+    ASSERT_TRUE(waitUntil([&] { return app.window().paletteVisible(); }, patience));
+    ASSERT_TRUE(app.type("4 panes"));
+    ASSERT_TRUE(waitUntil([&] { return palette->queryField()->text() == "4 panes"; }, patience));
+    ASSERT_FALSE(palette->ranked().empty());
+    EXPECT_EQ(palette->ranked().front().id, "preset.fourPanes");
+    ASSERT_TRUE(waitUntil([&] { return root.paletteOverlay()->fadeProgress() >= 1.0; }, patience));
+    keep("palette-query");
+
+    ASSERT_TRUE(app.keys({"Return"}));
+    ASSERT_TRUE(
+        waitUntil([&] { return app.model().windows().size() == 2 && app.paneCount(1) == 4; }, patience));
+    EXPECT_FALSE(app.window().paletteVisible());
+
+    if (folder == nullptr)
+        return;
+    xdotool({"windowactivate", "--sync", QString::number(controller->window()->winId())});
+    app.window().setSidebarVisible(true);
+    for (const AppearanceMode mode : {AppearanceMode::dark, AppearanceMode::light}) {
+        AppSettings settings = app.model().settings();
+        settings.appearance = mode;
+        app.model().setSettings(settings);
+        root.syncNow();
+        test::runFor(std::chrono::milliseconds(600)); // the chrome's own fades settle
+        keep(mode == AppearanceMode::dark ? "sidebar-dark" : "sidebar-light");
+    }
 }
 
 } // namespace

@@ -86,14 +86,19 @@ private:
 };
 
 // The model ticks every second for durations and sampled processes; a tick that changes nothing the
-// window shows repaints nothing. Disabled while the chrome still repaints an idle window on its own
-// (the paints come without any tick too), so it cannot tell the tick's share yet.
-TEST(WorkspaceWindow, DISABLED_AnIdleWindowRepaintsNothingOnTheTick) {
+// window shows repaints nothing. Counting starts once the window's opening transitions have ended.
+TEST(WorkspaceWindow, AnIdleWindowRepaintsNothingOnTheTick) {
     WindowFixture fixture;
     WindowState& state = fixture.open();
     RavWindow& window = WindowFixture::windowOf(state);
     fixture.model->bumpTick();
-    test::runFor(std::chrono::milliseconds(200));
+    // Quiet first: the opening transitions have ended and the shell has drawn its prompt.
+    ChromePaintCounter settling(window);
+    ASSERT_TRUE(waitUntil([&] {
+        const int before = settling.paints;
+        test::runFor(std::chrono::milliseconds(150));
+        return settling.paints == before;
+    }));
     ChromePaintCounter counter(window);
     for (int tick = 0; tick < 3; ++tick) {
         fixture.model->bumpTick();

@@ -4,6 +4,8 @@
 #include "AppCore/ActionState.h"
 #include "AppCore/AppModel.h"
 #include "AppCore/DefaultChords.h"
+#include "AppCore/ToolCommands.h"
+#include "AppCore/ToolLocator.h"
 #include "Views/Menus/FocusedTerminal.h"
 
 #include <QAction>
@@ -280,7 +282,7 @@ void WindowActions::openPreset(WorkspacePreset preset) {
         model_->requestFleetPicker(*active);
         return;
     }
-    model_->openPreset(preset, {}, {}, nullptr);
+    model_->openPreset(preset, {}, ToolCommands::presetAgentPaths(preset, ToolLocator::shared()), nullptr);
 }
 
 QMenu* WindowActions::makeMainMenu(QWidget* parent) {

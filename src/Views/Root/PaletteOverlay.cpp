@@ -65,7 +65,9 @@ void PaletteOverlay::mousePressEvent(QMouseEvent* event) {
 void PaletteOverlay::resizeEvent(QResizeEvent*) {
     if (paletteView_ != nullptr) {
         const QSize size = paletteView_->sizeHint();
-        paletteView_->setGeometry((width() - size.width()) / 2, paletteTop, size.width(), size.height());
+        // A view may keep room around its card (for a shadow): the card itself sits at the top line.
+        const int top = paletteTop - paletteView_->contentsMargins().top();
+        paletteView_->setGeometry((width() - size.width()) / 2, top, size.width(), size.height());
     }
 }
 

@@ -2,9 +2,11 @@
 
 #include "AppCore/AppModel.h"
 #include "AppCore/ScreenSpace.h"
+#include "Views/Palette/CommandPaletteView.h"
 #include "Views/Panes/PaneCanvasView.h"
 #include "Views/Root/WindowRootView.h"
 #include "Views/Sheets/SheetHost.h"
+#include "Views/Sidebar/SidebarView.h"
 #include "Views/StatusBar/StatusBarView.h"
 #include "Views/Window/CompositorProbe.h"
 #include "Views/Window/RavWindow.h"
@@ -73,6 +75,8 @@ WorkspaceWindowController::WorkspaceWindowController(WindowState& state, AppMode
     window_->setContent(rootView_);
     rootView_->setCanvas(new PaneCanvasView(state, model));
     rootView_->setSheetHost(new SheetHost(state, model));
+    rootView_->setCommandPalette(new CommandPaletteView(state, model));
+    rootView_->setSidebar(new SidebarView(state, model));
     window_->setGeometry(ScreenSpace::toQt(initialFrame, ScreenSpace::primaryGeometry()));
     applyAppearance();
     updateTitle();

@@ -1,0 +1,16 @@
+#pragma once
+// The command palette's fuzzy match: how well a typed query fits a title, its characters in order.
+
+#include <optional>
+#include <string_view>
+
+namespace ravlen::Fuzzy {
+
+// None when the query's characters do not occur in the text in order; 0 for an empty query. Both are
+// compared lower-cased and canonically composed, one user-perceived character at a time. Each matched
+// character earns 10 less its gap (at most 8), 6 more per character of an unbroken run and 8 more at
+// the start of the text or of a word (after a space or a colon); a long text loses a point per 8
+// characters, so a score may be negative. The earliest occurrence is always taken.
+std::optional<int> score(std::string_view query, std::string_view text);
+
+} // namespace ravlen::Fuzzy

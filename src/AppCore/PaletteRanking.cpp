@@ -1,0 +1,26 @@
+#include "AppCore/Fuzzy.h"
+#include "AppCore/PaletteItem.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+namespace ravlen::PaletteRanking {
+
+std::vector<PaletteItem> ranked(const std::vector<PaletteItem>& items, std::string_view query) {
+    if (query.empty())
+        return {items.begin(),
+                items.begin() + static_cast<std::ptrdiff_t>(std::min(items.size(), maximumRows))};
+    std::vector<std::pair<int, const PaletteItem*>> scored;
+    for (const PaletteItem& item : items)
+        if (const std::optional<int> score = Fuzzy::score(query, item.title))
+            scored.emplace_back(*score, &item);
+    std::stable_sort(scored.begin(), scored.end(),
+                     [](const auto& left, const auto& right) { return left.first > right.first; });
+    std::vector<PaletteItem> result;
+    for (std::size_t index = 0; index < scored.size() && index < maximumRows; ++index)
+        result.push_back(*scored[index].second);
+    return result;
+}
+
+} // namespace ravlen::PaletteRanking

@@ -1,0 +1,51 @@
+#pragma once
+// The sources of the command palette's list, each appending its entries for one window in the order of
+// its collection. Every entry's `run` holds copies of what it acts on, the model through a guarded
+// pointer and windows by id, so an entry run after its model or a window it needs has gone does nothing.
+
+#include "AIAssistant/AgentCLICatalog.h"
+#include "AppCore/PaletteItem.h"
+#include "Support/Identifiers.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ravlen {
+
+class AppModel;
+class WindowState;
+
+namespace PaletteSources {
+
+using Items = std::vector<PaletteItem>;
+
+// A callback that runs `body` only while the model and the window of that id exist.
+std::function<void()> inWindow(AppModel& model, const WindowID& window,
+                               std::function<void(AppModel&, WindowState&)> body);
+// A callback that runs `body` only while the model exists.
+std::function<void()> inModel(AppModel& model, std::function<void(AppModel&)> body);
+
+void addActions(AppModel& model, const WindowState& window, Items& items);
+// The agent preset opens the detected agent tools.
+void addPresets(AppModel& model, const WindowState& window, const std::vector<std::string>& agentPaths,
+                Items& items);
+void addSavedWorkspaces(AppModel& model, Items& items);
+void addHosts(AppModel& model, const WindowState& window, Items& items);
+void addSnippets(AppModel& model, const WindowState& window, Items& items);
+void addShells(AppModel& model, const WindowState& window, Items& items);
+void addAgents(AppModel& model, const WindowState& window, const std::vector<DetectedAgentCLI>& agents,
+               Items& items);
+void addMultiplexers(AppModel& model, const WindowState& window, const std::optional<std::string>& tmuxPath,
+                     const std::optional<std::string>& zellijPath, Items& items);
+void addThemes(AppModel& model, Items& items);
+void addDisplays(AppModel& model, const WindowState& window, Items& items);
+void addMerges(AppModel& model, const WindowState& window, Items& items);
+void addOpenPanes(AppModel& model, const WindowState& window, Items& items);
+
+} // namespace PaletteSources
+
+} // namespace ravlen

@@ -1,0 +1,186 @@
+// The command palette in a real window on the offscreen platform, driven with keys and clicks.
+
+#include "WindowTestSupport.h"
+
+#include "AppCore/AppModel.h"
+#include "Views/Kit/EmptyStateView.h"
+#include "Views/Kit/KeyCaps.h"
+#include "Views/Palette/CommandPaletteView.h"
+#include "Views/Palette/PaletteRowView.h"
+#include "Views/Root/PaletteOverlay.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace ravlen {
+namespace {
+
+using testing::WindowFixture;
+
+class PaletteView : public ::testing::Test, public WindowFixture {
+protected:
+    void SetUp() override {
+        window = &open();
+        terminal = model->session(testing::firstPane(*window))->view();
+        ASSERT_TRUE(testing::waitUntil([&] { return focusWidget() == terminal; }));
+        palette = qobject_cast<CommandPaletteView*>(rootOf(*window).paletteOverlay()->paletteView());
+        ASSERT_NE(palette, nullptr);
+    }
+
+    QWidget* focusWidget() const { return windowOf(*window).focusWidget(); }
+
+    void show() {
+        window->setPaletteVisible(true);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(focusWidget(), palette->queryField());
+    }
+
+    void press(Qt::Key key, int times = 1) {
+        for (int count = 0; count < times; ++count)
+            QTest::keyClick(palette->queryField(), key);
+    }
+
+    void type(const QString& text) { QTest::keyClicks(palette->queryField(), text); }
+
+    WindowState* window = nullptr;
+    QWidget* terminal = nullptr;
+    CommandPaletteView* palette = nullptr;
+};
+
+TEST(PaletteListHeight, GrowsByARowFromThreeToNineRows) {
+    struct Case {
+        std::size_t input;
+        int expected;
+    };
+    for (const Case& c :
+         {Case{0, 123}, Case{3, 123}, Case{4, 160}, Case{9, 345}, Case{10, 352}, Case{60, 352}}) {
+        EXPECT_EQ(CommandPaletteView::listHeight(c.input), c.expected) << c.input << " rows";
+    }
+}
+
+TEST_F(PaletteView, OpensEmptyWithTheFirstSixtyEntriesAndTheKeyboard) {
+    show();
+    EXPECT_EQ(palette->items().size(), model->paletteItems(*window).size());
+    ASSERT_EQ(palette->ranked().size(), 60u);
+    EXPECT_EQ(palette->ranked().front().id, "action.newWindow");
+    EXPECT_EQ(palette->selection(), 0);
+    EXPECT_FALSE(palette->countLabel()->isVisible());
+    EXPECT_EQ(palette->list()->height(), 352);
+    EXPECT_EQ(palette->cardRect().width(), CommandPaletteView::cardWidth);
+    // Every piece lies inside the card, and the list spans it.
+    EXPECT_EQ(palette->list()->width(), CommandPaletteView::cardWidth);
+    EXPECT_TRUE(palette->cardRect().contains(palette->childrenRect()));
+    // The card's top edge sits 72 points below the window's top.
+    EXPECT_EQ(palette->mapTo(&rootOf(*window), palette->cardRect().topLeft()).y(),
+              PaletteOverlay::paletteTop);
+}
+
+TEST_F(PaletteView, ArrowsClampAndTypingReturnsToTheFirstRow) {
+    show();
+    press(Qt::Key_Up);
+    EXPECT_EQ(palette->selection(), 0);
+    press(Qt::Key_Down, 3);
+    EXPECT_EQ(palette->selection(), 3);
+    EXPECT_TRUE(palette->shownRows()[3]->isSelected());
+    // The light moves to the new row.
+    EXPECT_TRUE(testing::waitUntil([&] {
+        return palette->shownRows()[3]->selectionProgress() == 1.0 &&
+               palette->shownRows()[2]->selectionProgress() == 0.0;
+    }));
+    type("t");
+    EXPECT_EQ(palette->selection(), 0);
+    const int last = static_cast<int>(palette->ranked().size()) - 1;
+    press(Qt::Key_Down, last + 5);
+    EXPECT_EQ(palette->selection(), last);
+    // The selected row was scrolled into view.
+    QWidget* row = palette->shownRows().back();
+    const int top = row->mapTo(palette->list()->viewport(), QPoint(0, 0)).y();
+    EXPECT_GE(top, 0);
+    EXPECT_LE(top + row->height(), palette->list()->viewport()->height());
+    EXPECT_GT(palette->list()->verticalScrollBar()->value(), 0);
+    press(Qt::Key_Up, last + 5);
+    EXPECT_EQ(palette->selection(), 0);
+}
+
+TEST_F(PaletteView, AQueryMatchingNothingShowsThePlaceholderAndReturnDoesNothing) {
+    show();
+    type("qqqzzzxxx");
+    EXPECT_TRUE(palette->ranked().empty());
+    EXPECT_TRUE(palette->emptyState()->isVisible());
+    EXPECT_EQ(palette->emptyState()->title(), "No matching command");
+    EXPECT_EQ(palette->countLabel()->text(), "0");
+    EXPECT_TRUE(palette->countLabel()->isVisible());
+    EXPECT_EQ(palette->list()->height(), 123);
+    EXPECT_TRUE(palette->cardRect().contains(palette->childrenRect()));
+    press(Qt::Key_Down);
+    EXPECT_EQ(palette->selection(), 0);
+    const auto tabsBefore = window->tabs();
+    press(Qt::Key_Return);
+    EXPECT_TRUE(window->paletteVisible());
+    EXPECT_EQ(window->tabs(), tabsBefore);
+}
+
+TEST_F(PaletteView, EscapeClosesAndGivesTheKeyboardBackToThePane) {
+    show();
+    type("split");
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(window->paletteVisible());
+    EXPECT_TRUE(testing::waitUntil([&] { return focusWidget() == terminal; }));
+    EXPECT_TRUE(palette->items().empty());
+    // The next opening starts afresh.
+    show();
+    EXPECT_TRUE(palette->queryField()->text().isEmpty());
+    EXPECT_EQ(palette->ranked().size(), 60u);
+}
+
+TEST_F(PaletteView, AnEntryThatOpensASheetFindsThePaletteClosed) {
+    show();
+    std::optional<bool> paletteShownWhenAsked;
+    QObject::connect(window, &WindowState::sheetChanged, palette,
+                     [&] { paletteShownWhenAsked = window->paletteVisible(); });
+    type("ssh fleet");
+    ASSERT_FALSE(palette->ranked().empty());
+    EXPECT_EQ(palette->ranked().front().id, "preset.sshFleet");
+    press(Qt::Key_Return);
+    ASSERT_TRUE(window->sheet());
+    EXPECT_EQ(window->sheet()->id(), "fleet");
+    EXPECT_EQ(paletteShownWhenAsked, false);
+}
+
+TEST_F(PaletteView, AClickSelectsTheRowAndRunsIt) {
+    show();
+    type("new tab");
+    ASSERT_GE(palette->ranked().size(), 2u);
+    const std::string second = palette->ranked()[1].id;
+    PaletteRowView* row = palette->shownRows()[1];
+    EXPECT_EQ(row->itemID(), second);
+    std::optional<bool> paletteShownWhenRun;
+    QObject::connect(window, &WindowState::tabsChanged, palette,
+                     [&] { paletteShownWhenRun = window->paletteVisible(); });
+    const std::size_t tabs = window->tabs().size();
+    QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+    EXPECT_FALSE(window->paletteVisible());
+    EXPECT_EQ(palette->selection(), 1);
+    // Both "New Tab" and the shells' "New Tab: ..." open a tab.
+    EXPECT_EQ(window->tabs().size(), tabs + 1) << second;
+    EXPECT_EQ(paletteShownWhenRun, false);
+}
+
+TEST_F(PaletteView, ReturnRunsTheBestMatchWithItsShortcutShown) {
+    show();
+    type("New Tab");
+    ASSERT_FALSE(palette->ranked().empty());
+    EXPECT_EQ(palette->ranked().front().id, "action.newTab");
+    EXPECT_EQ(palette->shownRows().front()->shortcutCaps()->text(), "Ctrl+Shift+T");
+    press(Qt::Key_Return);
+    EXPECT_EQ(window->tabs().size(), 2u);
+    EXPECT_FALSE(window->paletteVisible());
+}
+
+} // namespace
+} // namespace ravlen

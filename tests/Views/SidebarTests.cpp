@@ -1,0 +1,188 @@
+// The sidebar in real windows of real shells on the offscreen platform.
+
+#include "KitTestSupport.h"
+#include "WindowTestSupport.h"
+
+#include "AppCore/AppModel.h"
+#include "TerminalCore/TerminalSession.h"
+#include "Views/Kit/EmptyStateView.h"
+#include "Views/Kit/IconButton.h"
+#include "Views/Kit/StatusDot.h"
+#include "Views/Sidebar/SidebarRows.h"
+#include "Views/Sidebar/SidebarView.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace ravlen {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::WindowFixture;
+
+class Sidebar : public ::testing::Test, public WindowFixture {
+protected:
+    void openTwoWindows() {
+        first = &open();
+        second = &open();
+        first->setSidebarVisible(true);
+        second->setSidebarVisible(true);
+        QCoreApplication::processEvents();
+    }
+
+    static SidebarView& sidebarOf(WindowState& window) {
+        auto* sidebar = rootOf(window).findChild<SidebarView*>();
+        EXPECT_NE(sidebar, nullptr);
+        sidebar->syncNow();
+        return *sidebar;
+    }
+
+    static void click(QWidget& widget) {
+        QTest::mouseClick(&widget, Qt::LeftButton, {}, widget.rect().center());
+    }
+
+    WindowState* first = nullptr;
+    WindowState* second = nullptr;
+};
+
+TEST_F(Sidebar, NumbersTheWindowsAndMarksItsOwn) {
+    openTwoWindows();
+    SidebarView& own = sidebarOf(*first);
+    EXPECT_EQ(own.sectionTitles(), (QStringList{"SESSIONS", "PRESETS", "SAVED WORKSPACES", "DISPLAYS"}));
+    EXPECT_EQ(own.windowHeaders(), (QStringList{"Window 1 \u00B7 this window", "Window 2"}));
+    EXPECT_EQ(own.mergeButton(first->id()), nullptr);
+    ASSERT_NE(own.mergeButton(second->id()), nullptr);
+    EXPECT_EQ(own.mergeButton(second->id())->help(), "Merge into this window");
+    EXPECT_EQ(sidebarOf(*second).windowHeaders(), (QStringList{"Window 1", "Window 2 \u00B7 this window"}));
+
+    // Only this window's focused pane of its selected tab is selected.
+    EXPECT_TRUE(own.sessionRow(testing::firstPane(*first))->isSelected());
+    EXPECT_FALSE(own.sessionRow(testing::firstPane(*second))->isSelected());
+    EXPECT_EQ(own.presetRows().size(), 9u);
+    EXPECT_EQ(own.presetRows().front()->title(), "Code + Tests + Logs");
+    ASSERT_NE(own.displayRow(1), nullptr);
+    EXPECT_EQ(own.displayRow(1)->title(), "offscreen (main)");
+    EXPECT_EQ(own.displayRow(1)->accessibleDescription(),
+              "1600\u00D71000 \u2014 click to open a window on this display");
+}
+
+TEST_F(Sidebar, MergeMovesThePanesAndClosesTheOtherWindow) {
+    openTwoWindows();
+    const PaneID moved = testing::firstPane(*second);
+    SidebarView& own = sidebarOf(*first);
+    click(*own.mergeButton(second->id()));
+    ASSERT_EQ(model->windows().size(), 1u);
+    EXPECT_EQ(first->allPanes().size(), 2u);
+    own.syncNow();
+    EXPECT_EQ(own.windowHeaders(), (QStringList{"Window 1 \u00B7 this window"}));
+    EXPECT_NE(own.sessionRow(moved), nullptr);
+}
+
+TEST_F(Sidebar, AnotherWindowsRowActivatesThatWindowWithThePaneFocused) {
+    openTwoWindows();
+    WindowState& target = *second;
+    model->splitPane(testing::firstPane(target), SplitAxis::horizontal, SessionKind::localShell(), target);
+    const PaneID pane = testing::firstPane(target);
+    ASSERT_NE(target.focusedPane(), pane);
+    windowOf(*first).activateWindow();
+    SidebarView& own = sidebarOf(*first);
+    click(*own.sessionRow(pane));
+    EXPECT_EQ(target.focusedPane(), pane);
+    EXPECT_TRUE(testing::waitUntil([&] { return windowOf(target).isActiveWindow(); }));
+    EXPECT_TRUE(
+        testing::waitUntil([&] { return windowOf(target).focusWidget() == model->session(pane)->view(); }));
+}
+
+TEST_F(Sidebar, AHoveredRowStaysTheSameWidgetAcrossTicks) {
+    openTwoWindows();
+    SidebarView& own = sidebarOf(*first);
+    const PaneID pane = testing::firstPane(*second);
+    SessionRow* row = own.sessionRow(pane);
+    testing::pointerEnters(*row);
+    ASSERT_TRUE(row->isHovering());
+    for (int tick = 0; tick < 3; ++tick) {
+        model->bumpTick();
+        model->renamePane(pane, "renamed " + std::to_string(tick));
+        own.syncNow();
+    }
+    EXPECT_EQ(own.sessionRow(pane), row);
+    EXPECT_TRUE(row->isHovering());
+    EXPECT_EQ(row->content().title, "renamed 2");
+}
+
+TEST_F(Sidebar, ALongJobShowsItsProgramThenPulsesOnceUnlessMotionIsReduced) {
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
+        WindowFixture fixture;
+        AppModel& app = fixture.makeModel();
+        AppSettings settings = app.settings();
+        settings.motion = reduced ? MotionPreference::reduced : MotionPreference::system;
+        app.setSettings(settings);
+        WindowState& window = fixture.open();
+        window.setSidebarVisible(true);
+        const PaneID pane = testing::firstPane(window);
+        SidebarView& sidebar = sidebarOf(window);
+        TerminalSession* session = app.session(pane);
+        ASSERT_TRUE(testing::waitUntil([&] { return session->pid().has_value(); }));
+        session->send("sleep 3\r");
+        SessionRow* row = sidebar.sessionRow(pane);
+        ASSERT_TRUE(testing::waitUntil([&] {
+            app.sampleSessions();
+            sidebar.syncNow();
+            return row->content().activity == SessionActivity::busy && row->programText() == "sleep";
+        }));
+        EXPECT_EQ(row->dot()->activity(), SessionActivity::busy);
+        fixture.scheduler.advance(3s);
+        ASSERT_TRUE(testing::waitUntil(
+            [&] {
+                app.sampleSessions();
+                sidebar.syncNow();
+                return row->content().activity == SessionActivity::idle && row->content().pulse.has_value();
+            },
+            10s));
+        EXPECT_EQ(row->programText(), "");
+        EXPECT_EQ(row->dot()->pulsesPlayed(), reduced ? 0 : 1);
+        for (int tick = 0; tick < 3; ++tick) {
+            app.bumpTick();
+            sidebar.syncNow();
+        }
+        EXPECT_EQ(row->dot()->pulsesPlayed(), reduced ? 0 : 1);
+    }
+}
+
+TEST_F(Sidebar, DeletingTheLastWorkspaceShowsThePlaceholderWithTheChordInForce) {
+    openTwoWindows();
+    model->saveCurrentWorkspace("Desk");
+    ASSERT_EQ(model->savedWorkspaces().size(), 1u);
+    const Uuid saved = model->savedWorkspaces().front().id;
+    SidebarView& own = sidebarOf(*first);
+    ASSERT_NE(own.workspaceRow(saved), nullptr);
+    EXPECT_EQ(own.workspaceRow(saved)->title(), "Desk");
+    EXPECT_EQ(own.workspaceRow(saved)->accessibleDescription(),
+              "2 window(s), 2 session(s). Opens new processes in the saved layout.");
+    EXPECT_TRUE(own.noWorkspaces()->isHidden());
+    click(*own.deleteButton(saved));
+    EXPECT_TRUE(model->savedWorkspaces().empty());
+    own.syncNow();
+    EXPECT_EQ(own.workspaceRow(saved), nullptr);
+    EXPECT_FALSE(own.noWorkspaces()->isHidden());
+    EXPECT_EQ(own.noWorkspaces()->title(), "No saved workspace");
+    EXPECT_EQ(own.noWorkspaces()->message(),
+              "Arrange windows and panes, then press Ctrl+Shift+S to keep the layout.");
+}
+
+TEST_F(Sidebar, TheFleetPresetAsksForHostsAndOthersOpenWindows) {
+    openTwoWindows();
+    SidebarView& own = sidebarOf(*first);
+    click(*own.presetRows()[1]); // SSH Fleet
+    ASSERT_TRUE(first->sheet());
+    EXPECT_EQ(first->sheet()->id(), "fleet");
+    EXPECT_EQ(model->windows().size(), 2u);
+    model->dismissSheet(*first);
+    click(*own.presetRows()[5]); // 2 Panes
+    EXPECT_EQ(model->windows().size(), 3u);
+}
+
+} // namespace
+} // namespace ravlen
