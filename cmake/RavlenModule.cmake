@@ -34,6 +34,7 @@ function(_ravlen_gui_test_objects out_var)
   set(${out_var} RavlenGuiSanitizerOptions PARENT_SCOPE)
   if(NOT TARGET RavlenGuiSanitizerOptions)
     add_library(RavlenGuiSanitizerOptions OBJECT ${PROJECT_SOURCE_DIR}/tests/common/GuiSanitizerOptions.cpp)
+    set_target_properties(RavlenGuiSanitizerOptions PROPERTIES AUTOMOC OFF)
   endif()
 endfunction()
 
