@@ -2,6 +2,8 @@
 
 set(RAVLEN_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
 
+include(RavlenBuildSpeed)
+
 # ravlen_module(NAME SOURCES a.cpp b.cpp DEPS Support Qt6::Core)
 # One static library per module; headers are included as "Module/Header.h" from src/.
 function(ravlen_module name)
@@ -11,6 +13,28 @@ function(ravlen_module name)
   target_compile_options(${name} PRIVATE ${RAVLEN_WARNINGS})
   if(ARG_DEPS)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  endif()
+  ravlen_speed_up(${name} DEPS ${ARG_DEPS})
+endfunction()
+
+# ravlen_test_objects(NAME SOURCES ... DEPS ...)
+# Test sources compiled once and linked into several test executables (a shared main, for example):
+# name it in their DEPS.
+function(ravlen_test_objects name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} OBJECT ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_options(${name} PRIVATE ${RAVLEN_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} GTest::gtest)
+  ravlen_speed_up(${name} TEST DEPS ${ARG_DEPS})
+endfunction()
+
+# Widget tests turn LeakSanitizer off (see the file); compiled once for all of them.
+function(_ravlen_gui_test_objects out_var)
+  set(${out_var} RavlenGuiSanitizerOptions PARENT_SCOPE)
+  if(NOT TARGET RavlenGuiSanitizerOptions)
+    add_library(RavlenGuiSanitizerOptions OBJECT ${PROJECT_SOURCE_DIR}/tests/common/GuiSanitizerOptions.cpp)
+    set_target_properties(RavlenGuiSanitizerOptions PROPERTIES AUTOMOC OFF)
   endif()
 endfunction()
 
@@ -26,8 +50,10 @@ function(ravlen_test module name)
   target_compile_definitions(${name} PRIVATE RAVLEN_BUILD_DIR="${PROJECT_BINARY_DIR}"
                                              RAVLEN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   if(ARG_GUI)
-    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common/GuiSanitizerOptions.cpp)
+    _ravlen_gui_test_objects(gui_objects)
+    target_link_libraries(${name} PRIVATE ${gui_objects})
   endif()
+  ravlen_speed_up(${name} TEST DEPS ${ARG_DEPS})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
@@ -51,8 +77,10 @@ function(ravlen_wrapped_test module name)
   target_compile_options(${name} PRIVATE ${RAVLEN_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest)
   if(ARG_GUI)
-    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common/GuiSanitizerOptions.cpp)
+    _ravlen_gui_test_objects(gui_objects)
+    target_link_libraries(${name} PRIVATE ${gui_objects})
   endif()
+  ravlen_speed_up(${name} TEST DEPS ${ARG_DEPS})
   list(GET ARG_WRAPPER 0 wrapper_program)
   if(NOT wrapper_program)
     return()

@@ -1,7 +1,11 @@
-// libFuzzer target over the secret redactor. The input's first line lists known values (split at
-// "|"); the rest is the text. No value the redactor keeps survives in any stretch of the output
-// between markers, and the work stays linear: an input whose first byte is zero is repeated to 1 MiB
-// and must finish within libFuzzer's per-input timeout.
+// libFuzzer target over the secret redactor. The input's first byte is skipped; after it, the first
+// line lists known values (split at "|") and the rest is the text. No value the redactor keeps
+// survives in any stretch of the output between markers.
+//
+// The work must stay linear: an input that starts with the eight bytes of `repeatTag` ("\0REPEAT\0")
+// has its text repeated to 1 MiB and must finish within libFuzzer's per-input timeout. Such an input
+// runs at a few per second, so it is an explicit choice (the seed `repeat` makes it) that random
+// mutations rarely hit, rather than every input whose first byte is zero.
 
 #include "AIAssistant/SecretRedactor.h"
 #include "common/FuzzCheck.h"
@@ -9,12 +13,14 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 using namespace ravlen;
 
 namespace {
 
 constexpr std::size_t largeInput = 1 << 20;
+constexpr std::string_view repeatTag{"\0REPEAT\0", 8};
 
 // The output cut at every marker, so a known value can be looked for in what the rules kept.
 std::vector<std::string_view> unmaskedStretches(std::string_view text) {
@@ -46,8 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) {
         return 0;
     }
-    const bool repeated = data[0] == 0;
-    std::string_view input = fuzz::text(data + 1, size - 1);
+    std::string_view input = fuzz::text(data, size);
+    const bool repeated = input.starts_with(repeatTag);
+    input.remove_prefix(repeated ? repeatTag.size() : 1);
     const std::size_t lineEnd = std::min(input.find('\n'), input.size());
     std::vector<SecretValue> known;
     for (std::string_view list = input.substr(0, lineEnd); !list.empty();) {

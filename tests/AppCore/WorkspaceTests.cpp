@@ -14,7 +14,7 @@ namespace {
 
 class Workspaces : public ::testing::Test, public ModelFixture {};
 
-const ScreenDescriptor mainScreen(7, "Main", Rect{0, 0, 1920, 1080}, Rect{0, 0, 1920, 1050}, 1, true);
+const ScreenDescriptor workspaceScreen(7, "Main", Rect{0, 0, 1920, 1080}, Rect{0, 0, 1920, 1050}, 1, true);
 
 TEST_F(Workspaces, ALocalShellSavesTheFolderItMovedToAndRemotePanesKeepTheirStoredOne) {
     const auto start = std::filesystem::path(folder.path()) / "start";
@@ -64,13 +64,14 @@ TEST_F(Workspaces, ALocalShellSavesTheFolderItMovedToAndRemotePanesKeepTheirStor
 }
 
 TEST_F(Workspaces, AFullScreenWindowReopensFullScreenAtItsEarlierPlace) {
-    screens = {mainScreen};
+    screens = {workspaceScreen};
     AppModel& model = makeModel();
     const Rect earlier{200, 150, 900, 600};
-    WindowState* window = model.openWindow(std::vector<TabModel>{shellTab()}, std::nullopt, std::nullopt,
-                                           Placement{earlier, mainScreen.id, PlacementReason::sameScreen});
+    WindowState* window =
+        model.openWindow(std::vector<TabModel>{shellTab()}, std::nullopt, std::nullopt,
+                         Placement{earlier, workspaceScreen.id, PlacementReason::sameScreen});
     controllers.back()->toggleFullScreen();
-    controllers.back()->setFrame(mainScreen.frame, false);
+    controllers.back()->setFrame(workspaceScreen.frame, false);
     const WindowID id = window->id();
     model.saveLastSession();
 
@@ -88,7 +89,7 @@ TEST_F(Workspaces, AFullScreenWindowReopensFullScreenAtItsEarlierPlace) {
 }
 
 TEST_F(Workspaces, ASavedWorkspaceOpensSideBySideWithItselfUnderFreshIdentifiers) {
-    screens = {mainScreen};
+    screens = {workspaceScreen};
     AppModel& model = makeModel();
     model.openWindow(std::vector<TabModel>{panesTab(2), shellTab()});
     model.saveCurrentWorkspace("Project");

@@ -9,7 +9,7 @@ namespace {
 
 using namespace testing;
 
-struct Case {
+struct AttributeCase {
     const char* name;
     std::string input; // prints one X at the top left
     Color foreground;
@@ -22,7 +22,7 @@ constexpr std::uint16_t underline(UnderlineStyle style) {
 }
 
 TEST(TerminalAttributes, SgrSetsAndResetsAttributes) {
-    const std::vector<Case> cases = {
+    const std::vector<AttributeCase> cases = {
         {"bold italic underline",
          "\x1b[1;3;4mX",
          {},
@@ -55,7 +55,7 @@ TEST(TerminalAttributes, SgrSetsAndResetsAttributes) {
         {"incomplete extended colour is ignored", "\x1b[38;5mX", {}, {}, 0},
         {"unknown colour kind stops the sequence", "\x1b[38;9;1mX", {}, {}, 0},
     };
-    for (const Case& c : cases) {
+    for (const AttributeCase& c : cases) {
         SCOPED_TRACE(c.name);
         Terminal terminal(sized(10, 3));
         terminal.feed(c.input);

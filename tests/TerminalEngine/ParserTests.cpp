@@ -17,7 +17,7 @@ namespace {
 
 // Writes each action as a line of text; consecutive printed text joins one "print:" action, as the
 // parser may hand a run over in pieces.
-struct Recorder {
+struct ParserRecorder {
     std::vector<std::string> actions;
 
     void print(std::string_view text) {
@@ -69,11 +69,11 @@ struct Recorder {
         return std::string(sequence.intermediates, std::size_t(sequence.intermediateCount));
     }
 };
-static_assert(ParserSink<Recorder>);
+static_assert(ParserSink<ParserRecorder>);
 
 std::vector<std::string> parse(const std::vector<std::string_view>& chunks) {
     Parser parser;
-    Recorder recorder;
+    ParserRecorder recorder;
     for (std::string_view chunk : chunks) {
         parser.parse(reinterpret_cast<const std::uint8_t*>(chunk.data()), chunk.size(), recorder);
     }
@@ -87,7 +87,7 @@ std::string joined(const std::vector<std::string>& actions) {
     return out;
 }
 
-struct Case {
+struct ParserCase {
     const char* name;
     std::string input;
     std::vector<std::string> actions;
@@ -100,7 +100,7 @@ TEST(TerminalParser, ReportsTheActionsOfEachByteStream) {
             parameters += "1;";
         return "\x1b[" + parameters + "1m";
     }();
-    const std::vector<Case> cases = {
+    const std::vector<ParserCase> cases = {
         {"plain text", "hello, world", {"print:hello, world"}},
         {"line ends", "a\r\nb\t", {"print:a", "C0:0d", "C0:0a", "print:b", "C0:09"}},
         {"bell and backspace", "\x07\x08", {"C0:07", "C0:08"}},
@@ -154,7 +154,7 @@ TEST(TerminalParser, ReportsTheActionsOfEachByteStream) {
     };
     // Enough text after the input for the paths that read a whole sequence ahead.
     const std::string tail(48, 'z');
-    for (const Case& c : cases) {
+    for (const ParserCase& c : cases) {
         const std::string expected = joined(c.actions);
         EXPECT_EQ(joined(parse({c.input})), expected) << c.name;
 

@@ -10,7 +10,7 @@ namespace {
 
 using namespace testing;
 
-struct Case {
+struct ReflowCase {
     const char* name;
     int columns, rows;
     std::string input;
@@ -20,7 +20,7 @@ struct Case {
 };
 
 TEST(TerminalReflow, RewrapsSoftWrappedLines) {
-    const std::vector<Case> cases = {
+    const std::vector<ReflowCase> cases = {
         {"widening joins a wrapped line", 10, 4, "0123456789abcde", 20, 4, "0123456789abcde", "1,16"},
         {"narrowing wraps a long line", 10, 4, "0123456789", 5, 4, "01234|56789", "2,5"},
         {"hard line breaks stay", 10, 4, "abc\r\ndef", 2, 6, "ab|c|de|f", "4,2"},
@@ -34,7 +34,7 @@ TEST(TerminalReflow, RewrapsSoftWrappedLines) {
          "4,2"},
         {"blank rows below the cursor are dropped", 10, 4, "ab", 4, 2, "ab", "1,3"},
     };
-    for (const Case& c : cases) {
+    for (const ReflowCase& c : cases) {
         SCOPED_TRACE(c.name);
         Terminal terminal(sized(c.columns, c.rows, 100));
         terminal.feed(c.input);

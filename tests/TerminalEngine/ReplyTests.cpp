@@ -9,14 +9,14 @@ namespace {
 
 using namespace testing;
 
-struct Case {
+struct ReplyCase {
     const char* name;
     std::string input;
     std::string reply;
 };
 
-void runCases(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
+void runReplyCases(const std::vector<ReplyCase>& cases) {
+    for (const ReplyCase& c : cases) {
         SCOPED_TRACE(c.name);
         Terminal terminal(sized(10, 4));
         terminal.feed(c.input);
@@ -25,7 +25,7 @@ void runCases(const std::vector<Case>& cases) {
 }
 
 TEST(TerminalReplies, AnswersDeviceQueries) {
-    runCases({
+    runReplyCases({
         {"DA1", "\x1b[c", "\x1b[?62;22c"},
         {"DA1 with zero", "\x1b[0c", "\x1b[?62;22c"},
         {"DA2", "\x1b[>c", "\x1b[>1;10;0c"},
@@ -39,7 +39,7 @@ TEST(TerminalReplies, AnswersDeviceQueries) {
 }
 
 TEST(TerminalReplies, ReportsModes) {
-    runCases({
+    runReplyCases({
         {"private mode reset", "\x1b[?2004$p", "\x1b[?2004;2$y"},
         {"private mode set", "\x1b[?2004h\x1b[?2004$p", "\x1b[?2004;1$y"},
         {"alternate screen", "\x1b[?1049h\x1b[?1049$p", "\x1b[?1049;1$y"},
@@ -51,7 +51,7 @@ TEST(TerminalReplies, ReportsModes) {
 }
 
 TEST(TerminalReplies, AnswersColourQueriesFromThePalette) {
-    runCases({
+    runReplyCases({
         {"foreground, BEL form", "\x1b]10;?\x07", "\x1b]10;rgb:e5e5/e5e5/e5e5\x07"},
         {"background, ST form", "\x1b]11;?\x1b\\", "\x1b]11;rgb:1e1e/1e1e/1e1e\x1b\\"},
         {"cursor", "\x1b]12;?\x07", "\x1b]12;rgb:e5e5/e5e5/e5e5\x07"},
@@ -66,7 +66,7 @@ TEST(TerminalReplies, AnswersColourQueriesFromThePalette) {
 }
 
 TEST(TerminalReplies, AnswersValidSettingRequestsOnly) {
-    runCases({
+    runReplyCases({
         {"SGR", "\x1b[1;31m\x1bP$qm\x1b\\", "\x1bP1$r0;1;31m\x1b\\"},
         {"SGR truecolor", "\x1b[48;2;1;2;3m\x1bP$qm\x1b\\", "\x1bP1$r0;48:2::1:2:3m\x1b\\"},
         {"cursor style", "\x1bP$q q\x1b\\", "\x1bP1$r1 q\x1b\\"},

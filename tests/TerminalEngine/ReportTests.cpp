@@ -10,7 +10,7 @@ namespace {
 
 using namespace testing;
 
-struct Recorder : TerminalReports {
+struct ReportRecorder : TerminalReports {
     std::vector<std::string> events;
     std::optional<std::string> clipboardText;
 
@@ -31,14 +31,14 @@ struct Recorder : TerminalReports {
     }
 };
 
-struct Case {
+struct ReportCase {
     const char* name;
     std::string input;
     std::vector<std::string> events;
 };
 
 TEST(TerminalReports, DeliversProgramReportsInOrder) {
-    const std::vector<Case> cases = {
+    const std::vector<ReportCase> cases = {
         {"OSC 2 title", "\x1b]2;hello\x07", {"title hello"}},
         {"OSC 0 title with ST", "\x1b]0;hi there\x1b\\", {"title hi there"}},
         {"OSC 1 alone is not a title", "\x1b]1;icon\x07", {}},
@@ -61,11 +61,11 @@ TEST(TerminalReports, DeliversProgramReportsInOrder) {
          "\x1b]2;t\x07\x07\x1b[5n",
          {"title t", "bell", "reply \x1b[0n"}},
     };
-    for (const Case& c : cases) {
+    for (const ReportCase& c : cases) {
         SCOPED_TRACE(c.name);
         Terminal terminal(sized(10, 4));
         terminal.feed(c.input);
-        Recorder recorder;
+        ReportRecorder recorder;
         terminal.deliverReports(recorder);
         EXPECT_EQ(recorder.events, c.events);
     }
@@ -74,13 +74,13 @@ TEST(TerminalReports, DeliversProgramReportsInOrder) {
 TEST(TerminalReports, ClipboardReadIsAnsweredOnDelivery) {
     Terminal terminal(sized(10, 4));
     terminal.feed("\x1b]52;c;?\x07");
-    Recorder withText;
+    ReportRecorder withText;
     withText.clipboardText = "hi";
     terminal.deliverReports(withText);
     EXPECT_EQ(withText.events, (std::vector<std::string>{"clipboard read", "reply \x1b]52;c;aGk=\x1b\\"}));
 
     terminal.feed("\x1b]52;c;?\x07");
-    Recorder withoutText;
+    ReportRecorder withoutText;
     terminal.deliverReports(withoutText);
     EXPECT_EQ(withoutText.events, (std::vector<std::string>{"clipboard read"}));
 }
@@ -106,7 +106,7 @@ TEST(TerminalReports, WakesOnceUntilReportsAreCollected) {
     terminal.feed("a");
     terminal.feed("\x07");
     EXPECT_EQ(wakes, 1);
-    Recorder recorder;
+    ReportRecorder recorder;
     terminal.deliverReports(recorder);
     terminal.feed("b");
     EXPECT_EQ(wakes, 2);

@@ -10,7 +10,7 @@ namespace {
 
 using namespace testing;
 
-struct Case {
+struct ScreenCase {
     const char* name;
     std::string input;
     std::string screen; // rows joined by '|', trailing empty rows dropped
@@ -19,8 +19,8 @@ struct Case {
     int rows = 4;
 };
 
-void runCases(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
+void runScreenCases(const std::vector<ScreenCase>& cases) {
+    for (const ScreenCase& c : cases) {
         SCOPED_TRACE(c.name);
         for (bool byteByByte : {false, true}) {
             SCOPED_TRACE(byteByByte ? "fed byte by byte" : "fed at once");
@@ -38,7 +38,7 @@ void runCases(const std::vector<Case>& cases) {
 }
 
 TEST(TerminalScreen, PrintsTextAndHandlesLineControls) {
-    runCases({
+    runScreenCases({
         {"plain text", "abc", "abc", "1,4"},
         {"CR LF", "ab\r\ncd", "ab|cd", "2,3"},
         {"LF keeps the column", "ab\ncd", "ab|  cd", "2,5"},
@@ -70,7 +70,7 @@ TEST(TerminalScreen, PrintsTextAndHandlesLineControls) {
 
 TEST(TerminalScreen, DecodesUtf8AtTheEdgesOfEachLength) {
     const std::string r = "\xef\xbf\xbd"; // U+FFFD
-    runCases({
+    runScreenCases({
         {"the first and last scalars of each length",
          "\xc2\xa0|\xdf\xbf|\xe0\xa0\x80|\xed\x9f\xbf|\xee\x80\x80|\xf0\x90\x80\x80|\xf4\x8f\xbf\xbf",
          "\xc2\xa0|\xdf\xbf|\xe0\xa0\x80|\xed\x9f\xbf|\xee\x80\x80|\xf0\x90\x80\x80|\xf4\x8f\xbf\xbf", "1,14",
@@ -84,7 +84,7 @@ TEST(TerminalScreen, DecodesUtf8AtTheEdgesOfEachLength) {
 }
 
 TEST(TerminalScreen, WrapsWithThePendingWrapRule) {
-    runCases({
+    runScreenCases({
         {"a full row leaves the cursor on the last column", "0123456789", "0123456789", "1,10"},
         {"the next character wraps", "0123456789X", "0123456789|X", "2,2"},
         {"carriage return cancels the pending wrap", "0123456789\rX", "X123456789", "1,2"},
@@ -117,7 +117,7 @@ TEST(TerminalScreen, WrapsWithThePendingWrapRule) {
 }
 
 TEST(TerminalScreen, MovesTheCursor) {
-    runCases({
+    runScreenCases({
         {"CUP", "\x1b[2;3HX", "|  X", "2,4"},
         {"CUP clamps to the screen", "\x1b[99;99HX", "|||         X", "4,10"},
         {"HVP", "\x1b[3;2fX", "|| X", "3,3"},
@@ -139,7 +139,7 @@ TEST(TerminalScreen, MovesTheCursor) {
 }
 
 TEST(TerminalScreen, ErasesInsertsAndDeletes) {
-    runCases({
+    runScreenCases({
         {"EL right", "abcdef\x1b[1;3H\x1b[K", "ab", "1,3"},
         {"EL left", "abcdef\x1b[1;3H\x1b[1K", "   def", "1,3"},
         {"EL all", "abc\x1b[2K", "", "1,4"},
@@ -160,7 +160,7 @@ TEST(TerminalScreen, ErasesInsertsAndDeletes) {
 }
 
 TEST(TerminalScreen, ScrollsWithinRegions) {
-    runCases({
+    runScreenCases({
         {"LF at the bottom margin scrolls the region only",
          "\x1b[2;3r"
          "1\r\n2\r\n3\r\n4\r\n5",
@@ -177,7 +177,7 @@ TEST(TerminalScreen, ScrollsWithinRegions) {
 }
 
 TEST(TerminalScreen, HandlesTabStops) {
-    runCases({
+    runScreenCases({
         {"default stops every eight columns", "a\tb", "a       b", "1,10", 20},
         {"set and clear", "\x1b[3g\x1b[1;4H\x1bH\r\tX", "   X", "1,5", 20},
         {"back tab", "\x1b[1;12H\x1b[ZX", "        X", "1,10", 20},
@@ -199,7 +199,7 @@ TEST(TerminalScreen, HandlesTabStops) {
 // before them.
 TEST(TerminalScreen, GivesFormatCharactersTheirColumns) {
     const std::string softHyphen = "\xc2\xad";
-    runCases({
+    runScreenCases({
         {"soft hyphen", "ab" + softHyphen + "cd", "ab" + softHyphen + "cd", "1,6"},
         {"soft hyphen at the margin wraps like a letter", "123456789" + softHyphen + "x",
          "123456789" + softHyphen + "|x", "2,2"},
@@ -220,13 +220,13 @@ TEST(TerminalScreen, GivesFormatCharactersTheirColumns) {
     };
     for (const ZeroWidth& format : zeroWidth) {
         SCOPED_TRACE(format.name);
-        runCases(
+        runScreenCases(
             {{"between letters", "ab" + format.character + "cd", "ab" + format.character + "cd", "1,5"}});
     }
 }
 
 TEST(TerminalScreen, ShowsWideAndCombiningCharacters) {
-    runCases({
+    runScreenCases({
         {"wide characters take two columns", "\xe4\xb8\xad\xe6\x96\x87", "\xe4\xb8\xad\xe6\x96\x87", "1,5"},
         {"combining mark joins the character before", "e\xcc\x81x", "e\xcc\x81x", "1,3"},
         {"combining mark after a wide character", "\xe4\xb8\xad\xcc\x81", "\xe4\xb8\xad\xcc\x81", "1,3"},
@@ -239,7 +239,7 @@ TEST(TerminalScreen, ShowsWideAndCombiningCharacters) {
 }
 
 TEST(TerminalScreen, SwitchesCharsetsAndScreens) {
-    runCases({
+    runScreenCases({
         {"DEC line drawing", "\x1b(0lqk\x1b(Bx", "\xe2\x94\x8c\xe2\x94\x80\xe2\x94\x90x", "1,5"},
         {"shift out to G1", "\x1b)0\x0eq\x0fq", "\xe2\x94\x80q", "1,3"},
         {"1049 saves the cursor and clears", "main\x1b[?1049hALT", "    ALT", "1,8"},
@@ -286,8 +286,8 @@ TEST(TerminalScreen, EndsStringsAtEveryTerminator) {
         for (const Terminator& terminator : terminators) {
             for (const std::string& body : bodies) {
                 SCOPED_TRACE(std::string(introducer.name) + " ended by " + terminator.name);
-                runCases({{"text after the string", "a" + introducer.bytes + body + terminator.bytes + "bc",
-                           "abc", "1,4"}});
+                runScreenCases({{"text after the string",
+                                 "a" + introducer.bytes + body + terminator.bytes + "bc", "abc", "1,4"}});
             }
         }
     }
@@ -314,7 +314,7 @@ TEST(TerminalScreen, StringsEndedByC1StringTerminatorTakeEffect) {
 }
 
 TEST(TerminalScreen, SurvivesMalformedSequences) {
-    runCases({
+    runScreenCases({
         {"CAN aborts a sequence", "\x1b[2;3\x18X", "X", "1,2"},
         {"ESC restarts a sequence", "\x1b[2\x1b[3;1HX", "||X", "3,2"},
         {"controls inside CSI are executed", "ab\x1b[\r1;1HX", "Xb", "1,2"},

@@ -1,4 +1,5 @@
 #include "WindowManager/PlacementEngine.h"
+#include "WindowManager/TestScreens.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@ namespace {
 
 using namespace PlacementEngine;
 
-const ScreenDescriptor laptop(1, "Built-in", {0, 0, 1440, 900}, {0, 0, 1440, 875}, 2, true);
+using test::laptop;
 const ScreenDescriptor studio(2, "Studio", {1440, 0, 2560, 1440}, {1440, 0, 2560, 1415}, 2, false);
 const ScreenDescriptor wide(4, "Wide", {1440, 0, 1920, 1080}, {1440, 0, 1920, 1055}, 1, false);
 

@@ -1,4 +1,5 @@
 #include "WindowManager/PlacementEngine.h"
+#include "WindowManager/TestScreens.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,7 @@ namespace {
 
 using namespace PlacementEngine;
 
-const ScreenDescriptor laptop(1, "Built-in", {0, 0, 1440, 900}, {0, 0, 1440, 875}, 2, true);
+using test::laptop;
 
 std::string describe(const Rect& rect) {
     return ::testing::PrintToString(std::vector<double>{rect.x, rect.y, rect.width, rect.height});
