@@ -29,6 +29,8 @@ public:
     virtual void screensChanged() = 0;
     // Its last tab went: hides the window and drops it with its state.
     virtual void tabsDidEmpty() = 0;
+    // Whether this session can have a global hot key at all (an X11 session can; Wayland cannot).
+    virtual bool hotKeyAvailable() const { return false; }
 };
 
 } // namespace ravlen
