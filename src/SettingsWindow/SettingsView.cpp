@@ -26,7 +26,8 @@ SettingsView::SettingsView(AppModel& model, std::string shellsFile, QWidget* par
     addTab(new GeneralSettings(model), symbolIcon(*this, "gearshape"), QStringLiteral("General"));
     addTab(new ShellSettings(model, std::move(shellsFile)), symbolIcon(*this, "terminal"),
            QStringLiteral("Shell"));
-    addTab(new SafetySettings(model), symbolIcon(*this, "lock.shield"), QStringLiteral("Safety & Privacy"));
+    // "&&" shows one "&" rather than marking a mnemonic.
+    addTab(new SafetySettings(model), symbolIcon(*this, "lock.shield"), QStringLiteral("Safety && Privacy"));
     setCurrentIndex(0);
 }
 

@@ -193,7 +193,7 @@ TEST_F(SettingsPages, OpensOnGeneralWithTheTabsInOrder) {
     EXPECT_EQ(view->currentIndex(), generalPage);
     EXPECT_EQ(view->tabText(0), "General");
     EXPECT_EQ(view->tabText(1), "Shell");
-    EXPECT_EQ(view->tabText(2), "Safety & Privacy");
+    EXPECT_EQ(view->tabText(2), "Safety && Privacy") << "shown as one ampersand";
     for (int index = 0; index < view->count(); ++index)
         EXPECT_FALSE(view->tabIcon(index).isNull()) << index;
     EXPECT_EQ(view->size(), QSize(640, 520));
