@@ -4,9 +4,11 @@
 #include "App/ProcessSweep.h"
 #include "AppCore/AppModel.h"
 #include "TerminalCore/Scheduler.h"
+#include "Views/Export/ExportFileDialog.h"
 #include "Views/Menus/MenuButton.h"
 #include "Views/Menus/PaneContextMenu.h"
 #include "Views/Menus/WindowActions.h"
+#include "Views/Quick/QuickTerminalController.h"
 #include "Views/Window/RavWindow.h"
 #include "Views/Window/WorkspaceWindowController.h"
 
@@ -58,6 +60,7 @@ void AppDelegate::launch() {
         options_.dataDir ? StoreLocations(*options_.dataDir) : StoreLocations::standard();
     AppEnvironment environment = AppEnvironment::live(locations);
     environment.confirm = &LiveConfirm::ask;
+    environment.exportDestinations = std::make_shared<ExportFileDialog>();
     const WindowControllerFactory base = workspaceWindowFactory();
     environment.windowFactory = [this, base](WindowState& state, AppModel& model, const Rect& frame) {
         std::unique_ptr<WindowController> controller = base(state, model, frame);
@@ -84,6 +87,7 @@ void AppDelegate::launch() {
 
     model_ = std::make_unique<AppModel>(std::move(environment));
     model_->setShell(this);
+    model_->setQuickTerminal(std::make_unique<QuickTerminalController>(*model_));
     model_->refreshSystemAppearance();
 
     // The desktop's appearance: the portal's setting changes and Qt's palette changes.

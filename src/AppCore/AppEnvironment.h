@@ -7,6 +7,7 @@
 #include "AppCore/AppearanceProbe.h"
 #include "AppCore/Clipboard.h"
 #include "AppCore/Desktop.h"
+#include "AppCore/ExportDestinations.h"
 #include "AppCore/Notifier.h"
 #include "AppCore/ScreenSpace.h"
 #include "AppCore/WindowController.h"
@@ -41,6 +42,8 @@ struct AppEnvironment {
     std::shared_ptr<Desktop> desktop;
     std::shared_ptr<Notifier> notifier;
     std::shared_ptr<AppearanceProbe> appearance;
+    // Asks where an exported session goes; none while no view can ask.
+    std::shared_ptr<ExportDestinations> exportDestinations;
     std::function<bool()> isAppActive;
     // The pointer in the display space; none when unknown.
     std::function<std::optional<ScreenPoint>()> pointer;

@@ -2,6 +2,7 @@
 // window action turned into one of the model's window, tab, pane, focus or search operations.
 
 #include "AppCore/AppModel.h"
+#include "AppCore/SessionExporter.h"
 
 #include "TerminalCore/RavTerminalView.h"
 
@@ -157,7 +158,8 @@ void AppModel::performWindowAction(AppAction action, WindowState& window) {
             requestRenameTab(tab->id, window);
         break;
     case AppAction::exportSession:
-        // Session export is not built yet.
+        if (focused)
+            SessionExporter::exportPane(*focused, *this, window);
         break;
     case AppAction::saveWorkspace:
         requestSaveWorkspace(window);

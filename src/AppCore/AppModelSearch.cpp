@@ -39,7 +39,13 @@ void AppModel::search(WindowState& window, bool forward) {
         window.setSearchSummary("Invalid regular expression");
         return;
     }
-    view->find(query, searchOptions(window), forward);
+    const vt::SearchResult result = view->find(query, searchOptions(window), forward);
+    if (result.status == vt::SearchStatus::failed) {
+        // The matcher gave up part way (its match limit): the buffer may well hold matches, so this
+        // must not read as "No results".
+        window.setSearchSummary("Search failed: " + result.message);
+        return;
+    }
     const vt::SearchSummary summary = view->terminal()->lock().searchSummary(matchLimit);
     window.setSearchSummary(summary.text(matchLimit));
 }

@@ -3,6 +3,7 @@
 #include "AppCore/AppModel.h"
 #include "Views/Chrome/ChromeBackground.h"
 #include "Views/Chrome/InspectorCard.h"
+#include "Views/Kit/ChromeWidget.h"
 #include "Views/Kit/WindowChrome.h"
 #include "Views/Panes/PaneCanvasView.h"
 #include "Views/Root/BannerStack.h"
@@ -26,6 +27,8 @@ int heightAt(QWidget& widget, int width) {
         widget.hasHeightForWidth() ? widget.heightForWidth(width) : widget.sizeHint().height();
     return std::max({1, preferred, widget.minimumHeight()});
 }
+
+constexpr double quickTerminalOpacity = 0.97;
 
 void adopt(QWidget*& slot, QWidget* widget, QWidget* parent) {
     delete slot;
@@ -189,12 +192,22 @@ void WindowRootView::sync(bool animate) {
 
     backdrop_->setThemePalette(palette);
     backdrop_->setChrome(chrome);
-    backdrop_->setSettings(model_.settings());
+    AppSettings backdropSettings = model_.settings();
+    if (state_.isQuickTerminal()) {
+        // The quick terminal floats over other windows: never quite opaque.
+        backdropSettings.backgroundOpacity =
+            std::min(backdropSettings.backgroundOpacity, quickTerminalOpacity);
+    }
+    backdrop_->setSettings(backdropSettings);
     backdrop_->setPhase(ambientPhase_);
     inspectorCard_->setThemePalette(palette);
     inspectorCard_->setChrome(chrome);
     paletteOverlay_->setThemePalette(palette);
     paletteOverlay_->setChrome(chrome);
+    if (auto* searchBar = qobject_cast<ChromeWidget*>(searchBar_)) {
+        searchBar->setThemePalette(palette);
+        searchBar->setChrome(chrome);
+    }
     QPalette colours = this->palette();
     colours.setColor(QPalette::WindowText, palette.primary());
     colours.setColor(QPalette::Highlight, palette.accent());

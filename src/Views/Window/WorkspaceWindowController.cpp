@@ -5,6 +5,7 @@
 #include "Views/Palette/CommandPaletteView.h"
 #include "Views/Panes/PaneCanvasView.h"
 #include "Views/Root/WindowRootView.h"
+#include "Views/Search/SearchBarView.h"
 #include "Views/Sheets/SheetHost.h"
 #include "Views/Sidebar/SidebarView.h"
 #include "Views/StatusBar/StatusBarView.h"
@@ -72,6 +73,7 @@ WorkspaceWindowController::WorkspaceWindowController(WindowState& state, AppMode
 
     rootView_ = new WindowRootView(state, model, window_);
     rootView_->setStatusBar(new StatusBarView(state, model));
+    rootView_->setSearchBar(new SearchBarView(state, model));
     window_->setContent(rootView_);
     rootView_->setCanvas(new PaneCanvasView(state, model));
     rootView_->setSheetHost(new SheetHost(state, model));
