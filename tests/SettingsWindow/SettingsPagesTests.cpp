@@ -2,6 +2,7 @@
 // at once, nothing is written back while syncing, shells come from the shells file each time the page
 // shows, and the delete button removes exactly the saved layout and the history.
 
+#include "AppCore/QuickTerminal.h"
 #include "SettingsTestSupport.h"
 #include "SettingsWindow/ChordField.h"
 #include "SettingsWindow/GeneralSettings.h"
@@ -380,12 +381,40 @@ TEST_F(SettingsPages, SwitchingNotificationsOnAsksAndARefusalLeavesTheToggleOnWh
     EXPECT_EQ(page->notificationNote(), "");
 }
 
-TEST_F(SettingsPages, WithoutAQuickTerminalHotKeyTheNoteSaysItNeedsX11) {
-    open();
-    bool found = false;
-    for (QLabel* label : view->findChildren<QLabel*>())
-        found = found || label->text() == GeneralSettings::hotKeyUnavailableNote();
-    EXPECT_TRUE(found);
+// A quick terminal that answers whether its hot key can be had.
+struct AnsweringQuickTerminal final : QuickTerminal {
+    explicit AnsweringQuickTerminal(bool available) : available(available) {}
+    WindowState* state() const override { return nullptr; }
+    WindowController* window() const override { return nullptr; }
+    void show() override {}
+    void updateHotKey() override {}
+    void unregisterHotKey() override {}
+    void applyAppearance() override {}
+    void screensChanged() override {}
+    void tabsDidEmpty() override {}
+    bool hotKeyAvailable() const override { return available; }
+    bool available;
+};
+
+TEST_F(SettingsPages, TheHotKeyNoteSaysWhetherTheQuickTerminalCanHaveItsHotKey) {
+    const std::pair<std::optional<bool>, QString> cases[] = {
+        {std::nullopt, GeneralSettings::hotKeyUnavailableNote()},
+        {false, GeneralSettings::hotKeyUnavailableNote()},
+        {true, GeneralSettings::hotKeyAvailableNote()},
+    };
+    for (const auto& [available, note] : cases) {
+        model = std::make_unique<AppModel>(environment);
+        if (available)
+            model->setQuickTerminal(std::make_unique<AnsweringQuickTerminal>(*available));
+        view = std::make_unique<SettingsView>(*model);
+        view->show();
+        settleEvents();
+        int shown = 0;
+        for (QLabel* label : view->findChildren<QLabel*>())
+            shown += label->text() == note ? 1 : 0;
+        EXPECT_EQ(shown, 1) << note.toStdString();
+        view.reset();
+    }
 }
 
 } // namespace
