@@ -10,12 +10,13 @@
 #include "Views/Menus/WindowActions.h"
 #include "Views/Quick/QuickTerminalController.h"
 #include "Views/Window/RavWindow.h"
-#include "Views/Window/WorkspaceWindowController.h"
+#include "Views/Workspace/WorkspaceWindowController.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QThread>
 
@@ -34,6 +35,14 @@ constexpr int killGraceMilliseconds = 1500;
 QWidget* workspaceWidget(const WindowState& window) {
     auto* workspace = dynamic_cast<WorkspaceWindowController*>(window.controller());
     return workspace ? workspace->window() : nullptr;
+}
+
+// The widget an alert of a window is modal to: the workspace window's own, else the active one.
+QWidget* alertParent(AppModel* model, const std::optional<WindowID>& window) {
+    const WindowState* state = model && window ? model->windowWithID(*window) : nullptr;
+    if (QWidget* widget = state ? workspaceWidget(*state) : nullptr)
+        return widget;
+    return QApplication::activeWindow();
 }
 
 bool isDirectory(const std::string& path) {
@@ -59,7 +68,10 @@ void AppDelegate::launch() {
     const StoreLocations locations =
         options_.dataDir ? StoreLocations(*options_.dataDir) : StoreLocations::standard();
     AppEnvironment environment = AppEnvironment::live(locations);
-    environment.confirm = &LiveConfirm::ask;
+    environment.ask = [this](Question question) {
+        QWidget* parent = alertParent(model_.get(), question.window);
+        LiveConfirm::ask(std::move(question), parent);
+    };
     environment.exportDestinations = std::make_shared<ExportFileDialog>();
     const WindowControllerFactory base = workspaceWindowFactory();
     environment.windowFactory = [this, base](WindowState& state, AppModel& model, const Rect& frame) {
@@ -264,9 +276,10 @@ void AppDelegate::requestQuit() {
     }
     if (quitting_)
         return;
-    if (!model_->confirmQuit())
-        return;
-    shutDown();
+    model_->confirmQuit([delegate = QPointer<AppDelegate>(this)] {
+        if (delegate)
+            delegate->shutDown();
+    });
 }
 
 void AppDelegate::quitNow() {
@@ -274,7 +287,7 @@ void AppDelegate::quitNow() {
         QApplication::exit(0);
         return;
     }
-    // An alert that is open waits in its own event loop; it goes so the quit is not held up by it.
+    // An alert still open is cancelled, so nothing it guards runs after the quit.
     if (QWidget* modal = QApplication::activeModalWidget())
         modal->close();
     shutDown();
@@ -322,15 +335,6 @@ void AppDelegate::rebuildMenu() {
 
 QMenu* AppDelegate::makeContextMenu(const PaneID&, WindowState&) {
     return model_ ? PaneContextMenu::make(*model_) : nullptr;
-}
-
-bool AppDelegate::isReservedChord(const QKeyEvent& event) const {
-    // Every window has the same shortcuts.
-    for (const auto& actions : windowActions_) {
-        if (actions)
-            return actions->isReservedChord(event);
-    }
-    return false;
 }
 
 void AppDelegate::minimiseAll() {

@@ -58,7 +58,6 @@ public:
     QMenu* makeContextMenu(const PaneID& pane, WindowState& window) override;
     void openSettings() override { showSettings(); }
     void activate() override;
-    bool isReservedChord(const QKeyEvent& event) const override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -11,26 +11,25 @@ namespace {
 
 struct NamedKey {
     std::string_view key;
-    char32_t equivalent;
     Qt::Key qtKey;
 };
 
 // "delete" is the key left of backspace's place on the keyboards the chords were written for: the
 // backspace key.
 constexpr std::array<NamedKey, 13> namedKeys{{
-    {"left", 0xF702, Qt::Key_Left},
-    {"right", 0xF703, Qt::Key_Right},
-    {"up", 0xF700, Qt::Key_Up},
-    {"down", 0xF701, Qt::Key_Down},
-    {"return", 13, Qt::Key_Return},
-    {"tab", 9, Qt::Key_Tab},
-    {"space", 32, Qt::Key_Space},
-    {"escape", 27, Qt::Key_Escape},
-    {"delete", 8, Qt::Key_Backspace},
-    {"home", 0xF729, Qt::Key_Home},
-    {"end", 0xF72B, Qt::Key_End},
-    {"pageup", 0xF72C, Qt::Key_PageUp},
-    {"pagedown", 0xF72D, Qt::Key_PageDown},
+    {"left", Qt::Key_Left},
+    {"right", Qt::Key_Right},
+    {"up", Qt::Key_Up},
+    {"down", Qt::Key_Down},
+    {"return", Qt::Key_Return},
+    {"tab", Qt::Key_Tab},
+    {"space", Qt::Key_Space},
+    {"escape", Qt::Key_Escape},
+    {"delete", Qt::Key_Backspace},
+    {"home", Qt::Key_Home},
+    {"end", Qt::Key_End},
+    {"pageup", Qt::Key_PageUp},
+    {"pagedown", Qt::Key_PageDown},
 }};
 
 const NamedKey* findNamedKey(std::string_view key) {
@@ -54,19 +53,6 @@ std::optional<int> functionKeyNumber(std::string_view key) {
 }
 
 } // namespace
-
-std::string menuKeyEquivalent(const KeyChord& chord) {
-    std::string text;
-    if (const NamedKey* named = findNamedKey(chord.key)) {
-        utf8::append(text, named->equivalent);
-        return text;
-    }
-    if (auto number = functionKeyNumber(chord.key)) {
-        utf8::append(text, static_cast<char32_t>(0xF703 + *number));
-        return text;
-    }
-    return chord.key;
-}
 
 QKeySequence toQKeySequence(const KeyChord& chord) {
     int key = 0;

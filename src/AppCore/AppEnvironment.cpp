@@ -17,7 +17,7 @@ AppEnvironment AppEnvironment::live(StoreLocations locations) {
     environment.secrets = std::make_shared<SecretServiceStore>();
     environment.screens = [] { return ScreenReader::current(); };
     environment.showsWindows = true;
-    environment.confirm = [](const std::string&, const std::string&, const std::string&) { return false; };
+    environment.ask = [](const Question& question) { question.answer(false); };
     environment.persists = true;
     environment.scheduler = &Scheduler::system();
     environment.clipboard = std::make_shared<SystemClipboard>();

@@ -1,7 +1,7 @@
 #pragma once
 // What the application model takes from the outside world. Tests build one with fakes; the running
 // application starts from `live` and adds what only the views can make (the window factory and the
-// confirmation alert).
+// alert that asks a question).
 
 #include "AIAssistant/SecretStore.h"
 #include "AppCore/AppearanceProbe.h"
@@ -9,6 +9,7 @@
 #include "AppCore/Desktop.h"
 #include "AppCore/ExportDestinations.h"
 #include "AppCore/Notifier.h"
+#include "AppCore/Question.h"
 #include "AppCore/ScreenSpace.h"
 #include "AppCore/WindowController.h"
 #include "SessionStore/StoreLocations.h"
@@ -24,15 +25,13 @@
 namespace ravlen {
 
 struct AppEnvironment {
-    using Confirm = std::function<bool(const std::string& title, const std::string& message,
-                                       const std::string& confirmButton)>;
-
     StoreLocations locations;             // the data folder of every store file
     std::shared_ptr<SecretStore> secrets; // the providers' API keys
     std::function<std::vector<ScreenDescriptor>()> screens;
     bool showsWindows = true; // windows are put on screen
-    // Asks a yes-or-no question and waits for the answer; true is the confirm button.
-    Confirm confirm;
+    // Shows a yes-or-no question without waiting for it; one of its answers runs later, exactly once
+    // (cancelled when the alert goes unanswered).
+    std::function<void(Question)> ask;
     bool persists = true; // state is written to disk
 
     // Delayed steps and the clock; sessions get it too.
@@ -51,7 +50,7 @@ struct AppEnvironment {
 
     // The running application's: the keyring, the attached screens, the system scheduler, clipboard,
     // desktop, notification server and appearance portal, Qt's application state and cursor, the
-    // user's home folder; it shows windows and persists. `confirm` answers no and `windowFactory` is
+    // user's home folder; it shows windows and persists. `ask` answers no and `windowFactory` is
     // empty until the views install theirs.
     static AppEnvironment live(StoreLocations locations);
 };

@@ -3,6 +3,8 @@
 #include "AppCore/StoreCodecs.h"
 #include "SSHKit/SSHConfigParser.h"
 
+#include <QPointer>
+
 #include <algorithm>
 
 namespace ravlen {
@@ -93,16 +95,32 @@ void AppModel::setQuickTerminal(std::unique_ptr<QuickTerminal> quickTerminal) {
     quickTerminal_ = std::move(quickTerminal);
 }
 
-bool AppModel::confirm(const std::string& title, const std::string& message,
-                       const std::string& confirmButton) {
-    // The question waits in a nested event loop; a second one asked from inside it (a timer, a
-    // window's close request) is answered no rather than stacked.
-    if (confirming_ || !environment_.confirm)
-        return false;
-    confirming_ = true;
-    const bool answer = environment_.confirm(title, message, confirmButton);
-    confirming_ = false;
-    return answer;
+void AppModel::ask(Question question) {
+    // One alert at a time: a question that comes while another waits (a timer, a window's close
+    // request) is answered no rather than stacked.
+    if (questionWaiting_ || !environment_.ask) {
+        question.answer(false);
+        return;
+    }
+    questionWaiting_ = true;
+    QPointer<AppModel> model(this);
+    auto settled = [model] {
+        if (model)
+            model->questionWaiting_ = false;
+    };
+    auto confirmed = std::move(question.onConfirmed);
+    auto cancelled = std::move(question.onCancelled);
+    question.onConfirmed = [settled, confirmed] {
+        settled();
+        if (confirmed)
+            confirmed();
+    };
+    question.onCancelled = [settled, cancelled] {
+        settled();
+        if (cancelled)
+            cancelled();
+    };
+    environment_.ask(std::move(question));
 }
 
 } // namespace ravlen

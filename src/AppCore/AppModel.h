@@ -15,6 +15,7 @@
 #include "AppCore/CommandCompletion.h"
 #include "AppCore/GitContext.h"
 #include "AppCore/PaletteItem.h"
+#include "AppCore/Question.h"
 #include "AppCore/QuickTerminal.h"
 #include "AppCore/WindowState.h"
 #include "DesignSystem/MotionTokens.h"
@@ -252,8 +253,9 @@ public:
     void removeWindow(WindowState& window);
     // For quitting: no exit is reported any more and every session is told to end.
     void terminateAllSessions();
-    // Before quitting: asks when sessions are busy and the settings say so; whether to go on.
-    bool confirmQuit();
+    // Before quitting: asks when sessions are busy and the settings say so; `quit` runs when the
+    // user goes on (at once when nothing is asked).
+    void confirmQuit(std::function<void()> quit);
 
     // Actions. The window the user works in: the active workspace window, else the quick terminal
     // while it shows, else the key or main window, else the last one.
@@ -391,9 +393,9 @@ public:
     // One terminal cell of the current font in points, at least 4 x 8.
     Size cellSize() const;
 
-    // Asks the user through the environment. It waits in an event loop, so callers look their window,
-    // tab or pane up again by id afterwards; a question asked while another waits answers no.
-    bool confirm(const std::string& title, const std::string& message, const std::string& confirmButton);
+    // Asks the user through the environment and returns at once; the answer comes through the
+    // question's callbacks. A question asked while another waits is cancelled at once.
+    void ask(Question question);
 
 signals:
     void settingsChanged();
@@ -479,7 +481,7 @@ private:
     AppShell* shell_ = nullptr;
     std::int64_t cascade_ = 0;
     bool isTerminating_ = false;
-    bool confirming_ = false;
+    bool questionWaiting_ = false;
 
     // Last, so they go before the sessions their callbacks read.
     GitContext git_{*environment_.scheduler};

@@ -4,8 +4,6 @@
 #include "AppCore/AppModel.h"
 #include "AppCore/SessionExporter.h"
 
-#include "TerminalCore/RavTerminalView.h"
-
 #include <QPointer>
 
 #include <algorithm>
@@ -109,7 +107,6 @@ void AppModel::perform(AppAction action, WindowState* window) {
 void AppModel::performWindowAction(AppAction action, WindowState& window) {
     const std::optional<PaneID> focused = window.focusedPane();
     TerminalSession* focusedSession = focused ? session(*focused) : nullptr;
-    RavTerminalView* focusedView = focusedSession ? focusedSession->view() : nullptr;
     const bool quick = window.isQuickTerminal();
     // Closing and moving may take the window away (after a question that waited in an event loop).
     const QPointer<WindowState> alive(&window);
@@ -172,12 +169,12 @@ void AppModel::performWindowAction(AppAction action, WindowState& window) {
         search(window, action == AppAction::findNext);
         break;
     case AppAction::clearScrollback:
-        if (focusedView)
-            focusedView->clearScrollback();
+        if (focusedSession)
+            focusedSession->clearScrollback();
         break;
     case AppAction::selectAllOutput:
-        if (focusedView)
-            focusedView->selectAll();
+        if (focusedSession)
+            focusedSession->selectAll();
         break;
     case AppAction::commandPalette:
         window.setPaletteVisible(!window.paletteVisible());

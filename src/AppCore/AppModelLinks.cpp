@@ -42,12 +42,21 @@ void AppModel::openLink(const std::string& text) {
             desktop->reveal(path.toStdString());
         break;
     }
-    case LinkPolicy::Decision::ask:
-        if (confirm(std::string(LinkPolicy::alertTitle), LinkPolicy::alertMessage(text),
-                    std::string(LinkPolicy::alertButton)) &&
-            desktop)
-            desktop->openUrl(encoded);
+    case LinkPolicy::Decision::ask: {
+        Question question;
+        question.title = std::string(LinkPolicy::alertTitle);
+        question.message = LinkPolicy::alertMessage(text);
+        question.confirmButton = std::string(LinkPolicy::alertButton);
+        if (const WindowState* window = activeWindowState())
+            question.window = window->id();
+        // The desktop belongs to the environment, which lives as long as the model.
+        question.onConfirmed = [model = QPointer<AppModel>(this), encoded] {
+            if (model && model->environment_.desktop)
+                model->environment_.desktop->openUrl(encoded);
+        };
+        ask(std::move(question));
         break;
+    }
     case LinkPolicy::Decision::refuse:
         break;
     }

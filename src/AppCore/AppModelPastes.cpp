@@ -44,12 +44,11 @@ void AppModel::sendPasteText(const std::string& text, const PaneID& pane) {
     TerminalSession* target = session(pane);
     if (!target)
         return;
-    RavTerminalView* view = target->view();
     const std::string clean = PasteGuard::sanitize(text, false);
-    if (!view || clean.empty())
+    if (clean.empty())
         return;
     std::string payload;
-    if (view->bracketedPasteMode()) {
+    if (target->bracketedPasteMode()) {
         payload.append(PasteGuard::bracketStart).append(clean).append(PasteGuard::bracketEnd);
     } else {
         payload = clean;
@@ -57,7 +56,7 @@ void AppModel::sendPasteText(const std::string& text, const PaneID& pane) {
     }
     // Pasted by the user: a broadcasting tab mirrors it.
     UserInputScope::Open scope;
-    view->typeText(payload);
+    target->typeText(payload);
 }
 
 void AppModel::pasteDroppedText(const PaneID& pane, const std::string& text) {

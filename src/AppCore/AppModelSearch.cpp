@@ -3,7 +3,6 @@
 #include "AppCore/AppModel.h"
 
 #include "Support/Regex.h"
-#include "TerminalCore/RavTerminalView.h"
 
 namespace ravlen {
 
@@ -25,12 +24,11 @@ bool isSearchable(const WindowState& window) {
 void AppModel::search(WindowState& window, bool forward) {
     const auto focused = window.focusedPane();
     TerminalSession* paneSession = focused ? session(*focused) : nullptr;
-    RavTerminalView* view = paneSession ? paneSession->view() : nullptr;
-    if (!view)
+    if (!paneSession)
         return;
     const std::string query = window.searchQuery();
     if (query.empty()) {
-        view->clearSearch();
+        paneSession->clearSearch();
         window.setSearchSummary("");
         return;
     }
@@ -39,14 +37,14 @@ void AppModel::search(WindowState& window, bool forward) {
         window.setSearchSummary("Invalid regular expression");
         return;
     }
-    const vt::SearchResult result = view->find(query, searchOptions(window), forward);
+    const vt::SearchResult result = paneSession->find(query, searchOptions(window), forward);
     if (result.status == vt::SearchStatus::failed) {
         // The matcher gave up part way (its match limit): the buffer may well hold matches, so this
         // must not read as "No results".
         window.setSearchSummary("Search failed: " + result.message);
         return;
     }
-    const vt::SearchSummary summary = view->terminal()->lock().searchSummary(matchLimit);
+    const vt::SearchSummary summary = paneSession->searchSummary(matchLimit);
     window.setSearchSummary(summary.text(matchLimit));
 }
 
@@ -61,10 +59,9 @@ std::vector<AppModel::SearchCount> AppModel::searchCounts(const WindowState& win
     for (const WindowState* each : searched) {
         for (const PaneID& pane : each->allPanes()) {
             const TerminalSession* paneSession = session(pane);
-            if (!paneSession || !paneSession->view())
+            if (!paneSession)
                 continue;
-            const int total = paneSession->view()->terminal()->lock().countMatches(window.searchQuery(),
-                                                                                   options, matchLimit);
+            const int total = paneSession->countMatches(window.searchQuery(), options, matchLimit);
             if (total >= 1)
                 counts.push_back({pane, paneTitle(pane), total});
         }

@@ -75,9 +75,6 @@ void AppModel::wireSession(TerminalSession& created, const PaneID& pane) {
         if (model)
             model->dropText(pane, text.toStdString(), point.x(), point.y());
     };
-    created.view()->reservedChord = [model](const QKeyEvent& event) {
-        return model && model->shell() && model->shell()->isReservedChord(event);
-    };
     created.view()->contextMenuProvider = [model, pane]() -> QMenu* {
         if (!model || !model->shell())
             return nullptr;

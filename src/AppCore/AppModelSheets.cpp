@@ -74,12 +74,10 @@ void AppModel::pasteAsIs(const PasteRequest& request, WindowState& window) {
         return;
     }
     TerminalSession* target = session(request.pane);
-    if (!target || !target->view())
+    if (!target)
         return;
     // The view holds only its latest paste; an older request's text goes the model's way.
-    if (target->view()->heldPasteText() == QString::fromStdString(request.text))
-        target->view()->pasteApproved();
-    else
+    if (!target->sendHeldPaste(request.text))
         sendPasteText(request.text, request.pane);
 }
 

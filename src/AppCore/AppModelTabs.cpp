@@ -5,6 +5,8 @@
 #include "AppCore/PaneFloor.h"
 #include "DesignSystem/ChromeDensity.h"
 
+#include <QPointer>
+
 #include <algorithm>
 
 namespace ravlen {
@@ -83,28 +85,32 @@ void AppModel::openSSH(const SSHHostProfile& profile, WindowState& window, bool 
 }
 
 void AppModel::closePane(const PaneID& pane, WindowState& window, bool confirmed) {
-    if (!window.tabIndex(pane))
+    const auto index = window.tabIndex(pane);
+    if (!index)
         return;
-    const WindowID windowID = window.id();
     const TerminalSession* paneSession = session(pane);
     if (!confirmed && settings_.confirmCloseRunning && paneSession && paneSession->isBusy()) {
         const std::string name = paneSession->foregroundProcessName().value_or("a process");
-        if (!confirm("Close this pane?",
-                     "\u201C" + name + "\u201D is still running. Closing the pane ends it.", "Close Pane"))
-            return;
-    }
-    // The question waited in an event loop: the pane may have moved or gone meanwhile.
-    WindowState* current = windowWithID(windowID);
-    const auto index = current ? current->tabIndex(pane) : std::nullopt;
-    if (!index)
+        Question question;
+        question.title = "Close this pane?";
+        question.message = "\u201C" + name + "\u201D is still running. Closing the pane ends it.";
+        question.confirmButton = "Close Pane";
+        question.window = window.id();
+        // Closing again once confirmed finds the pane wherever it is then, or not at all.
+        question.onConfirmed = [model = QPointer<AppModel>(this), windowID = window.id(), pane] {
+            if (WindowState* current = model ? model->windowWithID(windowID) : nullptr)
+                model->closePane(pane, *current, true);
+        };
+        ask(std::move(question));
         return;
+    }
     discardSession(pane);
-    current->updateTab(*index, [&](TabModel& tab) { tab.remove(pane); });
-    if (current->tabs()[*index].isEmpty()) {
-        removeTab(*index, *current);
+    window.updateTab(*index, [&](TabModel& tab) { tab.remove(pane); });
+    if (window.tabs()[*index].isEmpty()) {
+        removeTab(*index, window);
         return;
     }
-    focusCurrentPane(*current);
+    focusCurrentPane(window);
     scheduleAutosave();
 }
 
@@ -112,26 +118,30 @@ void AppModel::closeTab(const TabID& tab, WindowState& window, bool confirmed) {
     const auto index = window.tabIndex(tab);
     if (!index)
         return;
-    const WindowID windowID = window.id();
     if (!confirmed && settings_.confirmCloseRunning) {
         const auto panes = window.tabs()[*index].layout.panes();
         const auto busy = std::count_if(panes.begin(), panes.end(), [this](const PaneID& pane) {
             const TerminalSession* paneSession = session(pane);
             return paneSession && paneSession->isBusy();
         });
-        if (busy > 0 &&
-            !confirm("Close this tab?",
-                     std::to_string(busy) + " session(s) are still running. Closing the tab ends them.",
-                     "Close Tab"))
+        if (busy > 0) {
+            Question question;
+            question.title = "Close this tab?";
+            question.message =
+                std::to_string(busy) + " session(s) are still running. Closing the tab ends them.";
+            question.confirmButton = "Close Tab";
+            question.window = window.id();
+            question.onConfirmed = [model = QPointer<AppModel>(this), windowID = window.id(), tab] {
+                if (WindowState* current = model ? model->windowWithID(windowID) : nullptr)
+                    model->closeTab(tab, *current, true);
+            };
+            ask(std::move(question));
             return;
+        }
     }
-    WindowState* current = windowWithID(windowID);
-    const auto currentIndex = current ? current->tabIndex(tab) : std::nullopt;
-    if (!currentIndex)
-        return;
-    for (const PaneID& pane : current->tabs()[*currentIndex].layout.panes())
+    for (const PaneID& pane : window.tabs()[*index].layout.panes())
         discardSession(pane);
-    removeTab(*currentIndex, *current);
+    removeTab(*index, window);
 }
 
 void AppModel::removeTab(std::size_t index, WindowState& window) {

@@ -158,10 +158,12 @@ WindowController* AppModel::controllerFor(const WindowState& window) const {
     return nullptr;
 }
 
-bool AppModel::confirmQuit() {
+void AppModel::confirmQuit(std::function<void()> quit) {
     const std::vector<TerminalSession*> busy = busySessions();
-    if (!settings_.confirmQuitRunning || busy.empty())
-        return true;
+    if (!settings_.confirmQuitRunning || busy.empty()) {
+        quit();
+        return;
+    }
     std::set<std::string> names;
     for (const TerminalSession* running : busy) {
         if (const auto& name = running->foregroundProcessName())
@@ -170,14 +172,18 @@ bool AppModel::confirmQuit() {
     std::string joined;
     for (const std::string& name : names)
         joined += (joined.empty() ? "" : ", ") + name;
-    return confirm("Quit Ravlen?",
-                   std::to_string(busy.size()) + " session(s) are still running (" + joined +
-                       "). Quitting ends them.",
-                   "Quit");
+    Question question;
+    question.title = "Quit Ravlen?";
+    question.message =
+        std::to_string(busy.size()) + " session(s) are still running (" + joined + "). Quitting ends them.";
+    question.confirmButton = "Quit";
+    if (const WindowState* active = activeWindowState())
+        question.window = active->id();
+    question.onConfirmed = std::move(quit);
+    ask(std::move(question));
 }
 
 void AppModel::closeWindow(WindowState& window, bool confirmed) {
-    const WindowID id = window.id();
     if (!confirmed && settings_.confirmCloseRunning) {
         std::size_t busyCount = 0;
         std::string names;
@@ -191,19 +197,25 @@ void AppModel::closeWindow(WindowState& window, bool confirmed) {
                 names += *name;
             }
         }
-        if (busyCount > 0 && !confirm("Close this window?",
-                                      std::to_string(busyCount) + " session(s) are still running (" + names +
-                                          "). Closing the window ends them.",
-                                      "Close Window"))
+        if (busyCount > 0) {
+            Question question;
+            question.title = "Close this window?";
+            question.message = std::to_string(busyCount) + " session(s) are still running (" + names +
+                               "). Closing the window ends them.";
+            question.confirmButton = "Close Window";
+            question.window = window.id();
+            // The window may have gone another way while the alert was open.
+            question.onConfirmed = [model = QPointer<AppModel>(this), windowID = window.id()] {
+                if (WindowState* current = model ? model->windowWithID(windowID) : nullptr)
+                    model->closeWindow(*current, true);
+            };
+            ask(std::move(question));
             return;
+        }
     }
-    // The question waited in an event loop: the window may have gone or changed meanwhile.
-    WindowState* current = windowWithID(id);
-    if (!current)
-        return;
-    for (const PaneID& pane : current->allPanes())
+    for (const PaneID& pane : window.allPanes())
         discardSession(pane);
-    removeWindow(*current);
+    removeWindow(window);
 }
 
 void AppModel::removeWindow(WindowState& window) {

@@ -4,7 +4,6 @@
 
 #include "Support/Identifiers.h"
 
-class QKeyEvent;
 class QMenu;
 
 namespace ravlen {
@@ -21,8 +20,6 @@ public:
     virtual QMenu* makeContextMenu(const PaneID& pane, WindowState& window) = 0;
     virtual void openSettings() = 0;
     virtual void activate() = 0;
-    // Whether a key press is the chord of a menu item or action, which terminals leave to it.
-    virtual bool isReservedChord(const QKeyEvent& event) const = 0;
 };
 
 } // namespace ravlen

@@ -1,20 +1,17 @@
 #pragma once
-// Which terminal text goes with an assistant request. The text value is also the identifier and the label.
+// Which terminal text goes with an assistant request. The case text is also the identifier and the label.
 
-#include <optional>
+#include "Support/CaseText.h"
+
+#include <array>
 #include <string_view>
-#include <vector>
 
 namespace ravlen {
 
 enum class ContextSource { none, selection, screen };
 
-namespace ContextSources {
-const std::vector<ContextSource>& allCases();
-// "Nothing", "Selected text", "Last 60 lines".
-std::string_view rawValue(ContextSource source);
-// Exact text; any other gives none.
-std::optional<ContextSource> fromRaw(std::string_view raw);
-} // namespace ContextSources
+template <> struct CaseNames<ContextSource> {
+    static constexpr std::array<std::string_view, 3> names{"Nothing", "Selected text", "Last 60 lines"};
+};
 
 } // namespace ravlen

@@ -7,8 +7,8 @@
 
 namespace ravlen {
 
-RavTerminalView::RavTerminalView(const vt::TerminalOptions& options, const QFont& font, QWidget* parent)
-    : TerminalView(options, font, parent) {
+RavTerminalView::RavTerminalView(std::shared_ptr<vt::Terminal> terminal, const QFont& font, QWidget* parent)
+    : TerminalView(std::move(terminal), font, parent) {
     setAcceptDrops(true);
 }
 

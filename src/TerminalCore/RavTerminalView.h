@@ -23,7 +23,8 @@ class RavTerminalView final : public TerminalView {
     Q_OBJECT
 
 public:
-    explicit RavTerminalView(const vt::TerminalOptions& options, const QFont& font = defaultFont(),
+    // Shows the engine its session lends it.
+    explicit RavTerminalView(std::shared_ptr<vt::Terminal> terminal, const QFont& font = defaultFont(),
                              QWidget* parent = nullptr);
 
     // Asked with the text before a paste from the clipboard or the primary selection; false cancels it.

@@ -48,7 +48,8 @@ TerminalSession::TerminalSession(PaneID id, LaunchRequest request,
       extraEnvironment_(std::move(extraEnvironment)), appVersion_(std::move(appVersion)) {
     vt::TerminalOptions options;
     options.scrollbackLines = std::clamp(scrollback, 0, vt::maxScrollbackLines);
-    view_ = new RavTerminalView(options);
+    terminal_ = std::make_shared<vt::Terminal>(options);
+    view_ = new RavTerminalView(terminal_);
     view_->resize(initialViewWidth, initialViewHeight);
     view_->setReportReceiver(this);
     view_->onFileDrop = [self = QPointer<TerminalSession>(this)](const QList<QUrl>& files) {
@@ -103,7 +104,7 @@ void TerminalSession::start() {
         request_, initialDirectory_, columns_, rows_, appVersion_, processEnvironment(), extraEnvironment_);
 
     // Output goes straight from the I/O thread into the engine; the GUI thread only sees it drawn.
-    auto output = [terminal = view_->terminal(), activity = activity_,
+    auto output = [terminal = terminal_, activity = activity_,
                    scheduler = scheduler_](std::string_view bytes) {
         terminal->feed(bytes);
         activity->record(bytes.size(), scheduler->now());
@@ -180,23 +181,69 @@ void TerminalSession::insertCommand(std::string_view command, bool execute) {
 }
 
 std::string TerminalSession::bufferText() const {
-    if (!view_)
-        return {};
-    return utf8::sanitized(view_->bufferText());
+    return utf8::sanitized(terminal_->bufferText());
 }
 
 std::optional<std::string> TerminalSession::selectedText() const {
-    if (!view_)
-        return std::nullopt;
-    std::optional<std::string> text = view_->selectedText();
+    std::optional<std::string> text = terminal_->selectedText();
     if (!text || text->empty())
         return std::nullopt;
     return text;
 }
 
-void TerminalSession::feedLocalText(std::string_view text) {
+vt::SearchResult TerminalSession::find(std::string_view query, vt::SearchOptions options, bool forward) {
     if (view_)
-        view_->terminal()->feed(text);
+        return view_->find(query, options, forward);
+    return terminal_->lock().find(query, options, forward);
+}
+
+void TerminalSession::clearSearch() {
+    if (view_)
+        view_->clearSearch();
+    else
+        terminal_->lock().clearSearch();
+}
+
+vt::SearchSummary TerminalSession::searchSummary(int limit) const {
+    return terminal_->lock().searchSummary(limit);
+}
+
+int TerminalSession::countMatches(std::string_view query, vt::SearchOptions options, int limit) const {
+    return terminal_->lock().countMatches(query, options, limit);
+}
+
+void TerminalSession::selectAll() {
+    if (view_)
+        view_->selectAll();
+    else
+        terminal_->lock().selectAll();
+}
+
+void TerminalSession::clearScrollback() {
+    if (view_)
+        view_->clearScrollback();
+    else
+        terminal_->lock().clearScrollback();
+}
+
+bool TerminalSession::sendHeldPaste(const std::string& text) {
+    if (!view_ || view_->heldPasteText() != QString::fromStdString(text))
+        return false;
+    view_->pasteApproved();
+    return true;
+}
+
+bool TerminalSession::bracketedPasteMode() const {
+    return terminal_->bracketedPaste();
+}
+
+void TerminalSession::typeText(std::string_view text) {
+    if (view_)
+        view_->typeText(text);
+}
+
+void TerminalSession::feedLocalText(std::string_view text) {
+    terminal_->feed(text);
 }
 
 void TerminalSession::apply(const AppSettings& settings, const TerminalTheme& theme) {

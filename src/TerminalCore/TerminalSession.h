@@ -16,6 +16,7 @@
 #include "TerminalCore/Scheduler.h"
 #include "TerminalCore/SessionStatus.h"
 #include "TerminalEngine/Reports.h"
+#include "TerminalEngine/Terminal.h"
 
 #include <QObject>
 #include <QPointer>
@@ -72,6 +73,9 @@ public:
     const std::optional<ProcessSnapshot>& resources() const { return resources_; }
     double cpuLoad() const { return cpuLoad_; }
 
+    // The terminal engine, made and held by the session and lent to its view; output from the process
+    // goes straight into it.
+    const std::shared_ptr<vt::Terminal>& terminal() const { return terminal_; }
     // The pane's terminal view, kept for the session's whole life; containers adopt it and hand it on.
     RavTerminalView* view() const { return view_; }
     PTYProcess* process() const { return process_.get(); }
@@ -96,6 +100,24 @@ public:
     // The active buffer's text, invalid UTF-8 replaced; the selection when it holds text.
     std::string bufferText() const;
     std::optional<std::string> selectedText() const;
+
+    // Search, selection and scrollback, shown at once in the view.
+    // Selects the next or previous match of `query` and scrolls to it.
+    vt::SearchResult find(std::string_view query, vt::SearchOptions options, bool forward);
+    void clearSearch();
+    // Where the current match stands among the matches (counted up to `limit`).
+    vt::SearchSummary searchSummary(int limit) const;
+    int countMatches(std::string_view query, vt::SearchOptions options, int limit) const;
+    void selectAll();
+    void clearScrollback();
+    // A paste the user approved. When it is the text the view held back, it goes as the view's own
+    // paste would have (as user input, bracketed as the program asked) and true is returned; false
+    // otherwise, with nothing sent.
+    bool sendHeldPaste(const std::string& text);
+    // Whether the program asked for pastes between bracket sequences.
+    bool bracketedPasteMode() const;
+    // Text sent as if typed, as user input.
+    void typeText(std::string_view text);
 
     // One sample of the process (called once a second by the application core).
     void refreshProcessState();
@@ -193,6 +215,7 @@ private:
     std::optional<ProcessSnapshot> resources_;
     double cpuLoad_ = 0;
 
+    std::shared_ptr<vt::Terminal> terminal_;
     QPointer<RavTerminalView> view_;
     std::shared_ptr<ActivityCounter> activity_ = std::make_shared<ActivityCounter>();
     std::optional<std::string> initialDirectory_;

@@ -9,7 +9,8 @@ namespace ravlen::vt {
 
 // ---- Terminal ----
 
-Terminal::Terminal(TerminalOptions options) : emulator_(std::make_unique<Emulator>(options)) {}
+Terminal::Terminal(TerminalOptions options)
+    : options_(options), emulator_(std::make_unique<Emulator>(options)) {}
 
 Terminal::~Terminal() = default;
 

@@ -168,6 +168,8 @@ class Terminal {
 public:
     explicit Terminal(TerminalOptions options = {});
     ~Terminal();
+    // The options it was made with (the view takes its cursor and colours from them).
+    const TerminalOptions& options() const { return options_; }
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
 
@@ -207,6 +209,7 @@ private:
     std::atomic<int> waiting_{0};
     std::atomic<std::uint32_t> grants_{0};
     std::atomic<std::uint64_t> slicesParsed_{0};
+    TerminalOptions options_;
     std::unique_ptr<Emulator> emulator_;
     std::function<void()> wakeHandler_;
     std::atomic<bool> wakePending_{false};

@@ -14,7 +14,7 @@
 #include "Views/Root/WindowRootView.h"
 #include "Views/StatusBar/StatusBarView.h"
 #include "Views/Window/RavWindow.h"
-#include "Views/Window/WorkspaceWindowController.h"
+#include "Views/Workspace/WorkspaceWindowController.h"
 #include "common/OffscreenApplication.h"
 #include "common/SessionTestSupport.h"
 #include "common/TemporaryDirectory.h"
@@ -301,8 +301,9 @@ TEST(Desktop, ThePaletteChordFindsAPresetByNameAndReturnOpensIt) {
     ASSERT_NE(palette, nullptr);
     const char* folder = std::getenv("RAVLEN_PALETTE_SCREENSHOTS");
     const auto keep = [&](const QString& name) {
-        if (folder != nullptr)
+        if (folder != nullptr) {
             EXPECT_TRUE(controller->window()->grab().save(QString::fromUtf8(folder) + "/" + name + ".png"));
+        }
     };
 
     ASSERT_TRUE(app.keys({"ctrl+shift+p"}));

@@ -60,18 +60,6 @@ TEST(ActionCatalogue, CategoriesAreFoundByTheirExactMenuTitle) {
     EXPECT_EQ(allCases<ActionCategory>().size(), 6u);
 }
 
-TEST(ActionCatalogue, MenuKeyEquivalentsMapNamedAndFunctionKeysOnly) {
-    struct Case {
-        const char* key;
-        std::string expected;
-    };
-    const Case cases[] = {{"f12", "\uF70F"},  {"f1", "\uF704"}, {"f20", "\uF717"}, {"f21", "f21"},
-                          {"f0", "f0"},       {"f", "f"},       {"fx", "fx"},      {"=", "="},
-                          {"left", "\uF702"}, {"return", "\r"}, {"delete", "\b"},  {"pagedown", "\uF72D"}};
-    for (const Case& item : cases)
-        EXPECT_EQ(menuKeyEquivalent(KeyChord(item.key, KeyModifiers::command)), item.expected) << item.key;
-}
-
 TEST(ActionCatalogue, ShortcutsBecomeQtSequencesWithCommandAsSuperAndOptionAsAlt) {
     EXPECT_EQ(toQKeySequence(KeyChord("t", KeyModifiers::command)),
               QKeySequence(Qt::MetaModifier | Qt::Key_T));

@@ -161,7 +161,6 @@ struct RecordingShell final : AppShell {
     QMenu* makeContextMenu(const PaneID&, WindowState&) override { return nullptr; }
     void openSettings() override {}
     void activate() override {}
-    bool isReservedChord(const QKeyEvent&) const override { return false; }
     int menuRebuilds = 0;
 };
 

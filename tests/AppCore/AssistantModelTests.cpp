@@ -370,13 +370,13 @@ TEST(AssistantModel, DescribesEveryFailureInTheUsersWords) {
 
 TEST(AssistantModel, ContextSourcesByTheirTextValues) {
     std::vector<std::string> texts;
-    for (ContextSource source : ContextSources::allCases()) {
-        texts.emplace_back(ContextSources::rawValue(source));
-        EXPECT_EQ(ContextSources::fromRaw(texts.back()), source);
+    for (ContextSource source : allCases<ContextSource>()) {
+        texts.emplace_back(caseText(source));
+        EXPECT_EQ(caseFromText<ContextSource>(texts.back()), source);
     }
     EXPECT_EQ(texts, (std::vector<std::string>{"Nothing", "Selected text", "Last 60 lines"}));
-    EXPECT_EQ(ContextSources::fromRaw("nothing"), std::nullopt);
-    EXPECT_EQ(ContextSources::fromRaw(""), std::nullopt);
+    EXPECT_EQ(caseFromText<ContextSource>("nothing"), std::nullopt);
+    EXPECT_EQ(caseFromText<ContextSource>(""), std::nullopt);
 }
 
 TEST(AssistantModel, EqualWritesNotifyNobody) {

@@ -1,4 +1,4 @@
-#include "PaneTestSupport.h"
+#include "common/PaneModelSupport.h"
 
 #include "WindowManager/PlacementEngine.h"
 

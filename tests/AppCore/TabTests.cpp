@@ -1,4 +1,4 @@
-#include "PaneTestSupport.h"
+#include "common/PaneModelSupport.h"
 
 #include "AppCore/PaneDrag.h"
 
@@ -146,9 +146,9 @@ TEST_F(Tabs, ClosingABusyPaneOrTabAsksWithTheProgramOrAProcess) {
 
 TEST_F(Tabs, APaneClosedWhileTheQuestionWaitedIsLeftAlone) {
     std::function<void()> whileAsking;
-    environment.confirm = [&](const std::string&, const std::string&, const std::string&) {
+    environment.ask = [&](const Question& question) {
         whileAsking();
-        return true;
+        question.answer(true);
     };
     AppModel& model = makeModel();
     WindowState* window =

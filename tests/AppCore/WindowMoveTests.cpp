@@ -1,4 +1,4 @@
-#include "PaneTestSupport.h"
+#include "common/PaneModelSupport.h"
 
 #include "AppCore/PaneDrag.h"
 #include "WindowManager/PlacementEngine.h"

@@ -1,5 +1,5 @@
-#include "PaneTestSupport.h"
 #include "common/AppTestSupport.h"
+#include "common/PaneModelSupport.h"
 
 #include "WindowManager/PlacementEngine.h"
 
@@ -10,6 +10,13 @@ namespace ravlen::testing {
 namespace {
 
 class Windows : public ::testing::Test, public ModelFixture {};
+
+// Whether quitting goes on, with the question (if any) answered as the fixture answers.
+bool quitGoesOn(AppModel& model) {
+    bool goesOn = false;
+    model.confirmQuit([&goesOn] { goesOn = true; });
+    return goesOn;
+}
 
 const ScreenDescriptor mainScreen(7, "Main", Rect{0, 0, 1920, 1080}, Rect{0, 0, 1920, 1050}, 1, true);
 
@@ -167,11 +174,16 @@ TEST_F(Windows, ClosingConfirmedOrWithConfirmationOffAsksNothing) {
 
 TEST_F(Windows, AWindowGoneWhileTheQuestionWaitedIsLeftAloneAndANestedQuestionAnswersNo) {
     std::optional<bool> nestedAnswer;
-    environment.confirm = [this, &nestedAnswer](const std::string&, const std::string&, const std::string&) {
+    environment.ask = [this, &nestedAnswer](const Question& question) {
         // While the question waits, another question comes and the window goes another way.
-        nestedAnswer = model->confirm("Nested?", "", "Yes");
+        Question nested;
+        nested.title = "Nested?";
+        nested.confirmButton = "Yes";
+        nested.onConfirmed = [&nestedAnswer] { nestedAnswer = true; };
+        nested.onCancelled = [&nestedAnswer] { nestedAnswer = false; };
+        model->ask(std::move(nested));
         model->removeWindow(*model->windows().front());
-        return true;
+        question.answer(true);
     };
     AppModel& model = makeModel();
     WindowState* window = model.openWindow(std::vector<TabModel>{shellTab()});
@@ -190,19 +202,19 @@ TEST_F(Windows, QuittingWithBusySessionsAsksOnceNamingEachProgramOnce) {
     ASSERT_TRUE(runSleepIn(model, second->allPanes()));
 
     answer = false;
-    EXPECT_FALSE(model.confirmQuit());
+    EXPECT_FALSE(quitGoesOn(model));
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0].title, "Quit Ravlen?");
     EXPECT_EQ(questions[0].message, "2 session(s) are still running (sleep). Quitting ends them.");
     EXPECT_EQ(questions[0].button, "Quit");
     answer = true;
-    EXPECT_TRUE(model.confirmQuit());
+    EXPECT_TRUE(quitGoesOn(model));
 
     AppSettings settings = model.settings();
     settings.confirmQuitRunning = false;
     model.setSettings(settings);
     questions.clear();
-    EXPECT_TRUE(model.confirmQuit());
+    EXPECT_TRUE(quitGoesOn(model));
     EXPECT_TRUE(questions.empty());
 }
 

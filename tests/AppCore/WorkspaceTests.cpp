@@ -1,4 +1,4 @@
-#include "PaneTestSupport.h"
+#include "common/PaneModelSupport.h"
 
 #include "Support/Iso8601.h"
 #include "WorkspaceKit/PaneCapacity.h"

@@ -329,6 +329,32 @@ TEST(TerminalSession, ObservedFieldsNotifyOnlyOnChange) {
     EXPECT_EQ(shell.session.resources(), std::nullopt);
 }
 
+TEST(TerminalSession, HoldsTheEngineItLendsItsViewAndSearchesSelectsAndClearsThroughIt) {
+    ShellSession shell;
+    TerminalSession& session = shell.session;
+    ASSERT_NE(session.terminal(), nullptr);
+    EXPECT_EQ(session.view()->terminal(), session.terminal());
+    session.terminal()->feed("alpha beta\r\nbeta gamma");
+    EXPECT_EQ(session.countMatches("beta", {}, 1000), 2);
+    session.find("beta", {}, false);
+    EXPECT_EQ(session.searchSummary(1000).total, 2);
+    session.clearSearch();
+    session.selectAll();
+    ASSERT_TRUE(session.selectedText());
+    EXPECT_TRUE(contains(*session.selectedText(), "alpha beta"));
+
+    // The engine stays with the session when its view goes.
+    delete session.view();
+    ASSERT_EQ(session.view(), nullptr);
+    EXPECT_TRUE(contains(session.bufferText(), "beta gamma"));
+    session.terminal()->lock().clearSelection();
+    session.selectAll();
+    EXPECT_TRUE(session.selectedText().has_value());
+    session.find("gamma", {}, true);
+    EXPECT_EQ(session.searchSummary(1000).total, 1);
+    EXPECT_FALSE(session.sendHeldPaste("anything"));
+}
+
 TEST(TerminalSession, StartUsesTheViewGridAndResizesFollowIt) {
     ShellSession shell;
     shell.session.view()->resize(500, 300);

@@ -284,8 +284,8 @@ TEST(EmptyStateView, LongMessageWrapsAndTheBadgeKeepsItsSize) {
     view.resize(220, 300);
     view.show();
     QCoreApplication::processEvents();
-    EXPECT_EQ(view.iconBadge()->size(), QSize(40, 40));
-    EXPECT_NEAR(view.iconBadge()->geometry().center().x(), view.width() / 2, 1);
+    EXPECT_EQ(view.iconDisc()->size(), QSize(40, 40));
+    EXPECT_NEAR(view.iconDisc()->geometry().center().x(), view.width() / 2, 1);
     EXPECT_EQ(view.accessibleName(), view.title() + QStringLiteral(", ") + view.message());
 }
 

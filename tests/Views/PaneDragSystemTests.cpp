@@ -2,8 +2,8 @@
 // top-level windows goes through XDND there): the pane leaves its tab and lands right of the pane
 // whose header it was dropped on, with its shell, process and scrollback.
 
-#include "AppCore/PaneTestSupport.h"
 #include "PaneTestSupport.h"
+#include "common/PaneModelSupport.h"
 
 #include "Views/Kit/MiddleElidedLabel.h"
 #include "Views/Panes/PaneCanvasView.h"

@@ -2,9 +2,9 @@
 // item and the note show and in which order, the buttons, clicks, the context menu, the rename sheet
 // and drops of other panes, sent as the drop events a drag delivers.
 
-#include "AppCore/PaneTestSupport.h"
 #include "KitTestSupport.h"
 #include "PaneTestSupport.h"
+#include "common/PaneModelSupport.h"
 
 #include "AppCore/PaneDrag.h"
 #include "Views/Kit/IconButton.h"

@@ -1,6 +1,6 @@
 // The search bar of real windows on the offscreen platform, searching the scrollback of real shells.
 
-#include "AppCore/PaneTestSupport.h"
+#include "common/PaneModelSupport.h"
 #include "PaneTestSupport.h"
 
 #include "TerminalCore/RavTerminalView.h"

@@ -74,16 +74,13 @@ QString xdotoolKeys(const QKeySequence& sequence) {
     return parts.join('+');
 }
 
-// The application's part the window's chords need: the window's actions, and the chords terminals
-// leave to them.
+// The application's part the window's chords need: the window's actions, which terminals in the
+// window leave their chords to.
 struct ChordShell final : AppShell {
     void rebuildMenu() override {}
     QMenu* makeContextMenu(const PaneID&, WindowState&) override { return nullptr; }
     void openSettings() override {}
     void activate() override {}
-    bool isReservedChord(const QKeyEvent& event) const override {
-        return actions != nullptr && actions->isReservedChord(event);
-    }
     WindowActions* actions = nullptr;
 };
 

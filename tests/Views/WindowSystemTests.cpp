@@ -90,8 +90,8 @@ TEST(WindowSystem, EdgeBandResizesButNotBelowTheMinimum) {
 
     const QPoint grown = window.mapToGlobal(QPoint(window.width() - 2, window.height() - 2));
     ASSERT_TRUE(xdotool(drag(grown, grown - QPoint(700, 600))));
-    QTest::qWait(500);
-    EXPECT_EQ(window.size(), QSize(480, 300));
+    EXPECT_TRUE(waitUntil([&] { return window.size() == QSize(480, 300); }, std::chrono::milliseconds(3000)))
+        << window.width() << " x " << window.height();
 }
 
 TEST(WindowSystem, DoubleClickOnTheTitleRowMaximisesAndRestores) {

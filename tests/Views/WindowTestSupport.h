@@ -3,7 +3,7 @@
 
 #include "Views/Root/WindowRootView.h"
 #include "Views/Window/RavWindow.h"
-#include "Views/Window/WorkspaceWindowController.h"
+#include "Views/Workspace/WorkspaceWindowController.h"
 #include "common/AppTestSupport.h"
 
 #include <QCoreApplication>

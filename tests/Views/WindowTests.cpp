@@ -190,7 +190,8 @@ TEST(WorkspaceWindow, ButtonsHiddenAndShownAgainWithinTheFadeEndVisible) {
     controller.setTrafficLights(false);
     QTest::qWait(60);
     controller.setTrafficLights(true);
-    QTest::qWait(400);
+    ASSERT_TRUE(waitUntil([&] { return buttons.opacity() == 1.0; }, std::chrono::milliseconds(2000)))
+        << "opacity " << buttons.opacity();
     EXPECT_TRUE(controller.trafficLightsVisible());
     EXPECT_TRUE(buttons.isVisible());
     EXPECT_DOUBLE_EQ(buttons.opacity(), 1.0);

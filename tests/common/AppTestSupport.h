@@ -76,7 +76,8 @@ public:
     std::vector<std::pair<std::string, std::string>> posted;
 };
 
-struct Question {
+// A question the model asked, as the alert would show it.
+struct AskedQuestion {
     std::string title;
     std::string message;
     std::string button;
@@ -90,10 +91,10 @@ struct ModelFixture {
         environment.secrets = std::make_shared<InMemorySecretStore>();
         environment.screens = [this] { return screens; };
         environment.showsWindows = true;
-        environment.confirm = [this](const std::string& title, const std::string& message,
-                                     const std::string& button) {
-            questions.push_back({title, message, button});
-            return answer;
+        // Answered at once with `answer`, as if the user chose at the first look.
+        environment.ask = [this](const Question& question) {
+            questions.push_back({question.title, question.message, question.confirmButton});
+            question.answer(answer);
         };
         environment.persists = true;
         environment.scheduler = &scheduler;
@@ -131,7 +132,7 @@ struct ModelFixture {
     std::shared_ptr<RecordingNotifier> notifier = std::make_shared<RecordingNotifier>();
     AppEnvironment environment;
     std::vector<ScreenDescriptor> screens;
-    std::vector<Question> questions;
+    std::vector<AskedQuestion> questions;
     bool answer = true;
     bool appActive = false;
     std::optional<ScreenPoint> pointer;

@@ -84,9 +84,13 @@ QFont TerminalView::defaultFont() {
 }
 
 TerminalView::TerminalView(const vt::TerminalOptions& options, const QFont& font, QWidget* parent)
-    : QWidget(parent), terminal_(std::make_shared<vt::Terminal>(options)),
-      wakeGuard_(std::make_shared<WakeGuard>()), forwarder_(std::make_unique<ReportForwarder>(*this)),
-      renderer_(std::make_unique<RowRenderer>(font)), configuredCursor_(options.cursorStyle) {
+    : TerminalView(std::make_shared<vt::Terminal>(options), font, parent) {}
+
+TerminalView::TerminalView(std::shared_ptr<vt::Terminal> terminal, const QFont& font, QWidget* parent)
+    : QWidget(parent), terminal_(std::move(terminal)), wakeGuard_(std::make_shared<WakeGuard>()),
+      forwarder_(std::make_unique<ReportForwarder>(*this)), renderer_(std::make_unique<RowRenderer>(font)),
+      configuredCursor_(terminal_->options().cursorStyle) {
+    const vt::TerminalOptions& options = terminal_->options();
     wakeGuard_->view = this;
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);

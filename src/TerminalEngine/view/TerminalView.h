@@ -41,12 +41,17 @@ public:
     // The system's monospaced font at 13 pixels: what the view shows until settings give it a font.
     static QFont defaultFont();
 
+    // Shows an engine its owner lends it (a session, which feeds it); the view takes its cursor and
+    // colours from the engine's options.
+    explicit TerminalView(std::shared_ptr<vt::Terminal> terminal, const QFont& font = defaultFont(),
+                          QWidget* parent = nullptr);
+    // Shows an engine of its own, made with `options`.
     explicit TerminalView(const vt::TerminalOptions& options = {}, const QFont& font = defaultFont(),
                           QWidget* parent = nullptr);
     ~TerminalView() override;
 
     // The engine: the session feeds program output into it from its I/O thread. Shared so a feeder that is
-    // still finishing a read never touches a destroyed engine.
+    // still finishing a read never touches a destroyed engine, and so it outlives the view.
     const std::shared_ptr<vt::Terminal>& terminal() const { return terminal_; }
 
     // The receiver of reports (the session); not owned, may be null. Every report reaches it on this thread.

@@ -2,7 +2,7 @@
 
 #include "AppCore/WindowState.h"
 #include "Views/Window/RavWindow.h"
-#include "Views/Window/WorkspaceWindowController.h"
+#include "Views/Workspace/WorkspaceWindowController.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -10,15 +10,15 @@
 namespace ravlen {
 
 namespace {
-constexpr int badgeSide = 40;
+constexpr int discSide = 40;
 constexpr double iconPoints = 20;
 constexpr double iconOpacity = 0.85;
 constexpr double circleOpacity = 0.10;
 } // namespace
 
-class EmptyStateView::Badge : public QWidget {
+class EmptyStateView::IconDisc : public QWidget {
 public:
-    explicit Badge(QWidget* parent) : QWidget(parent) { setFixedSize(badgeSide, badgeSide); }
+    explicit IconDisc(QWidget* parent) : QWidget(parent) { setFixedSize(discSide, discSide); }
 
     std::string icon;
     Palette palette;
@@ -38,7 +38,7 @@ EmptyStateView::EmptyStateView(QWidget* parent) : ChromeWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(8, 12, 8, 12);
     column->setSpacing(6);
-    badge_ = new Badge(this);
+    iconDisc_ = new IconDisc(this);
     title_ = new QLabel(this);
     message_ = new QLabel(this);
     for (QLabel* label : {title_, message_}) {
@@ -48,7 +48,7 @@ EmptyStateView::EmptyStateView(QWidget* parent) : ChromeWidget(parent) {
     title_->setFont(Fonts::system(12, QFont::DemiBold));
     message_->setFont(Fonts::system(11));
     message_->setWordWrap(true);
-    column->addWidget(badge_, 0, Qt::AlignHCenter);
+    column->addWidget(iconDisc_, 0, Qt::AlignHCenter);
     column->addWidget(title_);
     column->addWidget(message_);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -56,15 +56,15 @@ EmptyStateView::EmptyStateView(QWidget* parent) : ChromeWidget(parent) {
 }
 
 void EmptyStateView::setContent(const std::string& icon, const QString& title, const QString& message) {
-    badge_->icon = icon;
+    iconDisc_->icon = icon;
     title_->setText(title);
     message_->setText(message);
     setAccessibleName(title + QStringLiteral(", ") + message);
-    badge_->update();
+    iconDisc_->update();
 }
 
-QWidget* EmptyStateView::iconBadge() const {
-    return badge_;
+QWidget* EmptyStateView::iconDisc() const {
+    return iconDisc_;
 }
 
 QString EmptyStateView::title() const {
@@ -75,13 +75,13 @@ QString EmptyStateView::message() const {
 }
 
 void EmptyStateView::chromeChanged() {
-    badge_->palette = themePalette();
+    iconDisc_->palette = themePalette();
     QPalette colours = title_->palette();
     colours.setColor(QPalette::WindowText, themePalette().primary());
     title_->setPalette(colours);
     colours.setColor(QPalette::WindowText, themePalette().secondaryText());
     message_->setPalette(colours);
-    badge_->update();
+    iconDisc_->update();
 }
 
 } // namespace ravlen

@@ -19,14 +19,14 @@ public:
     QString title() const;
     QString message() const;
     // The 40-point circle behind the icon.
-    QWidget* iconBadge() const;
+    QWidget* iconDisc() const;
 
 protected:
     void chromeChanged() override;
 
 private:
-    class Badge;
-    Badge* badge_ = nullptr;
+    class IconDisc;
+    IconDisc* iconDisc_ = nullptr;
     QLabel* title_ = nullptr;
     QLabel* message_ = nullptr;
 };

@@ -4,7 +4,7 @@
 #include "Views/Menus/WindowActions.h"
 #include "Views/Window/RavWindow.h"
 #include "Views/Window/WindowButtons.h"
-#include "Views/Window/WorkspaceWindowController.h"
+#include "Views/Workspace/WorkspaceWindowController.h"
 
 #include <QMenu>
 #include <QPointer>

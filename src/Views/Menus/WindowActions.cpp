@@ -11,7 +11,6 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -117,9 +116,10 @@ WindowActions::WindowActions(QWidget& window, WindowState* state, AppModel* mode
     raiseAll_ = addStandard("Raise All Windows", std::nullopt, command(commands_.raiseAll));
 
     refreshShortcuts();
+    const auto scheduleValidation = [this] { validation_.schedule(); };
     if (model_) {
-        connect(model_, &AppModel::settingsChanged, this, &WindowActions::scheduleValidation);
-        connect(model_, &AppModel::windowsChanged, this, &WindowActions::scheduleValidation);
+        connect(model_, &AppModel::settingsChanged, this, scheduleValidation);
+        connect(model_, &AppModel::windowsChanged, this, scheduleValidation);
     }
     if (state_) {
         for (auto signal : {&WindowState::tabsChanged, &WindowState::selectedTabIDChanged,
@@ -127,7 +127,7 @@ WindowActions::WindowActions(QWidget& window, WindowState* state, AppModel* mode
                             &WindowState::presentationModeChanged, &WindowState::broadcastTabsChanged,
                             &WindowState::workspaceFullScreenChanged, &WindowState::isQuickTerminalChanged,
                             &WindowState::sheetChanged})
-            connect(state_, signal, this, &WindowActions::scheduleValidation);
+            connect(state_, signal, this, scheduleValidation);
     }
     validate();
 }
@@ -175,17 +175,8 @@ void WindowActions::showChord(QAction& item, const std::optional<KeyChord>& chor
     item.setText(chord ? title + '\t' + QString::fromStdString(chord->symbolic()) : title);
 }
 
-void WindowActions::scheduleValidation() {
-    if (validationPending_)
-        return;
-    validationPending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        validationPending_ = false;
-        validate();
-    });
-}
-
 void WindowActions::validate() {
+    validation_.cancel();
     for (const auto& [each, item] : actions_) {
         const ActionState::MenuItemState state = ActionState::menuItem(each, model_);
         item->setEnabled(state.enabled);
@@ -202,6 +193,10 @@ void WindowActions::validate() {
         item->setEnabled((model_ != nullptr && (!asking || applicationWide)) || item == quit_ ||
                          item == about_);
     }
+}
+
+const WindowActions* WindowActions::of(const QWidget* window) {
+    return window ? window->findChild<WindowActions*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
 bool WindowActions::isReservedChord(const QKeyEvent& event) const {

@@ -6,6 +6,7 @@
 // so a disabled shortcut does nothing. Shortcuts belong to the window: none acts from another one.
 
 #include "AppCore/AppAction.h"
+#include "Views/Kit/CoalescedCall.h"
 #include "Views/Menus/MenuCommands.h"
 #include "WorkspaceKit/WorkspacePreset.h"
 
@@ -44,6 +45,8 @@ public:
     QMenu* makeMainMenu(QWidget* parent = nullptr);
     // Whether the key press is one of this window's shortcuts.
     bool isReservedChord(const QKeyEvent& event) const;
+    // The actions of a top-level window; none when it has none.
+    static const WindowActions* of(const QWidget* window);
 
     // The entries of a display menu: name, " — ", width "×" height, and " (main)".
     static QString displayTitle(const std::string& name, double width, double height, bool isMain);
@@ -53,7 +56,6 @@ private:
     QAction* addStandard(const QString& title, const std::optional<KeyChord>& chord,
                          std::function<void()> run);
     static void showChord(QAction& item, const std::optional<KeyChord>& chord);
-    void scheduleValidation();
     QMenu* makeDisplayMenu(const QString& title, const std::function<void(std::uint32_t)>& choose,
                            QWidget* parent);
     QMenu* makePresetMenu(QWidget* parent);
@@ -76,7 +78,7 @@ private:
     QAction* fullScreen_ = nullptr;
     QAction* raiseAll_ = nullptr;
     QAction* about_ = nullptr;
-    bool validationPending_ = false;
+    CoalescedCall validation_{*this, [this] { validate(); }};
 };
 
 } // namespace ravlen

@@ -221,11 +221,11 @@ void PaneHeaderView::syncStatus(const Palette& palette) {
     const auto completion = model_->completions().find(pane_);
     const std::optional<Uuid> completionID =
         completion != model_->completions().end() ? std::optional(completion->second.id) : std::nullopt;
-    const bool animateBadge = completionID != shownCompletion_ && isVisible();
+    const bool animateCompletion = completionID != shownCompletion_ && isVisible();
     const Motion motion = model_->motion();
     const MotionCurve curve = Animations::animation(motion, MotionSpec::smooth);
     const QPointF centre(0.5, 0.5);
-    if (animateBadge && shownCompletion_)
+    if (animateCompletion && shownCompletion_)
         SnapshotScale::leave(*statusItem_, SnapshotScale::insertionScale, centre, motion, curve);
     shownCompletion_ = completionID;
 
@@ -248,7 +248,7 @@ void PaneHeaderView::syncStatus(const Palette& palette) {
     setTextColour(*statusText_, colour);
     statusItem_->setAccessibleName(status.kind == Kind::runningJob ? QStringLiteral("Running ") + text
                                                                    : text);
-    if (animateBadge && completionID) {
+    if (animateCompletion && completionID) {
         layout()->activate(); // the snapshot is taken of the badge in its new place
         SnapshotScale::enter(*statusItem_, SnapshotScale::insertionScale, centre, motion, curve);
     }

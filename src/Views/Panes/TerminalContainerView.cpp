@@ -2,6 +2,7 @@
 
 #include "AppCore/AppModel.h"
 #include "TerminalCore/RavTerminalView.h"
+#include "Views/Menus/WindowActions.h"
 #include "Views/Panes/CardShape.h"
 
 #include <algorithm>
@@ -55,6 +56,11 @@ void TerminalContainerView::attach(RavTerminalView& view) {
     // its size to its program again once it has settled in here.
     view.setParent(this);
     hosted_ = &view;
+    // Keys go to the program unless they are a shortcut of the window the view is in at the time.
+    view.reservedChord = [&view](const QKeyEvent& event) {
+        const WindowActions* actions = WindowActions::of(view.window());
+        return actions && actions->isReservedChord(event);
+    };
     layoutHostedView();
     view.show();
     startIfLargeEnough();

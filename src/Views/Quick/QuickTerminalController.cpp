@@ -7,7 +7,7 @@
 #include "Views/Quick/X11HotKey.h"
 #include "Views/Window/RavWindow.h"
 #include "Views/Window/WindowButtons.h"
-#include "Views/Window/WorkspaceWindowController.h"
+#include "Views/Workspace/WorkspaceWindowController.h"
 #include "WindowManager/PlacementEngine.h"
 
 #include <QGuiApplication>

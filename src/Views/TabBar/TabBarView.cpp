@@ -23,7 +23,7 @@ namespace ravlen {
 
 namespace {
 
-constexpr double badgePoints = 11;
+constexpr double privateBadgePoints = 11;
 constexpr double badgeFill = 0.16;
 
 } // namespace
@@ -56,13 +56,13 @@ TabBarView::TabBarView(WindowState& state, AppModel& model, QWidget* parent)
     row_->setAutoFillBackground(false);
     connect(row_, &TabRow::sessionChanged, this, &TabBarView::scheduleSync);
 
-    badge_ = new CapsuleLabel(this);
-    badge_->setObjectName(QStringLiteral("privateBadge"));
-    badge_->setText(QStringLiteral("Private"));
-    badge_->setToolTip(
+    privateBadge_ = new CapsuleLabel(this);
+    privateBadge_->setObjectName(QStringLiteral("privateBadge"));
+    privateBadge_->setText(QStringLiteral("Private"));
+    privateBadge_->setToolTip(
         PlainText::toolTip(QStringLiteral("Private mode: nothing about sessions is written to disk")));
-    badge_->setAccessibleName(QStringLiteral("Private"));
-    badge_->hide();
+    privateBadge_->setAccessibleName(QStringLiteral("Private"));
+    privateBadge_->hide();
 
     toolbar_ = new ToolbarRow(state, model, this);
     toolbar_->setObjectName(QStringLiteral("toolbar"));
@@ -143,21 +143,21 @@ void TabBarView::sync(bool animate) {
     row_->sync(metrics, std::max(1, height()), moving);
 
     const RGBColor warning = palette.warningTone();
-    badge_->setThemePalette(palette);
-    badge_->setLook({Fonts::system(badgePoints, QFont::Medium), QMargins(8, 3, 8, 3),
-                     toQColor(warning, badgeFill), toQColor(warning), "eye.slash"});
-    const bool badgeArrives = settings.privateMode && !badge_->isVisibleTo(this);
-    if (!settings.privateMode && badge_->isVisibleTo(this) && moving) {
-        InsertionTransition::leave(*badge_, chrome.motion);
+    privateBadge_->setThemePalette(palette);
+    privateBadge_->setLook({Fonts::system(privateBadgePoints, QFont::Medium), QMargins(8, 3, 8, 3),
+                            toQColor(warning, badgeFill), toQColor(warning), "eye.slash"});
+    const bool privateBadgeArrives = settings.privateMode && !privateBadge_->isVisibleTo(this);
+    if (!settings.privateMode && privateBadge_->isVisibleTo(this) && moving) {
+        InsertionTransition::leave(*privateBadge_, chrome.motion);
     }
-    badge_->setVisible(settings.privateMode);
+    privateBadge_->setVisible(settings.privateMode);
 
     toolbar_->setThemePalette(palette);
     toolbar_->setChrome(chrome);
     toolbar_->sync(moving);
     layoutPieces();
-    if (badgeArrives && moving) {
-        InsertionTransition::enter(*badge_, chrome.motion);
+    if (privateBadgeArrives && moving) {
+        InsertionTransition::enter(*privateBadge_, chrome.motion);
     }
 
     if (selectionChanged_) {
@@ -176,7 +176,7 @@ void TabBarView::layoutPieces() {
         input.sidebarButton = sidebar_->sizeHint();
     }
     if (model_.settings().privateMode) {
-        input.privateBadge = badge_->sizeHint();
+        input.privateBadge = privateBadge_->sizeHint();
     }
     input.toolbar = toolbar_->sizeHint();
     input.buttonRoom = buttonRoom();
@@ -186,7 +186,7 @@ void TabBarView::layoutPieces() {
     }
     scroll_->setGeometry(layout_.tabs);
     if (layout_.privateBadge) {
-        badge_->setGeometry(*layout_.privateBadge);
+        privateBadge_->setGeometry(*layout_.privateBadge);
     }
     toolbar_->setGeometry(layout_.toolbar);
 }

@@ -34,7 +34,7 @@ public:
     IconButton* sidebarButton() const { return sidebar_; }
     QScrollArea* scrollArea() const { return scroll_; }
     TabRow* tabRow() const { return row_; }
-    CapsuleLabel* privateBadge() const { return badge_; }
+    CapsuleLabel* privateBadge() const { return privateBadge_; }
     ToolbarRow* toolbar() const { return toolbar_; }
     const TabBarLayout::Result& layoutResult() const { return layout_; }
     // The room kept free at the right edge for the menu and window buttons.
@@ -59,7 +59,7 @@ private:
     IconButton* sidebar_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     TabRow* row_ = nullptr;
-    CapsuleLabel* badge_ = nullptr;
+    CapsuleLabel* privateBadge_ = nullptr;
     ToolbarRow* toolbar_ = nullptr;
     QVariantAnimation* scrollAnimation_ = nullptr;
     TabBarLayout::Result layout_;

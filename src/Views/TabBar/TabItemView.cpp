@@ -27,11 +27,11 @@ namespace {
 
 constexpr double titlePoints = 12;
 constexpr double subtitlePoints = 10;
-constexpr double badgePoints = 10;
+constexpr double paneCountPoints = 10;
 constexpr double markPoints = 10;
 constexpr double closeIconPoints = 9;
 constexpr double hoverFill = 0.08;
-constexpr double badgeFill = 0.08;
+constexpr double paneCountFill = 0.08;
 
 QUuid toQUuid(const Uuid& id) {
     return QUuid::fromString(QString::fromStdString(id.text()));
@@ -140,9 +140,9 @@ void TabItemView::sync(const TabModel& tab, const ChromeMetrics& metrics) {
     paneCount_->setVisible(panes >= 2);
     paneCount_->setText(QString::number(panes));
     paneCount_->setAccessibleName(TabItemTexts::paneCountLabel(panes));
-    QFont badgeFont = Fonts::system(badgePoints, QFont::Medium);
+    QFont paneCountFont = Fonts::system(paneCountPoints, QFont::Medium);
     paneCount_->setLook(
-        {badgeFont, QMargins(4, 1, 4, 1), palette.primary(badgeFill), palette.secondaryText(), {}});
+        {paneCountFont, QMargins(4, 1, 4, 1), palette.primary(paneCountFill), palette.secondaryText(), {}});
 
     broadcastMark_->setVisible(state_.broadcastTabs().contains(tab.id));
     broadcastMark_->setColour(toQColor(palette.warningTone()));

@@ -1,4 +1,4 @@
-#include "Views/Window/WorkspaceWindowController.h"
+#include "Views/Workspace/WorkspaceWindowController.h"
 
 #include "AppCore/AppModel.h"
 #include "AppCore/ScreenSpace.h"
