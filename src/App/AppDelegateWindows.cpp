@@ -3,26 +3,32 @@
 #include "App/AppDelegate.h"
 
 #include "AppCore/AppModel.h"
+#include "SettingsWindow/SettingsView.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace ravlen {
 
 namespace {
 
-constexpr int settingsWidth = 640;
-constexpr int settingsHeight = 520;
+constexpr int settingsWidth = SettingsView::fixedWidth;
+constexpr int settingsHeight = SettingsView::fixedHeight;
 
-// Closing only hides it, so the same window comes back next time.
+// Closing only hides it, so the same window, with the same page, comes back next time.
 class SettingsWindow final : public QWidget {
 public:
-    SettingsWindow() : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    explicit SettingsWindow(AppModel& model)
+        : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
         setWindowTitle(QStringLiteral("Ravlen Settings"));
         setFixedSize(settingsWidth, settingsHeight);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new SettingsView(model), 0, Qt::AlignCenter);
     }
 };
 
@@ -32,7 +38,7 @@ void AppDelegate::showSettings() {
     if (!model_)
         return;
     if (!settingsWindow_) {
-        settingsWindow_ = new SettingsWindow;
+        settingsWindow_ = new SettingsWindow(*model_);
         settingsWindow_->setParent(nullptr);
         connect(this, &QObject::destroyed, settingsWindow_.data(), &QObject::deleteLater);
         if (QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -15,6 +15,8 @@ public:
 
     void refreshAuthorization() override;
     void requestAuthorization(std::function<void(bool granted)> done) override;
+    // False when the session bus is not connected.
+    bool canRequestAuthorization() const override { return bus_.isConnected(); }
     // Sent as "Ravlen" with the hint suppress-sound; the body's &, < and > are escaped when the server
     // reads markup in bodies, so program output never turns into markup.
     void post(const std::string& title, const std::string& body) override;

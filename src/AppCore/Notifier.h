@@ -22,6 +22,8 @@ public:
     virtual void refreshAuthorization() = 0;
     // The same, with the answer handed to `done` (false when no server answers).
     virtual void requestAuthorization(std::function<void(bool granted)> done) = 0;
+    // Whether there is a desktop to ask at all; without one a request would be refused at once.
+    virtual bool canRequestAuthorization() const { return true; }
     // Shows a notification at once, without sound; a failure is not reported.
     virtual void post(const std::string& title, const std::string& body) = 0;
 

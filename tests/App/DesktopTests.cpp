@@ -7,10 +7,12 @@
 #include "App/SingleInstance.h"
 #include "AppCore/AppModel.h"
 #include "AppCore/SheetKind.h"
+#include "SettingsWindow/SettingsView.h"
 #include "TerminalCore/UserInputScope.h"
 #include "Views/Palette/CommandPaletteView.h"
 #include "Views/Root/PaletteOverlay.h"
 #include "Views/Root/WindowRootView.h"
+#include "Views/StatusBar/StatusBarView.h"
 #include "Views/Window/RavWindow.h"
 #include "Views/Workspace/WorkspaceWindowController.h"
 #include "common/OffscreenApplication.h"
@@ -20,6 +22,7 @@
 #include "common/Xdotool.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
@@ -328,6 +331,59 @@ TEST(Desktop, ThePaletteChordFindsAPresetByNameAndReturnOpensIt) {
         root.syncNow();
         test::runFor(std::chrono::milliseconds(600)); // the chrome's own fades settle
         keep(mode == AppearanceMode::dark ? "sidebar-dark" : "sidebar-light");
+    }
+}
+
+// The settings chord opens the settings window on General; a toggle clicked there changes the open
+// workspace window at once. With RAVLEN_SETTINGS_SCREENSHOTS set to a folder, its three pages are
+// kept there as pictures.
+TEST(Desktop, TheSettingsChordOpensGeneralAndAToggleThereChangesTheOpenWindow) {
+    RunningApp app;
+    ASSERT_TRUE(app.ready());
+    auto* controller = dynamic_cast<WorkspaceWindowController*>(app.window().controller());
+    ASSERT_NE(controller, nullptr);
+    StatusBarView* statusBar = nullptr;
+    for (QWidget* child : controller->window()->findChildren<QWidget*>()) {
+        if (auto* bar = dynamic_cast<StatusBarView*>(child))
+            statusBar = bar;
+    }
+    ASSERT_NE(statusBar, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return statusBar->isVisible(); }, patience));
+
+    ASSERT_TRUE(app.keys({"ctrl+comma"}));
+    SettingsView* view = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (top->windowTitle() == "Ravlen Settings" && top->isVisible() &&
+                    top->windowHandle()->isExposed())
+                    view = top->findChild<SettingsView*>();
+            }
+            return view != nullptr;
+        },
+        patience));
+    EXPECT_EQ(view->currentIndex(), 0);
+    EXPECT_EQ(view->tabText(view->currentIndex()), "General");
+
+    QCheckBox* statusToggle = nullptr;
+    for (QCheckBox* box : view->findChildren<QCheckBox*>()) {
+        if (box->text() == "Show status bar")
+            statusToggle = box;
+    }
+    ASSERT_NE(statusToggle, nullptr);
+    ASSERT_TRUE(statusToggle->isChecked());
+    ASSERT_TRUE(xdotool(test::click(statusToggle->mapToGlobal(QPoint(8, statusToggle->height() / 2)))));
+    ASSERT_TRUE(waitUntil([&] { return !app.model().settings().showStatusBar; }, patience));
+    EXPECT_TRUE(waitUntil([&] { return !statusBar->isVisible(); }, patience));
+
+    if (const char* folder = std::getenv("RAVLEN_SETTINGS_SCREENSHOTS")) {
+        const char* names[] = {"general", "shell", "safety"};
+        for (int page = 0; page < view->count(); ++page) {
+            view->setCurrentIndex(page);
+            test::runFor(std::chrono::milliseconds(200));
+            EXPECT_TRUE(
+                view->window()->grab().save(QString::fromUtf8(folder) + "/settings-" + names[page] + ".png"));
+        }
     }
 }
 

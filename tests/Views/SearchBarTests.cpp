@@ -1,7 +1,7 @@
 // The search bar of real windows on the offscreen platform, searching the scrollback of real shells.
 
-#include "common/PaneModelSupport.h"
 #include "PaneTestSupport.h"
+#include "common/PaneModelSupport.h"
 
 #include "TerminalCore/RavTerminalView.h"
 #include "Views/Kit/IconButton.h"

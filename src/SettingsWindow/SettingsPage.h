@@ -1,0 +1,37 @@
+#pragma once
+// The frame of a settings page: a scrolling column of titled sections, with the small texts the
+// pages share (notes under controls, an inline message shown only while it is not empty).
+
+#include <QScrollArea>
+
+class QBoxLayout;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QVBoxLayout;
+
+namespace ravlen {
+
+class SettingsPage : public QScrollArea {
+public:
+    explicit SettingsPage(QWidget* parent = nullptr);
+
+protected:
+    // A new section at the end of the column; its rows go into the returned layout.
+    QVBoxLayout* addSection(const QString& header);
+
+    // Rows of a section.
+    static QCheckBox* addToggle(QVBoxLayout* section, const QString& text);
+    // A caption-size note in the secondary colour.
+    static QLabel* addNote(QVBoxLayout* section, const QString& text);
+    // A caption-size message in orange, hidden while its text is empty (see `showMessage`).
+    static QLabel* addMessage(QVBoxLayout* section);
+    static void showMessage(QLabel* message, const QString& text);
+    // A label in front of a control on one row.
+    static void addLabelledRow(QVBoxLayout* section, const QString& label, QWidget* control);
+
+private:
+    QVBoxLayout* column_;
+};
+
+} // namespace ravlen

@@ -1,0 +1,34 @@
+#include "SettingsWindow/SettingsView.h"
+
+#include "SettingsWindow/GeneralSettings.h"
+#include "SettingsWindow/SafetySettings.h"
+#include "SettingsWindow/ShellSettings.h"
+#include "Views/Kit/Symbols.h"
+
+#include <QIcon>
+
+namespace ravlen {
+
+namespace {
+
+constexpr double tabSymbolPixelSize = 16;
+
+QIcon symbolIcon(QWidget& view, std::string_view symbol) {
+    return QIcon(Symbols::pixmap(symbol, view.palette().color(QPalette::WindowText), tabSymbolPixelSize,
+                                 view.devicePixelRatioF()));
+}
+
+} // namespace
+
+SettingsView::SettingsView(AppModel& model, std::string shellsFile, QWidget* parent) : QTabWidget(parent) {
+    setFixedSize(fixedWidth, fixedHeight);
+    setDocumentMode(true);
+    addTab(new GeneralSettings(model), symbolIcon(*this, "gearshape"), QStringLiteral("General"));
+    addTab(new ShellSettings(model, std::move(shellsFile)), symbolIcon(*this, "terminal"),
+           QStringLiteral("Shell"));
+    // "&&" shows one "&" rather than marking a mnemonic.
+    addTab(new SafetySettings(model), symbolIcon(*this, "lock.shield"), QStringLiteral("Safety && Privacy"));
+    setCurrentIndex(0);
+}
+
+} // namespace ravlen

@@ -1,0 +1,421 @@
+// The General, Shell and Safety & Privacy pages over a real model: every control writes its one field
+// at once, nothing is written back while syncing, shells come from the shells file each time the page
+// shows, and the delete button removes exactly the saved layout and the history.
+
+#include "AppCore/QuickTerminal.h"
+#include "SettingsTestSupport.h"
+#include "SettingsWindow/ChordField.h"
+#include "SettingsWindow/GeneralSettings.h"
+#include "SettingsWindow/SafetySettings.h"
+#include "SettingsWindow/ShellSettings.h"
+#include "common/CaseTable.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+
+#include <sys/stat.h>
+
+namespace ravlen {
+namespace {
+
+using testing::fileText;
+using testing::SettingsFixture;
+using testing::settleEvents;
+
+constexpr int generalPage = 0;
+constexpr int shellPage = 1;
+constexpr int safetyPage = 2;
+
+struct SettingsPages : ::testing::Test, SettingsFixture {
+    // A shells file naming one executable shell of the test's own.
+    std::string shellsFixture() {
+        const auto folder = std::filesystem::path(this->folder.path()) / "shells";
+        std::filesystem::create_directories(folder);
+        fixtureShell = (folder / "fixture-sh").string();
+        writeExecutable(fixtureShell);
+        const std::string file = (folder / "shells").string();
+        writeFile(file, fixtureShell + "\n");
+        return file;
+    }
+    static void writeExecutable(const std::string& path) {
+        std::ofstream(path) << "#!/bin/sh\n";
+        ::chmod(path.c_str(), 0755);
+    }
+    // Moves a picker one option down, as the keyboard does.
+    static void pickNext(QComboBox* combo) { QTest::keyClick(combo, Qt::Key_Down); }
+
+    std::string fixtureShell;
+};
+
+struct WriteCase {
+    const char* name;
+    int page;
+    std::function<void(SettingsPages&)> act;
+    std::function<void(AppSettings&, const SettingsPages&)> change;
+};
+
+TEST_F(SettingsPages, EveryControlWritesItsOneFieldAtOnce) {
+    const WriteCase cases[] = {
+        {"new windows open on", generalPage,
+         [](SettingsPages& page) { pickNext(page.byName<QComboBox>("New windows open on")); },
+         [](AppSettings& settings, const SettingsPages&) {
+             settings.newWindowScreen = NewWindowScreen::main;
+         }},
+        {"restore", generalPage,
+         [](SettingsPages& page) { page.toggle("Restore windows, tabs and panes at launch")->click(); },
+         [](AppSettings& settings, const SettingsPages&) { settings.restoreWorkspaceOnLaunch = false; }},
+        {"sidebar", generalPage,
+         [](SettingsPages& page) { page.toggle("Show sidebar in new windows")->click(); },
+         [](AppSettings& settings, const SettingsPages&) { settings.showSidebar = true; }},
+        {"status bar", generalPage, [](SettingsPages& page) { page.toggle("Show status bar")->click(); },
+         [](AppSettings& settings, const SettingsPages&) { settings.showStatusBar = false; }},
+        {"pane headers", generalPage, [](SettingsPages& page) { page.toggle("Show pane headers")->click(); },
+         [](AppSettings& settings, const SettingsPages&) { settings.showPaneHeaders = false; }},
+        {"global shortcut", generalPage,
+         [](SettingsPages& page) { page.toggle("Enable the global shortcut")->click(); },
+         [](AppSettings& settings, const SettingsPages&) { settings.quickTerminalEnabled = true; }},
+        {"shortcut", generalPage,
+         [](SettingsPages& page) {
+             QLineEdit* edit = page.view->findChild<ChordField*>()->edit();
+             edit->selectAll();
+             QTest::keyClicks(edit, "ctrl+shift+k");
+             QTest::keyClick(edit, Qt::Key_Return);
+         },
+         [](AppSettings& settings, const SettingsPages&) {
+             settings.quickTerminalShortcut = KeyChord{"k", KeyModifiers::control | KeyModifiers::shift};
+         }},
+        {"height", generalPage,
+         [](SettingsPages& page) { QTest::keyClick(page.byName<QSlider>("Height"), Qt::Key_Right); },
+         [](AppSettings& settings, const SettingsPages&) {
+             settings.quickTerminalHeightFraction = 0.2 + 0.8 * 276 / 1000;
+         }},
+        {"notifications", generalPage,
+         [](SettingsPages& page) {
+             page.toggle("Notify when a long command finishes or an SSH session ends")->click();
+         },
+         [](AppSettings& settings, const SettingsPages&) { settings.notifyOnLongCommand = true; }},
+        {"long command seconds", generalPage,
+         [](SettingsPages& page) { page.stepper("Long means at least")->upButton()->click(); },
+         [](AppSettings& settings, const SettingsPages&) { settings.longCommandSeconds = 25; }},
+        {"shell", shellPage,
+         [](SettingsPages& page) { pickNext(page.byName<QComboBox>("Shell for new sessions")); },
+         [](AppSettings& settings, const SettingsPages& page) {
+             // The option after the account default: the first listed shell.
+             settings.shellPath = page.view->findChild<ShellSettings*>()->shellValues().at(1);
+         }},
+        {"login shell", shellPage,
+         [](SettingsPages& page) { page.toggle("Start as a login shell")->click(); },
+         [](AppSettings& settings, const SettingsPages&) { settings.loginShell = false; }},
+        {"start directory", shellPage,
+         [](SettingsPages& page) {
+             QTest::keyClicks(page.byName<QLineEdit>("Start in directory (empty = home)"), " ");
+         },
+         [](AppSettings& settings, const SettingsPages&) { settings.startupDirectory = " "; }},
+        {"inherit directory", shellPage,
+         [](SettingsPages& page) {
+             page.toggle("New tabs and splits start in the current directory")->click();
+         },
+         [](AppSettings& settings, const SettingsPages&) { settings.newPaneInheritsDirectory = false; }},
+        {"startup command", shellPage,
+         [](SettingsPages& page) {
+             QTest::keyClicks(page.byName<QLineEdit>("Command to run in new local shells (optional)"), "l");
+         },
+         [](AppSettings& settings, const SettingsPages&) { settings.startupCommand = "l"; }},
+        {"scrollback", shellPage,
+         [](SettingsPages& page) { page.stepper("Scrollback:")->downButton()->click(); },
+         [](AppSettings& settings, const SettingsPages&) { settings.scrollbackLines = 15000; }},
+        {"alt as meta", shellPage, [](SettingsPages& page) { page.toggle("Alt key acts as Meta")->click(); },
+         [](AppSettings& settings, const SettingsPages&) { settings.optionAsMeta = false; }},
+        {"mouse", shellPage, [](SettingsPages& page) { page.toggle("Let programs use the mouse")->click(); },
+         [](AppSettings& settings, const SettingsPages&) { settings.mouseReporting = false; }},
+        {"bell", shellPage, [](SettingsPages& page) { pickNext(page.byName<QComboBox>("Bell")); },
+         [](AppSettings& settings, const SettingsPages&) { settings.bell = BellMode::both; }},
+        {"paste", safetyPage,
+         [](SettingsPages& page) { pickNext(page.byName<QComboBox>("Ask before pasting")); },
+         [](AppSettings& settings, const SettingsPages&) {
+             settings.pasteConfirmation = PasteConfirmation::always;
+         }},
+        {"clipboard write", safetyPage,
+         [](SettingsPages& page) { pickNext(page.byName<QComboBox>("Programs may write the clipboard")); },
+         [](AppSettings& settings, const SettingsPages&) {
+             settings.clipboardWrite = ClipboardAccess::allow;
+         }},
+        {"clipboard read", safetyPage,
+         [](SettingsPages& page) { pickNext(page.byName<QComboBox>("Programs may read the clipboard")); },
+         [](AppSettings& settings, const SettingsPages&) {
+             settings.clipboardRead = ClipboardAccess::allow;
+         }},
+        {"confirm close", safetyPage,
+         [](SettingsPages& page) {
+             page.toggle("Confirm before closing a session that is running something")->click();
+         },
+         [](AppSettings& settings, const SettingsPages&) { settings.confirmCloseRunning = false; }},
+        {"confirm quit", safetyPage,
+         [](SettingsPages& page) { page.toggle("Confirm before quitting with running sessions")->click(); },
+         [](AppSettings& settings, const SettingsPages&) { settings.confirmQuitRunning = false; }},
+        {"private mode", safetyPage, [](SettingsPages& page) { page.toggle("Private mode")->click(); },
+         [](AppSettings& settings, const SettingsPages&) { settings.privateMode = true; }},
+        {"history", safetyPage,
+         [](SettingsPages& page) {
+             page.toggle("Keep a history of commands run from snippets and the assistant")->click();
+         },
+         [](AppSettings& settings, const SettingsPages&) { settings.recordHistory = true; }},
+    };
+    test::forEachCase(cases, [this](const WriteCase& item) {
+        std::filesystem::remove_all(data());
+        open(shellsFixture());
+        showPage(item.page);
+        const AppSettings before = model->settings();
+        const std::string fileBefore = fileText(environment.locations.settings());
+        QSignalSpy assignments(model.get(), &AppModel::settingsChanged);
+
+        item.act(*this);
+
+        AppSettings expected = before;
+        item.change(expected, *this);
+        EXPECT_EQ(assignments.count(), 1);
+        EXPECT_EQ(model->settings(), expected);
+        EXPECT_NE(fileText(environment.locations.settings()), fileBefore);
+        const auto stored = model->stores().settings.load();
+        ASSERT_TRUE(stored.value());
+        EXPECT_EQ(*stored.value(), expected);
+        view.reset();
+        model.reset();
+    });
+}
+
+TEST_F(SettingsPages, OpensOnGeneralWithTheTabsInOrder) {
+    open();
+    ASSERT_EQ(view->count(), 3);
+    EXPECT_EQ(view->currentIndex(), generalPage);
+    EXPECT_EQ(view->tabText(0), "General");
+    EXPECT_EQ(view->tabText(1), "Shell");
+    EXPECT_EQ(view->tabText(2), "Safety && Privacy") << "shown as one ampersand";
+    for (int index = 0; index < view->count(); ++index)
+        EXPECT_FALSE(view->tabIcon(index).isNull()) << index;
+    EXPECT_EQ(view->size(), QSize(640, 520));
+}
+
+TEST_F(SettingsPages, DefaultsShowAsTheRecordHoldsThem) {
+    open();
+    EXPECT_EQ(byName<QComboBox>("New windows open on")->currentText(), "The display of the active window");
+    EXPECT_TRUE(toggle("Restore windows, tabs and panes at launch")->isChecked());
+    EXPECT_FALSE(toggle("Show sidebar in new windows")->isChecked());
+    EXPECT_FALSE(toggle("Enable the global shortcut")->isChecked());
+    EXPECT_EQ(view->findChild<ChordField*>()->edit()->text(), "ctrl+opt+`");
+    EXPECT_EQ(byName<QSlider>("Height")->value(), 275);
+    EXPECT_EQ(stepper("Long means")->label(), "Long means at least 20 s");
+    EXPECT_FALSE(toggle("Notify when a long command finishes or an SSH session ends")->isChecked());
+    showPage(shellPage);
+    EXPECT_EQ(stepper("Scrollback:")->label(), "Scrollback: 20000 lines");
+    EXPECT_EQ(byName<QComboBox>("Bell")->currentText(), "Visual");
+    EXPECT_TRUE(byName<QComboBox>("Shell for new sessions")->currentText().startsWith("Account default ("));
+}
+
+TEST_F(SettingsPages, StoredValuesOutsideTheControlsShowAsTheyAreAndAreNeverWrittenBack) {
+    for (std::int64_t seconds : {std::int64_t(1), std::int64_t(86400)}) {
+        SCOPED_TRACE(seconds);
+        std::filesystem::remove_all(data());
+        AppSettings stored;
+        stored.longCommandSeconds = seconds;
+        stored.scrollbackLines = 12345;
+        stored.shellPath = "/no/such/shell";
+        stored.clipboardRead = ClipboardAccess::ask;
+        saveSettingsFile(stored);
+        const std::string fileBefore = fileText(environment.locations.settings());
+
+        open();
+        QSignalSpy assignments(model.get(), &AppModel::settingsChanged);
+        for (int page = 0; page < view->count(); ++page)
+            showPage(page);
+        showPage(generalPage);
+
+        EXPECT_EQ(stepper("Long means")->label(), QString("Long means at least %1 s").arg(seconds));
+        EXPECT_EQ(stepper("Scrollback:")->label(), "Scrollback: 12345 lines");
+        EXPECT_EQ(byName<QComboBox>("Shell for new sessions")->currentIndex(), -1);
+        EXPECT_EQ(byName<QComboBox>("Programs may read the clipboard")->currentText(), "Never");
+        EXPECT_EQ(assignments.count(), 0);
+        EXPECT_EQ(model->settings(), stored);
+        EXPECT_EQ(fileText(environment.locations.settings()), fileBefore);
+
+        // A step past the bound does nothing; one inside the bound clamps.
+        stepper("Long means")->downButton()->click();
+        stepper("Long means")->upButton()->click();
+        EXPECT_EQ(model->settings().longCommandSeconds, seconds == 1 ? 6 : 3600);
+        view.reset();
+        model.reset();
+    }
+}
+
+TEST_F(SettingsPages, ASettingChangedThroughTheModelMovesItsControlWithoutAWriteBack) {
+    open();
+    showPage(shellPage);
+    QSignalSpy assignments(model.get(), &AppModel::settingsChanged);
+    AppSettings settings = model->settings();
+    settings.optionAsMeta = false;
+    settings.bell = BellMode::sound;
+    settings.scrollbackLines = 777;
+    settings.quickTerminalShortcut = KeyChord{"j", KeyModifiers::control | KeyModifiers::shift};
+    model->setSettings(settings);
+    settleEvents();
+    EXPECT_FALSE(toggle("Alt key acts as Meta")->isChecked());
+    EXPECT_EQ(byName<QComboBox>("Bell")->currentText(), "Sound");
+    EXPECT_EQ(stepper("Scrollback:")->label(), "Scrollback: 777 lines");
+    EXPECT_EQ(view->findChild<ChordField*>()->symbolLabel()->text(), "Ctrl+Shift+J");
+    EXPECT_EQ(assignments.count(), 1);
+    EXPECT_EQ(model->settings(), settings);
+}
+
+TEST_F(SettingsPages, ShellsComeFromTheShellsFileInOrderEachTimeThePageShows) {
+    const auto folder = std::filesystem::path(this->folder.path()) / "shells";
+    std::filesystem::create_directories(folder);
+    const std::string first = (folder / "first").string();
+    const std::string linked = (folder / "linked").string();
+    const std::string plain = (folder / "plain").string();
+    const std::string second = (folder / "second").string();
+    const std::string later = (folder / "later").string();
+    writeExecutable(first);
+    writeExecutable(second);
+    std::filesystem::create_symlink(first, linked);
+    writeFile(plain, "not a program\n");
+    const std::string shellsFile = (folder / "shells").string();
+    writeFile(shellsFile, "# shells\n" + second + "\n" + linked + "\n" + plain + "\n" + first + "\n");
+
+    open(shellsFile);
+    showPage(shellPage);
+    auto* page = view->findChild<ShellSettings*>();
+    auto listed = [page](const std::string& path) {
+        const auto& values = page->shellValues();
+        const auto found = std::find(values.begin(), values.end(), path);
+        return found == values.end() ? -1 : int(found - values.begin());
+    };
+    EXPECT_EQ(page->shellValues().front(), "");
+    EXPECT_GT(listed(second), 0);
+    EXPECT_GT(listed(linked), listed(second)) << "the first listed path of a file stays";
+    EXPECT_EQ(listed(first), -1) << "the symlinked duplicate is dropped";
+    EXPECT_EQ(listed(plain), -1) << "a file that is not executable is left out";
+    EXPECT_EQ(page->shellPicker()->itemText(listed(second)),
+              QString::fromStdString("second \u2014 " + second));
+
+    writeExecutable(later);
+    writeFile(shellsFile, second + "\n" + later + "\n");
+    showPage(generalPage);
+    EXPECT_EQ(listed(later), -1);
+    showPage(shellPage);
+    EXPECT_GT(listed(later), listed(second));
+}
+
+TEST_F(SettingsPages, EmptyTextsStoreNoneForTheStartDirectoryAndTheEmptyTextForTheCommand) {
+    AppSettings stored;
+    stored.startupDirectory = "/srv";
+    stored.startupCommand = "ls";
+    saveSettingsFile(stored);
+    open();
+    showPage(shellPage);
+    QLineEdit* directory = byName<QLineEdit>("Start in directory (empty = home)");
+    QLineEdit* command = byName<QLineEdit>("Command to run in new local shells (optional)");
+    EXPECT_EQ(directory->text(), "/srv");
+    directory->selectAll();
+    QTest::keyClick(directory, Qt::Key_Backspace);
+    command->selectAll();
+    QTest::keyClick(command, Qt::Key_Backspace);
+    EXPECT_EQ(model->settings().startupDirectory, std::nullopt);
+    EXPECT_EQ(model->settings().startupCommand, "");
+}
+
+TEST_F(SettingsPages, TheDeleteButtonRemovesOnlyTheSavedLayoutAndTheHistoryAndTwiceIsHarmless) {
+    open();
+    const StoreLocations& at = environment.locations;
+    for (const auto& path : {at.settings(), at.lastSession(), at.workspaces(), at.snippets(), at.history(),
+                             at.hosts(), at.providers()})
+        writeFile(path, "{}\n");
+    showPage(safetyPage);
+    auto* page = view->findChild<SafetySettings*>();
+    EXPECT_TRUE(
+        page->historyNote()->text().endsWith(QString::fromStdString("File: " + at.history().string())));
+    page->deleteButton()->click();
+    EXPECT_FALSE(std::filesystem::exists(at.lastSession()));
+    EXPECT_FALSE(std::filesystem::exists(at.history()));
+    for (const auto& path : {at.settings(), at.workspaces(), at.snippets(), at.hosts(), at.providers()})
+        EXPECT_TRUE(std::filesystem::exists(path)) << path;
+    page->deleteButton()->click();
+    EXPECT_FALSE(std::filesystem::exists(at.lastSession()));
+    EXPECT_TRUE(std::filesystem::exists(at.settings()));
+}
+
+// A notifier that counts the permission requests and answers as told.
+class AnsweringNotifier final : public Notifier {
+public:
+    void refreshAuthorization() override {}
+    void requestAuthorization(std::function<void(bool)> done) override {
+        ++requests;
+        setAuthorized(grant);
+        done(grant);
+    }
+    void post(const std::string&, const std::string&) override {}
+    bool grant = false;
+    int requests = 0;
+};
+
+TEST_F(SettingsPages, SwitchingNotificationsOnAsksAndARefusalLeavesTheToggleOnWhileOffNeverAsks) {
+    auto notifier = std::make_shared<AnsweringNotifier>();
+    environment.notifier = notifier;
+    open();
+    auto* page = view->findChild<GeneralSettings*>();
+    QCheckBox* notify = toggle("Notify when a long command finishes or an SSH session ends");
+    notify->click();
+    EXPECT_EQ(notifier->requests, 1);
+    EXPECT_TRUE(model->settings().notifyOnLongCommand);
+    EXPECT_TRUE(notify->isChecked());
+    EXPECT_EQ(page->notificationNote(), GeneralSettings::refusalText());
+    notify->click();
+    EXPECT_EQ(notifier->requests, 1) << "switching off never asks";
+    EXPECT_EQ(page->notificationNote(), GeneralSettings::refusalText());
+    notifier->grant = true;
+    notify->click();
+    EXPECT_EQ(notifier->requests, 2);
+    EXPECT_EQ(page->notificationNote(), "");
+}
+
+// A quick terminal that answers whether its hot key can be had.
+struct AnsweringQuickTerminal final : QuickTerminal {
+    explicit AnsweringQuickTerminal(bool available) : available(available) {}
+    WindowState* state() const override { return nullptr; }
+    WindowController* window() const override { return nullptr; }
+    void show() override {}
+    void updateHotKey() override {}
+    void unregisterHotKey() override {}
+    void applyAppearance() override {}
+    void screensChanged() override {}
+    void tabsDidEmpty() override {}
+    bool hotKeyAvailable() const override { return available; }
+    bool available;
+};
+
+TEST_F(SettingsPages, TheHotKeyNoteSaysWhetherTheQuickTerminalCanHaveItsHotKey) {
+    const std::pair<std::optional<bool>, QString> cases[] = {
+        {std::nullopt, GeneralSettings::hotKeyUnavailableNote()},
+        {false, GeneralSettings::hotKeyUnavailableNote()},
+        {true, GeneralSettings::hotKeyAvailableNote()},
+    };
+    for (const auto& [available, note] : cases) {
+        model = std::make_unique<AppModel>(environment);
+        if (available)
+            model->setQuickTerminal(std::make_unique<AnsweringQuickTerminal>(*available));
+        view = std::make_unique<SettingsView>(*model);
+        view->show();
+        settleEvents();
+        int shown = 0;
+        for (QLabel* label : view->findChildren<QLabel*>())
+            shown += label->text() == note ? 1 : 0;
+        EXPECT_EQ(shown, 1) << note.toStdString();
+        view.reset();
+    }
+}
+
+} // namespace
+} // namespace ravlen
