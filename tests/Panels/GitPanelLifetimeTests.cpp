@@ -4,7 +4,7 @@
 #include "GitPanelSupport.h"
 
 #include "Panels/Diff/DiffTextView.h"
-#include "Panels/Kit/ElidedLabel.h"
+#include "Views/Kit/ElidedLabel.h"
 
 #include <QLabel>
 

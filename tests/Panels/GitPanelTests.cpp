@@ -6,7 +6,7 @@
 #include "Panels/Git/GitCommitListView.h"
 #include "Panels/Git/GitFileRow.h"
 #include "Panels/Git/GitStatusGroupView.h"
-#include "Panels/Kit/ElidedLabel.h"
+#include "Views/Kit/ElidedLabel.h"
 #include "Panels/Kit/PanelHeader.h"
 #include "Panels/Kit/PanelMessage.h"
 #include "Views/Kit/IconButton.h"

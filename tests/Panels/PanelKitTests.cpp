@@ -1,7 +1,7 @@
 // The panels' shared pieces: the header, the message and the elided labels.
 
 #include "DesignSystem/ThemeCatalog.h"
-#include "Panels/Kit/ElidedLabel.h"
+#include "Views/Kit/ElidedLabel.h"
 #include "Panels/Kit/PanelHeader.h"
 #include "Panels/Kit/PanelMessage.h"
 #include "Views/Kit/IconButton.h"

@@ -1,6 +1,6 @@
 #include "Panels/Git/GitFileRow.h"
 
-#include "Panels/Kit/ElidedLabel.h"
+#include "Views/Kit/ElidedLabel.h"
 #include "Views/Kit/Fonts.h"
 
 #include <QHBoxLayout>

@@ -8,7 +8,7 @@
 #include "Panels/Git/GitCommitListView.h"
 #include "Panels/Git/GitPanelTexts.h"
 #include "Panels/Git/GitStatusGroupView.h"
-#include "Panels/Kit/ElidedLabel.h"
+#include "Views/Kit/ElidedLabel.h"
 #include "Panels/Kit/PanelHeader.h"
 #include "Panels/Kit/PanelMessage.h"
 #include "Panels/Kit/PanelPalette.h"

@@ -1,31 +1,13 @@
 #pragma once
 // A one-line plain-text label that gives up the middle of its text, as "…", when it is too narrow.
 
-#include <QLabel>
+#include "Views/Kit/ElidedLabel.h"
 
 namespace ravlen {
 
-class MiddleElidedLabel : public QLabel {
-    Q_OBJECT
-
+class MiddleElidedLabel : public ElidedLabel {
 public:
-    explicit MiddleElidedLabel(QWidget* parent = nullptr);
-
-    void setFullText(const QString& text);
-    QString fullText() const { return fullText_; }
-
-    // Wide enough for the whole text; it can shrink to a few characters.
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
-
-private:
-    void elide();
-
-    QString fullText_;
+    explicit MiddleElidedLabel(QWidget* parent = nullptr) : ElidedLabel(Qt::ElideMiddle, parent) {}
 };
 
 } // namespace ravlen

@@ -1,7 +1,9 @@
-#include "Panels/Kit/ElidedLabel.h"
+#include "Views/Kit/ElidedLabel.h"
 
 #include <QEvent>
 #include <QFontMetrics>
+
+#include <algorithm>
 
 namespace ravlen {
 
@@ -15,8 +17,8 @@ void ElidedLabel::setFullText(const QString& text) {
     if (text == fullText_ && !this->text().isEmpty())
         return;
     fullText_ = text;
-    elide();
     updateGeometry();
+    elide();
 }
 
 QSize ElidedLabel::sizeHint() const {
@@ -26,7 +28,8 @@ QSize ElidedLabel::sizeHint() const {
 
 QSize ElidedLabel::minimumSizeHint() const {
     const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(QStringLiteral("a\u2026z")), metrics.height() + 2 * margin()};
+    const int fewCharacters = metrics.horizontalAdvance(QStringLiteral("W\u2026W")) + 2 * margin();
+    return {std::min(sizeHint().width(), fewCharacters), metrics.height() + 2 * margin()};
 }
 
 void ElidedLabel::resizeEvent(QResizeEvent* event) {
@@ -36,8 +39,10 @@ void ElidedLabel::resizeEvent(QResizeEvent* event) {
 
 void ElidedLabel::changeEvent(QEvent* event) {
     QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
+        updateGeometry();
         elide();
+    }
 }
 
 void ElidedLabel::elide() {
