@@ -6,9 +6,9 @@
 #include "Panels/Git/GitCommitListView.h"
 #include "Panels/Git/GitFileRow.h"
 #include "Panels/Git/GitStatusGroupView.h"
-#include "Views/Kit/ElidedLabel.h"
 #include "Panels/Kit/PanelHeader.h"
 #include "Panels/Kit/PanelMessage.h"
+#include "Views/Kit/ElidedLabel.h"
 #include "Views/Kit/IconButton.h"
 #include "Views/Kit/LineLimitedLabel.h"
 #include "Views/Kit/PlainText.h"
@@ -40,9 +40,7 @@ TEST(GitPanel, BranchUpstreamAndAFileInBothGroupsEachShowingItsOwnDiff) {
     test::GitTestRepository repository;
     repository.write("tracked.txt", "one\n");
     repository.commit("first");
-    repository.git({"init", "-q", "--bare", "upstream.git"}, repository.folder().path());
-    repository.git({"remote", "add", "origin", (repository.folder().path() / "upstream.git").string()});
-    repository.git({"push", "-q", "-u", "origin", "main"});
+    repository.pushToNewUpstream();
     repository.write("second.txt", "2\n");
     repository.commit("second");
     repository.write("third.txt", "3\n");

@@ -1,9 +1,9 @@
 // The panels' shared pieces: the header, the message and the elided labels.
 
 #include "DesignSystem/ThemeCatalog.h"
-#include "Views/Kit/ElidedLabel.h"
 #include "Panels/Kit/PanelHeader.h"
 #include "Panels/Kit/PanelMessage.h"
+#include "Views/Kit/ElidedLabel.h"
 #include "Views/Kit/IconButton.h"
 #include "Views/Kit/LineLimitedLabel.h"
 

@@ -84,9 +84,7 @@ TEST(StatusBar, ALocalShellInAWorkTreeShowsHostDirectoryGitProgramEncodingAndSiz
     test::GitTestRepository repository("project-with-a-name-long-enough-to-be-shortened-in-a-narrow-window");
     repository.write("tracked.txt", "one\n");
     repository.commit("first");
-    repository.git({"init", "-q", "--bare", "upstream.git"}, repository.folder().path());
-    repository.git({"remote", "add", "origin", (repository.folder().path() / "upstream.git").string()});
-    repository.git({"push", "-q", "-u", "origin", "main"});
+    repository.pushToNewUpstream();
     repository.write("second.txt", "2\n");
     repository.commit("second");
     repository.write("third.txt", "3\n");

@@ -54,6 +54,13 @@ public:
              message, "--date=" + date});
     }
 
+    // A bare repository "upstream.git" beside the work tree becomes its "origin", holding the current branch.
+    void pushToNewUpstream() const {
+        git({"init", "-q", "--bare", "upstream.git"}, folder_.path());
+        git({"remote", "add", "origin", (folder_.path() / "upstream.git").string()});
+        git({"push", "-q", "-u", "origin", "main"});
+    }
+
     std::map<std::string, std::string> environment() const {
         return {{"PATH", "/usr/bin:/bin"},
                 {"HOME", folder_.path().string()},

@@ -1,6 +1,7 @@
 #include "Panels/Git/GitCommitListView.h"
 
 #include "Panels/Git/GitPanelTexts.h"
+#include "Panels/Kit/PanelPalette.h"
 #include "Views/Kit/Fonts.h"
 #include "Views/Kit/LineLimitedLabel.h"
 
@@ -8,16 +9,6 @@
 #include <QVBoxLayout>
 
 namespace ravlen {
-
-namespace {
-void setTextColour(QWidget& widget, const QColor& colour) {
-    QPalette colours = widget.palette();
-    if (colours.color(QPalette::WindowText) == colour)
-        return;
-    colours.setColor(QPalette::WindowText, colour);
-    widget.setPalette(colours);
-}
-} // namespace
 
 GitCommitListView::GitCommitListView(QWidget* parent)
     : QWidget(parent), heading_(new QLabel(QString::fromUtf8(GitPanelTexts::recentCommits))),

@@ -8,10 +8,10 @@
 #include "Panels/Git/GitCommitListView.h"
 #include "Panels/Git/GitPanelTexts.h"
 #include "Panels/Git/GitStatusGroupView.h"
-#include "Views/Kit/ElidedLabel.h"
 #include "Panels/Kit/PanelHeader.h"
 #include "Panels/Kit/PanelMessage.h"
 #include "Panels/Kit/PanelPalette.h"
+#include "Views/Kit/ElidedLabel.h"
 #include "Views/Kit/Fonts.h"
 #include "Views/Kit/IconButton.h"
 #include "Views/Kit/SymbolView.h"
@@ -30,14 +30,6 @@ QLabel* plainLabel(double points, QFont::Weight weight = QFont::Normal) {
     label->setTextFormat(Qt::PlainText);
     label->setFont(Fonts::system(points, weight));
     return label;
-}
-
-void setTextColour(QWidget& widget, const QColor& colour) {
-    QPalette colours = widget.palette();
-    if (colours.color(QPalette::WindowText) == colour)
-        return;
-    colours.setColor(QPalette::WindowText, colour);
-    widget.setPalette(colours);
 }
 
 void setText(QLabel& label, const std::string& text) {

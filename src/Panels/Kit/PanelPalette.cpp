@@ -2,6 +2,8 @@
 
 #include "AppCore/AppModel.h"
 
+#include <QWidget>
+
 namespace ravlen {
 
 Palette panelPalette(const AppModel& model) {
@@ -19,6 +21,14 @@ QColor statusColour(const Palette& palette, StatusTone tone) {
         return toQColor(palette.errorTone());
     }
     return palette.primary();
+}
+
+void setTextColour(QWidget& widget, const QColor& colour) {
+    QPalette colours = widget.palette();
+    if (colours.color(QPalette::WindowText) == colour)
+        return;
+    colours.setColor(QPalette::WindowText, colour);
+    widget.setPalette(colours);
 }
 
 } // namespace ravlen

@@ -6,6 +6,8 @@
 
 #include <QColor>
 
+class QWidget;
+
 namespace ravlen {
 
 class AppModel;
@@ -15,5 +17,8 @@ Palette panelPalette(const AppModel& model);
 // Terminal colour 2, 3 or 1 on a light theme; 10, 11 or 9 on a dark one.
 enum class StatusTone { added, changed, removed };
 QColor statusColour(const Palette& palette, StatusTone tone);
+
+// Sets the widget's text colour, leaving its palette alone when the colour is already the one shown.
+void setTextColour(QWidget& widget, const QColor& colour);
 
 } // namespace ravlen
