@@ -51,8 +51,8 @@ exec /bin/sh
 EOF
   chmod +x "$work/pane.sh"
   cat >"$work/data/settings.json" <<EOF
-{"cursorBlink": $blink, "shellPath": "$work/pane.sh", "loginShell": false, "restoreWorkspaceOnLaunch": false,
- "scrollbackLines": 10000}
+{"payload": {"cursorBlink": $blink, "shellPath": "$work/pane.sh", "loginShell": false,
+ "restoreWorkspaceOnLaunch": false, "scrollbackLines": 10000}, "schemaVersion": 1}
 EOF
 }
 
