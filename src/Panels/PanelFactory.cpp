@@ -1,6 +1,8 @@
 #include "Panels/PanelFactory.h"
 
 #include "Panels/Git/GitPanelView.h"
+#include "Panels/Hosts/HostsPanelView.h"
+#include "Panels/Snippets/SnippetsPanelView.h"
 #include "Views/Root/InspectorView.h"
 
 namespace ravlen::PanelFactory {
@@ -9,9 +11,11 @@ QWidget* make(InspectorKind kind, WindowState& state, AppModel& model) {
     switch (kind) {
     case InspectorKind::git:
         return new GitPanelView(state, model);
-    case InspectorKind::assistant:
     case InspectorKind::hosts:
+        return new HostsPanelView(state, model);
     case InspectorKind::snippets:
+        return new SnippetsPanelView(state, model);
+    case InspectorKind::assistant:
         break;
     }
     return nullptr;
