@@ -3,6 +3,7 @@
 
 #include "HostsPanelSupport.h"
 
+#include "Panels/Kit/PanelHeader.h"
 #include "Panels/PanelFactory.h"
 #include "SSHKit/SSHCommandBuilder.h"
 #include "Views/Chrome/InspectorCard.h"
@@ -184,6 +185,22 @@ TEST(HostsPanel, ConnectionsOpenInThePanelsWindow) {
     click(*row.splitButton());
     EXPECT_EQ(state.tabs().size(), 3u);
     EXPECT_EQ(state.tabs()[2].layout.panes().size(), 1u);
+}
+
+TEST(HostsPanel, RefreshReadsTheConfigurationAgainAndChecksKnownHostsAgain) {
+    HostsPanelFixture fixture(configWithTwoHosts);
+    HostsPanelView panel(*fixture.state, *fixture.window.model);
+    panel.show();
+    ASSERT_TRUE(testing::waitUntil([&] { return !panel.isCheckingKnownHosts(); }));
+    fixture.window.writeFile(fixture.window.home() / ".ssh" / "config",
+                             "Include extra\nHost web1\n  HostName 10.0.0.1\n");
+    fixture.window.writeFile(fixture.window.home() / ".ssh" / "extra", "Host cache1\n");
+    QTest::mouseClick(panel.header()->refreshButton(), Qt::LeftButton);
+    EXPECT_TRUE(panel.isCheckingKnownHosts());
+    panel.syncNow();
+    EXPECT_EQ(HostsPanelFixture::rowLabels(panel), (std::vector<std::string>{"cache1", "web1"}));
+    ASSERT_TRUE(testing::waitUntil([&] { return !panel.isCheckingKnownHosts(); }));
+    EXPECT_EQ(panel.known().size(), 3u); // db1 from the first pass stays, never shown
 }
 
 TEST(HostsPanel, AddAndFleetOpenTheirSheets) {
