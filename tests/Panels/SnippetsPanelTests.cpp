@@ -7,6 +7,8 @@
 #include "Views/Kit/IconButton.h"
 #include "Views/Kit/LineLimitedLabel.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -186,6 +188,32 @@ TEST(SnippetEditor, NewSnippetsAreAddedOnlyWhenCompleteAndDeleteStillWrites) {
     QCoreApplication::processEvents();
     EXPECT_EQ(namesOf(fixture.storedSnippets()), (std::vector<std::string>{"kept", "tail"}));
     EXPECT_FALSE(model.snippets().back().isFavorite);
+}
+
+TEST(SnippetEditor, WindowChordsWaitWhileItShows) {
+    SnippetsPanelFixture fixture;
+    SnippetsPanelView panel(*fixture.state, *fixture.window.model);
+    QAction chord(&panel);
+    chord.setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+T")));
+    int runs = 0;
+    QObject::connect(&chord, &QAction::triggered, [&] { ++runs; });
+    panel.addAction(&chord);
+    panel.show();
+    QApplication::setActiveWindow(&panel);
+    ASSERT_TRUE(testing::waitUntil([&] { return panel.isActiveWindow(); }));
+    // Through the window, as the platform delivers keys, so the window's shortcuts see them first.
+    const auto press = [&](QWidget* field) {
+        field->setFocus();
+        QTest::keyClick(panel.windowHandle(), Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    };
+    press(panel.filterField());
+    ASSERT_EQ(runs, 1); // the chord works without the editor
+
+    panel.newButton()->click();
+    press(panel.editor()->nameField());
+    press(panel.editor()->commandField());
+    EXPECT_EQ(runs, 1);
+    EXPECT_NE(panel.editor(), nullptr);
 }
 
 TEST(SnippetEditor, TheCommandFieldGrowsFromTwoToSixLines) {

@@ -84,6 +84,15 @@ bool CardOverlay::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+bool CardOverlay::event(QEvent* event) {
+    // A chord typed in the card becomes a key press for the card instead of a window shortcut.
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
 void CardOverlay::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     QColor dim(Qt::black);

@@ -1,7 +1,8 @@
 #pragma once
 // A sheet a panel shows over its own window, as the window's sheet host does: a dim layer over the whole
 // window that takes every pointer event, with a card near the top holding the sheet, which keeps the
-// keyboard (Escape cancels, Return takes the default button). The overlay goes with its sheet.
+// keyboard (Escape cancels, Return takes the default button) and every chord typed while it shows, so no
+// window action runs behind it. The overlay goes with its sheet.
 
 #include "Views/Kit/Palette.h"
 
@@ -27,6 +28,7 @@ public:
     QWidget* card() const { return card_; }
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
