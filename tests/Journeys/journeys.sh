@@ -256,31 +256,17 @@ journey_palette_and_quick_terminal() {
   stop "$launched"
 }
 
-# The middle of the pixels of the active window that have one of the colours given (RRGGBB), as
-# "x y" on the screen; fails when none has.
-find_colour() {
-  local geometry
+# Where the active window shows one of the colours given (RRGGBB): the middle of each band of rows
+# holding it, one "x y" line each on the screen, into the file $1; fails when no pixel has one.
+colour_spots() {
+  local file=$1 geometry; shift
   geometry=$(xdotool getwindowgeometry --shell "$active_window") || return 1
-  import -window "$active_window" -depth 8 ppm:- 2>/dev/null | python3 -c '
-import sys
-data = sys.stdin.buffer.read()
-fields, at = [], 0
-while len(fields) < 4:
-    while data[at:at + 1].isspace(): at += 1
-    end = at
-    while not data[end:end + 1].isspace(): end += 1
-    fields.append(data[at:end]); at = end
-width, pixels = int(fields[1]), data[at + 1:]
-hits = []
-for colour in sys.argv[3:]:
-    wanted, found = bytes.fromhex(colour), pixels.find(bytes.fromhex(colour))
-    while found >= 0:
-        if found % 3 == 0: hits.append((found // 3 % width, found // 3 // width))
-        found = pixels.find(wanted, found + 1)
-if not hits: sys.exit(1)
-print(int(sys.argv[1]) + sum(x for x, _ in hits) // len(hits), int(sys.argv[2]) + sum(y for _, y in hits) // len(hits))
-' "$(echo "$geometry" | sed -n 's/^X=//p')" "$(echo "$geometry" | sed -n 's/^Y=//p')" "${@:2}" >"$1"
+  import -window "$active_window" -depth 8 ppm:- 2>/dev/null |
+    "$(dirname "${BASH_SOURCE[0]}")/colour-spots.py" "$(echo "$geometry" | sed -n 's/^X=//p')" \
+      "$(echo "$geometry" | sed -n 's/^Y=//p')" "$@" >"$file"
 }
+has_colour_spots() { colour_spots "$work/spots" "${@:2}" && [ "$(wc -l <"$work/spots")" -eq "$1" ]; }
+
 # Whether git, started by Ravlen, ran with all the arguments given (read from git's own event trace).
 git_ran() {
   python3 - "$work/git-trace" "$@" <<'PY'
@@ -328,9 +314,10 @@ journey_git_panel() {
   focus_window
   keys ctrl+alt+shift+g
   check "the git panel reads the repository's status" wait_for 150 git_ran status --porcelain=v2
-  # The dot of the "Changes" row: terminal colour 3 of the light theme, 11 of the dark one.
-  if wait_for 100 find_colour "$work/changes-row" 946200 F5D88A; then
-    xdotool mousemove $(cat "$work/changes-row") click 1
+  # The dots of the "Staged" and "Changes" rows: terminal colours 2 and 3 of the light theme.
+  check "the Staged group shows one file" wait_for 100 has_colour_spots 1 17803D
+  if wait_for 100 has_colour_spots 1 946200; then
+    xdotool mousemove $(cat "$work/spots") click 1
     check "a click on the changed file reads its diff" wait_for 150 git_ran diff ':(literal)changed.txt'
   else
     fail "no row of the Changes group shows"
@@ -359,6 +346,8 @@ journey_bad_input() {
       "ls '$data' | grep -qx '$store\\.json\\.unreadable-[0-9]*'"
   done
   focus_window
+  # Each notice is a banner with a warning sign in the light theme's warning colour.
+  check "three storage notices show" wait_for 100 has_colour_spots 3 946200
   keep_picture bad-input
   stop "$launched"
   check "it still ends cleanly (status $status)" [ "$status" = 0 ]
