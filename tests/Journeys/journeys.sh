@@ -25,11 +25,12 @@ chmod -R go-rwx "$HOME/.ssh"
 unset PROMPT_COMMAND
 data=$work/data
 
-# Settings for journeys that compare pictures of a window: no blinking cursor and no status bar,
-# whose figures change every second, so a picture changes only when something opens or closes.
+# Settings for journeys that compare pictures of a window: no blinking cursor, no status bar and no
+# pane headers, whose figures and names change by themselves, so a picture of the terminals changes
+# only when they print or something opens or closes over them.
 still_settings() {
   mkdir -m 700 -p "$data"
-  (umask 077 && printf '{"payload": {"cursorBlink": false, "showStatusBar": false%s}, "schemaVersion": 1}\n' \
+  (umask 077 && printf '{"payload": {"cursorBlink": false, "showStatusBar": false, "showPaneHeaders": false%s}, "schemaVersion": 1}\n' \
     "${1:-}" >"$data/settings.json")
 }
 
@@ -51,11 +52,37 @@ file_is() { [ "$(cat "$1" 2>/dev/null)" = "$2" ]; }
 count_files() { find "$HOME" -maxdepth 1 -name "$1" | wc -l; }
 has_files() { [ "$(count_files "$1")" -eq "$2" ]; }
 
-# A fingerprint of what the active window shows now.
-picture() { import -window "$active_window" rgb:- 2>/dev/null | md5sum; }
-# The same below the tab strip, whose tab titles follow the shell's folder a moment later.
-terminal_picture() { import -window "$active_window" -crop +0+40 rgb:- 2>/dev/null | md5sum; }
+# A fingerprint of what the active window shows below its tab strip (whose tab titles follow the
+# shells' folders and programs by themselves).
+picture() { import -window "$active_window" -crop +0+40 rgb:- 2>/dev/null | md5sum; }
 picture_differs() { [ "$(picture)" != "$1" ]; }
+# The fingerprint once the window has stopped changing (the same twice in a row), so a later change
+# is what the test did, not a prompt drawn late.
+settled_picture() {
+  local last now
+  last=$(picture)
+  for _ in $(seq 50); do
+    now=$(picture)
+    [ "$now" = "$last" ] && break
+    last=$now
+  done
+  echo "$now"
+}
+# Saves the text of the active window's focused pane (scrollback and screen) to the file $1 through
+# the application's own "Export Session Text…", chosen in the command palette.
+export_text() {
+  local before
+  before=$(settled_picture)
+  keys ctrl+shift+p
+  wait_for 100 picture_differs "$before" || return 1
+  xdotool type --clearmodifiers --delay 30 'export session'
+  keys Return
+  wait_for 100 xdotool search --onlyvisible --name '^Export Session Text$' || return 1
+  keys ctrl+a
+  xdotool type --clearmodifiers --delay 10 "$1"
+  keys Return
+  wait_for 100 test -s "$1"
+}
 # Keeps a picture of the whole screen for the developer.
 keep_picture() { [ -n "$pictures" ] && import -window root "$pictures/$1.png" 2>/dev/null; }
 
@@ -86,9 +113,13 @@ journey_first_launch() {
 
   keys ctrl+shift+w
   check "Close Pane ends the first pane's shell" wait_for 100 has_shells "$launched" 2
+  local running
+  running=$(shells "$launched")
   keys ctrl+shift+q
   await_exit "$launched"
   check "Quit Ravlen exits 0 (status $status)" [ "$status" = 0 ]
+  ended() { local pid; for pid in $running; do [ -e "/proc/$pid" ] && return 1; done; return 0; }
+  check "quitting ends the panes' shells" wait_for 30 ended
   check "the data folder is 0700" [ "$(stat -c %a "$data")" = 700 ]
   local modes
   modes=$(find "$data" -maxdepth 1 -type f -printf '%m\n' | sort -u)
@@ -119,7 +150,7 @@ journey_broadcast() {
   check "three panes run their shells" wait_for 300 has_shells "$launched" 3
   focus_window
   local before
-  before=$(picture)
+  before=$(settled_picture)
   keys ctrl+alt+shift+i
   check "Broadcast Input to Tab asks first" wait_for 100 picture_differs "$before"
   # "Start Broadcasting" answers no key of its own: Tab from Cancel, then Space presses it.
@@ -180,7 +211,7 @@ paste_and_answer() {
   type_line "python3 ~/record.py ~/$1"
   wait_for 100 test -e "$HOME/$1.ready" || { fail "the recorder did not start"; return; }
   local before
-  before=$(picture)
+  before=$(settled_picture)
   keys ctrl+shift+v
   check "a multi-line paste asks first" wait_for 100 picture_differs "$before"
   keys "$2"
@@ -222,7 +253,7 @@ journey_palette_and_quick_terminal() {
   wait_for 300 has_shells "$launched" 1 || { fail "no shell"; return; }
   focus_window
   local before
-  before=$(picture)
+  before=$(settled_picture)
   keys ctrl+shift+p
   check "the palette chord opens the palette" wait_for 100 picture_differs "$before"
   xdotool type --clearmodifiers --delay 30 '4 pnes'
@@ -241,16 +272,23 @@ journey_palette_and_quick_terminal() {
   type_line 'echo quick $$ > ~/quick-first'
   wait_for 100 test -s "$HOME/quick-first" || fail "typing does not reach the quick terminal"
   local shown
-  shown=$(terminal_picture)
+  shown=$(settled_picture)
   keys ctrl+alt+grave
   check "the hot key hides the quick terminal" wait_for 100 has_exactly_windows "$before_quick"
   keys ctrl+alt+grave
   check "the hot key shows it again" wait_for 100 has_exactly_windows $((before_quick + 1))
   focus_window
-  check "it shows what it showed before" wait_for 50 eval '[ "$(terminal_picture)" = "$shown" ]'
+  check "it shows what it showed before" wait_for 50 eval '[ "$(picture)" = "$shown" ]'
   type_line 'echo quick $$ > ~/quick-second'
   check "the same shell still runs in it" wait_for 100 eval \
     '[ -s "$HOME/quick-second" ] && cmp -s "$HOME/quick-first" "$HOME/quick-second"'
+  check "its exported text still holds the command typed before it hid" export_text "$work/quick.txt"
+  check "the export lists both commands in order" python3 - "$work/quick.txt" <<'PY'
+import sys
+text = open(sys.argv[1]).read()
+first, second = text.find("echo quick $$ > ~/quick-first"), text.find("echo quick $$ > ~/quick-second")
+sys.exit(0 if 0 <= first < second else 1)
+PY
   keep_picture quick-terminal
   check "the quick terminal is not saved" [ "$(session_shape "$data/last-session.json")" = "2 1 1 1 4" ]
   stop "$launched"
