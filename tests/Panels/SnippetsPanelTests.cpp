@@ -52,6 +52,38 @@ TEST(SnippetsPanel, RowsShowNamesAndCommandsAsPlainTextInOrder) {
     EXPECT_EQ(SnippetsPanelFixture::rowNames(panel), (std::vector<std::string>{"a"}));
 }
 
+TEST(SnippetsPanel, UpdatesKeepTheCaretsTheScrollAndTheRowWidgets) {
+    std::vector<Snippet> snippets;
+    for (int index = 0; index < 30; ++index)
+        snippets.push_back(
+            makeSnippet("snippet-" + std::to_string(index + 10), "echo " + std::to_string(index)));
+    SnippetsPanelFixture fixture(snippets);
+    fixture.setRecording(true);
+    AppModel& model = *fixture.window.model;
+    SnippetsPanelView panel(*fixture.state, model);
+    panel.resize(360, 320);
+    panel.show();
+    QTest::keyClicks(panel.historySection()->searchField(), "echo");
+    QTest::keyClicks(panel.filterField(), "snip");
+    panel.filterField()->setCursorPosition(1);
+    panel.syncNow();
+    QScrollBar* scroll = panel.listView()->verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 100);
+    scroll->setValue(100);
+    const std::vector<SnippetRow*> before = panel.rows();
+
+    snippets[3].templateText = "echo changed";
+    model.setSnippets(snippets);
+    panel.syncNow();
+
+    EXPECT_TRUE(panel.filterField()->hasFocus() || !panel.isActiveWindow());
+    EXPECT_EQ(panel.filterField()->cursorPosition(), 1);
+    EXPECT_EQ(panel.historySection()->searchField()->text(), "echo");
+    EXPECT_EQ(scroll->value(), 100);
+    EXPECT_EQ(panel.rows(), before);
+    EXPECT_EQ(panel.rows()[3]->commandLabel()->fullText(), "echo changed");
+}
+
 TEST(SnippetsPanel, StarMovesASnippetToTheTopAndSaves) {
     SnippetsPanelFixture fixture({makeSnippet("a", "ls"), makeSnippet("b", "pwd")});
     SnippetsPanelView panel(*fixture.state, *fixture.window.model);
