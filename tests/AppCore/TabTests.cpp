@@ -335,7 +335,7 @@ TEST_F(Tabs, ASplitThatWouldLeaveAPaneTooSmallForItsTerminalIsRefusedWithABanner
 
 TEST_F(Tabs, AnSshSplitRefusedForSizeLeavesTheFocusedPanesTitleAlone) {
     AppModel& model = makeModel();
-    WindowState* window = model.openWindow();
+    WindowState* window = model.windows().openWindow();
     for (int attempt = 0; attempt < 30; ++attempt)
         model.splitPane(*window->focusedPane(), SplitAxis::horizontal, SessionKind::localShell(), *window);
     const TabModel before = window->tabs()[0];

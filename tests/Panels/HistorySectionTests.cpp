@@ -23,7 +23,8 @@ void record(const AppModel& model, const std::vector<std::string>& commands) {
     SystemTime date = std::chrono::time_point_cast<std::chrono::seconds>(std::chrono::system_clock::now());
     for (const std::string& command : commands) {
         date += std::chrono::seconds(1);
-        ASSERT_TRUE(model.stores().history.append(HistoryEntry{date, command, "/tmp", "db1", "snippet"}, true,
+        ASSERT_TRUE(
+            model.state().stores().history.append(HistoryEntry{date, command, "/tmp", "db1", "snippet"}, true,
                                                   false, [](const std::string& text) { return text; }));
     }
 }
@@ -117,11 +118,11 @@ TEST(HistorySection, ClearingDeletesTheFileAndAMissingFileIsNoError) {
     ASSERT_EQ(section.rows().size(), 2u);
     section.clearButton()->click();
     panel.syncNow();
-    EXPECT_FALSE(std::filesystem::exists(model.stores().history.path));
+    EXPECT_FALSE(std::filesystem::exists(model.state().stores().history.path));
     EXPECT_TRUE(section.rows().empty());
     section.clearButton()->click(); // no file now
     panel.syncNow();
-    EXPECT_TRUE(model.storageWarnings().empty());
+    EXPECT_TRUE(model.state().storageWarnings().empty());
     EXPECT_TRUE(section.isVisibleTo(&panel));
 }
 
@@ -131,7 +132,7 @@ TEST(HistorySection, RecordingOffShowsNoSectionAndNeverReadsTheFile) {
     int reads = 0;
     SnippetsPanelView panel(*fixture.state, *fixture.window.model, [&](std::string_view query) {
         ++reads;
-        return fixture.window.model->stores().history.search(query);
+        return fixture.window.model->state().stores().history.search(query);
     });
     panel.show();
     panel.syncNow();

@@ -101,7 +101,7 @@ TEST(HostsPanelKnownHosts, TheFirstShowMarksTheFirstSixtyHostsOnly) {
         hosts.push_back(
             savedHost("host-" + std::to_string(index), "host-" + std::to_string(index) + ".test"));
     hosts.back().isFavorite = true; // shown first, checked never
-    model.setManualHosts(hosts);
+    model.state().setManualHosts(hosts);
 
     HostsPanelView panel(*fixture.state, model);
     EXPECT_FALSE(panel.isCheckingKnownHosts()); // not before it shows
@@ -141,7 +141,7 @@ public:
 TEST(HostsPanelKnownHosts, EndingThePanelStopsItsPassesAndTheirChildren) {
     HostsPanelFixture fixture;
     AppModel& model = *fixture.window.model;
-    model.setManualHosts({savedHost("one", "one.test"), savedHost("two", "two.test")});
+    model.state().setManualHosts({savedHost("one", "one.test"), savedHost("two", "two.test")});
     auto panel = std::make_unique<HostsPanelView>(*fixture.state, model, std::make_shared<SleepingRunner>());
     panel->show();
     panel->refresh(); // a second pass beside the first

@@ -31,7 +31,7 @@ struct HostsPanelFixture {
     }
 
     std::vector<SSHHostProfile> storedHosts() const {
-        return window.model->hostStore().load().value().value_or(std::vector<SSHHostProfile>{});
+        return window.model->state().hostStore().load().value().value_or(std::vector<SSHHostProfile>{});
     }
 
     static std::vector<std::string> headingTexts(const HostsPanelView& panel) {

@@ -37,7 +37,7 @@ TEST(HostsPanel, TheInspectorShowsGroupedHostsWithPlainTextLabels) {
     AppModel& model = *fixture.window.model;
     SSHHostProfile favourite = savedHost("<b>x</b>", "bold.example");
     favourite.isFavorite = true;
-    model.setManualHosts(
+    model.state().setManualHosts(
         {savedHost("api", "api.example", "Work"), favourite, savedHost("plain", "plain.example")});
     model.toggleInspector(InspectorKind::hosts, *fixture.state);
     QCoreApplication::processEvents();
@@ -70,7 +70,7 @@ TEST(HostsPanel, UpdatesKeepTheFilterCaretTheScrollAndTheRowWidgets) {
     std::vector<SSHHostProfile> hosts;
     for (int index = 0; index < 40; ++index)
         hosts.push_back(savedHost("host-" + std::to_string(index), "h" + std::to_string(index) + ".example"));
-    model.setManualHosts(hosts);
+    model.state().setManualHosts(hosts);
     HostsPanelView panel(*fixture.state, model);
     panel.resize(360, 320);
     panel.show();
@@ -83,7 +83,7 @@ TEST(HostsPanel, UpdatesKeepTheFilterCaretTheScrollAndTheRowWidgets) {
     const std::vector<HostRow*> before = panel.rows();
 
     hosts[5].label = "host-renamed";
-    model.setManualHosts(hosts);
+    model.state().setManualHosts(hosts);
     panel.syncNow();
 
     EXPECT_EQ(panel.filterField()->cursorPosition(), 2);
@@ -120,8 +120,8 @@ TEST(HostsPanel, ContextMenuEditsAndDeletesOnlySavedHosts) {
     HostsPanelFixture fixture(configWithTwoHosts);
     AppModel& model = *fixture.window.model;
     const SSHHostProfile saved = savedHost("api", "api.example");
-    model.setManualHosts({saved});
-    model.saveHosts();
+    model.state().setManualHosts({saved});
+    model.state().saveHosts();
     HostsPanelView panel(*fixture.state, model);
     panel.show();
 
@@ -148,7 +148,7 @@ TEST(HostsPanel, ContextMenuEditsAndDeletesOnlySavedHosts) {
     model.dismissSheet(*fixture.state);
 
     menu->actions()[4]->trigger(); // Delete
-    EXPECT_TRUE(model.manualHosts().empty());
+    EXPECT_TRUE(model.state().manualHosts().empty());
     EXPECT_TRUE(fixture.storedHosts().empty());
 }
 
@@ -160,7 +160,7 @@ TEST(HostsPanel, ConnectionsOpenInThePanelsWindow) {
     SSHHostProfile host = savedHost("Database", "127.0.0.1");
     host.user = "deploy";
     host.port = test::freeLoopbackPort();
-    model.setManualHosts({host});
+    model.state().setManualHosts({host});
     HostsPanelView panel(state, model);
     panel.show();
     HostRow& row = *panel.rows().front();

@@ -26,7 +26,7 @@ TEST(HostsPanelSessions, TheDotCountsRunningSshPanesOfEveryWindow) {
     fixture.makeModel();
     AppModel& model = *fixture.model;
     const SSHHostProfile host = savedHost("Loopback", "loopback");
-    model.setManualHosts({host});
+    model.state().setManualHosts({host});
     const std::vector<std::string> sshArguments{"-F", sshd.file("ssh_config"), "-tt", "loopback"};
 
     // Each pane waits in a background tab, unstarted, until its command line points at the test server's
@@ -34,11 +34,11 @@ TEST(HostsPanelSessions, TheDotCountsRunningSshPanesOfEveryWindow) {
     const auto connect = [&](WindowState& state, std::size_t tab, const std::string& program,
                              std::vector<std::string> arguments) -> TerminalSession& {
         const PaneID pane = state.tabs()[tab].panes.front().id;
-        TerminalSession& session = *model.session(pane);
+        TerminalSession& session = *model.panes().session(pane);
         EXPECT_FALSE(session.status().isRunning());
         session.setRequest(LaunchRequest::program(program, std::move(arguments)));
         model.selectTab(state.tabs()[tab].id, state);
-        model.startIfNeeded(pane);
+        model.panes().startIfNeeded(pane);
         return session;
     };
     const auto linked = [](TerminalSession& session, const std::string& mark) {

@@ -99,7 +99,8 @@ struct RunningWindow {
 
 TEST(PanelsSystem, TheSnippetEditorSavesOnReturnFromEveryFieldAndCancelsOnEscape) {
     Snippet stored = testing::makeSnippet("disk", "df -h");
-    RunningWindow running(InspectorKind::snippets, [&](AppModel& model) { model.setSnippets({stored}); });
+    RunningWindow running(InspectorKind::snippets,
+                          [&](AppModel& model) { model.state().setSnippets({stored}); });
     ASSERT_TRUE(running.ready);
     auto& panel = static_cast<SnippetsPanelView&>(*running.panel());
     AppModel& model = *running.model;
@@ -129,17 +130,17 @@ TEST(PanelsSystem, TheSnippetEditorSavesOnReturnFromEveryFieldAndCancelsOnEscape
         ASSERT_TRUE(xdotool(test::click(RunningWindow::centreOf(*field))));
         ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
         ASSERT_TRUE(xdotool({"key", "End", "type", "--delay", "30", " x"}));
-        ASSERT_TRUE(waitUntil([&] { return panel.editor()->edited() != model.snippets().front(); }));
+        ASSERT_TRUE(waitUntil([&] { return panel.editor()->edited() != model.state().snippets().front(); }));
         if (c.name == "Return in the name")
             running.screenshot("snippet-editor");
         ASSERT_TRUE(xdotool({"key", QString::fromStdString(c.key)}));
         ASSERT_TRUE(waitUntil([&] { return panel.editor() == nullptr; }));
-        const Snippet& now = model.snippets().front();
+        const Snippet& now = model.state().snippets().front();
         EXPECT_EQ(now.name, c.expectedName);
         EXPECT_EQ(now.templateText, c.expectedCommand);
         EXPECT_EQ(now.note, c.expectedNote);
     }
-    EXPECT_EQ(model.stores().snippets.load().value()->front(), model.snippets().front());
+    EXPECT_EQ(model.state().stores().snippets.load().value()->front(), model.state().snippets().front());
     model.terminateAllSessions();
 }
 
@@ -147,7 +148,8 @@ TEST(PanelsSystem, AHostsContextMenuOpensUnderThePointerAndConnects) {
     // Nothing listens on the port: the ssh the new tab starts fails at once, with no name looked up.
     SSHHostProfile saved = testing::savedHost("Build box", "127.0.0.1", "lab");
     saved.port = test::freeLoopbackPort();
-    RunningWindow running(InspectorKind::hosts, [&](AppModel& model) { model.setManualHosts({saved}); });
+    RunningWindow running(InspectorKind::hosts,
+                          [&](AppModel& model) { model.state().setManualHosts({saved}); });
     ASSERT_TRUE(running.ready);
     auto& panel = static_cast<HostsPanelView&>(*running.panel());
     ASSERT_EQ(panel.rows().size(), 1u);
@@ -183,17 +185,17 @@ TEST(PanelsSystem, ScreenshotsOfBothPanels) {
         web.proxyJump = "bastion";
         SSHHostProfile star = testing::savedHost("<b>x</b>", "10.0.0.7");
         star.isFavorite = true;
-        model.setManualHosts({web, star, testing::savedHost("nas", "192.168.1.20")});
+        model.state().setManualHosts({web, star, testing::savedHost("nas", "192.168.1.20")});
         Snippet tail = testing::makeSnippet("Follow a log", "tail -n {{lines:200}} -f {{file}}", true);
-        model.setSnippets({tail, testing::makeSnippet("Disk usage", "df -h"),
-                           testing::makeSnippet("<b>x</b>", "echo '<i>plain</i>'")});
-        AppSettings settings = model.settings();
+        model.state().setSnippets({tail, testing::makeSnippet("Disk usage", "df -h"),
+                                   testing::makeSnippet("<b>x</b>", "echo '<i>plain</i>'")});
+        AppSettings settings = model.state().settings();
         settings.recordHistory = true;
-        model.setSettings(settings);
+        model.state().setSettings(settings);
         const SystemTime date = *parseIso8601("2026-11-01T15:04:00Z");
         for (const char* command : {"git status", "ls -la /var/log", "kubectl get pods -A"})
-            model.stores().history.append(HistoryEntry{date, command, {}, {}, "snippet"}, true, false,
-                                          [](const std::string& text) { return text; });
+            model.state().stores().history.append(HistoryEntry{date, command, {}, {}, "snippet"}, true, false,
+                                                  [](const std::string& text) { return text; });
     };
     {
         RunningWindow running(InspectorKind::hosts, prepare);

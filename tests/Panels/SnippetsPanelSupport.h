@@ -23,16 +23,16 @@ inline Snippet makeSnippet(std::string name, std::string command, bool favorite 
 struct SnippetsPanelFixture {
     explicit SnippetsPanelFixture(std::vector<Snippet> snippets = {}) {
         window.makeModel();
-        window.model->setSnippets(std::move(snippets));
+        window.model->state().setSnippets(std::move(snippets));
         state = &window.open();
         pane = *state->focusedPane();
-        session = window.model->session(pane);
-        window.model->startIfNeeded(pane);
+        session = window.model->panes().session(pane);
+        window.model->panes().startIfNeeded(pane);
         EXPECT_TRUE(waitUntil([&] { return session->status().isRunning(); }));
     }
 
     std::optional<std::vector<Snippet>> storedSnippets() const {
-        return window.model->stores().snippets.load().value();
+        return window.model->state().stores().snippets.load().value();
     }
 
     static std::vector<std::string> rowNames(const SnippetsPanelView& panel) {
@@ -43,9 +43,9 @@ struct SnippetsPanelFixture {
     }
 
     void setRecording(bool on) {
-        AppSettings settings = window.model->settings();
+        AppSettings settings = window.model->state().settings();
         settings.recordHistory = on;
-        window.model->setSettings(settings);
+        window.model->state().setSettings(settings);
     }
 
     WindowFixture window;

@@ -73,7 +73,7 @@ TEST(SnippetsPanel, UpdatesKeepTheCaretsTheScrollAndTheRowWidgets) {
     const std::vector<SnippetRow*> before = panel.rows();
 
     snippets[3].templateText = "echo changed";
-    model.setSnippets(snippets);
+    model.state().setSnippets(snippets);
     panel.syncNow();
 
     EXPECT_TRUE(panel.filterField()->hasFocus() || !panel.isActiveWindow());
@@ -166,7 +166,7 @@ TEST(SnippetEditor, SaveDeleteAndCancelReachTheSnippetsFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto before = model.snippets();
+        const auto before = model.state().snippets();
         const auto found =
             std::find_if(before.begin(), before.end(), [&](const Snippet& s) { return s.id == edited.id; });
         ASSERT_NE(found, before.end());
@@ -178,18 +178,18 @@ TEST(SnippetEditor, SaveDeleteAndCancelReachTheSnippetsFile) {
         QCoreApplication::processEvents();
         EXPECT_EQ(panel.editor(), nullptr);
         if (c.stored.empty()) {
-            EXPECT_EQ(model.snippets(), before);
+            EXPECT_EQ(model.state().snippets(), before);
             continue;
         }
         EXPECT_EQ(namesOf(fixture.storedSnippets()), c.stored);
-        EXPECT_EQ(namesOf(model.snippets()), c.stored);
+        EXPECT_EQ(namesOf(model.state().snippets()), c.stored);
         if (c.stored.back() == "edited") {
-            EXPECT_TRUE(model.snippets().back().isFavorite);
-            EXPECT_EQ(model.snippets().back().note, "disk");
-            EXPECT_EQ(model.snippets().back().templateText.find('\n'), std::string::npos);
+            EXPECT_TRUE(model.state().snippets().back().isFavorite);
+            EXPECT_EQ(model.state().snippets().back().note, "disk");
+            EXPECT_EQ(model.state().snippets().back().templateText.find('\n'), std::string::npos);
         }
     }
-    EXPECT_EQ(model.snippets().back().id, kept.id);
+    EXPECT_EQ(model.state().snippets().back().id, kept.id);
 }
 
 TEST(SnippetEditor, NewSnippetsAreAddedOnlyWhenCompleteAndDeleteStillWrites) {
@@ -211,7 +211,7 @@ TEST(SnippetEditor, NewSnippetsAreAddedOnlyWhenCompleteAndDeleteStillWrites) {
     QTest::keyClicks(panel.editor()->nameField(), "tail");
     QTest::keyClick(panel.editor()->nameField(), Qt::Key_Return); // no command yet: nothing added
     QCoreApplication::processEvents();
-    EXPECT_EQ(namesOf(model.snippets()), (std::vector<std::string>{"kept"}));
+    EXPECT_EQ(namesOf(model.state().snippets()), (std::vector<std::string>{"kept"}));
 
     panel.newButton()->click();
     QTest::keyClicks(panel.editor()->nameField(), "tail");
@@ -219,7 +219,7 @@ TEST(SnippetEditor, NewSnippetsAreAddedOnlyWhenCompleteAndDeleteStillWrites) {
     panel.editor()->saveButton()->click();
     QCoreApplication::processEvents();
     EXPECT_EQ(namesOf(fixture.storedSnippets()), (std::vector<std::string>{"kept", "tail"}));
-    EXPECT_FALSE(model.snippets().back().isFavorite);
+    EXPECT_FALSE(model.state().snippets().back().isFavorite);
 }
 
 TEST(SnippetEditor, WindowChordsWaitWhileItShows) {

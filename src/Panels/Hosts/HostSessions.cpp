@@ -1,19 +1,21 @@
 #include "Panels/Hosts/HostSessions.h"
 
-#include "AppCore/AppModel.h"
+#include "AppCore/AppWindows.h"
+#include "AppCore/PaneSessions.h"
+#include "TerminalCore/TerminalSession.h"
 
 namespace ravlen::HostSessions {
 
-int openCount(const AppModel& model, std::string_view alias) {
+int openCount(const AppWindows& windows, const PaneSessions& panes, std::string_view alias) {
     int count = 0;
-    for (const WindowState* window : model.windows()) {
+    for (const WindowState* window : windows.list()) {
         for (const PaneID& pane : window->allPanes()) {
             const auto index = window->tabIndex(pane);
             const PaneDescriptor* descriptor = index ? window->tabs()[*index].descriptor(pane) : nullptr;
             const auto* ssh = descriptor ? std::get_if<SessionKind::Ssh>(&descriptor->kind.value) : nullptr;
             if (!ssh || ssh->hostAlias != alias)
                 continue;
-            const TerminalSession* session = model.session(pane);
+            const TerminalSession* session = panes.session(pane);
             if (session && session->status().isRunning())
                 ++count;
         }

@@ -6,11 +6,12 @@
 
 namespace ravlen {
 
-class AppModel;
+class AppWindows;
+class PaneSessions;
 
 namespace HostSessions {
 
-int openCount(const AppModel& model, std::string_view alias);
+int openCount(const AppWindows& windows, const PaneSessions& panes, std::string_view alias);
 
 } // namespace HostSessions
 } // namespace ravlen

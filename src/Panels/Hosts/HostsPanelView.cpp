@@ -88,10 +88,10 @@ HostsPanelView::HostsPanelView(WindowState& state, AppModel& model,
 
     const auto schedule = [this] { syncCall_.schedule(); };
     for (auto signal :
-         {&AppModel::configHostsChanged, &AppModel::manualHostsChanged, &AppModel::settingsChanged,
-          &AppModel::systemIsDarkChanged, &AppModel::increaseContrastChanged})
-        connect(&model_, signal, this, schedule);
-    connect(&model_, &AppModel::windowsChanged, this, [this] {
+         {&AppState::configHostsChanged, &AppState::manualHostsChanged, &AppState::settingsChanged,
+          &AppState::systemIsDarkChanged, &AppState::increaseContrastChanged})
+        connect(&model_.state(), signal, this, schedule);
+    connect(&model_.windows(), &AppWindows::windowsChanged, this, [this] {
         watchSessions();
         syncCall_.schedule();
     });
@@ -108,9 +108,9 @@ void HostsPanelView::watchSessions() {
         watchSessions();
         syncCall_.schedule();
     };
-    for (WindowState* window : model_.windows())
+    for (WindowState* window : model_.windows().list())
         sessionWatches_.push_back(connect(window, &WindowState::tabsChanged, this, changed));
-    for (const auto& [pane, session] : model_.sessions())
+    for (const auto& [pane, session] : model_.panes().sessions())
         sessionWatches_.push_back(
             connect(session, &TerminalSession::statusChanged, this, [this] { syncCall_.schedule(); }));
 }
@@ -121,7 +121,7 @@ void HostsPanelView::syncNow() {
 }
 
 void HostsPanelView::applyPalette() {
-    const Palette palette = panelPalette(model_);
+    const Palette palette = panelPalette(model_.state());
     if (palette == palette_ && paletteApplied_)
         return;
     palette_ = palette;
@@ -139,7 +139,7 @@ void HostsPanelView::applyPalette() {
 void HostsPanelView::sync() {
     syncCall_.cancel();
     applyPalette();
-    const auto merged = SSHHostProfile::merge(model_.configHosts(), model_.manualHosts());
+    const auto merged = SSHHostProfile::merge(model_.state().configHosts(), model_.state().manualHosts());
     const std::string filter = filter_->text().toStdString();
     const auto groups = HostList::groups(merged, filter);
     noHosts_->setVisible(groups.empty());
@@ -174,9 +174,9 @@ void HostsPanelView::showGroups(const std::vector<HostList::Group>& groups) {
         for (std::size_t row = 0; row < group.hosts.size(); ++row) {
             const SSHHostProfile& host = group.hosts[row];
             const auto known = known_.find(host.id);
-            section.rows[row]->setHost(host, HostSessions::openCount(model_, host.host),
-                                       known == known_.end() ? std::nullopt : std::optional(known->second),
-                                       palette_);
+            section.rows[row]->setHost(
+                host, HostSessions::openCount(model_.windows(), model_.panes(), host.host),
+                known == known_.end() ? std::nullopt : std::optional(known->second), palette_);
         }
     }
 }
@@ -231,12 +231,12 @@ void HostsPanelView::showEvent(QShowEvent* event) {
 void HostsPanelView::refresh() {
     const std::string& home = model_.environment().homeFolder;
     const SSHConfigParser parser{SSHConfigFileSystem::live(), home, 16};
-    model_.setConfigHosts(parser.parseFile(KnownHostCheck::configPath(home)).hosts());
+    model_.state().setConfigHosts(parser.parseFile(KnownHostCheck::configPath(home)).hosts());
     startKnownPass();
 }
 
 void HostsPanelView::startKnownPass() {
-    auto hosts = SSHHostProfile::merge(model_.configHosts(), model_.manualHosts());
+    auto hosts = SSHHostProfile::merge(model_.state().configHosts(), model_.state().manualHosts());
     if (hosts.size() > knownHostsLimit)
         hosts.resize(knownHostsLimit);
     const std::string pass = "known-hosts-" + std::to_string(++passCount_);
@@ -265,8 +265,8 @@ void HostsPanelView::checkNext(const std::string& pass,
 }
 
 void HostsPanelView::toggleFavorite(const SSHHostProfile& host) {
-    model_.setManualHosts(HostList::toggledFavorite(model_.manualHosts(), host));
-    model_.saveHosts();
+    model_.state().setManualHosts(HostList::toggledFavorite(model_.state().manualHosts(), host));
+    model_.state().saveHosts();
 }
 
 void HostsPanelView::connectInNewTab(const SSHHostProfile& host) {
@@ -289,8 +289,8 @@ void HostsPanelView::edit(const SSHHostProfile& host) {
 }
 
 void HostsPanelView::remove(const SSHHostProfile& host) {
-    model_.setManualHosts(HostList::without(model_.manualHosts(), host.id));
-    model_.saveHosts();
+    model_.state().setManualHosts(HostList::without(model_.state().manualHosts(), host.id));
+    model_.state().saveHosts();
 }
 
 } // namespace ravlen

@@ -27,7 +27,9 @@ SnippetsPanelView::SnippetsPanelView(WindowState& state, AppModel& model, Histor
     setObjectName(QStringLiteral("SnippetsPanel"));
     setAutoFillBackground(true);
     if (!search)
-        search = [&model](std::string_view query) { return model.stores().history.search(query); };
+        search = [&state = model.state()](std::string_view query) {
+            return state.stores().history.search(query);
+        };
     header_ = new PanelHeader(QString::fromUtf8(SnippetsPanelTexts::title),
                               QString::fromUtf8(SnippetsPanelTexts::subtitle));
 
@@ -73,9 +75,9 @@ SnippetsPanelView::SnippetsPanelView(WindowState& state, AppModel& model, Histor
     const auto schedule = [this] { syncCall_.schedule(); };
     connect(filter_, &QLineEdit::textChanged, this, schedule);
     connect(history_, &HistorySection::queryChanged, this, schedule);
-    for (auto signal : {&AppModel::snippetsChanged, &AppModel::settingsChanged,
-                        &AppModel::systemIsDarkChanged, &AppModel::increaseContrastChanged})
-        connect(&model_, signal, this, schedule);
+    for (auto signal : {&AppState::snippetsChanged, &AppState::settingsChanged,
+                        &AppState::systemIsDarkChanged, &AppState::increaseContrastChanged})
+        connect(&model_.state(), signal, this, schedule);
     connect(newButton_, &QPushButton::clicked, this, [this] {
         Snippet fresh;
         fresh.id = Uuid::random();
@@ -86,7 +88,7 @@ SnippetsPanelView::SnippetsPanelView(WindowState& state, AppModel& model, Histor
             model_.insert(command, *pane);
     });
     connect(history_, &HistorySection::clearRequested, this, [this] {
-        model_.stores().history.clear();
+        model_.state().stores().history.clear();
         syncCall_.schedule();
     });
     sync();
@@ -102,7 +104,7 @@ void SnippetsPanelView::syncNow() {
 }
 
 void SnippetsPanelView::applyPalette() {
-    const Palette palette = panelPalette(model_);
+    const Palette palette = panelPalette(model_.state());
     if (palette == palette_ && paletteApplied_)
         return;
     palette_ = palette;
@@ -117,7 +119,7 @@ void SnippetsPanelView::applyPalette() {
 void SnippetsPanelView::sync() {
     syncCall_.cancel();
     applyPalette();
-    const auto shown = SnippetList::shown(model_.snippets(), filter_->text().toStdString());
+    const auto shown = SnippetList::shown(model_.state().snippets(), filter_->text().toStdString());
     while (rows_.size() > shown.size()) {
         delete rows_.back();
         rows_.pop_back();
@@ -130,7 +132,7 @@ void SnippetsPanelView::sync() {
         rows_[index]->setSnippet(shown[index], palette_);
 
     // Recording off: no section, and the history file is not read.
-    const bool recording = model_.settings().recordHistory;
+    const bool recording = model_.state().settings().recordHistory;
     history_->setVisible(recording);
     if (recording)
         history_->rebuild(palette_);
@@ -145,14 +147,14 @@ SnippetRow* SnippetsPanelView::makeRow() {
 }
 
 void SnippetsPanelView::toggleFavorite(const Uuid& id) {
-    std::vector<Snippet> snippets = model_.snippets();
+    std::vector<Snippet> snippets = model_.state().snippets();
     const auto found =
         std::find_if(snippets.begin(), snippets.end(), [&](const Snippet& each) { return each.id == id; });
     if (found == snippets.end())
         return;
     found->isFavorite = !found->isFavorite;
-    model_.setSnippets(std::move(snippets));
-    model_.saveSnippets();
+    model_.state().setSnippets(std::move(snippets));
+    model_.state().saveSnippets();
 }
 
 void SnippetsPanelView::use(const Uuid& id) {
@@ -169,13 +171,13 @@ void SnippetsPanelView::edit(const Snippet& snippet) {
     auto* editor = new SnippetEditor(
         snippet,
         [this](const Snippet& copy) {
-            model_.setSnippets(SnippetList::saved(model_.snippets(), copy));
-            model_.saveSnippets();
+            model_.state().setSnippets(SnippetList::saved(model_.state().snippets(), copy));
+            model_.state().saveSnippets();
             closeEditor();
         },
         [this, opened] {
-            model_.setSnippets(SnippetList::deleted(model_.snippets(), opened));
-            model_.saveSnippets();
+            model_.state().setSnippets(SnippetList::deleted(model_.state().snippets(), opened));
+            model_.state().saveSnippets();
             closeEditor();
         },
         [this] { closeEditor(); });
