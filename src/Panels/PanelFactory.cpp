@@ -1,5 +1,6 @@
 #include "Panels/PanelFactory.h"
 
+#include "Panels/Assistant/AssistantPanelView.h"
 #include "Panels/Git/GitPanelView.h"
 #include "Views/Root/InspectorView.h"
 
@@ -10,6 +11,7 @@ QWidget* make(InspectorKind kind, WindowState& state, AppModel& model) {
     case InspectorKind::git:
         return new GitPanelView(state, model);
     case InspectorKind::assistant:
+        return new AssistantPanelView(state, model);
     case InspectorKind::hosts:
     case InspectorKind::snippets:
         break;
