@@ -15,6 +15,8 @@
 #include "Views/Chrome/InspectorCard.h"
 #include "Views/Root/InspectorView.h"
 #include "Views/WindowTestSupport.h"
+#include "common/CaseTable.h"
+#include "common/SessionTestSupport.h"
 #include "common/TestHttpServer.h"
 
 #include <QCoreApplication>

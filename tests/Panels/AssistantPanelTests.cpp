@@ -25,6 +25,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::AssistantPanelFixture;
 using testing::chatAnswer;
+using testing::contains;
 using testing::localProvider;
 using testing::Reply;
 using testing::TestHttpServer;
@@ -33,10 +34,6 @@ using testing::waitUntil;
 const std::string githubToken = "ghp_" + std::string(36, 'a');
 const std::string otherGithubToken = "ghp_" + std::string(36, 'b');
 const std::string jwt = "eyJhbGciOi.eyJzdWIiOi.sig-_x";
-
-bool contains(const std::string& text, const std::string& needle) {
-    return text.find(needle) != std::string::npos;
-}
 
 TEST(AssistantPanel, OffItExplainsItselfAndTheButtonTurnsItOn) {
     AssistantPanelFixture fixture(std::nullopt, false);
