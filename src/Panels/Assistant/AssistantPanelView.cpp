@@ -85,7 +85,7 @@ AssistantPanelView::AssistantPanelView(WindowState& state, AppModel& model, Tool
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, this, [this] { pressSendByReturn(); });
     }
-    connect(qApp, &QApplication::focusChanged, this, [this] { updateReturnShortcut(); });
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this] { updateReturnShortcut(); });
 
     const auto schedule = [this] { syncCall_.schedule(); };
     connect(&model_, &AppModel::settingsChanged, this, schedule);
@@ -99,6 +99,11 @@ AssistantPanelView::AssistantPanelView(WindowState& state, AppModel& model, Tool
           &AssistantModel::paneChanged})
         connect(&assistant_, signal, this, schedule);
     sync();
+}
+
+AssistantPanelView::~AssistantPanelView() {
+    // The widget's own teardown moves the focus, which must not call back into this half-destroyed panel.
+    disconnect(focusWatch_);
 }
 
 void AssistantPanelView::syncNow() {

@@ -32,6 +32,7 @@ public:
     // `tools` finds the agent tools; the process's shared lookup unless a test hands in its own.
     AssistantPanelView(WindowState& state, AppModel& model, QWidget* parent = nullptr);
     AssistantPanelView(WindowState& state, AppModel& model, ToolLocator& tools, QWidget* parent = nullptr);
+    ~AssistantPanelView() override;
 
     // Redraws now instead of on the next turn of the event loop.
     void syncNow();
@@ -68,6 +69,7 @@ private:
     AssistantBody* body_ = nullptr;
     QShortcut* returnKey_ = nullptr;
     QShortcut* enterKey_ = nullptr;
+    QMetaObject::Connection focusWatch_;
 
     CoalescedCall syncCall_{*this, [this] { sync(); }};
 };
