@@ -307,8 +307,10 @@ TEST(AssistantPanel, TheAnswerShowsLiterallyWithRowsNoteUsageAndBadges) {
     EXPECT_EQ(answer.rows()[0]->commandLabel()->textFormat(), Qt::PlainText);
     EXPECT_EQ(answer.rows()[0]->badge()->text(), "NO KNOWN RISK");
     EXPECT_EQ(answer.rows()[1]->badge()->text(), "DESTRUCTIVE");
-    EXPECT_EQ(answer.rows()[0]->insertButton()->toolTip().contains("Place at the prompt without running"),
-              true);
+    EXPECT_TRUE(answer.rows()[0]->insertButton()->toolTip().contains("Place at the prompt without running"));
+    // "Review & Run…" shows its ampersand rather than underlining the R.
+    EXPECT_EQ(answer.rows()[0]->reviewButton()->text(), "Review && Run\u2026");
+    EXPECT_TRUE(QKeySequence::mnemonic(answer.rows()[0]->reviewButton()->text()).isEmpty());
 
     const Palette palette = panelPalette(fixture.model());
     const QColor rowFill = toQColor(palette.theme.background);
