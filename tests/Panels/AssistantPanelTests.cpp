@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -383,6 +384,43 @@ TEST(AssistantPanel, ReturnSendsOnlyFromThePanelOutsideTheQuestion) {
     ASSERT_TRUE(fixture.settled());
     EXPECT_EQ(fixture.assistant().requestsSent(), 1);
     EXPECT_EQ(server.received().size(), 1u);
+}
+
+} // namespace
+} // namespace ravlen
+
+namespace ravlen {
+namespace {
+
+TEST(AssistantPanel, TheQuestionGrowsFromThreeToEightLinesAndThePayloadStopsAt200) {
+    TestHttpServer server([](const auto&) { return testing::Reply{200, {}, chatAnswer("ok")}; });
+    AssistantPanelFixture fixture;
+    fixture.useProvider(localProvider(server.url("/v1")));
+    AssistantPanelView& panel = *fixture.openPanel();
+    GrowingTextEdit& field = *panel.body()->questionField();
+    const auto heightFor = [&](int lines) {
+        QStringList text;
+        for (int line = 0; line < lines; ++line)
+            text << QStringLiteral("line %1").arg(line);
+        AssistantPanelFixture::ask(panel, "");
+        field.setPlainText(text.join('\n'));
+        QCoreApplication::processEvents();
+        return field.height();
+    };
+    const int one = heightFor(1);
+    EXPECT_EQ(heightFor(3), one);
+    const int four = heightFor(4);
+    EXPECT_GT(four, one);
+    const int eight = heightFor(8);
+    EXPECT_GT(eight, four);
+    EXPECT_EQ(heightFor(30), eight);
+    EXPECT_TRUE(field.verticalScrollBar()->maximum() > 0);
+
+    // Thirty lines of question make a payload taller than its box: it scrolls inside, 200 high.
+    AssistantPanelFixture::previewRequest(panel);
+    ASSERT_TRUE(fixture.assistant().preview());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel.body()->previewView()->payloadBox()->height(), RequestPreviewView::payloadHeightLimit);
 }
 
 } // namespace
