@@ -6,6 +6,7 @@
 #include "Views/Sheets/CommandConfirmSheet.h"
 #include "Views/Sheets/SheetHost.h"
 
+#include <QLabel>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -98,15 +99,17 @@ TEST(AssistantShell, InsertLeavesTheProposalAtThePromptOfItsPaneUnrun) {
     ASSERT_EQ(shell.fixture.assistant().pane(), shell.bashPane);
     struct Case {
         std::string input;
+        QString row; // as the answer's row shows it
         std::string shown;
     };
     const std::vector<Case> cases{
-        {"echo RAN\necho TWO", "rv> echo RAN echo TWO"},
-        {"echo RAN\x0f", "rv> echo RAN"},
-        {"echo RAN\r#end", "rv> echo RAN #end"},
+        {"echo RAN\necho TWO", "echo RAN\\x0Aecho TWO", "rv> echo RAN echo TWO"},
+        {"echo RAN\x0f", "echo RAN\\x0F", "rv> echo RAN"},
+        {"echo RAN\r#end", "echo RAN\\x0D#end", "rv> echo RAN #end"},
     };
     test::forEachCase(cases, [&](const Case& c) {
         ProposalRow& row = shell.propose(c.input);
+        EXPECT_EQ(row.commandLabel()->text(), c.row);
         QTest::mouseClick(row.insertButton(), Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] { return shell.promptLine() == c.shown; })) << shell.promptLine();
         EXPECT_EQ(shell.fixture.state->focusedPane(), shell.bashPane);
