@@ -313,21 +313,29 @@ TEST(AssistantPanel, TheAnswerShowsLiterallyWithRowsNoteUsageAndBadges) {
     EXPECT_EQ(answer.rows()[0]->reviewButton()->text(), "Review && Run\u2026");
     EXPECT_TRUE(QKeySequence::mnemonic(answer.rows()[0]->reviewButton()->text()).isEmpty());
 
-    const Palette palette = panelPalette(fixture.model());
-    const QColor rowFill = toQColor(palette.theme.background);
-    struct Case {
-        std::size_t row;
-        QColor colour;
-    };
-    const bool dark = palette.theme.isDark;
-    const std::vector<Case> cases{{0, palette.ansi(dark ? 10 : 2)}, {1, palette.ansi(dark ? 9 : 1)}};
-    for (const Case& c : cases) {
-        ProposalRow& row = *answer.rows()[c.row];
-        EXPECT_EQ(row.badge()->colour(), c.colour);
-        const BadgeLook look = lookAt(row);
-        EXPECT_TRUE(near(look.fill, blend(rowFill, c.colour, 0.2)))
-            << look.fill.name().toStdString() << " for " << c.colour.name().toStdString();
-        EXPECT_TRUE(look.inked) << c.colour.name().toStdString();
+    // Green and red are terminal colours 2 and 1 on a light theme, the bright 10 and 9 on a dark one.
+    for (const AppearanceMode appearance : {AppearanceMode::light, AppearanceMode::dark}) {
+        AppSettings settings = fixture.model().settings();
+        settings.appearance = appearance;
+        fixture.model().setSettings(settings);
+        panel.syncNow();
+        const Palette palette = panelPalette(fixture.model());
+        const bool dark = appearance == AppearanceMode::dark;
+        ASSERT_EQ(palette.theme.isDark, dark);
+        const QColor rowFill = toQColor(palette.theme.background);
+        struct Case {
+            std::size_t row;
+            QColor colour;
+        };
+        const std::vector<Case> cases{{0, palette.ansi(dark ? 10 : 2)}, {1, palette.ansi(dark ? 9 : 1)}};
+        for (const Case& c : cases) {
+            ProposalRow& row = *answer.rows()[c.row];
+            EXPECT_EQ(row.badge()->colour(), c.colour);
+            const BadgeLook look = lookAt(row);
+            EXPECT_TRUE(near(look.fill, blend(rowFill, c.colour, 0.2)))
+                << look.fill.name().toStdString() << " for " << c.colour.name().toStdString();
+            EXPECT_TRUE(look.inked) << c.colour.name().toStdString();
+        }
     }
 
     // A later redraw keeps the rows (and any selection in them).
