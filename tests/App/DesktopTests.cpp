@@ -399,7 +399,7 @@ TEST(Desktop, TheSettingsChordOpensGeneralAndAToggleThereChangesTheOpenWindow) {
 // The assistant panel on the real X server, sending to a loopback server the test starts: with a preview
 // shown, Return typed in the terminal reaches the shell and sends nothing; Return with the keyboard in the
 // panel (not in the question) sends once. With RAVLEN_ASSISTANT_SCREENSHOTS naming a folder, the window
-// with the answer is kept there as a picture.
+// with the preview and then with the answer is kept there as a picture.
 TEST(Desktop, ReturnSendsTheAssistantsPreviewOnlyFromThePanel) {
     testing::TestHttpServer server([](const testing::ReceivedRequest&) {
         return testing::Reply{
@@ -444,6 +444,16 @@ TEST(Desktop, ReturnSendsTheAssistantsPreviewOnlyFromThePanel) {
         << panel.body()->previewButton()->isVisible() << " window " << window->geometry().x() << ","
         << window->geometry().y() << " " << window->width() << "x" << window->height();
 
+    const char* folder = std::getenv("RAVLEN_ASSISTANT_SCREENSHOTS");
+    const auto keep = [&](const QString& name) {
+        if (folder != nullptr) {
+            test::runFor(std::chrono::milliseconds(400));
+            EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromUtf8(folder) + "/" +
+                                                                             name + ".png"));
+        }
+    };
+    keep("assistant-preview");
+
     // The terminal keeps its Return.
     TerminalSession& shell = *app.focusedSession();
     ASSERT_TRUE(clickOn(*shell.view()));
@@ -463,11 +473,7 @@ TEST(Desktop, ReturnSendsTheAssistantsPreviewOnlyFromThePanel) {
     EXPECT_EQ(server.received().size(), 1u);
     ASSERT_TRUE(waitUntil([&] { return panel.body()->answerView()->rows().size() == 2; }, patience));
 
-    if (const char* folder = std::getenv("RAVLEN_ASSISTANT_SCREENSHOTS")) {
-        test::runFor(std::chrono::milliseconds(400));
-        EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromUtf8(folder) +
-                                                                         "/assistant-answer.png"));
-    }
+    keep("assistant-answer");
 }
 
 } // namespace

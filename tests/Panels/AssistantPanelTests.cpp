@@ -175,6 +175,9 @@ TEST(AssistantPanel, SendsExactlyThePreviewOnceWithSecretsMasked) {
     EXPECT_EQ(shown.maskedLabel()->text(), "2\u00D7 github-token, 1\u00D7 jwt");
     EXPECT_EQ(shown.payloadBox()->toPlainText().toStdString(), preview.payloadText);
     EXPECT_LE(shown.payloadBox()->height(), RequestPreviewView::payloadHeightLimit);
+    // A short payload shows whole, with nothing to scroll.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown.payloadBox()->verticalScrollBar()->maximum(), 0) << preview.payloadText;
     EXPECT_TRUE(body.clearButton()->isVisibleTo(&panel));
 
     // Edited after the preview: not part of the request.

@@ -50,7 +50,10 @@ RequestPreviewView::RequestPreviewView(QWidget* parent) : QWidget(parent) {
         values_[row]->setWordWrap(true);
         values_[row]->setTextInteractionFlags(Qt::TextSelectableByMouse);
         grid->addWidget(labels_[row], row, 0, Qt::AlignLeft | Qt::AlignTop);
-        grid->addWidget(values_[row], row, 1, Qt::AlignLeft | Qt::AlignTop);
+        // No alignment for the value: an aligned label gets its width hint and no height for its width,
+        // so a wrapped value would lose its second line.
+        values_[row]->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        grid->addWidget(values_[row], row, 1);
     }
     grid->setColumnStretch(1, 1);
     layout->addLayout(grid);

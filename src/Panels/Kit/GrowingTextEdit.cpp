@@ -1,6 +1,7 @@
 #include "Panels/Kit/GrowingTextEdit.h"
 
 #include <QEvent>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -18,10 +19,29 @@ GrowingTextEdit::GrowingTextEdit(int minimumLines, int maximumLines, QWidget* pa
 }
 
 int GrowingTextEdit::visualLineCount() const {
+    // Laid out here rather than read from the editor: it lays out only the blocks on screen, and lazily.
+    // The width left once a scroll bar shows, so that showing it never hides a line.
+    const int scrollBar = verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+                              ? 0
+                              : style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const qreal width = this->width() - 2 * frameWidth() - scrollBar - 2 * document()->documentMargin();
     int lines = 0;
     for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next()) {
-        const QTextLayout* layout = block.layout();
-        lines += layout && layout->lineCount() > 0 ? layout->lineCount() : 1;
+        QTextLayout layout(block.text(), font());
+        QTextOption option = document()->defaultTextOption();
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        int blockLines = 0;
+        while (true) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(std::max<qreal>(width, 1));
+            ++blockLines;
+        }
+        layout.endLayout();
+        lines += std::max(blockLines, 1);
     }
     return lines;
 }
@@ -50,8 +70,9 @@ void GrowingTextEdit::changeEvent(QEvent* event) {
 void GrowingTextEdit::fitHeight() {
     const int lines = std::clamp(visualLineCount(), minimumLines_, maximumLines_);
     const QMargins margins = contentsMargins();
+    // The editor counts a line as shown only when it ends a pixel above the bottom margin.
     int height = lines * fontMetrics().lineSpacing() + static_cast<int>(2 * document()->documentMargin()) +
-                 margins.top() + margins.bottom() + 2 * frameWidth();
+                 1 + margins.top() + margins.bottom() + 2 * frameWidth();
     height = std::min(height, heightLimit_);
     if (this->height() != height)
         setFixedHeight(height);
