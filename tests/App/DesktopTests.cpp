@@ -411,11 +411,11 @@ TEST(Desktop, ReturnSendsTheAssistantsPreviewOnlyFromThePanel) {
     });
     RunningApp app;
     ASSERT_TRUE(app.ready());
-    app.model().setProviders({AIProviderConfig::make("local", AIProviderKind::openAICompatible, "Local",
-                                                     *Url::parse(server.url("/v1")), "model-x")});
-    AppSettings settings = app.model().settings();
+    app.model().state().setProviders({AIProviderConfig::make(
+        "local", AIProviderKind::openAICompatible, "Local", *Url::parse(server.url("/v1")), "model-x")});
+    AppSettings settings = app.model().state().settings();
     settings.assistantEnabled = true;
-    app.model().setSettings(settings);
+    app.model().state().setSettings(settings);
     QWidget* window = RunningApp::widgetOf(app.window());
 
     ASSERT_TRUE(app.keys({"ctrl+shift+a"}));

@@ -62,7 +62,7 @@ struct LauncherFixture {
             stubs.install(root / "home" / ".local" / "bin", "claude"); // an install folder after PATH
         }
         tools.emplace(scheduler, stubs.sources(spaced.string() + ":" + (root / "bin").string()));
-        fixture.model().startIfNeeded(testing::firstPane(*fixture.state));
+        fixture.model().panes().startIfNeeded(testing::firstPane(*fixture.state));
         fixture.assistant().setMode(AIMode::agentWorkspace);
     }
 
@@ -136,8 +136,8 @@ TEST(AgentLauncher, OpenInPaneRunsTheToolFromAFolderWithShellCharacters) {
     EXPECT_EQ(state.focusedPane(), added.id);
     EXPECT_EQ(added.kind,
               SessionKind::command(ShellEscaping::escapePath((fixture.spaced / "codex").string())));
-    fixture.fixture.model().startIfNeeded(added.id);
-    TerminalSession* session = fixture.fixture.model().session(added.id);
+    fixture.fixture.model().panes().startIfNeeded(added.id);
+    TerminalSession* session = fixture.fixture.model().panes().session(added.id);
     ASSERT_NE(session, nullptr);
     EXPECT_TRUE(waitUntil([&] { return contains(session->bufferText(), "STUB-codex-RAN"); }))
         << session->bufferText();
@@ -147,12 +147,12 @@ TEST(AgentLauncher, OpenInPaneRunsTheToolFromAFolderWithShellCharacters) {
 TEST(AgentLauncher, TheCommandCenterTakesTheFirstThree) {
     LauncherFixture fixture;
     AppModel& model = fixture.fixture.model();
-    const std::size_t windowsBefore = model.windows().size();
+    const std::size_t windowsBefore = model.windows().list().size();
     QTest::mouseClick(fixture.launcher().commandCenterButton(), Qt::LeftButton);
     QCoreApplication::processEvents();
-    ASSERT_EQ(model.windows().size(), windowsBefore + 1);
+    ASSERT_EQ(model.windows().list().size(), windowsBefore + 1);
     std::vector<SessionKind> commands;
-    for (const TabModel& tab : model.windows().back()->tabs())
+    for (const TabModel& tab : model.windows().list().back()->tabs())
         for (const PaneDescriptor& pane : tab.panes)
             if (std::holds_alternative<SessionKind::Command>(pane.kind.value))
                 commands.push_back(pane.kind);

@@ -43,16 +43,16 @@ struct AssistantPanelFixture {
                                    bool enabled = true) {
         PanelFactory::install();
         window.makeModel();
-        AppSettings settings = window.model->settings();
+        AppSettings settings = window.model->state().settings();
         settings.assistantEnabled = enabled;
-        window.model->setSettings(settings);
+        window.model->state().setSettings(settings);
         state = &window.open(std::move(tabs));
     }
 
     AppModel& model() const { return *window.model; }
     AssistantModel& assistant() const { return window.model->assistant(*state); }
 
-    void useProvider(AIProviderConfig provider) { window.model->setProviders({std::move(provider)}); }
+    void useProvider(AIProviderConfig provider) { window.model->state().setProviders({std::move(provider)}); }
 
     // The panel in the window's inspector, opening it when closed.
     AssistantPanelView* openPanel(WindowState* in = nullptr) {

@@ -46,7 +46,7 @@ TEST(AssistantPanel, OffItExplainsItselfAndTheButtonTurnsItOn) {
     EXPECT_TRUE(panel.offLauncher()->isVisibleTo(&panel));
 
     QTest::mouseClick(panel.enableButton(), Qt::LeftButton);
-    EXPECT_TRUE(fixture.model().settings().assistantEnabled);
+    EXPECT_TRUE(fixture.model().state().settings().assistantEnabled);
     panel.syncNow();
     EXPECT_FALSE(panel.offState()->isVisibleTo(&panel));
     ASSERT_TRUE(panel.body()->isVisibleTo(&panel));
@@ -129,9 +129,9 @@ TEST(AssistantPanel, TheProviderLineAndTheLocalOnlyMark) {
     });
 
     EXPECT_FALSE(body.localOnlyMark()->isVisibleTo(&panel));
-    AppSettings settings = fixture.model().settings();
+    AppSettings settings = fixture.model().state().settings();
     settings.assistantLocalOnly = true;
-    fixture.model().setSettings(settings);
+    fixture.model().state().setSettings(settings);
     panel.syncNow();
     EXPECT_TRUE(body.localOnlyMark()->isVisibleTo(&panel));
 }
@@ -318,11 +318,11 @@ TEST(AssistantPanel, TheAnswerShowsLiterallyWithRowsNoteUsageAndBadges) {
 
     // Green and red are terminal colours 2 and 1 on a light theme, the bright 10 and 9 on a dark one.
     for (const AppearanceMode appearance : {AppearanceMode::light, AppearanceMode::dark}) {
-        AppSettings settings = fixture.model().settings();
+        AppSettings settings = fixture.model().state().settings();
         settings.appearance = appearance;
-        fixture.model().setSettings(settings);
+        fixture.model().state().setSettings(settings);
         panel.syncNow();
-        const Palette palette = panelPalette(fixture.model());
+        const Palette palette = panelPalette(fixture.model().state());
         const bool dark = appearance == AppearanceMode::dark;
         ASSERT_EQ(palette.theme.isDark, dark);
         const QColor rowFill = toQColor(palette.theme.background);
@@ -375,8 +375,8 @@ TEST(AssistantPanel, ReturnSendsOnlyFromThePanelOutsideTheQuestion) {
 
     // In the terminal, Return is the terminal's.
     const PaneID pane = testing::firstPane(*fixture.state);
-    fixture.model().startIfNeeded(pane);
-    TerminalSession& shell = *fixture.model().session(pane);
+    fixture.model().panes().startIfNeeded(pane);
+    TerminalSession& shell = *fixture.model().panes().session(pane);
     ASSERT_TRUE(waitUntil([&] { return shell.status().isRunning(); }));
     RavTerminalView& terminal = *shell.view();
     terminal.setFocus();

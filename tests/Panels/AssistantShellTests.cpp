@@ -27,13 +27,13 @@ using testing::waitUntil;
 // then the focus moves to the other pane.
 struct ShellPanel {
     explicit ShellPanel(bool recordHistory = true) : fixture(tabs(), true) {
-        AppSettings settings = fixture.model().settings();
+        AppSettings settings = fixture.model().state().settings();
         settings.recordHistory = recordHistory;
         settings.privateMode = false;
-        fixture.model().setSettings(settings);
+        fixture.model().state().setSettings(settings);
         fixture.useProvider(localProvider("http://127.0.0.1:9/v1"));
         for (const PaneID& pane : {bashPane, otherPane})
-            fixture.model().startIfNeeded(pane);
+            fixture.model().panes().startIfNeeded(pane);
         prompted = waitUntil([&] { return contains(bash().bufferText(), "rv>"); });
         fixture.model().focus(bashPane, *fixture.state);
         panel = fixture.openPanel();
@@ -54,7 +54,7 @@ struct ShellPanel {
         return {tab};
     }
 
-    TerminalSession& bash() const { return *fixture.model().session(bashPane); }
+    TerminalSession& bash() const { return *fixture.model().panes().session(bashPane); }
     std::string promptLine() const {
         const std::string text = bash().bufferText();
         const std::size_t end = text.rfind('\n');
@@ -123,7 +123,7 @@ TEST(AssistantShell, InsertLeavesTheProposalAtThePromptOfItsPaneUnrun) {
     ASSERT_TRUE(waitUntil([&] { return shell.promptLine() == "rv> echo RAN"; }));
     QTest::keyClick(shell.bash().view(), Qt::Key_Return);
     EXPECT_TRUE(waitUntil([&] { return contains(shell.bash().bufferText(), "\nRAN"); }));
-    EXPECT_TRUE(shell.fixture.model().stores().history.entries().empty());
+    EXPECT_TRUE(shell.fixture.model().state().stores().history.entries().empty());
 }
 
 TEST(AssistantShell, ReviewAndRunGoesThroughTheSheetAndRecordsOnlyWhatRan) {
@@ -138,7 +138,7 @@ TEST(AssistantShell, ReviewAndRunGoesThroughTheSheetAndRecordsOnlyWhatRan) {
     QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
     ASSERT_TRUE(shell.settle());
     EXPECT_FALSE(contains(shell.bash().bufferText(), "CANCELLED2"));
-    EXPECT_TRUE(shell.fixture.model().stores().history.entries().empty());
+    EXPECT_TRUE(shell.fixture.model().state().stores().history.entries().empty());
 
     // A destructive command: a wrong phrase is refused, the right one runs it.
     const std::filesystem::path victim = std::filesystem::path(shell.fixture.window.folder.path()) / "victim";
@@ -152,26 +152,26 @@ TEST(AssistantShell, ReviewAndRunGoesThroughTheSheetAndRecordsOnlyWhatRan) {
     EXPECT_EQ(sheet->errorLabel()->text(), "The confirmation phrase does not match.");
     ASSERT_TRUE(shell.settle());
     EXPECT_TRUE(std::filesystem::exists(victim));
-    EXPECT_TRUE(shell.fixture.model().stores().history.entries().empty());
+    EXPECT_TRUE(shell.fixture.model().state().stores().history.entries().empty());
     sheet->phraseField()->clear();
     QTest::keyClicks(sheet->phraseField(), "run destructive command");
     QTest::mouseClick(sheet->runButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return !std::filesystem::exists(victim); }));
-    auto entries = shell.fixture.model().stores().history.entries();
+    auto entries = shell.fixture.model().state().stores().history.entries();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].command, "rm -rf " + victim.string());
     EXPECT_EQ(entries[0].source, "assistant");
 
     // In private mode it runs and is not recorded.
-    AppSettings settings = shell.fixture.model().settings();
+    AppSettings settings = shell.fixture.model().state().settings();
     settings.privateMode = true;
-    shell.fixture.model().setSettings(settings);
+    shell.fixture.model().state().setSettings(settings);
     QTest::mouseClick(shell.propose("echo PRIVATE$((2+2))").reviewButton(), Qt::LeftButton);
     sheet = shell.sheet();
     ASSERT_NE(sheet, nullptr);
     QTest::mouseClick(sheet->runButton(), Qt::LeftButton);
     EXPECT_TRUE(waitUntil([&] { return contains(shell.bash().bufferText(), "\nPRIVATE4"); }));
-    EXPECT_EQ(shell.fixture.model().stores().history.entries().size(), 1u);
+    EXPECT_EQ(shell.fixture.model().state().stores().history.entries().size(), 1u);
 }
 
 TEST(AssistantShell, WithItsPaneClosedBothButtonsDoNothing) {
@@ -180,8 +180,8 @@ TEST(AssistantShell, WithItsPaneClosedBothButtonsDoNothing) {
     ProposalRow& row = shell.propose("echo RAN");
     shell.fixture.model().closePane(shell.bashPane, *shell.fixture.state, true);
     QCoreApplication::processEvents();
-    ASSERT_EQ(shell.fixture.model().session(shell.bashPane), nullptr);
-    TerminalSession& other = *shell.fixture.model().session(shell.otherPane);
+    ASSERT_EQ(shell.fixture.model().panes().session(shell.bashPane), nullptr);
+    TerminalSession& other = *shell.fixture.model().panes().session(shell.otherPane);
     const std::string before = other.bufferText();
     QTest::mouseClick(row.insertButton(), Qt::LeftButton);
     QTest::mouseClick(row.reviewButton(), Qt::LeftButton);

@@ -122,7 +122,7 @@ void AgentLauncherView::openCommandCenter() {
     std::vector<std::string> paths;
     for (std::size_t index = 0; index < agents_.size() && index < commandCenterLimit; ++index)
         paths.push_back(agents_[index].executablePath);
-    model_.openPreset(WorkspacePreset::agentCommandCenter, {}, std::move(paths), &state_);
+    model_.windows().openPreset(WorkspacePreset::agentCommandCenter, {}, std::move(paths), &state_);
 }
 
 } // namespace ravlen

@@ -205,7 +205,7 @@ void AssistantBody::sync(const Palette& palette) {
         if (mode_->currentIndex() != static_cast<int>(assistant_.mode()))
             mode_->setCurrentIndex(static_cast<int>(assistant_.mode()));
     }
-    localOnly_->setVisible(model_.settings().assistantLocalOnly);
+    localOnly_->setVisible(model_.state().settings().assistantLocalOnly);
     const QColor green = statusColour(palette, StatusTone::added);
     localOnlySymbol_->setColour(green);
     setTextColour(*localOnlyText_, green);

@@ -88,10 +88,10 @@ AssistantPanelView::AssistantPanelView(WindowState& state, AppModel& model, Tool
     focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this] { updateReturnShortcut(); });
 
     const auto schedule = [this] { syncCall_.schedule(); };
-    connect(&model_, &AppModel::settingsChanged, this, schedule);
-    connect(&model_, &AppModel::providersChanged, this, schedule);
-    connect(&model_, &AppModel::systemIsDarkChanged, this, schedule);
-    connect(&model_, &AppModel::increaseContrastChanged, this, schedule);
+    connect(&model_.state(), &AppState::settingsChanged, this, schedule);
+    connect(&model_.state(), &AppState::providersChanged, this, schedule);
+    connect(&model_.state(), &AppState::systemIsDarkChanged, this, schedule);
+    connect(&model_.state(), &AppState::increaseContrastChanged, this, schedule);
     for (auto signal :
          {&AssistantModel::modeChanged, &AssistantModel::sourceChanged, &AssistantModel::questionChanged,
           &AssistantModel::previewChanged, &AssistantModel::responseChanged,
@@ -113,7 +113,7 @@ void AssistantPanelView::syncNow() {
 
 void AssistantPanelView::sync() {
     syncCall_.cancel();
-    const Palette palette = panelPalette(model_);
+    const Palette palette = panelPalette(model_.state());
     if (palette != palette_ || !paletteApplied_) {
         palette_ = palette;
         paletteApplied_ = true;
@@ -126,7 +126,7 @@ void AssistantPanelView::sync() {
         setTextColour(*offExplanation_, palette.secondaryText());
         offLauncher_->setThemePalette(palette);
     }
-    const bool enabled = model_.settings().assistantEnabled;
+    const bool enabled = model_.state().settings().assistantEnabled;
     offState_->setVisible(!enabled);
     body_->setVisible(enabled);
     if (enabled)
@@ -135,9 +135,9 @@ void AssistantPanelView::sync() {
 }
 
 void AssistantPanelView::enable() {
-    AppSettings settings = model_.settings();
+    AppSettings settings = model_.state().settings();
     settings.assistantEnabled = true;
-    model_.setSettings(std::move(settings));
+    model_.state().setSettings(std::move(settings));
 }
 
 bool AssistantPanelView::returnSends() const {
