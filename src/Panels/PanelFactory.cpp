@@ -1,5 +1,6 @@
 #include "Panels/PanelFactory.h"
 
+#include "Panels/Assistant/AssistantPanelView.h"
 #include "Panels/Git/GitPanelView.h"
 #include "Panels/Hosts/HostsPanelView.h"
 #include "Panels/Snippets/SnippetsPanelView.h"
@@ -11,12 +12,12 @@ QWidget* make(InspectorKind kind, WindowState& state, AppModel& model) {
     switch (kind) {
     case InspectorKind::git:
         return new GitPanelView(state, model);
+    case InspectorKind::assistant:
+        return new AssistantPanelView(state, model);
     case InspectorKind::hosts:
         return new HostsPanelView(state, model);
     case InspectorKind::snippets:
         return new SnippetsPanelView(state, model);
-    case InspectorKind::assistant:
-        break;
     }
     return nullptr;
 }
