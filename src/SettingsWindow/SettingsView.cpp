@@ -1,5 +1,6 @@
 #include "SettingsWindow/SettingsView.h"
 
+#include "AppCore/AppModel.h"
 #include "SettingsWindow/GeneralSettings.h"
 #include "SettingsWindow/SafetySettings.h"
 #include "SettingsWindow/ShellSettings.h"
@@ -24,10 +25,11 @@ SettingsView::SettingsView(AppModel& model, std::string shellsFile, QWidget* par
     setFixedSize(fixedWidth, fixedHeight);
     setDocumentMode(true);
     addTab(new GeneralSettings(model), symbolIcon(*this, "gearshape"), QStringLiteral("General"));
-    addTab(new ShellSettings(model, std::move(shellsFile)), symbolIcon(*this, "terminal"),
+    addTab(new ShellSettings(model.state(), std::move(shellsFile)), symbolIcon(*this, "terminal"),
            QStringLiteral("Shell"));
     // "&&" shows one "&" rather than marking a mnemonic.
-    addTab(new SafetySettings(model), symbolIcon(*this, "lock.shield"), QStringLiteral("Safety && Privacy"));
+    addTab(new SafetySettings(model.state()), symbolIcon(*this, "lock.shield"),
+           QStringLiteral("Safety && Privacy"));
     setCurrentIndex(0);
 }
 

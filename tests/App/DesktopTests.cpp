@@ -6,8 +6,15 @@
 #include "App/LaunchOptions.h"
 #include "App/SingleInstance.h"
 #include "AppCore/AppModel.h"
+#include "AppCore/AssistantModel.h"
 #include "AppCore/SheetKind.h"
+#include "Panels/Assistant/AnswerView.h"
+#include "Panels/Assistant/AssistantBody.h"
+#include "Panels/Assistant/AssistantPanelView.h"
+#include "Panels/Assistant/RequestPreviewView.h"
+#include "Panels/Kit/GrowingTextEdit.h"
 #include "SettingsWindow/SettingsView.h"
+#include "TerminalCore/RavTerminalView.h"
 #include "TerminalCore/UserInputScope.h"
 #include "Views/Palette/CommandPaletteView.h"
 #include "Views/Root/PaletteOverlay.h"
@@ -18,6 +25,7 @@
 #include "common/OffscreenApplication.h"
 #include "common/SessionTestSupport.h"
 #include "common/TemporaryDirectory.h"
+#include "common/TestHttpServer.h"
 #include "common/WaitUntil.h"
 #include "common/Xdotool.h"
 
@@ -26,6 +34,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QWindow>
 
@@ -67,7 +76,7 @@ struct RunningApp {
     }
 
     AppModel& model() const { return *delegate->model(); }
-    WindowState& window(std::size_t index = 0) const { return *model().windows().at(index); }
+    WindowState& window(std::size_t index = 0) const { return *model().windows().list().at(index); }
     static QWidget* widgetOf(const WindowState& state) {
         auto* controller = dynamic_cast<WorkspaceWindowController*>(state.controller());
         return controller ? controller->window() : nullptr;
@@ -78,7 +87,7 @@ struct RunningApp {
     }
     TerminalSession* focusedSession() const {
         const auto pane = window().focusedPane();
-        return pane ? model().session(*pane) : nullptr;
+        return pane ? model().panes().session(*pane) : nullptr;
     }
 
     // The window shown, active and holding the keyboard, and its focused shell at its prompt.
@@ -179,7 +188,7 @@ TEST(Desktop, ThirtySplitsStopAtTheFloorAndEveryPaneRunsItsShell) {
     EXPECT_TRUE(waitUntil(
         [&] {
             return std::all_of(tab.panes.begin(), tab.panes.end(), [&](const PaneDescriptor& pane) {
-                const TerminalSession* session = app.model().session(pane.id);
+                const TerminalSession* session = app.model().panes().session(pane.id);
                 return session && session->status().isRunning() && contains(session->bufferText(), "rv>");
             });
         },
@@ -212,8 +221,8 @@ TEST(Desktop, AfterAClipboardQuestionTheSplitPaneWithTheRingTakesTheTyping) {
     ASSERT_TRUE(app.type("echo ring >" + QString::fromStdString(app.path("ring"))));
     ASSERT_TRUE(app.keys({"Return"}));
     EXPECT_TRUE(app.waitForFile("ring", "ring\n")) << app.fileText("ring");
-    EXPECT_TRUE(contains(app.model().session(second)->bufferText(), "echo ring"));
-    EXPECT_FALSE(contains(app.model().session(first)->bufferText(), "echo ring"));
+    EXPECT_TRUE(contains(app.model().panes().session(second)->bufferText(), "echo ring"));
+    EXPECT_FALSE(contains(app.model().panes().session(first)->bufferText(), "echo ring"));
 }
 
 TEST(Desktop, ASecondLaunchBringsBackMinimisedWindowsAndRaisesTheMostRecent) {
@@ -223,7 +232,7 @@ TEST(Desktop, ASecondLaunchBringsBackMinimisedWindowsAndRaisesTheMostRecent) {
     instance.onActivate = [&] { app.delegate->reopen(); };
     ASSERT_TRUE(app.ready());
     app.model().perform(AppAction::newWindow);
-    ASSERT_EQ(app.model().windows().size(), 2u);
+    ASSERT_EQ(app.model().windows().list().size(), 2u);
     QWidget* first = RunningApp::widgetOf(app.window(0));
     QWidget* second = RunningApp::widgetOf(app.window(1));
     ASSERT_TRUE(waitUntil([&] { return second->isActiveWindow(); }, patience));
@@ -279,7 +288,7 @@ TEST(Desktop, APresetOpenedFromAWindowOpensAtAnOffset) {
     QAction* twoPanes = entry(*presets->menu(), "2 Panes");
     ASSERT_NE(twoPanes, nullptr);
     ASSERT_TRUE(clickOn(*presets->menu(), presets->menu()->actionGeometry(twoPanes)));
-    ASSERT_TRUE(waitUntil([&] { return app.model().windows().size() == 2; }, patience));
+    ASSERT_TRUE(waitUntil([&] { return app.model().windows().list().size() == 2; }, patience));
 
     QWidget* opened = RunningApp::widgetOf(app.window(1));
     ASSERT_TRUE(
@@ -316,8 +325,8 @@ TEST(Desktop, ThePaletteChordFindsAPresetByNameAndReturnOpensIt) {
     keep("palette-query");
 
     ASSERT_TRUE(app.keys({"Return"}));
-    ASSERT_TRUE(
-        waitUntil([&] { return app.model().windows().size() == 2 && app.paneCount(1) == 4; }, patience));
+    ASSERT_TRUE(waitUntil([&] { return app.model().windows().list().size() == 2 && app.paneCount(1) == 4; },
+                          patience));
     EXPECT_FALSE(app.window().paletteVisible());
 
     if (folder == nullptr)
@@ -325,9 +334,9 @@ TEST(Desktop, ThePaletteChordFindsAPresetByNameAndReturnOpensIt) {
     xdotool({"windowactivate", "--sync", QString::number(controller->window()->winId())});
     app.window().setSidebarVisible(true);
     for (const AppearanceMode mode : {AppearanceMode::dark, AppearanceMode::light}) {
-        AppSettings settings = app.model().settings();
+        AppSettings settings = app.model().state().settings();
         settings.appearance = mode;
-        app.model().setSettings(settings);
+        app.model().state().setSettings(settings);
         root.syncNow();
         test::runFor(std::chrono::milliseconds(600)); // the chrome's own fades settle
         keep(mode == AppearanceMode::dark ? "sidebar-dark" : "sidebar-light");
@@ -373,7 +382,7 @@ TEST(Desktop, TheSettingsChordOpensGeneralAndAToggleThereChangesTheOpenWindow) {
     ASSERT_NE(statusToggle, nullptr);
     ASSERT_TRUE(statusToggle->isChecked());
     ASSERT_TRUE(xdotool(test::click(statusToggle->mapToGlobal(QPoint(8, statusToggle->height() / 2)))));
-    ASSERT_TRUE(waitUntil([&] { return !app.model().settings().showStatusBar; }, patience));
+    ASSERT_TRUE(waitUntil([&] { return !app.model().state().settings().showStatusBar; }, patience));
     EXPECT_TRUE(waitUntil([&] { return !statusBar->isVisible(); }, patience));
 
     if (const char* folder = std::getenv("RAVLEN_SETTINGS_SCREENSHOTS")) {
@@ -385,6 +394,86 @@ TEST(Desktop, TheSettingsChordOpensGeneralAndAToggleThereChangesTheOpenWindow) {
                 view->window()->grab().save(QString::fromUtf8(folder) + "/settings-" + names[page] + ".png"));
         }
     }
+}
+
+// The assistant panel on the real X server, sending to a loopback server the test starts: with a preview
+// shown, Return typed in the terminal reaches the shell and sends nothing; Return with the keyboard in the
+// panel (not in the question) sends once. With RAVLEN_ASSISTANT_SCREENSHOTS naming a folder, the window
+// with the preview and then with the answer is kept there as a picture.
+TEST(Desktop, ReturnSendsTheAssistantsPreviewOnlyFromThePanel) {
+    testing::TestHttpServer server([](const testing::ReceivedRequest&) {
+        return testing::Reply{
+            200,
+            {},
+            R"({"choices":[{"message":{"content":"Two files are larger than 1 MB. <b>Not bold</b>\n```bash\n)"
+            R"(du -ah . | sort -rh | head -n 5\nrm -rf ./build\n```"},"finish_reason":"stop"}],)"
+            R"("usage":{"prompt_tokens":1200,"completion_tokens":85}})"};
+    });
+    RunningApp app;
+    ASSERT_TRUE(app.ready());
+    app.model().state().setProviders({AIProviderConfig::make(
+        "local", AIProviderKind::openAICompatible, "Local", *Url::parse(server.url("/v1")), "model-x")});
+    AppSettings settings = app.model().state().settings();
+    settings.assistantEnabled = true;
+    app.model().state().setSettings(settings);
+    QWidget* window = RunningApp::widgetOf(app.window());
+
+    ASSERT_TRUE(app.keys({"ctrl+shift+a"}));
+    ASSERT_TRUE(waitUntil([&] { return window->findChild<AssistantPanelView*>() != nullptr; }, patience));
+    AssistantPanelView& panel = *window->findChild<AssistantPanelView*>();
+    AssistantModel& assistant = panel.assistant();
+    assistant.setQuestion("which files are large?");
+    // Clicks the widget's middle once the inspector card has stopped sliding in.
+    const auto clickOn = [](QWidget& widget) {
+        const bool still = waitUntil(
+            [&] {
+                const QPoint before = widget.mapToGlobal(QPoint());
+                test::runFor(std::chrono::milliseconds(200));
+                return widget.mapToGlobal(QPoint()) == before;
+            },
+            patience);
+        return still && xdotool(test::click(widget.mapToGlobal(widget.rect().center())));
+    };
+    ASSERT_TRUE(waitUntil([&] { return panel.body()->previewButton()->isEnabled(); }, patience));
+    ASSERT_TRUE(clickOn(*panel.body()->previewButton()));
+    ASSERT_TRUE(
+        waitUntil([&] { return assistant.preview() && panel.body()->previewView()->isVisible(); }, patience))
+        << assistant.error().value_or("(no error)") << " button at "
+        << panel.body()->previewButton()->mapToGlobal(QPoint()).x() << ","
+        << panel.body()->previewButton()->mapToGlobal(QPoint()).y() << " visible "
+        << panel.body()->previewButton()->isVisible() << " window " << window->geometry().x() << ","
+        << window->geometry().y() << " " << window->width() << "x" << window->height();
+
+    const char* folder = std::getenv("RAVLEN_ASSISTANT_SCREENSHOTS");
+    const auto keep = [&](const QString& name) {
+        if (folder != nullptr) {
+            test::runFor(std::chrono::milliseconds(400));
+            EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromUtf8(folder) + "/" +
+                                                                             name + ".png"));
+        }
+    };
+    keep("assistant-preview");
+
+    // The terminal keeps its Return.
+    TerminalSession& shell = *app.focusedSession();
+    ASSERT_TRUE(clickOn(*shell.view()));
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == shell.view(); }, patience));
+    ASSERT_TRUE(app.type("echo typed$((6*7))"));
+    ASSERT_TRUE(app.keys({"Return"}));
+    EXPECT_TRUE(waitUntil([&] { return contains(shell.bufferText(), "\ntyped42"); }, patience));
+    EXPECT_EQ(assistant.requestsSent(), 0);
+    EXPECT_TRUE(server.received().empty());
+
+    // In the panel, outside the question, Return presses Send once.
+    ASSERT_TRUE(clickOn(*panel.body()->previewView()->payloadBox()));
+    ASSERT_TRUE(waitUntil([&] { return panel.returnSends(); }, patience));
+    ASSERT_TRUE(app.keys({"Return"}));
+    ASSERT_TRUE(waitUntil([&] { return assistant.response().has_value(); }, patience));
+    EXPECT_EQ(assistant.requestsSent(), 1);
+    EXPECT_EQ(server.received().size(), 1u);
+    ASSERT_TRUE(waitUntil([&] { return panel.body()->answerView()->rows().size() == 2; }, patience));
+
+    keep("assistant-answer");
 }
 
 } // namespace

@@ -46,8 +46,9 @@ public:
     void applyAppearance() override { ++appearanceApplied; }
     void setTrafficLights(bool) override {}
     QObject* firstResponder() const override { return responder; }
-    bool holdsView(const QObject*) const override { return false; }
-    void makeFirstResponder(QObject* view) override { responder = view; }
+    bool showsPane(const PaneID&) const override { return false; }
+    void focusPane(const PaneID&) override {}
+    std::optional<PaneID> paneWithKeyboard() const override { return std::nullopt; }
     bool firstResponderEditsText() const override { return false; }
 
     int shows = 0;
@@ -120,10 +121,10 @@ struct ModelFixture {
     // Local shells run /bin/sh, so the tests do not depend on the account's shell.
     AppModel& makeModel() {
         model = std::make_unique<AppModel>(environment);
-        AppSettings settings = model->settings();
+        AppSettings settings = model->state().settings();
         settings.shellPath = "/bin/sh";
         settings.loginShell = false;
-        model->setSettings(settings);
+        model->state().setSettings(settings);
         return *model;
     }
 

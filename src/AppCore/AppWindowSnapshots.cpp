@@ -1,0 +1,70 @@
+// Writing the open windows as a workspace snapshot, and the coalesced save of the last session.
+
+#include "AppCore/AppWindows.h"
+
+#include "AppCore/AppModel.h"
+
+#include "WindowManager/PlacementEngine.h"
+
+#include <variant>
+
+namespace ravlen {
+
+WorkspaceSnapshot AppWindows::currentSnapshot(const std::string& name) {
+    const auto screens = currentScreens();
+    WorkspaceSnapshot snapshot;
+    snapshot.id = Uuid::random();
+    snapshot.name = name;
+    snapshot.savedAt = app_.scheduler().now();
+    for (WindowState* window : windows_) {
+        // A local shell that moved saves where it is now. A remote one keeps what was stored: an ssh
+        // pane's process sits in a local folder that says nothing of where its shell is.
+        for (std::size_t index = 0; index < window->tabs().size(); ++index) {
+            window->updateTab(index, [&](TabModel& tab) {
+                for (const PaneID& pane : tab.layout.panes()) {
+                    const TerminalSession* paneSession = app_.panes().session(pane);
+                    const PaneDescriptor* stored = tab.descriptor(pane);
+                    if (!paneSession || !stored ||
+                        std::holds_alternative<SessionKind::Ssh>(stored->kind.value) ||
+                        paneSession->reportedRemoteHost() || !paneSession->workingDirectory())
+                        continue;
+                    tab.update(pane, [&](PaneDescriptor& descriptor) {
+                        descriptor.workingDirectory = paneSession->workingDirectory();
+                    });
+                }
+            });
+        }
+        WindowModel model;
+        model.id = window->id();
+        model.tabs = window->tabs();
+        model.selectedTab = window->selectedTabID();
+        if (const WindowController* controller = window->controller()) {
+            model.isFullScreen = controller->isFullScreen();
+            model.frame = model.isFullScreen ? controller->frameBeforeFullScreen() : controller->frame();
+        }
+        if (model.frame) {
+            if (auto screen = PlacementEngine::screenContaining(*model.frame, screens))
+                model.screen = screen->reference();
+        }
+        snapshot.windows.push_back(std::move(model));
+    }
+    return snapshot;
+}
+
+void AppWindows::saveLastSession() {
+    if (!app_.environment().persists || app_.state().settings().privateMode || windows_.empty())
+        return;
+    app_.state().saveLastSession(currentSnapshot("Last Session"));
+}
+
+void AppWindows::scheduleAutosave() {
+    if (!app_.environment().persists || autosaveScheduled_)
+        return;
+    autosaveScheduled_ = true;
+    app_.scheduler().schedule(std::chrono::milliseconds(800), this, [this] {
+        autosaveScheduled_ = false;
+        saveLastSession();
+    });
+}
+
+} // namespace ravlen

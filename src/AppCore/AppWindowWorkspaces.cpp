@@ -1,0 +1,118 @@
+// Named workspaces, and opening a snapshot or a built-in preset as windows.
+
+#include "AppCore/AppWindows.h"
+
+#include "AppCore/AppModel.h"
+
+#include "WindowManager/PlacementEngine.h"
+#include "WorkspaceKit/PaneCapacity.h"
+#include "WorkspaceKit/PresetBuilder.h"
+
+#include <algorithm>
+
+namespace ravlen {
+
+namespace {
+
+// The comfortable pane count when no display is attached to measure.
+constexpr int capacityWithoutDisplays = 4;
+
+// The panes a preset asks for on its own; the fleet takes as many as fit.
+int presetPaneCount(WorkspacePreset preset, int comfortable) {
+    switch (preset) {
+    case WorkspacePreset::sshFleet:
+        return comfortable;
+    case WorkspacePreset::agentCommandCenter:
+    case WorkspacePreset::fourPanes:
+        return 4;
+    case WorkspacePreset::grid2:
+        return 2;
+    case WorkspacePreset::grid6:
+        return 6;
+    case WorkspacePreset::grid8:
+        return 8;
+    case WorkspacePreset::codeTestsLogs:
+    case WorkspacePreset::dualMonitor:
+    case WorkspacePreset::grid3:
+        return 3;
+    }
+    return 3;
+}
+
+} // namespace
+
+void AppWindows::saveCurrentWorkspace(const std::string& name) {
+    WorkspaceSnapshot snapshot = currentSnapshot(name);
+    auto workspaces = app_.state().savedWorkspaces();
+    const auto same = std::find_if(workspaces.begin(), workspaces.end(),
+                                   [&](const WorkspaceSnapshot& saved) { return saved.name == name; });
+    if (same != workspaces.end())
+        snapshot.id = same->id;
+    std::erase_if(workspaces, [&](const WorkspaceSnapshot& saved) { return saved.name == name; });
+    workspaces.push_back(std::move(snapshot));
+    app_.state().setSavedWorkspaces(std::move(workspaces));
+    app_.state().saveWorkspaces();
+}
+
+void AppWindows::deleteWorkspace(const Uuid& workspace) {
+    auto workspaces = app_.state().savedWorkspaces();
+    std::erase_if(workspaces, [&](const WorkspaceSnapshot& saved) { return saved.id == workspace; });
+    app_.state().setSavedWorkspaces(std::move(workspaces));
+    app_.state().saveWorkspaces();
+}
+
+std::vector<WindowState*> AppWindows::openWorkspace(const WorkspaceSnapshot& workspace, bool keepIDs) {
+    const WorkspaceSnapshot opened = keepIDs ? workspace : workspace.instantiated();
+    const auto screens = currentScreens();
+    const auto placements = PlacementEngine::arrange(opened.windows, screens);
+    std::vector<WindowState*> windows;
+    for (const WindowModel& model : opened.windows) {
+        const auto placement = placements.find(model.id);
+        windows.push_back(openWindow(
+            model.tabs, model.selectedTab, std::nullopt,
+            placement == placements.end() ? std::nullopt : std::optional<Placement>(placement->second),
+            model.id, model.isFullScreen));
+    }
+    return windows;
+}
+
+void AppWindows::openPreset(WorkspacePreset preset, std::vector<std::string> hosts,
+                            std::vector<std::string> agentCommands, WindowState* replacing) {
+    const auto screens = currentScreens();
+    auto display = preferredScreen();
+    if (!display)
+        display = PlacementEngine::fallbackScreen(screens);
+    const int comfortable = display
+                                ? PaneCapacity::recommendedMaximum(display->visibleFrame.size(), cellSize())
+                                : capacityWithoutDisplays;
+
+    // The asking window's focused shell lends its directory, else the key window's; a shell on
+    // another host reports a directory that means nothing here.
+    std::optional<std::string> directory;
+    for (const WindowState* window : {replacing, keyWindowState()}) {
+        const auto pane = window ? window->focusedPane() : std::nullopt;
+        const TerminalSession* paneSession = pane ? app_.panes().session(*pane) : nullptr;
+        if (paneSession && !paneSession->reportedRemoteHost() && paneSession->workingDirectory()) {
+            directory = paneSession->workingDirectory();
+            break;
+        }
+    }
+
+    const int own = presetPaneCount(preset, comfortable);
+    const PresetOptions options(directory, std::move(hosts), std::move(agentCommands),
+                                static_cast<std::int64_t>(screens.size()), std::max({comfortable, own, 1}));
+    const WorkspaceSnapshot snapshot = PresetBuilder::build(preset, options);
+
+    const auto fit = static_cast<std::size_t>(comfortable) * snapshot.windows.size();
+    if (fit < snapshot.paneCount()) {
+        if (WindowState* shown = replacing ? replacing : keyWindowState()) {
+            shown->setBanner(Banner::make(Banner::Style::info, "This display comfortably fits about " +
+                                                                   std::to_string(comfortable) + " panes; " +
+                                                                   std::string(title(preset)) +
+                                                                   " uses more, so panes will be small."));
+        }
+    }
+    openWorkspace(snapshot, true);
+}
+
+} // namespace ravlen

@@ -1,0 +1,55 @@
+// What follows a pane's foreground job ending: the completion badge and, for a long job, a notification.
+
+#include "AppCore/PaneSessions.h"
+
+#include "AppCore/AppModel.h"
+
+#include "AppCore/Formatters.h"
+
+#include <chrono>
+
+namespace ravlen {
+namespace {
+
+constexpr double badgeMinimumSeconds = 2;
+constexpr std::chrono::milliseconds badgeLifetime{4000};
+
+} // namespace
+
+void PaneSessions::wireJobFeedback(TerminalSession& created, const PaneID& pane) {
+    connect(
+        &created, &TerminalSession::foregroundJobEnded, this,
+        [this, pane](const std::string& name, double seconds) { foregroundJobEnded(pane, name, seconds); });
+}
+
+void PaneSessions::foregroundJobEnded(const PaneID& pane, const std::string& name, double duration) {
+    noteCompletion(pane, name, duration);
+    if (!app_.state().settings().notifyOnLongCommand)
+        return;
+    if (duration < static_cast<double>(app_.state().settings().longCommandSeconds))
+        return;
+    postNotification(name + " finished", "Ran for " + Formatters::duration(duration) + ".");
+}
+
+void PaneSessions::noteCompletion(const PaneID& pane, const std::string& name, double duration) {
+    if (!app_.state().settings().completionFeedback || !(duration >= badgeMinimumSeconds))
+        return;
+    if (!session(pane))
+        return;
+    CommandCompletion completion{Uuid::random(), name, duration};
+    const Uuid id = completion.id;
+    auto completions = completions_;
+    completions[pane] = std::move(completion);
+    setCompletions(std::move(completions));
+    // Only this badge goes: a newer one of the pane stays, one already gone stays gone.
+    app_.scheduler().schedule(badgeLifetime, this, [this, pane, id] {
+        const auto found = completions_.find(pane);
+        if (found == completions_.end() || found->second.id != id)
+            return;
+        auto remaining = completions_;
+        remaining.erase(pane);
+        setCompletions(std::move(remaining));
+    });
+}
+
+} // namespace ravlen
