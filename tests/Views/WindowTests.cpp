@@ -138,7 +138,7 @@ private:
 TEST(WorkspaceWindow, OutputDoesNotRepaintTheCardBehindTheTerminal) {
     WindowFixture fixture;
     WindowState& state = fixture.open();
-    TerminalSession& session = *fixture.model->session(testing::firstPane(state));
+    TerminalSession& session = *fixture.model->panes().session(testing::firstPane(state));
     TerminalView& view = *session.view();
     ASSERT_FALSE(view.clipShape().isEmpty()) << "the pane has rounded corners";
     HolderPaintCounter settling(view);
