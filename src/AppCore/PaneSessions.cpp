@@ -84,21 +84,10 @@ void PaneSessions::wireSession(TerminalSession& created, const PaneID& pane) {
     connect(&created, &TerminalSession::bellCountChanged, this, &PaneSessions::bumpTick);
     wirePastes(created, pane);
     QPointer<PaneSessions> self(this);
-    created.view()->onTextDrop = [self, pane](const QString& text, QPointF point) {
+    created.setTextDropHandler([self, pane](const std::string& text, double x, double y) {
         if (self)
-            self->app_.dropText(pane, text.toStdString(), point.x(), point.y());
-    };
-    created.view()->contextMenuProvider = [self, pane]() -> QMenu* {
-        if (!self || !self->app_.shell())
-            return nullptr;
-        WindowState* window = self->app_.windows().windowContaining(pane);
-        if (!window)
-            return nullptr;
-        const WindowID windowID = window->id();
-        self->app_.focus(pane, *window);
-        window = self->app_.windows().windowWithID(windowID);
-        return window ? self->app_.shell()->makeContextMenu(pane, *window) : nullptr;
-    };
+            self->app_.dropText(pane, text, x, y);
+    });
 }
 
 void PaneSessions::startIfNeeded(const PaneID& pane) {

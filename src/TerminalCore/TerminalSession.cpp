@@ -233,6 +233,31 @@ bool TerminalSession::sendHeldPaste(const std::string& text) {
     return true;
 }
 
+void TerminalSession::setPasteInterceptor(std::function<bool(const std::string& text)> interceptor) {
+    if (!view_)
+        return;
+    if (!interceptor) {
+        view_->pasteInterceptor = nullptr;
+        return;
+    }
+    view_->pasteInterceptor = [interceptor = std::move(interceptor)](const QString& text) {
+        return interceptor(text.toStdString());
+    };
+}
+
+void TerminalSession::setTextDropHandler(
+    std::function<void(const std::string& text, double x, double y)> handler) {
+    if (!view_)
+        return;
+    if (!handler) {
+        view_->onTextDrop = nullptr;
+        return;
+    }
+    view_->onTextDrop = [handler = std::move(handler)](const QString& text, QPointF point) {
+        handler(text.toStdString(), point.x(), point.y());
+    };
+}
+
 bool TerminalSession::bracketedPasteMode() const {
     return terminal_->bracketedPaste();
 }

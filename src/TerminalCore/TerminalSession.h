@@ -131,6 +131,14 @@ public:
     // Unset, the program gets nothing.
     std::function<std::optional<std::string>()> clipboardReadProvider;
 
+    // What the user does in the view that the application takes part in; the session passes each hook
+    // on to its view. Asked with the text before a paste from the clipboard or the primary selection;
+    // false holds the paste back (`sendHeldPaste` sends it later).
+    void setPasteInterceptor(std::function<bool(const std::string& text)> interceptor);
+    // Text dropped on the view (no files offered), with the drop point as fractions 0 to 1 of the
+    // view's width and height from its left and top edges.
+    void setTextDropHandler(std::function<void(const std::string& text, double x, double y)> handler);
+
     // The view's reports
     void sizeChanged(int columns, int rows) override;
     void titleChanged(std::string_view title) override;

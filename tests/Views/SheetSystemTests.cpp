@@ -78,7 +78,6 @@ QString xdotoolKeys(const QKeySequence& sequence) {
 // window leave their chords to.
 struct ChordShell final : AppShell {
     void rebuildMenu() override {}
-    QMenu* makeContextMenu(const PaneID&, WindowState&) override { return nullptr; }
     void openSettings() override {}
     void activate() override {}
     WindowActions* actions = nullptr;
