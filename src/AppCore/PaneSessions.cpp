@@ -67,7 +67,7 @@ TerminalSession* PaneSessions::ensureSession(const PaneDescriptor& descriptor) {
     created->apply(app_.state().settings(), app_.state().theme());
     wireSession(*created, descriptor.id);
     sessions_[descriptor.id] = created;
-    paneByView_[created->view()] = descriptor.id;
+    paneByView_[created->viewObject()] = descriptor.id;
     if (plan.problem)
         setPaneNote(descriptor.id, std::move(plan.problem));
     return created;
@@ -116,7 +116,7 @@ void PaneSessions::restartSession(const PaneID& pane) {
 
 void PaneSessions::discardSession(const PaneID& pane) {
     if (TerminalSession* gone = session(pane)) {
-        paneByView_.erase(gone->view());
+        paneByView_.erase(gone->viewObject());
         gone->terminate();
         sessions_.erase(pane);
         // Deleted on the next turn: the discard may come from inside one of its own view's handlers.

@@ -7,6 +7,7 @@
 #include "SettingsModel/AppSettings.h"
 #include "Support/ShellEscaping.h"
 #include "Support/Utf8.h"
+#include "TerminalCore/RavTerminalView.h"
 #include "TerminalCore/SessionAppearance.h"
 #include "TerminalCore/SessionTexts.h"
 
@@ -60,6 +61,14 @@ TerminalSession::TerminalSession(PaneID id, LaunchRequest request,
             paths.push_back(file.toLocalFile().toStdString());
         self->view_->typeText(ShellEscaping::escapePaths(paths));
     };
+}
+
+RavTerminalView* TerminalSession::view() const {
+    return view_;
+}
+
+QObject* TerminalSession::viewObject() const {
+    return view_;
 }
 
 TerminalSession::~TerminalSession() {

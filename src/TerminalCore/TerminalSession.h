@@ -12,7 +12,6 @@
 #include "Support/Identifiers.h"
 #include "TerminalCore/ActivityCounter.h"
 #include "TerminalCore/ObservedFields.h"
-#include "TerminalCore/RavTerminalView.h"
 #include "TerminalCore/Scheduler.h"
 #include "TerminalCore/SessionStatus.h"
 #include "TerminalEngine/Reports.h"
@@ -31,8 +30,11 @@
 #include <string>
 #include <string_view>
 
+class QFont;
+
 namespace ravlen {
 
+class RavTerminalView;
 struct AppSettings;
 struct TerminalTheme;
 
@@ -77,7 +79,9 @@ public:
     // goes straight into it.
     const std::shared_ptr<vt::Terminal>& terminal() const { return terminal_; }
     // The pane's terminal view, kept for the session's whole life; containers adopt it and hand it on.
-    RavTerminalView* view() const { return view_; }
+    RavTerminalView* view() const;
+    // The same view as a plain object, for telling which pane an object that has the keyboard shows.
+    QObject* viewObject() const;
     PTYProcess* process() const { return process_.get(); }
     std::optional<std::int32_t> pid() const;
     std::optional<std::string> ttyName() const;

@@ -8,7 +8,7 @@
 #include "AppCore/AppModel.h"
 #include "AppCore/SheetKind.h"
 #include "SettingsWindow/SettingsView.h"
-#include "TerminalCore/UserInputScope.h"
+#include "TerminalCore/UserInputApplication.h"
 #include "Views/Palette/CommandPaletteView.h"
 #include "Views/Root/PaletteOverlay.h"
 #include "Views/Root/WindowRootView.h"

@@ -7,7 +7,7 @@
 #include "AppCore/ActionShortcuts.h"
 #include "AppCore/AppShell.h"
 #include "AppCore/DefaultChords.h"
-#include "TerminalCore/UserInputScope.h"
+#include "TerminalCore/UserInputApplication.h"
 #include "Views/Menus/WindowActions.h"
 #include "Views/Sheets/BroadcastConfirmSheet.h"
 #include "Views/Sheets/ClipboardWriteSheet.h"

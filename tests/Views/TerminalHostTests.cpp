@@ -5,6 +5,7 @@
 #include "PaneTestSupport.h"
 
 #include "AppCore/PaneDrag.h"
+#include "TerminalCore/RavTerminalView.h"
 #include "common/CaseTable.h"
 #include "common/DragAndDrop.h"
 
