@@ -54,7 +54,12 @@ const char* const viewSymbols[] = {"xmark",
                                    "textformat",
                                    "rectangle.dashed",
                                    "doc.on.clipboard",
-                                   "play.circle"};
+                                   "play.circle",
+                                   "checkmark.shield",
+                                   "questionmark.diamond",
+                                   "star",
+                                   "star.fill",
+                                   "pencil"};
 
 TEST(Symbols, EveryViewAndActionSymbolHasAGlyph) {
     for (const char* name : viewSymbols) {
