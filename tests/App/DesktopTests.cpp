@@ -15,7 +15,7 @@
 #include "Panels/Kit/GrowingTextEdit.h"
 #include "SettingsWindow/SettingsView.h"
 #include "TerminalCore/RavTerminalView.h"
-#include "TerminalCore/UserInputScope.h"
+#include "TerminalCore/UserInputApplication.h"
 #include "Views/Palette/CommandPaletteView.h"
 #include "Views/Root/PaletteOverlay.h"
 #include "Views/Root/WindowRootView.h"

@@ -4,7 +4,7 @@
 
 #include "PaneTestSupport.h"
 
-#include "TerminalCore/UserInputScope.h"
+#include "TerminalCore/UserInputApplication.h"
 #include "Views/Quick/QuickTerminalController.h"
 #include "Views/Window/RavWindow.h"
 #include "common/OffscreenApplication.h"
