@@ -365,6 +365,137 @@ journey_git_panel() {
   stop "$launched"
 }
 
+# A throw-away sshd on a free port of 127.0.0.1, with its own host keys and the journey's own client
+# key, in $work/sshd; it ends by itself after three minutes. The home's ~/.ssh/config.d/lab names
+# it as "journey-lab" and ~/.ssh/known_hosts holds its key. Its port in $sshd_port.
+start_sshd() {
+  local folder=$work/sshd key
+  mkdir -m 700 "$folder"
+  for key in host_key other_host_key client_key; do
+    ssh-keygen -q -t ed25519 -N '' -C "$key" -f "$folder/$key"
+  done
+  cp "$folder/client_key.pub" "$folder/authorized_keys_root"
+  sshd_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  cat >"$folder/sshd_config" <<CONFIG
+ListenAddress 127.0.0.1
+Port $sshd_port
+HostKey $folder/host_key
+AuthorizedKeysFile $folder/authorized_keys_%u
+PidFile none
+StrictModes no
+UsePAM no
+PermitRootLogin prohibit-password
+PasswordAuthentication no
+KbdInteractiveAuthentication no
+LogLevel INFO
+PrintMotd no
+PrintLastLog no
+# The remote shell is the real account's: its history goes nowhere.
+SetEnv HISTFILE=/dev/null
+CONFIG
+  # sshd refuses to start without its privilege separation folder.
+  mkdir -p /run/sshd
+  timeout 180 /usr/sbin/sshd -D -e -f "$folder/sshd_config" >"$folder/sshd.log" 2>&1 &
+  local watchdog=$!
+  pids+=("$watchdog")
+  cat >"$HOME/.ssh/config.d/lab" <<CONFIG
+Host journey-lab
+  HostName 127.0.0.1
+  Port $sshd_port
+  User root
+  IdentityFile $folder/client_key
+  IdentitiesOnly yes
+  IdentityAgent none
+  GlobalKnownHostsFile /dev/null
+  StrictHostKeyChecking yes
+  BatchMode yes
+  ConnectTimeout 5
+CONFIG
+  known_host_key "$folder/host_key.pub"
+  wait_for 100 eval "exec 3<>/dev/tcp/127.0.0.1/$sshd_port" || return 1
+  # sshd itself too, so the end of the journey ends it at once.
+  pids+=($(ps --ppid "$watchdog" -o pid=))
+}
+# Records the public key file $1 as journey-lab's key in ~/.ssh/known_hosts.
+known_host_key() {
+  echo "[127.0.0.1]:$sshd_port $(cut -d' ' -f1,2 "$1")" >"$HOME/.ssh/known_hosts"
+  chmod 600 "$HOME/.ssh/known_hosts"
+}
+
+# Starts Ravlen where ssh, which takes ~ from the password database rather than from HOME, finds
+# the journey's home as its own: in a mount namespace of its own, the home is mounted over the
+# password database's home folder, seen by Ravlen and its children only.
+start_with_own_home() {
+  local own_home
+  own_home=$(getent passwd "$(id -u)" | cut -d: -f6)
+  "$(command -v unshare)" --mount sh -c 'mount --bind "$1" "$2" && shift 2 && exec "$@"' sh \
+    "$HOME" "$own_home" "$ravlen" "$@" >"$work/stdout" 2>"$work/stderr" &
+  launched=$!
+  pids+=("$launched")
+}
+
+# The remote hosts' connections: ssh processes Ravlen started.
+has_ssh() { [ "$(children "$1" ssh | wc -l)" -eq "$2" ]; }
+
+# 5. SSH: the hosts panel lists the host of the included configuration file; its split button opens
+# a pane on the loopback sshd, which takes the host's accent colour; a changed host key ends the
+# next connection with the classifier's explanation.
+journey_ssh() {
+  start_sshd || { fail "the loopback sshd did not start: $(cat "$work/sshd/sshd.log")"; return; }
+  still_settings ', "appearance": "light"'
+  start_with_own_home -RavlenDataDir "$data" -RavlenFresh YES
+  wait_for 300 has_windows 1 || { fail "no window"; return; }
+  wait_for 300 has_shells "$launched" 1 || { fail "no shell"; return; }
+  focus_window
+  keys ctrl+alt+shift+n
+  # The row's shield says the host's key is in known_hosts, in the green of the theme; the lowest
+  # green band is that row once it lies in the side panel (the tab's idle dot is green too).
+  check "the hosts panel lists journey-lab from the included file with its known key" \
+    wait_for 150 eval 'colour_spots "$work/spots" 17803D && [ "$(tail -n1 "$work/spots" | cut -d" " -f1)" -gt "$(panel_left)" ]'
+  local shield_x shield_y
+  read -r shield_x shield_y < <(tail -n1 "$work/spots")
+  check "no accent of journey-lab shows before it is connected" eval '! accent_shows journey-lab'
+  # The row's buttons right of the shield: the favourite star, then Open in Split.
+  xdotool mousemove $((shield_x + 54)) "$shield_y" click 1
+  check "Open in Split starts ssh" wait_for 200 has_ssh "$launched" 1
+  focus_window
+  type_line "echo \$SSH_CONNECTION > $work/remote"
+  check "the split is logged in to the loopback sshd" wait_for 150 eval \
+    '[ "$(cut -d" " -f3,4 "$work/remote" 2>/dev/null)" = "127.0.0.1 $sshd_port" ]'
+  check "the host's accent colour shows" wait_for 50 accent_shows journey-lab
+  keep_picture ssh-connected
+
+  type_line exit
+  check "leaving the remote shell ends ssh" wait_for 100 has_ssh "$launched" 0
+  known_host_key "$work/sshd/other_host_key.pub"
+  local before
+  before=$(settled_picture)
+  xdotool mousemove $((shield_x + 54)) "$shield_y" click 1
+  check "Open in Split opens another pane" wait_for 100 picture_differs "$before"
+  # sshd's own log: the new connection closed before anybody logged in.
+  check "ssh gives up before logging in" wait_for 150 grep -q 'Connection closed by .*preauth' "$work/sshd/sshd.log"
+  check "ssh ends" wait_for 100 has_ssh "$launched" 0
+  # Off the panel's buttons, whose help would cover the window.
+  xdotool mousemove 0 0
+  focus_window
+  check "the failed pane's text is exported" export_text "$work/changed-key.txt"
+  keep_picture ssh-changed-key
+  check "ssh said the host key changed" grep -q 'REMOTE HOST IDENTIFICATION HAS CHANGED' "$work/changed-key.txt"
+  stop "$launched"
+}
+
+# Three quarters of the way across the active window, left of the side panel's rows' buttons.
+panel_left() {
+  local geometry
+  geometry=$(xdotool getwindowgeometry --shell "$active_window")
+  echo $(($(echo "$geometry" | sed -n 's/^X=//p') + $(echo "$geometry" | sed -n 's/^WIDTH=//p') * 3 / 4))
+}
+
+# Whether the active window shows the accent colour of the host $1.
+accent_shows() {
+  import -window "$active_window" -depth 8 ppm:- 2>/dev/null | "$(dirname "${BASH_SOURCE[0]}")/accent-shows.py" "$1"
+}
+
 # 9. Bad input: a corrupt settings file, a truncated last session and a hosts file of the wrong
 # type are each set aside under their own name, and the application still starts.
 journey_bad_input() {
