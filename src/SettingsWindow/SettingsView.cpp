@@ -1,5 +1,6 @@
 #include "SettingsWindow/SettingsView.h"
 
+#include "SettingsWindow/AppearanceSettings.h"
 #include "SettingsWindow/GeneralSettings.h"
 #include "SettingsWindow/SafetySettings.h"
 #include "SettingsWindow/ShellSettings.h"
@@ -24,6 +25,7 @@ SettingsView::SettingsView(AppModel& model, std::string shellsFile, QWidget* par
     setFixedSize(fixedWidth, fixedHeight);
     setDocumentMode(true);
     addTab(new GeneralSettings(model), symbolIcon(*this, "gearshape"), QStringLiteral("General"));
+    addTab(new AppearanceSettings(model), symbolIcon(*this, "paintpalette"), QStringLiteral("Appearance"));
     addTab(new ShellSettings(model, std::move(shellsFile)), symbolIcon(*this, "terminal"),
            QStringLiteral("Shell"));
     // "&&" shows one "&" rather than marking a mnemonic.

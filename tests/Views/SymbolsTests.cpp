@@ -54,7 +54,10 @@ const char* const viewSymbols[] = {"xmark",
                                    "textformat",
                                    "rectangle.dashed",
                                    "doc.on.clipboard",
-                                   "play.circle"};
+                                   "play.circle",
+                                   "keyboard",
+                                   "key",
+                                   "key.fill"};
 
 TEST(Symbols, EveryViewAndActionSymbolHasAGlyph) {
     for (const char* name : viewSymbols) {
