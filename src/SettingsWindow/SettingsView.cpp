@@ -4,6 +4,7 @@
 #include "SettingsWindow/GeneralSettings.h"
 #include "SettingsWindow/SafetySettings.h"
 #include "SettingsWindow/ShellSettings.h"
+#include "SettingsWindow/ShortcutSettings.h"
 #include "Views/Kit/Symbols.h"
 
 #include <QIcon>
@@ -30,6 +31,7 @@ SettingsView::SettingsView(AppModel& model, std::string shellsFile, QWidget* par
            QStringLiteral("Shell"));
     // "&&" shows one "&" rather than marking a mnemonic.
     addTab(new SafetySettings(model), symbolIcon(*this, "lock.shield"), QStringLiteral("Safety && Privacy"));
+    addTab(new ShortcutSettings(model), symbolIcon(*this, "keyboard"), QStringLiteral("Shortcuts"));
     setCurrentIndex(0);
 }
 
