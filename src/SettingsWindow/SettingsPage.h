@@ -29,6 +29,8 @@ public:
 protected:
     // A new section at the end of the column; its rows go into the returned layout.
     QVBoxLayout* addSection(const QString& header);
+    // Any other widget at the end of the column.
+    void addToColumn(QWidget* widget);
 
 private:
     QVBoxLayout* column_;

@@ -2,6 +2,7 @@
 
 #include "SettingsWindow/AppearanceSettings.h"
 #include "SettingsWindow/GeneralSettings.h"
+#include "SettingsWindow/IntelligenceSettings.h"
 #include "SettingsWindow/SafetySettings.h"
 #include "SettingsWindow/ShellSettings.h"
 #include "SettingsWindow/ShortcutSettings.h"
@@ -32,6 +33,7 @@ SettingsView::SettingsView(AppModel& model, std::string shellsFile, QWidget* par
     // "&&" shows one "&" rather than marking a mnemonic.
     addTab(new SafetySettings(model), symbolIcon(*this, "lock.shield"), QStringLiteral("Safety && Privacy"));
     addTab(new ShortcutSettings(model), symbolIcon(*this, "keyboard"), QStringLiteral("Shortcuts"));
+    addTab(new IntelligenceSettings(model), symbolIcon(*this, "sparkles"), QStringLiteral("Intelligence"));
     setCurrentIndex(0);
 }
 
