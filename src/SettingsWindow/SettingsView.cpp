@@ -9,6 +9,7 @@
 #include "Views/Kit/Symbols.h"
 
 #include <QIcon>
+#include <QTabBar>
 
 namespace ravlen {
 
@@ -26,6 +27,11 @@ QIcon symbolIcon(QWidget& view, std::string_view symbol) {
 SettingsView::SettingsView(AppModel& model, std::string shellsFile, QWidget* parent) : QTabWidget(parent) {
     setFixedSize(fixedWidth, fixedHeight);
     setDocumentMode(true);
+    // Six tabs with their symbols fit the fixed width only with tighter padding than the style's own;
+    // scroll arrows would hide the last page.
+    tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 5px 4px; }"));
+    tabBar()->setUsesScrollButtons(false);
+    setIconSize(QSize(14, 14));
     addTab(new GeneralSettings(model), symbolIcon(*this, "gearshape"), QStringLiteral("General"));
     addTab(new AppearanceSettings(model), symbolIcon(*this, "paintpalette"), QStringLiteral("Appearance"));
     addTab(new ShellSettings(model, std::move(shellsFile)), symbolIcon(*this, "terminal"),

@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QWindow>
 
@@ -445,6 +446,11 @@ TEST(Desktop, TheSettingsChordOpensGeneralAndAToggleThereChangesTheOpenWindow) {
         const char* names[] = {"general", "appearance", "shell", "safety", "shortcuts", "intelligence"};
         for (int page = 0; page < view->count(); ++page) {
             view->setCurrentIndex(page);
+            // The Intelligence page with a provider to show.
+            for (QPushButton* add : view->currentWidget()->findChildren<QPushButton*>()) {
+                if (add->text() == "Add Anthropic")
+                    add->click();
+            }
             test::runFor(std::chrono::milliseconds(200));
             EXPECT_TRUE(
                 view->window()->grab().save(QString::fromUtf8(folder) + "/settings-" + names[page] + ".png"));
