@@ -145,7 +145,7 @@ void IntelligenceSettings::use(const std::string& id) {
     binder_->write(&AppSettings::assistantActiveProviderID, std::optional<std::string>(id));
 }
 
-void IntelligenceSettings::remove(const std::string& id) {
+void IntelligenceSettings::deleteKey(const std::string& id) {
     secretCalls_.run(
         "delete:" + id,
         [secrets = model_.environment().secrets, id](std::stop_token) {
@@ -155,6 +155,10 @@ void IntelligenceSettings::remove(const std::string& id) {
             return true;
         },
         [this](bool) { refreshEveryKeyStatus(); });
+}
+
+void IntelligenceSettings::remove(const std::string& id) {
+    deleteKey(id);
     std::vector<AIProviderConfig> providers = model_.providers();
     std::erase_if(providers, [&](const AIProviderConfig& provider) { return provider.id == id; });
     model_.setProviders(std::move(providers));
@@ -170,6 +174,9 @@ void IntelligenceSettings::saveKey(const std::string& id, SecretValue key) {
         },
         [this, id](bool stored) {
             showMessage(note_, stored ? QString() : refusalNote());
+            // The provider was removed while the keyring held the call: its delete may have run first.
+            if (stored && !sections_.contains(id))
+                deleteKey(id);
             refreshKeyStatus(id);
         });
 }

@@ -51,6 +51,7 @@ private:
     void edit(const std::string& id, const std::function<void(AIProviderConfig&)>& change);
     void saveKey(const std::string& id, SecretValue key);
     void remove(const std::string& id);
+    void deleteKey(const std::string& id);
     void use(const std::string& id);
     void refreshKeyStatus(const std::string& id);
     void refreshEveryKeyStatus();

@@ -358,5 +358,26 @@ TEST_F(IntelligencePage, AKeyringThatBlocksLeavesThePageUsable) {
     EXPECT_EQ(page->note(), "");
 }
 
+TEST_F(IntelligencePage, AKeyStoredAfterItsProviderWasRemovedIsDeletedToo) {
+    auto blocking = std::make_shared<BlockingSecretStore>();
+    environment.secrets = blocking;
+    openPage();
+    ProviderSection* section = add("Add Anthropic");
+    const std::string id = section->providerID();
+    QTest::keyClicks(section->keyField(), "sk-late");
+    section->saveKeyButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return blocking->waiting(); }));
+    section->removeButton()->click();
+    settleEvents();
+    EXPECT_TRUE(model->providers().empty());
+
+    blocking->release();
+    ASSERT_TRUE(BackgroundCalls::waitForAll(std::chrono::seconds(20)));
+    EXPECT_TRUE(waitUntil([&] {
+        settleEvents();
+        return BackgroundCalls::waitForAll(std::chrono::milliseconds(0)) && !blocking->hasSecret(id).value();
+    }));
+}
+
 } // namespace
 } // namespace ravlen
