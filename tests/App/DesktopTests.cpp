@@ -29,6 +29,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -452,8 +453,11 @@ TEST(Desktop, TheSettingsChordOpensGeneralAndAToggleThereChangesTheOpenWindow) {
                     add->click();
             }
             test::runFor(std::chrono::milliseconds(200));
-            EXPECT_TRUE(
-                view->window()->grab().save(QString::fromUtf8(folder) + "/settings-" + names[page] + ".png"));
+            const QString name = QString::fromUtf8(folder) + "/settings-" + names[page];
+            EXPECT_TRUE(view->window()->grab().save(name + ".png"));
+            // A page taller than the window, whole.
+            if (auto* scroll = qobject_cast<QScrollArea*>(view->currentWidget()))
+                EXPECT_TRUE(scroll->widget()->grab().save(name + "-whole.png"));
         }
     }
 }
