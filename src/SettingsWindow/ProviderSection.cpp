@@ -142,14 +142,24 @@ void ProviderSection::sync(const AIProviderConfig& provider, bool active) {
 void ProviderSection::syncSuggestions(const std::string& model) {
     if (suggestions_ == nullptr)
         return;
-    std::vector<std::string> models = AIProviderKinds::suggestedModels(kind_);
-    const bool listed = std::find(models.begin(), models.end(), model) != models.end();
+    std::vector<std::pair<QString, QString>> entries; // label, model
+    for (const std::string& suggested : AIProviderKinds::suggestedModels(kind_))
+        entries.emplace_back(text(suggested), text(suggested));
+    if (std::none_of(entries.begin(), entries.end(),
+                     [&](const auto& entry) { return entry.second == text(model); }))
+        entries.emplace_back(model.empty() ? QString(QChar(0x2014)) : text(model), text(model));
     const QSignalBlocker blocker(suggestions_);
-    suggestions_->clear();
-    for (const std::string& suggested : models)
-        suggestions_->addItem(text(suggested), text(suggested));
-    if (!listed)
-        suggestions_->addItem(model.empty() ? QString(QChar(0x2014)) : text(model), text(model));
+    // Rebuilt only when the entries change, so an open list is not pulled away on every keystroke.
+    bool same = suggestions_->count() == int(entries.size());
+    for (int index = 0; same && index < suggestions_->count(); ++index) {
+        same = suggestions_->itemText(index) == entries[std::size_t(index)].first &&
+               suggestions_->itemData(index).toString() == entries[std::size_t(index)].second;
+    }
+    if (!same) {
+        suggestions_->clear();
+        for (const auto& [label, value] : entries)
+            suggestions_->addItem(label, value);
+    }
     suggestions_->setCurrentIndex(suggestions_->findData(text(model)));
 }
 
