@@ -65,13 +65,20 @@ function(ravlen_test module name)
 endfunction()
 
 # ravlen_wrapped_test(MODULE NAME TEST test SOURCES ... DEPS ... [GUI] WRAPPER command...
-#                     [TIMEOUT seconds] [ENVIRONMENT VAR=value])
-# A test executable with a main of its own, run as the one CTest test `test`, labelled with the
-# module, by WRAPPER: a command that sets up what the tests need (a private X server, a private
-# session bus) and then runs the executable. A wrapper program that was not found leaves the test
-# out; the executable is still built.
+#                     [TIMEOUT seconds] [ENVIRONMENT VAR=value...])
+# ravlen_wrapped_test(MODULE NAME TEST test SCRIPT command... WRAPPER command...
+#                     [TIMEOUT seconds] [ENVIRONMENT VAR=value...])
+# A test executable with a main of its own (or, with SCRIPT, a script and its arguments, with NAME
+# unused), run as the one CTest test `test`, labelled with the module, by WRAPPER: a command that
+# sets up what the tests need (a private X server, a private session bus) and then runs the
+# executable. A wrapper program that was not found leaves the test out; the executable is still built.
 function(ravlen_wrapped_test module name)
-  cmake_parse_arguments(ARG "GUI" "TEST;TIMEOUT" "SOURCES;DEPS;WRAPPER;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "TEST;TIMEOUT" "SOURCES;DEPS;WRAPPER;ENVIRONMENT;SCRIPT" ${ARGN})
+  if(ARG_SCRIPT)
+    _ravlen_add_wrapped_test(${module} "${ARG_TEST}" "${ARG_TIMEOUT}" "${ARG_ENVIRONMENT}" ${ARG_WRAPPER}
+                             ${ARG_SCRIPT})
+    return()
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_compile_options(${name} PRIVATE ${RAVLEN_WARNINGS})
@@ -81,16 +88,23 @@ function(ravlen_wrapped_test module name)
     target_link_libraries(${name} PRIVATE ${gui_objects})
   endif()
   ravlen_speed_up(${name} TEST DEPS ${ARG_DEPS})
-  list(GET ARG_WRAPPER 0 wrapper_program)
+  _ravlen_add_wrapped_test(${module} "${ARG_TEST}" "${ARG_TIMEOUT}" "${ARG_ENVIRONMENT}" ${ARG_WRAPPER}
+                           $<TARGET_FILE:${name}>)
+endfunction()
+
+# The CTest test `test` running the command after the environment, labelled with the module;
+# left out when the command's program was not found.
+function(_ravlen_add_wrapped_test module test timeout environment)
+  list(GET ARGN 0 wrapper_program)
   if(NOT wrapper_program)
     return()
   endif()
-  if(NOT ARG_TIMEOUT)
-    set(ARG_TIMEOUT 120)
+  if(NOT timeout)
+    set(timeout 120)
   endif()
-  add_test(NAME ${ARG_TEST} COMMAND ${ARG_WRAPPER} $<TARGET_FILE:${name}>)
-  set_tests_properties(${ARG_TEST} PROPERTIES LABELS ${module} TIMEOUT ${ARG_TIMEOUT})
-  if(ARG_ENVIRONMENT)
-    set_tests_properties(${ARG_TEST} PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
+  add_test(NAME ${test} COMMAND ${ARGN})
+  set_tests_properties(${test} PROPERTIES LABELS ${module} TIMEOUT ${timeout})
+  if(environment)
+    set_tests_properties(${test} PROPERTIES ENVIRONMENT "${environment}")
   endif()
 endfunction()

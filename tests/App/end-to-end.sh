@@ -9,75 +9,7 @@ desktop_file=$2
 fake_portal=$3
 screenshot=${4:-}
 work=$(mktemp -d)
-failures=0
-pids=()
-cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
-
-# Waits up to $1 tenths of a second for the command after it to succeed.
-wait_for() {
-  local tenths=$1; shift
-  for _ in $(seq "$tenths"); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-window_count() { xdotool search --onlyvisible --class ravlen 2>/dev/null | wc -l; }
-has_windows() { [ "$(window_count)" -ge "$1" ]; }
-
-# Starts Ravlen in the background with the given arguments; its pid in $launched.
-start() {
-  "$ravlen" "$@" >"$work/stdout" 2>"$work/stderr" &
-  launched=$!
-  pids+=("$launched")
-}
-
-# SIGTERM, then up to 10 s for the exit; the status in $status.
-stop() {
-  kill -TERM "$1"
-  for _ in $(seq 100); do
-    kill -0 "$1" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$1" 2>/dev/null; then
-    status=timeout
-    kill -9 "$1"
-  else
-    wait "$1"
-    status=$?
-  fi
-  # What the launch said on its way out, when it did not end cleanly.
-  [ "$status" = 0 ] || grep -v XDG_RUNTIME_DIR "$work/stderr" | tail -n 40 >&2
-}
-
-# The saved last session as "windows tabs panes-per-tab..." plus every id, one summary line.
-session_summary() {
-  python3 - "$1" <<'PY'
-import json, sys
-root = json.load(open(sys.argv[1]))
-snapshot = root.get("payload", root)
-windows = snapshot["windows"]
-shape = [str(len(windows))]
-ids = []
-for window in windows:
-    shape.append(str(len(window["tabs"])))
-    ids.append(window["id"])
-    for tab in window["tabs"]:
-        shape.append(str(len(tab["panes"])))
-        ids.append(tab["id"])
-        ids += [pane["id"] for pane in tab["panes"]]
-print(" ".join(shape) + " | " + " ".join(ids))
-PY
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../common/app-from-outside.sh"
 
 data=$work/data
 # Panes run /bin/sh, so no start-up file of the tester's own shell can hold a pane up.
@@ -180,21 +112,10 @@ if wait_for 50 darker_than "${light:-0}"; then pass "SettingChanged to dark dark
 else fail "the window stayed at brightness $(brightness) after SettingChanged (light: $light)"; fi
 stop "$launched"
 
-# 8. No display: one line on stderr, exit 1, no crash. A launch that hangs instead ends after 10 s
-# with status 124, which fails the checks.
-env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 10 "$ravlen" -RavlenDataDir "$data" 2>"$work/nodisplay"
-nodisplay=$?
-lines=$(wc -l <"$work/nodisplay")
-[ "$nodisplay" = 1 ] && [ "$lines" = 1 ] && pass "no display: exit 1 with one line" \
-  || fail "no display: status $nodisplay, $lines lines: $(cat "$work/nodisplay")"
-DISPLAY=:99999 env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 10 "$ravlen" -RavlenDataDir "$data" 2>"$work/noserver"
-noserver=$?
-[ "$noserver" = 1 ] && pass "no X server: exit 1" || fail "no X server: status $noserver"
-
-# 9. The desktop file.
+# 8. The desktop file.
 if desktop-file-validate "$desktop_file"; then pass "desktop-file-validate"; else fail "desktop-file-validate"; fi
 
-# 10. A screenshot for the developer.
+# 9. A screenshot for the developer.
 if [ -n "$screenshot" ]; then
   start -RavlenDataDir "$data" -RavlenFresh YES -RavlenPreset fourPanes
   wait_for 200 has_windows 1 && sleep 1

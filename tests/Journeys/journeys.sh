@@ -1,0 +1,415 @@
+#!/usr/bin/env bash
+# A user's journeys through the whole application, driven from outside only: keys typed with
+# xdotool on the X server the caller provides (tests/common/with-xvfb), results read from the files
+# typed commands write, the data folder, the processes Ravlen starts and the X window list. Each
+# journey runs with a home folder of its own. Every wait is bounded.
+#   journeys.sh RAVLEN_BINARY JOURNEY [PICTURE_FOLDER]
+# JOURNEY names one of the journey_* functions below without its prefix, with - for _
+# (first-launch runs journey_first_launch). Pictures for the developer go to PICTURE_FOLDER.
+set -uo pipefail
+
+ravlen=$1
+journey=journey_${2//-/_}
+pictures=${3:-}
+work=$(mktemp -d)
+source "$(dirname "${BASH_SOURCE[0]}")/../common/app-from-outside.sh"
+
+# A home of its own, with an ssh configuration that includes another file, and the desktop's
+# folders inside it, so nothing of the tester's own setup takes part.
+export HOME=$work/home
+export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
+mkdir -p "$HOME/.ssh/config.d" "$XDG_CONFIG_HOME"
+printf 'Include config.d/*\n' >"$HOME/.ssh/config"
+printf 'Host journey-lab\n  HostName 127.0.0.1\n' >"$HOME/.ssh/config.d/lab"
+chmod -R go-rwx "$HOME/.ssh"
+unset PROMPT_COMMAND
+data=$work/data
+
+# Settings for journeys that compare pictures of a window: no blinking cursor, no status bar and no
+# pane headers, whose figures and names change by themselves, so a picture of the terminals changes
+# only when they print or something opens or closes over them.
+still_settings() {
+  mkdir -m 700 -p "$data"
+  (umask 077 && printf '{"payload": {"cursorBlink": false, "showStatusBar": false, "showPaneHeaders": false%s}, "schemaVersion": 1}\n' \
+    "${1:-}" >"$data/settings.json")
+}
+
+# The newest visible Ravlen window, activated and holding the keyboard.
+focus_window() {
+  local window
+  window=$(xdotool search --onlyvisible --class ravlen 2>/dev/null | tail -n1)
+  [ -n "$window" ] && xdotool windowactivate --sync "$window" >/dev/null 2>&1
+  active_window=$window
+}
+window_title_is() { [ "$(xdotool getwindowname "$active_window")" = "$1" ]; }
+keys() { xdotool key --clearmodifiers --delay 60 "$@"; }
+type_line() {
+  xdotool type --clearmodifiers --delay 15 "$1"
+  xdotool key --clearmodifiers Return
+}
+
+file_is() { [ "$(cat "$1" 2>/dev/null)" = "$2" ]; }
+count_files() { find "$HOME" -maxdepth 1 -name "$1" | wc -l; }
+has_files() { [ "$(count_files "$1")" -eq "$2" ]; }
+
+# A fingerprint of what the active window shows below its tab strip (whose tab titles follow the
+# shells' folders and programs by themselves).
+picture() { import -window "$active_window" -crop +0+40 rgb:- 2>/dev/null | md5sum; }
+picture_differs() { [ "$(picture)" != "$1" ]; }
+# The fingerprint once the window has stopped changing (the same twice in a row), so a later change
+# is what the test did, not a prompt drawn late.
+settled_picture() {
+  local last now
+  last=$(picture)
+  for _ in $(seq 50); do
+    now=$(picture)
+    [ "$now" = "$last" ] && break
+    last=$now
+  done
+  echo "$now"
+}
+# Saves the text of the active window's focused pane (scrollback and screen) to the file $1 through
+# the application's own "Export Session Text…", chosen in the command palette.
+export_text() {
+  local before
+  before=$(settled_picture)
+  keys ctrl+shift+p
+  wait_for 100 picture_differs "$before" || return 1
+  xdotool type --clearmodifiers --delay 30 'export session'
+  keys Return
+  wait_for 100 xdotool search --onlyvisible --name '^Export Session Text$' || return 1
+  keys ctrl+a
+  xdotool type --clearmodifiers --delay 10 "$1"
+  keys Return
+  wait_for 100 test -s "$1"
+}
+# Keeps a picture of the whole screen for the developer.
+keep_picture() { [ -n "$pictures" ] && import -window root "$pictures/$1.png" 2>/dev/null; }
+
+# 1. First launch: one local shell in the home folder; splits, typing and focus moves by keyboard,
+# a closed pane, a quit; private files; a second launch brings back the panes and their folders.
+journey_first_launch() {
+  mkdir -p "$HOME/alpha" "$HOME/beta"
+  start -RavlenDataDir "$data"
+  wait_for 300 has_windows 1 || { fail "no window on the first launch"; return; }
+  check "the first launch starts one local shell" wait_for 300 has_shells "$launched" 1
+  focus_window
+  type_line 'echo $TERM $PWD > ~/out'
+  check "TERM is xterm-256color and the shell starts at home" wait_for 100 file_is "$HOME/out" "xterm-256color $HOME"
+
+  keys ctrl+shift+d
+  check "Split Right starts a second shell" wait_for 200 has_shells "$launched" 2
+  type_line 'cd ~/alpha && pwd > ~/right'
+  check "typing reaches the new right pane" wait_for 100 file_is "$HOME/right" "$HOME/alpha"
+  check "the window's title follows the pane to its folder" wait_for 50 window_title_is "~/alpha"
+  keys ctrl+alt+shift+d
+  check "Split Down starts a third shell" wait_for 200 has_shells "$launched" 3
+  type_line 'cd ~/beta && pwd > ~/below'
+  check "typing reaches the new lower pane" wait_for 100 file_is "$HOME/below" "$HOME/beta"
+  check "the window's title follows the lower pane to its folder" wait_for 50 window_title_is "~/beta"
+  keys ctrl+shift+Left
+  type_line 'pwd > ~/left'
+  check "Ctrl+Shift+Left moves the keyboard to the first pane" wait_for 100 file_is "$HOME/left" "$HOME"
+
+  keys ctrl+shift+w
+  check "Close Pane ends the first pane's shell" wait_for 100 has_shells "$launched" 2
+  local running
+  running=$(shells "$launched")
+  keys ctrl+shift+q
+  await_exit "$launched"
+  check "Quit Ravlen exits 0 (status $status)" [ "$status" = 0 ]
+  ended() { local pid; for pid in $running; do [ -e "/proc/$pid" ] && return 1; done; return 0; }
+  check "quitting ends the panes' shells" wait_for 30 ended
+  check "the data folder is 0700" [ "$(stat -c %a "$data")" = 700 ]
+  local modes
+  modes=$(find "$data" -maxdepth 1 -type f -printf '%m\n' | sort -u)
+  check "the data folder's files are 0600 ($modes)" [ "$modes" = 600 ]
+  local before
+  before=$(session_summary "$data/last-session.json" 2>/dev/null)
+  check "the saved session is one window, one tab, two panes" [ "${before%% |*}" = "1 1 2" ]
+
+  start -RavlenDataDir "$data"
+  wait_for 300 has_windows 1 || { fail "no window on the second launch"; return; }
+  check "the second launch starts two shells" wait_for 300 has_shells "$launched" 2
+  local folders
+  folders=$(for shell in $(shells "$launched"); do readlink "/proc/$shell/cwd"; done | sort | xargs)
+  check "the restored shells run in their folders ($folders)" [ "$folders" = "$HOME/alpha $HOME/beta" ]
+  stop "$launched"
+  local after
+  after=$(session_summary "$data/last-session.json" 2>/dev/null)
+  check "the restored session keeps every id" [ "$after" = "$before" ]
+}
+
+# 2. Broadcast: turned on through its sheet in a tab of three panes; a harmless line reaches all
+# three; a destructive one is held for the typed phrase: Escape kills the line in the other panes,
+# confirming runs it there.
+journey_broadcast() {
+  still_settings
+  start -RavlenDataDir "$data" -RavlenFresh YES -RavlenPerform splitRight,splitDown
+  wait_for 300 has_windows 1 || { fail "no window"; return; }
+  check "three panes run their shells" wait_for 300 has_shells "$launched" 3
+  focus_window
+  local before
+  before=$(settled_picture)
+  keys ctrl+alt+shift+i
+  check "Broadcast Input to Tab asks first" wait_for 100 picture_differs "$before"
+  # "Start Broadcasting" answers no key of its own: Tab from Cancel, then Space presses it.
+  keys Tab space
+  type_line 'touch ~/hello-$$'
+  check "a harmless line runs in all three panes" wait_for 100 has_files 'hello-*' 3
+
+  mkdir "$HOME/x"
+  type_line 'rm -rf ~/x; touch ~/first-$$'
+  # The pane typed in runs its own line at once; the others hold it behind the sheet.
+  wait_for 100 has_files 'first-*' 1 || fail "the typing pane did not run its line"
+  keys Escape
+  type_line 'touch ~/after-$$'
+  check "after Escape the next line runs in all three panes" wait_for 100 has_files 'after-*' 3
+  check "Escape kept the held line from the other two panes" has_files 'first-*' 1
+
+  type_line 'rm -rf ~/x; touch ~/second-$$'
+  wait_for 100 has_files 'second-*' 1 || fail "the typing pane did not run its second line"
+  xdotool type --clearmodifiers --delay 15 'run destructive command'
+  # From the phrase past Cancel to "Run Anyway", which no key presses by itself either.
+  keys Tab Tab space
+  check "the typed phrase runs the held line in the other panes" wait_for 100 has_files 'second-*' 3
+  stop "$launched"
+}
+
+# A program that turns bracketed paste on and keeps every byte it reads in the file $1 until it
+# reads END. It says it is ready (file $1.ready) once the terminal has answered a position query
+# sent after the mode, so the terminal has taken the mode by then.
+write_recorder() {
+  cat >"$HOME/record.py" <<'PY'
+import os, sys, termios, tty
+fd = sys.stdin.fileno()
+saved = termios.tcgetattr(fd)
+tty.setraw(fd)
+try:
+    os.write(sys.stdout.fileno(), b"\x1b[?2004h\x1b[6n")
+    reply = b""
+    while not reply.endswith(b"R"):
+        reply += os.read(fd, 1)
+    open(sys.argv[1] + ".ready", "w").close()
+    data = b""
+    while not data.endswith(b"END"):
+        chunk = os.read(fd, 4096)
+        if not chunk:
+            break
+        data += chunk
+    with open(sys.argv[1], "wb") as out:
+        out.write(data)
+finally:
+    os.write(sys.stdout.fileno(), b"\x1b[?2004l")
+    termios.tcsetattr(fd, termios.TCSADRAIN, saved)
+PY
+}
+
+# Pastes the clipboard into the recorder writing $1, answers the paste sheet with the key $2, then
+# types END.
+paste_and_answer() {
+  type_line "python3 ~/record.py ~/$1"
+  wait_for 100 test -e "$HOME/$1.ready" || { fail "the recorder did not start"; return; }
+  local before
+  before=$(settled_picture)
+  keys ctrl+shift+v
+  check "a multi-line paste asks first" wait_for 100 picture_differs "$before"
+  keys "$2"
+  xdotool type --clearmodifiers --delay 15 END
+  wait_for 100 test -e "$HOME/$1" || fail "the recorder did not finish"
+}
+
+# 3. The paste guard: a multi-line clipboard paste asks first; cancelled, nothing reaches the
+# program; confirmed, the text arrives as one bracketed paste.
+journey_paste_guard() {
+  still_settings
+  write_recorder
+  start -RavlenDataDir "$data" -RavlenFresh YES
+  wait_for 300 has_windows 1 || { fail "no window"; return; }
+  wait_for 300 has_shells "$launched" 1 || { fail "no shell"; return; }
+  printf 'echo one\necho two' | xclip -selection clipboard -quiet &
+  pids+=("$!")
+  wait_for 50 eval '[ "$(xclip -o -selection clipboard)" = "$(printf "echo one\necho two")" ]' ||
+    fail "the clipboard was not set"
+  focus_window
+
+  paste_and_answer cancelled Escape
+  check "a cancelled paste sends nothing" file_is "$HOME/cancelled" END
+  paste_and_answer confirmed Return
+  check "a confirmed paste arrives as one bracketed paste" python3 - "$HOME/confirmed" <<'PY'
+import sys
+data = open(sys.argv[1], "rb").read()
+sys.exit(0 if data in (b"\x1b[200~echo one\recho two\x1b[201~END", b"\x1b[200~echo one\necho two\x1b[201~END") else 1)
+PY
+  stop "$launched"
+}
+
+# 4. The command palette finds a preset by a fuzzy name and opens its layout; the quick terminal's
+# hot key shows it, hides it and shows it again with its session and output kept.
+journey_palette_and_quick_terminal() {
+  still_settings ', "quickTerminalEnabled": true'
+  start -RavlenDataDir "$data" -RavlenFresh YES
+  wait_for 300 has_windows 1 || { fail "no window"; return; }
+  wait_for 300 has_shells "$launched" 1 || { fail "no shell"; return; }
+  focus_window
+  local before
+  before=$(settled_picture)
+  keys ctrl+shift+p
+  check "the palette chord opens the palette" wait_for 100 picture_differs "$before"
+  xdotool type --clearmodifiers --delay 30 '4 pnes'
+  keys Return
+  check "the preset opens a second window" wait_for 200 has_windows 2
+  check "the preset's four panes start" wait_for 300 has_shells "$launched" 5
+  check "the saved session holds the preset's window of four panes" \
+    wait_for 100 eval '[ "$(session_shape "$data/last-session.json")" = "2 1 1 1 4" ]'
+
+  local before_quick
+  before_quick=$(window_count)
+  keys ctrl+alt+grave
+  check "the hot key shows the quick terminal" wait_for 100 has_exactly_windows $((before_quick + 1))
+  check "the quick terminal starts its shell" wait_for 300 has_shells "$launched" 6
+  focus_window
+  type_line 'echo quick $$ > ~/quick-first'
+  wait_for 100 test -s "$HOME/quick-first" || fail "typing does not reach the quick terminal"
+  local shown
+  shown=$(settled_picture)
+  keys ctrl+alt+grave
+  check "the hot key hides the quick terminal" wait_for 100 has_exactly_windows "$before_quick"
+  keys ctrl+alt+grave
+  check "the hot key shows it again" wait_for 100 has_exactly_windows $((before_quick + 1))
+  focus_window
+  check "it shows what it showed before" wait_for 50 eval '[ "$(picture)" = "$shown" ]'
+  type_line 'echo quick $$ > ~/quick-second'
+  check "the same shell still runs in it" wait_for 100 eval \
+    '[ -s "$HOME/quick-second" ] && cmp -s "$HOME/quick-first" "$HOME/quick-second"'
+  check "its exported text still holds the command typed before it hid" export_text "$work/quick.txt"
+  check "the export lists both commands in order" python3 - "$work/quick.txt" <<'PY'
+import sys
+text = open(sys.argv[1]).read()
+first, second = text.find("echo quick $$ > ~/quick-first"), text.find("echo quick $$ > ~/quick-second")
+sys.exit(0 if 0 <= first < second else 1)
+PY
+  keep_picture quick-terminal
+  check "the quick terminal is not saved" [ "$(session_shape "$data/last-session.json")" = "2 1 1 1 4" ]
+  stop "$launched"
+}
+
+# Where the active window shows one of the colours given (RRGGBB): the middle of each band of rows
+# holding it, one "x y" line each on the screen, into the file $1; fails when no pixel has one.
+colour_spots() {
+  local file=$1 geometry; shift
+  geometry=$(xdotool getwindowgeometry --shell "$active_window") || return 1
+  import -window "$active_window" -depth 8 ppm:- 2>/dev/null |
+    "$(dirname "${BASH_SOURCE[0]}")/colour-spots.py" "$(echo "$geometry" | sed -n 's/^X=//p')" \
+      "$(echo "$geometry" | sed -n 's/^Y=//p')" "$@" >"$file"
+}
+has_colour_spots() { colour_spots "$work/spots" "${@:2}" && [ "$(wc -l <"$work/spots")" -eq "$1" ]; }
+
+# Whether git, started by Ravlen, ran with all the arguments given (read from git's own event trace).
+git_ran() {
+  python3 - "$work/git-trace" "$@" <<'PY'
+import json, sys
+wanted = sys.argv[2:]
+for line in open(sys.argv[1]):
+    try:
+        event = json.loads(line)
+    except ValueError:
+        continue
+    if event.get("event") == "start" and all(word in event["argv"] for word in wanted):
+        sys.exit(0)
+sys.exit(1)
+PY
+}
+
+# 6. The git panel on a repository with a staged change, an unstaged change and an untracked file:
+# the status and a file's diff are read, and neither the repository's filter driver nor its
+# file-system monitor ever runs.
+journey_git_panel() {
+  still_settings ', "appearance": "light"'
+  local repo=$HOME/repo
+  git init -q -b main "$repo"
+  git -C "$repo" config user.name Journey
+  git -C "$repo" config user.email journey@127.0.0.1
+  printf 'one\n' >"$repo/staged.txt"
+  printf 'one\n' >"$repo/changed.txt"
+  git -C "$repo" add . && git -C "$repo" commit -q -m start
+  printf 'two\n' >>"$repo/staged.txt"
+  git -C "$repo" add staged.txt
+  printf 'two\n' >>"$repo/changed.txt"
+  printf 'new\n' >"$repo/untracked.txt"
+  # The repository's own programs, set up last: reading the repository must never run them.
+  printf '* filter=trap\n' >"$repo/.git/info/attributes"
+  git -C "$repo" config filter.trap.clean "touch $HOME/repository-code-ran"
+  git -C "$repo" config filter.trap.smudge "touch $HOME/repository-code-ran"
+  git -C "$repo" config filter.trap.required true
+  git -C "$repo" config core.fsmonitor "touch $HOME/repository-code-ran;"
+  # git's event trace, from the user's own configuration, says what each git Ravlen starts was given.
+  printf '[trace2]\n\teventTarget = %s\n' "$work/git-trace" >"$HOME/.gitconfig"
+
+  start -RavlenDataDir "$data" -RavlenFresh YES "$repo"
+  wait_for 300 has_windows 1 || { fail "no window"; return; }
+  wait_for 300 has_shells "$launched" 1 || { fail "no shell"; return; }
+  focus_window
+  keys ctrl+alt+shift+g
+  check "the git panel reads the repository's status" wait_for 150 git_ran status --porcelain=v2
+  # The dots of the "Staged" and "Changes" rows: terminal colours 2 and 3 of the light theme.
+  check "the Staged group shows one file" wait_for 100 has_colour_spots 1 17803D
+  if wait_for 100 has_colour_spots 1 946200; then
+    xdotool mousemove $(cat "$work/spots") click 1
+    check "a click on the changed file reads its diff" wait_for 150 git_ran diff ':(literal)changed.txt'
+  else
+    fail "no row of the Changes group shows"
+  fi
+  keep_picture git-panel
+  check "the repository's filter driver and monitor never ran" test ! -e "$HOME/repository-code-ran"
+  stop "$launched"
+}
+
+# 9. Bad input: a corrupt settings file, a truncated last session and a hosts file of the wrong
+# type are each set aside under their own name, and the application still starts.
+journey_bad_input() {
+  mkdir -m 700 "$data"
+  (
+    umask 077
+    printf '{"payload": {"fontSize": 13,' >"$data/settings.json"
+    printf '{"payload": {"windows": [{"id": "6F1C' >"$data/last-session.json"
+    printf '{"payload": "journey-lab", "schemaVersion": 1}\n' >"$data/hosts.json"
+  )
+  start -RavlenDataDir "$data"
+  check "a window opens despite the bad files" wait_for 300 has_windows 1
+  check "a shell starts" wait_for 300 has_shells "$launched" 1
+  local store
+  for store in settings last-session hosts; do
+    check "$store.json is set aside" wait_for 50 eval \
+      "ls '$data' | grep -qx '$store\\.json\\.unreadable-[0-9]*'"
+  done
+  focus_window
+  # Each notice is a banner with a warning sign in the light theme's warning colour.
+  check "three storage notices show" wait_for 100 has_colour_spots 3 946200
+  keep_picture bad-input
+  stop "$launched"
+  check "it still ends cleanly (status $status)" [ "$status" = 0 ]
+}
+
+# 10. No display: one line on stderr, exit 1, no crash. A launch that hangs instead ends after 10 s
+# with status 124, which fails the checks.
+journey_no_display() {
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 10 "$ravlen" -RavlenDataDir "$data" \
+    2>"$work/nodisplay"
+  local nodisplay=$? lines
+  lines=$(wc -l <"$work/nodisplay")
+  check "no display: exit 1 with one line (status $nodisplay, $lines lines: $(cat "$work/nodisplay"))" \
+    test "$nodisplay" = 1 -a "$lines" = 1
+  DISPLAY=:99999 env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 10 "$ravlen" -RavlenDataDir "$data" \
+    2>"$work/noserver"
+  local noserver=$?
+  check "no X server: exit 1 (status $noserver)" [ "$noserver" = 1 ]
+}
+
+if ! declare -F "$journey" >/dev/null; then
+  echo "journeys.sh: no journey ${2}" >&2
+  exit 2
+fi
+"$journey"
+echo "$failures failure(s)"
+[ "$failures" -eq 0 ]
