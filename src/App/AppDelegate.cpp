@@ -40,7 +40,7 @@ QWidget* workspaceWidget(const WindowState& window) {
 
 // The widget an alert of a window is modal to: the workspace window's own, else the active one.
 QWidget* alertParent(AppModel* model, const std::optional<WindowID>& window) {
-    const WindowState* state = model && window ? model->windowWithID(*window) : nullptr;
+    const WindowState* state = model && window ? model->windows().windowWithID(*window) : nullptr;
     if (QWidget* widget = state ? workspaceWidget(*state) : nullptr)
         return widget;
     return QApplication::activeWindow();
@@ -86,13 +86,13 @@ void AppDelegate::launch() {
             commands.raiseAll = [this] { raiseAll(); };
             commands.newWindowOnScreen = [this](std::uint32_t display) {
                 if (model_)
-                    model_->openWindow(std::nullopt, std::nullopt, display);
+                    model_->windows().openWindow(std::nullopt, std::nullopt, display);
             };
             commands.moveWindowToScreen = [this](std::uint32_t display) {
                 if (!model_)
                     return;
-                if (WindowState* active = model_->activeWindowState())
-                    model_->moveWindow(*active, display);
+                if (WindowState* active = model_->windows().activeWindowState())
+                    model_->windows().moveWindow(*active, display);
             };
             windowActions_.emplace_back(installWindowMenus(*workspace, state, model, std::move(commands)));
         }
@@ -122,30 +122,30 @@ void AppDelegate::launch() {
         const auto folders = std::exchange(pendingFolders_, {});
         openFolders(folders);
     }
-    if (model_->windows().empty()) {
-        const AppSettings& settings = model_->settings();
+    if (model_->windows().list().empty()) {
+        const AppSettings& settings = model_->state().settings();
         const auto lastSession =
             (!options_.fresh && settings.restoreWorkspaceOnLaunch && !settings.privateMode)
-                ? model_->loadLastSession()
+                ? model_->state().loadLastSession()
                 : std::nullopt;
         const auto preset = options_.preset ? caseFromText<WorkspacePreset>(*options_.preset) : std::nullopt;
         if (lastSession) {
-            model_->openWorkspace(*lastSession, true);
-            if (WindowState* key = model_->keyWindowState())
+            model_->windows().openWorkspace(*lastSession, true);
+            if (WindowState* key = model_->windows().keyWindowState())
                 key->setBanner(Banner::make(
                     Banner::Style::info,
                     "Layout restored. Sessions were started fresh — earlier processes are not resumed."));
         } else if (preset) {
-            model_->openPreset(*preset, {}, {}, nullptr);
+            model_->windows().openPreset(*preset, {}, {}, nullptr);
         }
-        if (model_->windows().empty())
-            model_->openWindow();
+        if (model_->windows().list().empty())
+            model_->windows().openWindow();
     }
 
     if (QuickTerminal* quick = model_->quickTerminal())
         quick->updateHotKey();
-    model_->startTimer();
-    connect(model_.get(), &AppModel::windowsChanged, this, &AppDelegate::windowsChanged);
+    model_->panes().startTimer();
+    connect(&model_->windows(), &AppWindows::windowsChanged, this, &AppDelegate::windowsChanged);
     performLaunchActions();
     activate();
 }
@@ -187,7 +187,7 @@ void AppDelegate::scheduleScreenChange() {
     QTimer::singleShot(0, this, [this] {
         screenChangePending_ = false;
         if (model_)
-            model_->handleScreenChange();
+            model_->windows().handleScreenChange();
     });
 }
 
@@ -204,7 +204,7 @@ void AppDelegate::openFolder(const std::string& path) {
     pane.id = PaneID::random();
     pane.kind = SessionKind::localShell();
     pane.workingDirectory = path;
-    model_->openWindow(std::vector<TabModel>{TabModel::single(pane)});
+    model_->windows().openWindow(std::vector<TabModel>{TabModel::single(pane)});
 }
 
 void AppDelegate::openFolders(const std::vector<std::string>& paths) {
@@ -230,8 +230,8 @@ void AppDelegate::openFolderService(const std::vector<std::string>& paths) {
 }
 
 void AppDelegate::reopen() {
-    if (model_ && model_->windows().empty())
-        model_->openWindow();
+    if (model_ && model_->windows().list().empty())
+        model_->windows().openWindow();
     activate();
 }
 
@@ -246,12 +246,12 @@ void AppDelegate::activate() {
         return;
     // A launch after "Minimize All Windows" must show something: under a window manager without a
     // task bar, minimised windows cannot be found any other way.
-    for (WindowState* window : model_->windows()) {
+    for (WindowState* window : model_->windows().list()) {
         if (QWidget* widget = workspaceWidget(*window); widget && widget->isMinimized())
             widget->setWindowState(widget->windowState() & ~Qt::WindowMinimized);
     }
     // The most recently active window comes to the front.
-    WindowState* window = model_->keyWindowState();
+    WindowState* window = model_->windows().keyWindowState();
     if (QWidget* widget = window ? workspaceWidget(*window) : nullptr) {
         widget->raise();
         widget->activateWindow();
@@ -261,12 +261,12 @@ void AppDelegate::activate() {
 void AppDelegate::windowsChanged() {
     // The process ends with its last window, unless the quick terminal's hot key keeps it for the
     // next press.
-    if (!model_ || quitting_ || !model_->windows().empty())
+    if (!model_ || quitting_ || !model_->windows().list().empty())
         return;
-    if (model_->quickTerminal() && model_->settings().quickTerminalEnabled)
+    if (model_->quickTerminal() && model_->state().settings().quickTerminalEnabled)
         return;
     QTimer::singleShot(0, this, [this] {
-        if (model_ && model_->windows().empty())
+        if (model_ && model_->windows().list().empty())
             quitNow();
     });
 }
@@ -299,10 +299,10 @@ void AppDelegate::shutDown() {
     if (quitting_)
         return;
     quitting_ = true;
-    model_->saveLastSession();
+    model_->windows().saveLastSession();
 
     std::vector<pid_t> leaders;
-    for (const auto& [pane, session] : model_->sessions()) {
+    for (const auto& [pane, session] : model_->panes().sessions()) {
         if (const auto pid = session->pid())
             leaders.push_back(*pid);
     }
@@ -342,7 +342,7 @@ QMenu* AppDelegate::makeContextMenu(const PaneID&, WindowState&) {
 void AppDelegate::minimiseAll() {
     if (!model_)
         return;
-    for (WindowState* window : model_->windows()) {
+    for (WindowState* window : model_->windows().list()) {
         if (QWidget* widget = workspaceWidget(*window))
             widget->showMinimized();
     }
@@ -351,7 +351,7 @@ void AppDelegate::minimiseAll() {
 void AppDelegate::raiseAll() {
     if (!model_)
         return;
-    for (WindowState* window : model_->windows()) {
+    for (WindowState* window : model_->windows().list()) {
         if (QWidget* widget = workspaceWidget(*window))
             widget->raise();
     }

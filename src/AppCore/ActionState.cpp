@@ -62,7 +62,7 @@ MenuItemState menuItem(AppAction action, const AppModel* model) {
     MenuItemState state = itemIgnoringSheets(action, model);
     // A window that asks a question takes nothing else until it is answered; the application's own
     // actions still work.
-    const WindowState* window = model ? model->activeWindowState() : nullptr;
+    const WindowState* window = model ? model->windows().activeWindowState() : nullptr;
     if (window && window->sheet() && !actsOnTheApplication(action))
         state.enabled = false;
     return state;
@@ -71,8 +71,8 @@ MenuItemState menuItem(AppAction action, const AppModel* model) {
 MenuItemState itemIgnoringSheets(AppAction action, const AppModel* model) {
     if (!model)
         return {};
-    const AppSettings& settings = model->settings();
-    const WindowState* window = model->activeWindowState();
+    const AppSettings& settings = model->state().settings();
+    const WindowState* window = model->windows().activeWindowState();
     const bool withWindow = window != nullptr;
     switch (action) {
     case AppAction::newWindow:
@@ -112,7 +112,7 @@ MenuItemState itemIgnoringSheets(AppAction action, const AppModel* model) {
         return {withWindow && model->environment().screens && model->environment().screens().size() >= 2,
                 std::nullopt};
     case AppAction::mergeAllWindows:
-        return {model->windows().size() > 1, std::nullopt};
+        return {model->windows().list().size() > 1, std::nullopt};
     default:
         return {withWindow, std::nullopt};
     }

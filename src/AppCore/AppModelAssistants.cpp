@@ -5,13 +5,13 @@
 namespace ravlen {
 
 std::optional<std::string> AppModel::gitSummary(const PaneID& pane) {
-    const TerminalSession* running = session(pane);
+    const TerminalSession* running = panes_->session(pane);
     const std::optional<std::string> directory = running ? running->workingDirectory() : std::nullopt;
     return git_.paneSummary(directory, remoteHost(pane).has_value());
 }
 
 std::optional<AIProviderConfig> AppModel::activeProvider() const {
-    return AssistantModel::activeProvider(providers_, settings_.assistantActiveProviderID);
+    return AssistantModel::activeProvider(state_->providers(), state_->settings().assistantActiveProviderID);
 }
 
 AssistantModel& AppModel::assistant(const WindowState& window) {
@@ -19,8 +19,8 @@ AssistantModel& AppModel::assistant(const WindowState& window) {
     if (!slot) {
         AssistantInputs inputs;
         inputs.activeProvider = [this] { return activeProvider(); };
-        inputs.localOnly = [this] { return settings_.assistantLocalOnly; };
-        inputs.session = [this](const PaneID& pane) { return session(pane); };
+        inputs.localOnly = [this] { return state_->settings().assistantLocalOnly; };
+        inputs.session = [this](const PaneID& pane) { return panes_->session(pane); };
         inputs.remoteHost = [this](const PaneID& pane) { return remoteHost(pane); };
         inputs.secrets = environment_.secrets;
         slot = std::make_unique<AssistantModel>(std::move(inputs), scheduler());

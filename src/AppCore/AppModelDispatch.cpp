@@ -26,65 +26,50 @@ bool isTabAction(AppAction action) {
 
 } // namespace
 
-WindowState* AppModel::activeWindowState() const {
-    // The application is active exactly when one of its windows has the keyboard.
-    const bool hasKeyWindow = environment_.isAppActive && environment_.isAppActive();
-    if (hasKeyWindow) {
-        for (WindowState* window : windows_) {
-            if (window->controller() && window->controller()->isKey())
-                return window;
-        }
-        if (quickTerminal_ && quickTerminal_->state() && quickTerminal_->window() &&
-            quickTerminal_->isVisible())
-            return quickTerminal_->state();
-    }
-    return keyWindowState();
-}
-
 void AppModel::perform(AppAction action, WindowState* window) {
-    AppSettings changed = settings_;
+    AppSettings changed = state_->settings();
     switch (action) {
     case AppAction::newWindow:
-        openWindow();
+        windows_->openWindow();
         return;
     case AppAction::toggleStatusBar:
         changed.showStatusBar = !changed.showStatusBar;
-        setSettings(std::move(changed));
+        state_->setSettings(std::move(changed));
         return;
     case AppAction::togglePaneHeaders:
         changed.showPaneHeaders = !changed.showPaneHeaders;
-        setSettings(std::move(changed));
+        state_->setSettings(std::move(changed));
         return;
     case AppAction::toggleDensity:
         changed.density =
             changed.density == ChromeDensity::compact ? ChromeDensity::expanded : ChromeDensity::compact;
-        setSettings(std::move(changed));
+        state_->setSettings(std::move(changed));
         return;
     case AppAction::fontBigger:
         changed.fontSize = std::min(changed.fontSize + 1, largestFontSize);
-        setSettings(std::move(changed));
+        state_->setSettings(std::move(changed));
         return;
     case AppAction::fontSmaller:
         changed.fontSize = std::max(changed.fontSize - 1, smallestFontSize);
-        setSettings(std::move(changed));
+        state_->setSettings(std::move(changed));
         return;
     case AppAction::fontReset:
         changed.fontSize = AppSettings().fontSize;
-        setSettings(std::move(changed));
+        state_->setSettings(std::move(changed));
         return;
     case AppAction::toggleQuickTerminal:
         if (!quickTerminal_)
             return;
         // With the hot key off the action only ever shows it; it still hides itself when the
         // application goes to the background.
-        if (settings_.quickTerminalEnabled && quickTerminal_->isVisible())
+        if (state_->settings().quickTerminalEnabled && quickTerminal_->isVisible())
             quickTerminal_->hide();
         else
             quickTerminal_->show();
         return;
     case AppAction::togglePrivateMode:
         changed.privateMode = !changed.privateMode;
-        setSettings(std::move(changed));
+        state_->setSettings(std::move(changed));
         return;
     case AppAction::openSettings:
         if (shell_)
@@ -94,11 +79,11 @@ void AppModel::perform(AppAction action, WindowState* window) {
         break;
     }
 
-    WindowState* target = window ? window : activeWindowState();
+    WindowState* target = window ? window : windows_->activeWindowState();
     if (!target) {
         // The action itself is not carried out in the new window.
         if (action == AppAction::newTab || action == AppAction::splitRight || action == AppAction::splitDown)
-            openWindow();
+            windows_->openWindow();
         return;
     }
     performWindowAction(action, *target);
@@ -106,7 +91,7 @@ void AppModel::perform(AppAction action, WindowState* window) {
 
 void AppModel::performWindowAction(AppAction action, WindowState& window) {
     const std::optional<PaneID> focused = window.focusedPane();
-    TerminalSession* focusedSession = focused ? session(*focused) : nullptr;
+    TerminalSession* focusedSession = focused ? panes_->session(*focused) : nullptr;
     const bool quick = window.isQuickTerminal();
     // Closing and moving may take the window away (after a question that waited in an event loop).
     const QPointer<WindowState> alive(&window);
@@ -135,7 +120,7 @@ void AppModel::performWindowAction(AppAction action, WindowState& window) {
             if (quickTerminal_)
                 quickTerminal_->hide();
         } else {
-            closeWindow(window, false);
+            windows_->closeWindow(window, false);
         }
         break;
     case AppAction::duplicatePane:
@@ -144,7 +129,7 @@ void AppModel::performWindowAction(AppAction action, WindowState& window) {
         break;
     case AppAction::restartSession:
         if (focused)
-            restartSession(*focused);
+            panes_->restartSession(*focused);
         break;
     case AppAction::renamePane:
         if (focused)
@@ -242,11 +227,11 @@ void AppModel::performWindowAction(AppAction action, WindowState& window) {
         equalizePanes(window);
         break;
     case AppAction::toggleBroadcast:
-        requestBroadcastToggle(window);
+        broadcast_->requestToggle(window);
         break;
     case AppAction::detachPane:
         if (focused && !quick)
-            detachPane(*focused, window);
+            windows_->detachPane(*focused, window);
         break;
     case AppAction::movePaneToNewTab:
         if (focused)
@@ -260,14 +245,14 @@ void AppModel::performWindowAction(AppAction action, WindowState& window) {
         break;
     case AppAction::detachTab:
         if (!quick && window.selectedTabID())
-            detachTab(*window.selectedTabID(), window);
+            windows_->detachTab(*window.selectedTabID(), window);
         break;
     case AppAction::moveWindowToNextScreen:
-        moveWindowToNextScreen(window);
+        windows_->moveWindowToNextScreen(window);
         break;
     case AppAction::mergeAllWindows:
         if (!quick)
-            mergeAllWindows(window);
+            windows_->mergeAllWindows(window);
         break;
     default:
         if (isTabAction(action)) {
@@ -277,7 +262,7 @@ void AppModel::performWindowAction(AppAction action, WindowState& window) {
         }
         break;
     }
-    if (!alive || !windowWithID(id))
+    if (!alive || !windows_->windowWithID(id))
         return;
     if (WindowController* controller = window.controller())
         controller->setTrafficLights(window.showsTitleBar());

@@ -19,8 +19,8 @@ void AppModel::focus(const PaneID& pane, WindowState& window) {
     });
     window.setSelectedTabID(window.tabs()[*index].id);
 
-    const TerminalSession* paneSession = session(pane);
-    WindowController* controller = controllerFor(window);
+    const TerminalSession* paneSession = panes_->session(pane);
+    WindowController* controller = windows_->controllerFor(window);
     // A shown sheet keeps the keyboard, and no pane shows it meanwhile; closing the sheet brings the
     // keyboard back to this pane.
     if (controller && window.sheet() && !keyboardInPane(*controller)) {
@@ -47,11 +47,11 @@ void AppModel::focusCurrentPane(WindowState& window) {
 }
 
 void AppModel::claimFocusIfNeeded(const PaneID& pane) {
-    WindowState* window = windowContaining(pane);
+    WindowState* window = windows_->windowContaining(pane);
     if (!window || window->focusedPane() != pane)
         return;
-    const TerminalSession* paneSession = session(pane);
-    WindowController* controller = controllerFor(*window);
+    const TerminalSession* paneSession = panes_->session(pane);
+    WindowController* controller = windows_->controllerFor(*window);
     if (!paneSession || !controller || !controller->holdsView(paneSession->view()) ||
         controller->firstResponder() == paneSession->view())
         return;
@@ -65,11 +65,11 @@ void AppModel::claimFocusIfNeeded(const PaneID& pane) {
 
 bool AppModel::keyboardInPane(const WindowController& controller) const {
     const QObject* responder = controller.firstResponder();
-    return responder && paneForView(responder).has_value();
+    return responder && panes_->paneForView(responder).has_value();
 }
 
 void AppModel::viewDidBecomeFirstResponder(QObject* view, WindowState& window) {
-    const auto pane = paneForView(view);
+    const auto pane = panes_->paneForView(view);
     if (!pane) {
         // A text field or a button: no pane of the window keeps its flag.
         updateFocusFlags(window, view);
@@ -87,7 +87,7 @@ void AppModel::viewDidBecomeFirstResponder(QObject* view, WindowState& window) {
 void AppModel::updateFocusFlags(WindowState& window, const QObject* responder) {
     const auto focused = window.focusedPane();
     for (const PaneID& pane : window.allPanes()) {
-        TerminalSession* paneSession = session(pane);
+        TerminalSession* paneSession = panes_->session(pane);
         if (!paneSession)
             continue;
         paneSession->setFocused(focused == pane && (!responder || paneSession->view() == responder));

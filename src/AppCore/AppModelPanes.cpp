@@ -21,8 +21,8 @@ constexpr Rect canvasWithoutController{0, 0, 1000, 700};
 void AppModel::movePane(const PaneID& pane, DropEdge edge, const PaneID& target) {
     if (pane == target)
         return;
-    WindowState* source = windowContaining(pane);
-    WindowState* destination = windowContaining(target);
+    WindowState* source = windows_->windowContaining(pane);
+    WindowState* destination = windows_->windowContaining(target);
     const auto sourceIndex = source ? source->tabIndex(pane) : std::nullopt;
     const auto targetIndex = destination ? destination->tabIndex(target) : std::nullopt;
     if (!sourceIndex || !targetIndex)
@@ -34,7 +34,7 @@ void AppModel::movePane(const PaneID& pane, DropEdge edge, const PaneID& target)
             tab.zoomedPane.reset();
         });
         focus(pane, *source);
-        scheduleAutosave();
+        windows_->scheduleAutosave();
         return;
     }
 
@@ -47,14 +47,14 @@ void AppModel::movePane(const PaneID& pane, DropEdge edge, const PaneID& target)
     // other tab's window too: the target is looked up again afterwards.
     if (source->tabs()[*sourceIndex].isEmpty())
         removeTab(*sourceIndex, *source);
-    destination = windowWithID(destinationID);
+    destination = windows_->windowWithID(destinationID);
     const auto index = destination ? destination->tabIndex(target) : std::nullopt;
     if (!index)
         return;
     destination->updateTab(
         *index, [&](TabModel& tab) { tab.split(target, axis(edge), *moved, insertsBefore(edge)); });
     focus(moved->id, *destination);
-    scheduleAutosave();
+    windows_->scheduleAutosave();
 }
 
 void AppModel::movePaneToNewTab(const PaneID& pane, WindowState& window) {
@@ -74,7 +74,7 @@ void AppModel::movePaneToNewTab(const PaneID& pane, WindowState& window) {
 void AppModel::swapPanes(const PaneID& first, const PaneID& second, WindowState& window) {
     if (const auto index = window.tabIndex(first))
         window.updateTab(*index, [&](TabModel& tab) { tab.layout.swap(first, second); });
-    scheduleAutosave();
+    windows_->scheduleAutosave();
 }
 
 void AppModel::toggleZoom(WindowState& window) {
@@ -87,11 +87,11 @@ void AppModel::toggleZoom(WindowState& window) {
         });
     }
     focusCurrentPane(window);
-    scheduleAutosave();
+    windows_->scheduleAutosave();
 }
 
 Rect AppModel::canvasBounds(const WindowState& window) const {
-    const WindowController* controller = controllerFor(window);
+    const WindowController* controller = windows_->controllerFor(window);
     return controller ? controller->canvasBounds() : canvasWithoutController;
 }
 
@@ -122,13 +122,13 @@ void AppModel::resizeFocusedPane(Direction direction, WindowState& window) {
     if (!pane || !index)
         return;
     window.updateTab(*index, [&](TabModel& tab) { tab.layout.resize(*pane, direction, resizeStep); });
-    scheduleAutosave();
+    windows_->scheduleAutosave();
 }
 
 void AppModel::equalizePanes(WindowState& window) {
     if (const auto index = window.selectedIndex())
         window.updateTab(*index, [](TabModel& tab) { tab.layout.equalize(); });
-    scheduleAutosave();
+    windows_->scheduleAutosave();
 }
 
 void AppModel::dropText(const PaneID& pane, const std::string& text, double x, double y) {
@@ -136,7 +136,7 @@ void AppModel::dropText(const PaneID& pane, const std::string& text, double x, d
         movePane(*dragged, PaneDrag::edge(x, y), pane);
         return;
     }
-    pasteDroppedText(pane, text);
+    panes_->pasteDroppedText(pane, text);
 }
 
 } // namespace ravlen

@@ -10,20 +10,20 @@
 namespace ravlen {
 
 void AppModel::insert(const std::string& command, const PaneID& pane) {
-    TerminalSession* target = session(pane);
+    TerminalSession* target = panes_->session(pane);
     if (!target)
         return;
     // Only the user runs an inserted command: a line break or a control character such as bash's
     // operate-and-get-next (control-O) would run it on the spot. Not user input, so never mirrored.
     target->insertCommand(CommandText::forPrompt(command), false);
-    if (WindowState* window = windowContaining(pane))
+    if (WindowState* window = windows_->windowContaining(pane))
         focus(pane, *window);
 }
 
 void AppModel::requestRun(const std::string& command, const PaneID& pane, const std::string& source,
                           const std::string& title) {
-    WindowState* window = windowContaining(pane);
-    const TerminalSession* target = session(pane);
+    WindowState* window = windows_->windowContaining(pane);
+    const TerminalSession* target = panes_->session(pane);
     if (!window || !target)
         return;
     CommandConfirmation confirmation;
@@ -42,7 +42,7 @@ void AppModel::requestRun(const std::string& command, const PaneID& pane, const 
 
 void AppModel::runApprovedCommand(const ApprovedCommand& approved, const PaneID& pane,
                                   const std::string& source) {
-    TerminalSession* target = session(pane);
+    TerminalSession* target = panes_->session(pane);
     // The history lists commands that ran: a pane closed or ended meanwhile records nothing.
     if (!target || !target->status().isRunning())
         return;
@@ -55,8 +55,8 @@ void AppModel::runApprovedCommand(const ApprovedCommand& approved, const PaneID&
         return;
     const HistoryEntry entry{scheduler().now(), approved.text, approved.workingDirectory, approved.host,
                              source};
-    stores_.history.append(entry, settings_.recordHistory, settings_.privateMode,
-                           [text = masked->text](const std::string&) { return text; });
+    state_->stores().history.append(entry, state_->settings().recordHistory, state_->settings().privateMode,
+                                    [text = masked->text](const std::string&) { return text; });
 }
 
 } // namespace ravlen

@@ -23,7 +23,7 @@ bool isSearchable(const WindowState& window) {
 
 void AppModel::search(WindowState& window, bool forward) {
     const auto focused = window.focusedPane();
-    TerminalSession* paneSession = focused ? session(*focused) : nullptr;
+    TerminalSession* paneSession = focused ? panes_->session(*focused) : nullptr;
     if (!paneSession)
         return;
     const std::string query = window.searchQuery();
@@ -52,13 +52,13 @@ std::vector<AppModel::SearchCount> AppModel::searchCounts(const WindowState& win
     std::vector<SearchCount> counts;
     if (window.searchQuery().empty() || !isSearchable(window))
         return counts;
-    std::vector<const WindowState*> searched(windows_.begin(), windows_.end());
+    std::vector<const WindowState*> searched(windows_->list().begin(), windows_->list().end());
     if (quickTerminal_ && quickTerminal_->state())
         searched.push_back(quickTerminal_->state());
     const vt::SearchOptions options = searchOptions(window);
     for (const WindowState* each : searched) {
         for (const PaneID& pane : each->allPanes()) {
-            const TerminalSession* paneSession = session(pane);
+            const TerminalSession* paneSession = panes_->session(pane);
             if (!paneSession)
                 continue;
             const int total = paneSession->countMatches(window.searchQuery(), options, matchLimit);

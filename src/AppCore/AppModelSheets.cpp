@@ -12,7 +12,7 @@
 namespace ravlen {
 
 void AppModel::requestRenamePane(const PaneID& pane, WindowState& window) {
-    const PaneDescriptor* paneDescriptor = descriptor(pane);
+    const PaneDescriptor* paneDescriptor = windows_->descriptor(pane);
     if (!paneDescriptor || !window.tabIndex(pane))
         return;
     // A custom title, even an empty one, is what the user last chose; only without one does the
@@ -61,7 +61,7 @@ void AppModel::dismissSheet(WindowState& window) {
 
 void AppModel::saveWorkspaceUnlessBlank(const std::string& name) {
     if (!BlankText::isBlank(name))
-        saveCurrentWorkspace(name);
+        windows_->saveCurrentWorkspace(name);
 }
 
 void AppModel::pasteAsIs(const PasteRequest& request, WindowState& window) {
@@ -70,24 +70,24 @@ void AppModel::pasteAsIs(const PasteRequest& request, WindowState& window) {
         environment_.clipboard && environment_.clipboard->changeCount() == request.changeCount;
     if (request.isDrop || !clipboardUnchanged) {
         // The clipboard moved on (or the text was dropped): the text the user saw is the one sent.
-        sendPasteText(request.text, request.pane);
+        panes_->sendPasteText(request.text, request.pane);
         return;
     }
-    TerminalSession* target = session(request.pane);
+    TerminalSession* target = panes_->session(request.pane);
     if (!target)
         return;
     // The view holds only its latest paste; an older request's text goes the model's way.
     if (!target->sendHeldPaste(request.text))
-        sendPasteText(request.text, request.pane);
+        panes_->sendPasteText(request.text, request.pane);
 }
 
 void AppModel::pasteSanitized(const PasteRequest& request, WindowState& window) {
     closeSheet(window);
-    sendPasteText(PasteGuard::sanitize(request.text, true), request.pane);
+    panes_->sendPasteText(PasteGuard::sanitize(request.text, true), request.pane);
 }
 
 void AppModel::startBroadcast(const TabID& tab, WindowState& window) {
-    enableBroadcast(tab, window);
+    broadcast_->enable(tab, window);
     closeSheet(window);
 }
 
@@ -151,27 +151,23 @@ std::optional<std::string> AppModel::saveHost(const HostDraft& draft, WindowStat
     auto profile = HostDrafts::profile(draft);
     if (!profile)
         return profile.error();
-    auto hosts = manualHosts_;
+    auto hosts = state_->manualHosts();
     std::erase_if(hosts, [&](const SSHHostProfile& host) { return host.id == profile->id; });
     hosts.push_back(std::move(*profile));
-    setManualHosts(std::move(hosts));
-    saveHosts();
+    state_->setManualHosts(std::move(hosts));
+    state_->saveHosts();
     dismissSheet(window);
     return std::nullopt;
 }
 
-std::vector<SSHHostProfile> AppModel::hostList() const {
-    return SSHHostProfile::merge(configHosts_, manualHosts_);
-}
-
 void AppModel::openFleet(const std::set<Uuid>& selected, WindowState& window) {
     std::vector<std::string> hosts;
-    for (const SSHHostProfile& host : hostList()) {
+    for (const SSHHostProfile& host : state_->hostList()) {
         if (selected.contains(host.id))
             hosts.push_back(host.host);
     }
     dismissSheet(window);
-    openPreset(WorkspacePreset::sshFleet, std::move(hosts), {}, &window);
+    windows_->openPreset(WorkspacePreset::sshFleet, std::move(hosts), {}, &window);
 }
 
 } // namespace ravlen

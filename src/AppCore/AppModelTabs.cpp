@@ -20,14 +20,14 @@ constexpr double widestPaneGap = 6;
 
 double AppModel::paneHeaderHeight(const WindowState& window) const {
     // Headers show in a tab of two panes or more, as every split makes.
-    if (!settings_.showPaneHeaders || window.presentationMode())
+    if (!state_->settings().showPaneHeaders || window.presentationMode())
         return 0;
-    return ChromeMetrics::metrics(settings_.density).paneHeaderHeight;
+    return ChromeMetrics::metrics(state_->settings().density).paneHeaderHeight;
 }
 
 TabID AppModel::newTab(WindowState& window, const SessionKind& kind) {
-    PaneDescriptor pane = newPaneDescriptor(kind, window.focusedPane());
-    ensureSession(pane);
+    PaneDescriptor pane = windows_->newPaneDescriptor(kind, window.focusedPane());
+    panes_->ensureSession(pane);
     TabModel tab = TabModel::single(std::move(pane));
     const TabID id = tab.id;
     const auto selected = window.selectedIndex();
@@ -46,7 +46,7 @@ bool AppModel::splitPane(const PaneID& pane, SplitAxis axis, const SessionKind& 
     const auto index = window.tabIndex(pane);
     if (!index)
         return false;
-    PaneDescriptor added = newPaneDescriptor(kind, pane);
+    PaneDescriptor added = windows_->newPaneDescriptor(kind, pane);
     const PaneID addedID = added.id;
     TabModel trial = window.tabs()[*index];
     if (!trial.split(pane, axis, added, false))
@@ -58,14 +58,14 @@ bool AppModel::splitPane(const PaneID& pane, SplitAxis axis, const SessionKind& 
         return false;
     }
     window.updateTab(*index, [&](TabModel& tab) { tab = std::move(trial); });
-    ensureSession(added);
+    panes_->ensureSession(added);
     focus(addedID, window);
-    scheduleAutosave();
+    windows_->scheduleAutosave();
     return true;
 }
 
 void AppModel::duplicatePane(const PaneID& pane, WindowState& window) {
-    const PaneDescriptor* source = descriptor(pane);
+    const PaneDescriptor* source = windows_->descriptor(pane);
     if (!source)
         return;
     const SessionKind kind = source->kind;
@@ -88,8 +88,8 @@ void AppModel::closePane(const PaneID& pane, WindowState& window, bool confirmed
     const auto index = window.tabIndex(pane);
     if (!index)
         return;
-    const TerminalSession* paneSession = session(pane);
-    if (!confirmed && settings_.confirmCloseRunning && paneSession && paneSession->isBusy()) {
+    const TerminalSession* paneSession = panes_->session(pane);
+    if (!confirmed && state_->settings().confirmCloseRunning && paneSession && paneSession->isBusy()) {
         const std::string name = paneSession->foregroundProcessName().value_or("a process");
         Question question;
         question.title = "Close this pane?";
@@ -98,30 +98,30 @@ void AppModel::closePane(const PaneID& pane, WindowState& window, bool confirmed
         question.window = window.id();
         // Closing again once confirmed finds the pane wherever it is then, or not at all.
         question.onConfirmed = [model = QPointer<AppModel>(this), windowID = window.id(), pane] {
-            if (WindowState* current = model ? model->windowWithID(windowID) : nullptr)
+            if (WindowState* current = model ? model->windows().windowWithID(windowID) : nullptr)
                 model->closePane(pane, *current, true);
         };
         ask(std::move(question));
         return;
     }
-    discardSession(pane);
+    panes_->discardSession(pane);
     window.updateTab(*index, [&](TabModel& tab) { tab.remove(pane); });
     if (window.tabs()[*index].isEmpty()) {
         removeTab(*index, window);
         return;
     }
     focusCurrentPane(window);
-    scheduleAutosave();
+    windows_->scheduleAutosave();
 }
 
 void AppModel::closeTab(const TabID& tab, WindowState& window, bool confirmed) {
     const auto index = window.tabIndex(tab);
     if (!index)
         return;
-    if (!confirmed && settings_.confirmCloseRunning) {
+    if (!confirmed && state_->settings().confirmCloseRunning) {
         const auto panes = window.tabs()[*index].layout.panes();
         const auto busy = std::count_if(panes.begin(), panes.end(), [this](const PaneID& pane) {
-            const TerminalSession* paneSession = session(pane);
+            const TerminalSession* paneSession = panes_->session(pane);
             return paneSession && paneSession->isBusy();
         });
         if (busy > 0) {
@@ -132,7 +132,7 @@ void AppModel::closeTab(const TabID& tab, WindowState& window, bool confirmed) {
             question.confirmButton = "Close Tab";
             question.window = window.id();
             question.onConfirmed = [model = QPointer<AppModel>(this), windowID = window.id(), tab] {
-                if (WindowState* current = model ? model->windowWithID(windowID) : nullptr)
+                if (WindowState* current = model ? model->windows().windowWithID(windowID) : nullptr)
                     model->closeTab(tab, *current, true);
             };
             ask(std::move(question));
@@ -140,7 +140,7 @@ void AppModel::closeTab(const TabID& tab, WindowState& window, bool confirmed) {
         }
     }
     for (const PaneID& pane : window.tabs()[*index].layout.panes())
-        discardSession(pane);
+        panes_->discardSession(pane);
     removeTab(*index, window);
 }
 
@@ -154,7 +154,7 @@ void AppModel::removeTab(std::size_t index, WindowState& window) {
     auto broadcasting = window.broadcastTabs();
     broadcasting.erase(removed);
     window.setBroadcastTabs(std::move(broadcasting));
-    lineTrackers_.erase(removed);
+    broadcast_->forgetTab(removed);
 
     if (window.tabs().empty()) {
         if (window.isQuickTerminal()) {
@@ -165,14 +165,14 @@ void AppModel::removeTab(std::size_t index, WindowState& window) {
             if (quickTerminal_)
                 quickTerminal_->tabsDidEmpty();
         } else {
-            removeWindow(window);
+            windows_->removeWindow(window);
         }
         return;
     }
     if (window.selectedTabID() == removed)
         window.setSelectedTabID(window.tabs()[std::min(index, window.tabs().size() - 1)].id);
     focusCurrentPane(window);
-    scheduleAutosave();
+    windows_->scheduleAutosave();
 }
 
 void AppModel::moveTab(const TabID& tab, WindowState& window, std::int64_t destination) {
@@ -185,7 +185,7 @@ void AppModel::moveTab(const TabID& tab, WindowState& window, std::int64_t desti
     const auto clamped = std::clamp<std::int64_t>(destination, 0, static_cast<std::int64_t>(tabs.size()));
     tabs.insert(tabs.begin() + clamped, std::move(moved));
     window.setTabs(std::move(tabs));
-    scheduleAutosave();
+    windows_->scheduleAutosave();
 }
 
 void AppModel::selectTab(const TabID& tab, WindowState& window) {
@@ -193,7 +193,7 @@ void AppModel::selectTab(const TabID& tab, WindowState& window) {
         return;
     window.setSelectedTabID(tab);
     focusCurrentPane(window);
-    scheduleAutosave();
+    windows_->scheduleAutosave();
 }
 
 void AppModel::selectTabByOffset(std::int64_t offset, WindowState& window) {
@@ -204,17 +204,6 @@ void AppModel::selectTabByOffset(std::int64_t offset, WindowState& window) {
     // Any offset, also one of several turns backwards, lands inside the list.
     const auto target = ((static_cast<std::int64_t>(*selected) + offset) % count + count) % count;
     selectTab(window.tabs()[static_cast<std::size_t>(target)].id, window);
-}
-
-void AppModel::restartSession(const PaneID& pane) {
-    setPaneNote(pane, std::nullopt);
-    TerminalSession* paneSession = session(pane);
-    if (!paneSession)
-        return;
-    if (paneSession->status().kind == SessionStatus::Kind::notStarted)
-        paneSession->start();
-    else
-        paneSession->restart();
 }
 
 } // namespace ravlen

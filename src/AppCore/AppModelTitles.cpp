@@ -19,12 +19,12 @@ std::optional<std::string> customTitleFrom(const std::string& name) {
 } // namespace
 
 std::string AppModel::paneTitle(const PaneID& pane) const {
-    const PaneDescriptor* paneDescriptor = descriptor(pane);
+    const PaneDescriptor* paneDescriptor = windows_->descriptor(pane);
     if (!paneDescriptor)
         return "Session";
     if (paneDescriptor->customTitle && !paneDescriptor->customTitle->empty())
         return *paneDescriptor->customTitle;
-    const TerminalSession* paneSession = session(pane);
+    const TerminalSession* paneSession = panes_->session(pane);
     if (paneSession && !paneSession->reportedTitle().empty())
         return paneSession->reportedTitle();
     if (const auto* ssh = std::get_if<SessionKind::Ssh>(&paneDescriptor->kind.value))
@@ -51,14 +51,14 @@ std::string AppModel::tabTitle(const TabModel& tab) const {
 }
 
 void AppModel::renamePane(const PaneID& pane, const std::string& name) {
-    if (WindowState* window = windowContaining(pane)) {
+    if (WindowState* window = windows_->windowContaining(pane)) {
         const auto index = window->tabIndex(pane);
         window->updateTab(*index, [&](TabModel& tab) {
             tab.update(pane,
                        [&](PaneDescriptor& descriptor) { descriptor.customTitle = customTitleFrom(name); });
         });
     }
-    scheduleAutosave();
+    windows_->scheduleAutosave();
 }
 
 void AppModel::renameTab(const TabID& tab, WindowState& window, const std::string& name) {
@@ -66,7 +66,17 @@ void AppModel::renameTab(const TabID& tab, WindowState& window, const std::strin
     if (!index)
         return;
     window.updateTab(*index, [&](TabModel& changed) { changed.customTitle = customTitleFrom(name); });
-    scheduleAutosave();
+    windows_->scheduleAutosave();
+}
+
+std::optional<std::string> AppModel::remoteHost(const PaneID& pane) const {
+    if (const PaneDescriptor* paneDescriptor = windows_->descriptor(pane)) {
+        if (const auto* ssh = std::get_if<SessionKind::Ssh>(&paneDescriptor->kind.value))
+            return ssh->hostAlias;
+    }
+    if (const TerminalSession* paneSession = panes_->session(pane))
+        return paneSession->reportedRemoteHost();
+    return std::nullopt;
 }
 
 } // namespace ravlen

@@ -11,7 +11,7 @@ std::function<void()> inWindow(AppModel& model, const WindowID& window,
     return [guarded = QPointer<AppModel>(&model), window, body = std::move(body)] {
         if (!guarded)
             return;
-        if (WindowState* found = guarded->windowWithID(window))
+        if (WindowState* found = guarded->windows().windowWithID(window))
             body(*guarded, *found);
     };
 }
@@ -25,10 +25,10 @@ std::function<void()> inModel(AppModel& model, std::function<void(AppModel&)> bo
 
 void addActions(AppModel& model, const WindowState& window, Items& items) {
     for (const AppAction action : allCases<AppAction>()) {
-        const auto chord = AppActions::chord(action, model.settings());
+        const auto chord = AppActions::chord(action, model.state().settings());
         // Without its window the action goes to whichever window is active then.
         auto run = inModel(model, [action, id = window.id()](AppModel& owner) {
-            owner.perform(action, owner.windowWithID(id));
+            owner.perform(action, owner.windows().windowWithID(id));
         });
         items.push_back({"action." + std::string(caseText(action)), AppActions::title(action),
                          std::string(caseText(AppActions::category(action))), chord ? chord->symbolic() : "",
@@ -44,10 +44,10 @@ void addPresets(AppModel& model, const WindowState& window, const std::vector<st
                 owner.requestFleetPicker(asking);
                 return;
             }
-            owner.openPreset(preset, {},
-                             preset == WorkspacePreset::agentCommandCenter ? agentPaths
-                                                                           : std::vector<std::string>{},
-                             &asking);
+            owner.windows().openPreset(
+                preset, {},
+                preset == WorkspacePreset::agentCommandCenter ? agentPaths : std::vector<std::string>{},
+                &asking);
         });
         items.push_back({"preset." + std::string(caseText(preset)),
                          "Open Preset: " + std::string(title(preset)), std::string(summary(preset)), "",
@@ -56,8 +56,9 @@ void addPresets(AppModel& model, const WindowState& window, const std::vector<st
 }
 
 void addSavedWorkspaces(AppModel& model, Items& items) {
-    for (const WorkspaceSnapshot& snapshot : model.savedWorkspaces()) {
-        auto run = inModel(model, [snapshot](AppModel& owner) { owner.openWorkspace(snapshot, false); });
+    for (const WorkspaceSnapshot& snapshot : model.state().savedWorkspaces()) {
+        auto run =
+            inModel(model, [snapshot](AppModel& owner) { owner.windows().openWorkspace(snapshot, false); });
         items.push_back({"workspace." + snapshot.id.text(), "Open Workspace: " + snapshot.name,
                          std::to_string(snapshot.paneCount()) + " sessions \u2014 starts new processes", "",
                          "rectangle.3.group", std::move(run)});
@@ -65,7 +66,7 @@ void addSavedWorkspaces(AppModel& model, Items& items) {
 }
 
 void addHosts(AppModel& model, const WindowState& window, Items& items) {
-    for (const SSHHostProfile& profile : model.hostList()) {
+    for (const SSHHostProfile& profile : model.state().hostList()) {
         auto run = inWindow(model, window.id(), [profile](AppModel& owner, WindowState& target) {
             owner.openSSH(profile, target, false);
         });
@@ -75,7 +76,7 @@ void addHosts(AppModel& model, const WindowState& window, Items& items) {
 }
 
 void addSnippets(AppModel& model, const WindowState& window, Items& items) {
-    for (const Snippet& snippet : model.snippets()) {
+    for (const Snippet& snippet : model.state().snippets()) {
         auto run = inWindow(model, window.id(), [id = snippet.id](AppModel& owner, WindowState& target) {
             owner.requestSnippet(id, target.focusedPane(), target);
         });

@@ -30,7 +30,7 @@ std::string bannerText(int masked) {
 // Reads the pane's text now and writes it where the user chose, reporting in the window's banner.
 void write(const PaneID& pane, AppModel& model, WindowState& window, const ExportChoice& choice,
            const Redact& redact) {
-    const TerminalSession* session = model.session(pane);
+    const TerminalSession* session = model.panes().session(pane);
     if (!session)
         return;
     const auto prepared = exportText(session->bufferText(), choice.maskSecrets, redact);
@@ -103,7 +103,7 @@ std::string sanitizedFileName(std::string_view title) {
 
 void exportPane(const PaneID& pane, AppModel& model, WindowState& window, Redact redact) {
     const auto& destinations = model.environment().exportDestinations;
-    if (!model.session(pane) || !destinations)
+    if (!model.panes().session(pane) || !destinations)
         return;
     QPointer<AppModel> weakModel(&model);
     QPointer<WindowState> weakWindow(&window);

@@ -1,7 +1,7 @@
 #include "SettingsWindow/AppearanceSettings.h"
 
 #include "AppCore/AppAction.h"
-#include "AppCore/AppModel.h"
+#include "AppCore/AppState.h"
 #include "SettingsWindow/AccentSwatch.h"
 #include "SettingsWindow/SettingsBinder.h"
 #include "TerminalCore/TerminalSession.h"
@@ -56,8 +56,8 @@ const std::vector<QString>& AppearanceSettings::swatchColours() {
     return colours;
 }
 
-AppearanceSettings::AppearanceSettings(AppModel& model, QWidget* parent)
-    : SettingsPage(parent), model_(model), binder_(new SettingsBinder(model, *this)) {
+AppearanceSettings::AppearanceSettings(AppState& state, QWidget* parent)
+    : SettingsPage(parent), state_(state), binder_(new SettingsBinder(state, *this)) {
     addThemeSection();
     addChromeSection();
     addMotionSection();
@@ -151,7 +151,7 @@ void AppearanceSettings::addToolbarSection() {
         QCheckBox* box = addToggle(section, toolbarLabel(action));
         box->setIcon(QIcon(Symbols::pixmap(AppActions::symbol(action), symbolColour, toolbarSymbolPixelSize,
                                            devicePixelRatioF())));
-        connect(box, &QCheckBox::toggled, this, [this, action](bool on) { model_.setToolbar(action, on); });
+        connect(box, &QCheckBox::toggled, this, [this, action](bool on) { state_.setToolbar(action, on); });
         const std::string name{caseText(action)};
         binder_->onSync([box, name](const AppSettings& settings) {
             const QSignalBlocker blocker(box);
@@ -235,7 +235,7 @@ void AppearanceSettings::loadFonts() {
 
 void AppearanceSettings::syncFontSelection() {
     const QSignalBlocker blocker(fonts_);
-    fonts_->setCurrentIndex(fonts_->findText(QString::fromStdString(model_.settings().fontName),
+    fonts_->setCurrentIndex(fonts_->findText(QString::fromStdString(state_.settings().fontName),
                                              Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 

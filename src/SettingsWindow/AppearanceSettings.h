@@ -13,14 +13,14 @@ class QComboBox;
 namespace ravlen {
 
 class AccentSwatch;
-class AppModel;
+class AppState;
 class SettingsBinder;
 
 class AppearanceSettings final : public SettingsPage {
     Q_OBJECT
 
 public:
-    explicit AppearanceSettings(AppModel& model, QWidget* parent = nullptr);
+    explicit AppearanceSettings(AppState& state, QWidget* parent = nullptr);
 
     // The accent colours offered, as hex texts, in the order shown.
     static const std::vector<QString>& swatchColours();
@@ -43,7 +43,7 @@ private:
     void loadFonts();
     void syncFontSelection();
 
-    AppModel& model_;
+    AppState& state_;
     SettingsBinder* binder_;
     std::vector<AccentSwatch*> swatches_;
     QComboBox* fonts_ = nullptr;

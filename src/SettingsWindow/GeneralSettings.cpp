@@ -42,7 +42,7 @@ const QString& GeneralSettings::hotKeyUnavailableNote() {
 }
 
 GeneralSettings::GeneralSettings(AppModel& model, QWidget* parent)
-    : SettingsPage(parent), model_(model), binder_(new SettingsBinder(model, *this)) {
+    : SettingsPage(parent), model_(model), binder_(new SettingsBinder(model.state(), *this)) {
     addWindowsSection();
     addQuickTerminalSection();
     addNotificationsSection();
@@ -71,7 +71,7 @@ void GeneralSettings::addQuickTerminalSection() {
     binder_->toggle(addToggle(section, QStringLiteral("Enable the global shortcut")),
                     &AppSettings::quickTerminalEnabled);
     chordField_ = new ChordField(
-        [this] { return model_.settings().quickTerminalShortcut; },
+        [this] { return model_.state().settings().quickTerminalShortcut; },
         [this](const KeyChord& chord) { binder_->write(&AppSettings::quickTerminalShortcut, chord); });
     binder_->onSync([field = chordField_](const AppSettings&) { field->refreshSymbol(); });
     addLabelledRow(section, QStringLiteral("Shortcut"), chordField_);

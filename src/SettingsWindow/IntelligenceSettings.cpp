@@ -1,6 +1,7 @@
 #include "SettingsWindow/IntelligenceSettings.h"
 
-#include "AppCore/AppModel.h"
+#include "AppCore/AppState.h"
+#include "AppCore/AssistantModel.h"
 #include "SettingsWindow/ProviderSection.h"
 #include "SettingsWindow/SettingsBinder.h"
 
@@ -28,8 +29,10 @@ const QString& IntelligenceSettings::refusalNote() {
     return text;
 }
 
-IntelligenceSettings::IntelligenceSettings(AppModel& model, QWidget* parent)
-    : SettingsPage(parent), model_(model), binder_(new SettingsBinder(model, *this)), secretCalls_(this),
+IntelligenceSettings::IntelligenceSettings(AppState& state, std::shared_ptr<SecretStore> secrets,
+                                           QWidget* parent)
+    : SettingsPage(parent), state_(state), secrets_(std::move(secrets)),
+      binder_(new SettingsBinder(state, *this)), secretCalls_(this),
       providersRefresh_(*this, [this] { syncProviders(); }) {
     addAssistantSection();
     auto* providers = new QWidget;
@@ -38,7 +41,7 @@ IntelligenceSettings::IntelligenceSettings(AppModel& model, QWidget* parent)
     providerColumn_->setSpacing(14);
     addToColumn(providers);
     addAddSection();
-    connect(&model_, &AppModel::providersChanged, this, [this] { providersRefresh_.schedule(); });
+    connect(&state_, &AppState::providersChanged, this, [this] { providersRefresh_.schedule(); });
     // "Use This Provider" follows the active provider, which the settings name.
     binder_->onSync([this](const AppSettings&) { syncProviders(); });
 }
@@ -75,8 +78,9 @@ void IntelligenceSettings::addAddSection() {
 
 void IntelligenceSettings::syncProviders() {
     providersRefresh_.cancel();
-    const std::vector<AIProviderConfig>& providers = model_.providers();
-    const std::optional<AIProviderConfig> active = model_.activeProvider();
+    const std::vector<AIProviderConfig>& providers = state_.providers();
+    const std::optional<AIProviderConfig> active =
+        AssistantModel::activeProvider(providers, state_.settings().assistantActiveProviderID);
     // Sections of providers that have gone go with their typed keys.
     for (auto entry = sections_.begin(); entry != sections_.end();) {
         const bool kept =
@@ -122,23 +126,23 @@ ProviderSection* IntelligenceSettings::makeSection(const AIProviderConfig& provi
 
 void IntelligenceSettings::add(AIProviderKind kind) {
     const AIProviderConfig provider = AIProviderConfig::make(newProviderID(), kind);
-    std::vector<AIProviderConfig> providers = model_.providers();
+    std::vector<AIProviderConfig> providers = state_.providers();
     providers.push_back(provider);
-    model_.setProviders(std::move(providers));
-    model_.saveProviders();
-    if (!model_.settings().assistantActiveProviderID)
+    state_.setProviders(std::move(providers));
+    state_.saveProviders();
+    if (!state_.settings().assistantActiveProviderID)
         binder_->write(&AppSettings::assistantActiveProviderID, std::optional<std::string>(provider.id));
     syncProviders();
 }
 
 void IntelligenceSettings::edit(const std::string& id, const std::function<void(AIProviderConfig&)>& change) {
-    std::vector<AIProviderConfig> providers = model_.providers();
+    std::vector<AIProviderConfig> providers = state_.providers();
     for (AIProviderConfig& provider : providers) {
         if (provider.id == id)
             change(provider);
     }
-    model_.setProviders(std::move(providers));
-    model_.saveProviders();
+    state_.setProviders(std::move(providers));
+    state_.saveProviders();
 }
 
 void IntelligenceSettings::use(const std::string& id) {
@@ -148,7 +152,7 @@ void IntelligenceSettings::use(const std::string& id) {
 void IntelligenceSettings::deleteKey(const std::string& id) {
     secretCalls_.run(
         "delete:" + id,
-        [secrets = model_.environment().secrets, id](std::stop_token) {
+        [secrets = secrets_, id](std::stop_token) {
             // A key that cannot be deleted does not keep its provider.
             if (secrets)
                 (void)secrets->deleteSecret(id);
@@ -159,17 +163,17 @@ void IntelligenceSettings::deleteKey(const std::string& id) {
 
 void IntelligenceSettings::remove(const std::string& id) {
     deleteKey(id);
-    std::vector<AIProviderConfig> providers = model_.providers();
+    std::vector<AIProviderConfig> providers = state_.providers();
     std::erase_if(providers, [&](const AIProviderConfig& provider) { return provider.id == id; });
-    model_.setProviders(std::move(providers));
-    model_.saveProviders();
+    state_.setProviders(std::move(providers));
+    state_.saveProviders();
     syncProviders();
 }
 
 void IntelligenceSettings::saveKey(const std::string& id, SecretValue key) {
     secretCalls_.run(
         "store:" + id,
-        [secrets = model_.environment().secrets, id, key = std::move(key)](std::stop_token) {
+        [secrets = secrets_, id, key = std::move(key)](std::stop_token) {
             return secrets && bool(secrets->setSecret(key, id));
         },
         [this, id](bool stored) {
@@ -186,7 +190,7 @@ void IntelligenceSettings::refreshKeyStatus(const std::string& id) {
         return;
     secretCalls_.run(
         "has:" + id,
-        [secrets = model_.environment().secrets, id](std::stop_token) {
+        [secrets = secrets_, id](std::stop_token) {
             if (!secrets)
                 return false;
             const auto answer = secrets->hasSecret(id);

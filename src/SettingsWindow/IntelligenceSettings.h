@@ -5,6 +5,7 @@
 // thread and the page hears back when they finish; an answer for a provider that has gone is dropped.
 
 #include "AIAssistant/AIProvider.h"
+#include "AIAssistant/SecretStore.h"
 #include "AIAssistant/SecretValue.h"
 #include "AppCore/BackgroundCalls.h"
 #include "SettingsWindow/SettingsPage.h"
@@ -12,6 +13,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,7 +22,7 @@ class QVBoxLayout;
 
 namespace ravlen {
 
-class AppModel;
+class AppState;
 class ProviderSection;
 class SettingsBinder;
 
@@ -28,7 +30,8 @@ class IntelligenceSettings final : public SettingsPage {
     Q_OBJECT
 
 public:
-    explicit IntelligenceSettings(AppModel& model, QWidget* parent = nullptr);
+    // Keys go to `secrets`; none refuses every key.
+    IntelligenceSettings(AppState& state, std::shared_ptr<SecretStore> secrets, QWidget* parent = nullptr);
 
     static const QString& refusalNote();
 
@@ -56,7 +59,8 @@ private:
     void refreshKeyStatus(const std::string& id);
     void refreshEveryKeyStatus();
 
-    AppModel& model_;
+    AppState& state_;
+    std::shared_ptr<SecretStore> secrets_;
     SettingsBinder* binder_;
     BackgroundCalls secretCalls_;
     CoalescedCall providersRefresh_;

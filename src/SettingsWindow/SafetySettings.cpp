@@ -1,6 +1,6 @@
 #include "SettingsWindow/SafetySettings.h"
 
-#include "AppCore/AppModel.h"
+#include "AppCore/AppState.h"
 #include "AppCore/Formatters.h"
 #include "SettingsWindow/SettingsBinder.h"
 
@@ -12,8 +12,8 @@
 
 namespace ravlen {
 
-SafetySettings::SafetySettings(AppModel& model, QWidget* parent)
-    : SettingsPage(parent), model_(model), binder_(new SettingsBinder(model, *this)) {
+SafetySettings::SafetySettings(AppState& state, QWidget* parent)
+    : SettingsPage(parent), state_(state), binder_(new SettingsBinder(state, *this)) {
     addPasteSection();
     addClipboardSection();
     addClosingSection();
@@ -65,7 +65,7 @@ void SafetySettings::addPrivacySection() {
     binder_->toggle(
         addToggle(section, QStringLiteral("Keep a history of commands run from snippets and the assistant")),
         &AppSettings::recordHistory);
-    const std::string historyPath = Formatters::abbreviate(model_.stores().locations.history().string());
+    const std::string historyPath = Formatters::abbreviate(state_.stores().locations.history().string());
     historyNote_ =
         addNote(section, QStringLiteral("Off by default. Terminal output and what you type at the prompt "
                                         "are never recorded. Secrets are masked before writing. File: ") +
@@ -76,8 +76,8 @@ void SafetySettings::addPrivacySection() {
 }
 
 void SafetySettings::deleteLayoutAndHistory() {
-    model_.stores().lastSession.remove();
-    model_.stores().history.clear();
+    state_.stores().lastSession.remove();
+    state_.stores().history.clear();
 }
 
 } // namespace ravlen

@@ -9,14 +9,14 @@ class QPushButton;
 
 namespace ravlen {
 
-class AppModel;
+class AppState;
 class SettingsBinder;
 
 class SafetySettings final : public SettingsPage {
     Q_OBJECT
 
 public:
-    explicit SafetySettings(AppModel& model, QWidget* parent = nullptr);
+    explicit SafetySettings(AppState& state, QWidget* parent = nullptr);
 
     QLabel* historyNote() const { return historyNote_; }
     QPushButton* deleteButton() const { return deleteButton_; }
@@ -29,7 +29,7 @@ private:
     // Removes the last session and the history; a missing file or a failure is ignored.
     void deleteLayoutAndHistory();
 
-    AppModel& model_;
+    AppState& state_;
     SettingsBinder* binder_;
     QLabel* historyNote_ = nullptr;
     QPushButton* deleteButton_ = nullptr;

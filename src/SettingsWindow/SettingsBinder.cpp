@@ -16,19 +16,19 @@ constexpr int sliderSteps = 1000;
 
 } // namespace
 
-SettingsBinder::SettingsBinder(AppModel& model, QObject& owner)
-    : QObject(&owner), model_(model), refresh_(*this, [this] { syncNow(); }) {
-    connect(&model_, &AppModel::settingsChanged, this, [this] { refresh_.schedule(); });
+SettingsBinder::SettingsBinder(AppState& state, QObject& owner)
+    : QObject(&owner), state_(state), refresh_(*this, [this] { syncNow(); }) {
+    connect(&state_, &AppState::settingsChanged, this, [this] { refresh_.schedule(); });
 }
 
 void SettingsBinder::onSync(Sync sync) {
-    sync(model_.settings());
+    sync(state_.settings());
     syncs_.push_back(std::move(sync));
 }
 
 void SettingsBinder::syncNow() {
     refresh_.cancel();
-    const AppSettings settings = model_.settings();
+    const AppSettings settings = state_.settings();
     for (const Sync& sync : syncs_)
         sync(settings);
 }
@@ -97,7 +97,7 @@ void SettingsBinder::stepper(Stepper* stepper, std::int64_t AppSettings::*field,
                              const SettingRules::StepRange& range,
                              std::function<QString(std::int64_t)> label) {
     connect(stepper, &Stepper::stepRequested, this, [this, field, range](bool up) {
-        if (const auto next = SettingRules::stepped(model_.settings().*field, up, range))
+        if (const auto next = SettingRules::stepped(state_.settings().*field, up, range))
             write(field, *next);
     });
     onSync([stepper, field, label = std::move(label)](const AppSettings& settings) {

@@ -1,10 +1,10 @@
 #pragma once
-// Binds a page's controls to fields of the settings record. A user change reads the model's record,
-// replaces one field and assigns the whole record back at once. Syncing from the model blocks each
+// Binds a page's controls to fields of the settings record. A user change reads the state's record,
+// replaces one field and assigns the whole record back at once. Syncing from the state blocks each
 // control's signals, so no control ever writes a setting back on its own: a picker whose stored value
 // matches no option shows no selection, and a slider or stepper never clamps a stored value.
 
-#include "AppCore/AppModel.h"
+#include "AppCore/AppState.h"
 #include "SettingsWindow/SettingRules.h"
 #include "Views/Kit/CoalescedCall.h"
 
@@ -30,15 +30,15 @@ class SettingsBinder final : public QObject {
 public:
     using Sync = std::function<void(const AppSettings&)>;
 
-    // Follows the model's settings until `owner` goes.
-    SettingsBinder(AppModel& model, QObject& owner);
+    // Follows the settings until `owner` goes.
+    SettingsBinder(AppState& state, QObject& owner);
 
-    AppModel& model() const { return model_; }
+    AppState& state() const { return state_; }
 
     template <typename Value> void write(Value AppSettings::*field, Value value) const {
-        AppSettings settings = model_.settings();
+        AppSettings settings = state_.settings();
         settings.*field = std::move(value);
-        model_.setSettings(std::move(settings));
+        state_.setSettings(std::move(settings));
     }
 
     void toggle(QCheckBox* box, bool AppSettings::*field);
@@ -72,11 +72,11 @@ public:
 
     // Runs with every other sync; the function blocks its own controls' signals.
     void onSync(Sync sync);
-    // Brings every bound control to the model's record now.
+    // Brings every bound control to the state's record now.
     void syncNow();
 
 private:
-    AppModel& model_;
+    AppState& state_;
     std::vector<Sync> syncs_;
     CoalescedCall refresh_;
 };

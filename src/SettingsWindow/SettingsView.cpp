@@ -1,5 +1,6 @@
 #include "SettingsWindow/SettingsView.h"
 
+#include "AppCore/AppModel.h"
 #include "SettingsWindow/AppearanceSettings.h"
 #include "SettingsWindow/GeneralSettings.h"
 #include "SettingsWindow/IntelligenceSettings.h"
@@ -33,13 +34,16 @@ SettingsView::SettingsView(AppModel& model, std::string shellsFile, QWidget* par
     tabBar()->setUsesScrollButtons(false);
     setIconSize(QSize(14, 14));
     addTab(new GeneralSettings(model), symbolIcon(*this, "gearshape"), QStringLiteral("General"));
-    addTab(new AppearanceSettings(model), symbolIcon(*this, "paintpalette"), QStringLiteral("Appearance"));
-    addTab(new ShellSettings(model, std::move(shellsFile)), symbolIcon(*this, "terminal"),
+    addTab(new AppearanceSettings(model.state()), symbolIcon(*this, "paintpalette"),
+           QStringLiteral("Appearance"));
+    addTab(new ShellSettings(model.state(), std::move(shellsFile)), symbolIcon(*this, "terminal"),
            QStringLiteral("Shell"));
     // "&&" shows one "&" rather than marking a mnemonic.
-    addTab(new SafetySettings(model), symbolIcon(*this, "lock.shield"), QStringLiteral("Safety && Privacy"));
-    addTab(new ShortcutSettings(model), symbolIcon(*this, "keyboard"), QStringLiteral("Shortcuts"));
-    addTab(new IntelligenceSettings(model), symbolIcon(*this, "sparkles"), QStringLiteral("Intelligence"));
+    addTab(new SafetySettings(model.state()), symbolIcon(*this, "lock.shield"),
+           QStringLiteral("Safety && Privacy"));
+    addTab(new ShortcutSettings(model.state()), symbolIcon(*this, "keyboard"), QStringLiteral("Shortcuts"));
+    addTab(new IntelligenceSettings(model.state(), model.environment().secrets),
+           symbolIcon(*this, "sparkles"), QStringLiteral("Intelligence"));
     setCurrentIndex(0);
 }
 

@@ -1,6 +1,6 @@
 #include "SettingsWindow/ShellSettings.h"
 
-#include "AppCore/AppModel.h"
+#include "AppCore/AppState.h"
 #include "PTYProcess/ShellCatalog.h"
 #include "SettingsWindow/SettingsBinder.h"
 #include "SettingsWindow/Stepper.h"
@@ -14,9 +14,9 @@
 
 namespace ravlen {
 
-ShellSettings::ShellSettings(AppModel& model, std::string shellsFile, QWidget* parent)
-    : SettingsPage(parent), model_(model), shellsFile_(std::move(shellsFile)),
-      binder_(new SettingsBinder(model, *this)) {
+ShellSettings::ShellSettings(AppState& state, std::string shellsFile, QWidget* parent)
+    : SettingsPage(parent), state_(state), shellsFile_(std::move(shellsFile)),
+      binder_(new SettingsBinder(state, *this)) {
     addShellSection();
     addTerminalSection();
 }
@@ -79,7 +79,7 @@ void ShellSettings::showShells(const std::vector<ShellInfo>& shells) {
 }
 
 void ShellSettings::syncShellPicker() {
-    const std::string wanted = model_.settings().shellPath.value_or(std::string());
+    const std::string wanted = state_.settings().shellPath.value_or(std::string());
     const auto found = std::find(shellValues_.begin(), shellValues_.end(), wanted);
     const QSignalBlocker blocker(shellPicker_);
     shellPicker_->setCurrentIndex(found == shellValues_.end() ? -1 : int(found - shellValues_.begin()));

@@ -11,7 +11,7 @@ class QComboBox;
 
 namespace ravlen {
 
-class AppModel;
+class AppState;
 class SettingsBinder;
 
 class ShellSettings final : public SettingsPage {
@@ -19,7 +19,7 @@ class ShellSettings final : public SettingsPage {
 
 public:
     // `shellsFile` is the list of shells read each time the page is shown.
-    explicit ShellSettings(AppModel& model, std::string shellsFile = "/etc/shells",
+    explicit ShellSettings(AppState& state, std::string shellsFile = "/etc/shells",
                            QWidget* parent = nullptr);
 
     // The shell picker's values in option order: the empty text (the account default) first.
@@ -36,7 +36,7 @@ private:
     void showShells(const std::vector<ShellInfo>& shells);
     void syncShellPicker();
 
-    AppModel& model_;
+    AppState& state_;
     std::string shellsFile_;
     SettingsBinder* binder_;
     QComboBox* shellPicker_ = nullptr;

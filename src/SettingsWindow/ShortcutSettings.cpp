@@ -1,6 +1,6 @@
 #include "SettingsWindow/ShortcutSettings.h"
 
-#include "AppCore/AppModel.h"
+#include "AppCore/AppState.h"
 #include "SettingsWindow/SettingsBinder.h"
 #include "SettingsWindow/SettingsPage.h"
 #include "SettingsWindow/ShortcutRules.h"
@@ -28,8 +28,8 @@ QString emDash() {
 
 } // namespace
 
-ShortcutSettings::ShortcutSettings(AppModel& model, QWidget* parent)
-    : QWidget(parent), model_(model), binder_(new SettingsBinder(model, *this)), list_(new QWidget) {
+ShortcutSettings::ShortcutSettings(AppState& state, QWidget* parent)
+    : QWidget(parent), state_(state), binder_(new SettingsBinder(state, *this)), list_(new QWidget) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(pageInset, pageInset, pageInset, pageInset);
     column->setSpacing(itemSpacing);
@@ -128,7 +128,7 @@ void ShortcutSettings::syncRow(AppAction action, const Row& row, const AppSettin
 void ShortcutSettings::apply(AppAction action) {
     const auto draft = drafts_.find(action);
     const std::string text = draft == drafts_.end() ? std::string() : draft->second.toStdString();
-    const auto outcome = ShortcutRules::check(action, text, model_.settings());
+    const auto outcome = ShortcutRules::check(action, text, state_.settings());
     if (const auto* refusal = std::get_if<std::string>(&outcome)) {
         SettingsPage::showMessage(message_, QString::fromStdString(*refusal));
         return;
@@ -144,13 +144,13 @@ void ShortcutSettings::reset(AppAction action) {
 }
 
 void ShortcutSettings::setBinding(AppAction action, std::optional<KeyChord> chord) {
-    AppSettings settings = model_.settings();
+    AppSettings settings = state_.settings();
     const std::string name(caseText(action));
     if (chord)
         settings.keyBindings[name] = *chord;
     else
         settings.keyBindings.erase(name);
-    model_.setSettings(std::move(settings));
+    state_.setSettings(std::move(settings));
     // The row shows the outcome at once, also when the record did not change.
     binder_->syncNow();
 }

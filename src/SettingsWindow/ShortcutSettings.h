@@ -17,14 +17,14 @@ class QVBoxLayout;
 
 namespace ravlen {
 
-class AppModel;
+class AppState;
 class SettingsBinder;
 
 class ShortcutSettings final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit ShortcutSettings(AppModel& model, QWidget* parent = nullptr);
+    explicit ShortcutSettings(AppState& state, QWidget* parent = nullptr);
 
     // Takes the action's draft as its chord, or says why not.
     void apply(AppAction action);
@@ -52,7 +52,7 @@ private:
     void syncRow(AppAction action, const Row& row, const AppSettings& settings);
     void setBinding(AppAction action, std::optional<KeyChord> chord);
 
-    AppModel& model_;
+    AppState& state_;
     SettingsBinder* binder_;
     QLabel* message_;
     QWidget* list_;

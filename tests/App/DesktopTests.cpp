@@ -70,7 +70,7 @@ struct RunningApp {
     }
 
     AppModel& model() const { return *delegate->model(); }
-    WindowState& window(std::size_t index = 0) const { return *model().windows().at(index); }
+    WindowState& window(std::size_t index = 0) const { return *model().windows().list().at(index); }
     static QWidget* widgetOf(const WindowState& state) {
         auto* controller = dynamic_cast<WorkspaceWindowController*>(state.controller());
         return controller ? controller->window() : nullptr;
@@ -81,7 +81,7 @@ struct RunningApp {
     }
     TerminalSession* focusedSession() const {
         const auto pane = window().focusedPane();
-        return pane ? model().session(*pane) : nullptr;
+        return pane ? model().panes().session(*pane) : nullptr;
     }
 
     // The window shown, active and holding the keyboard, and its focused shell at its prompt.
@@ -182,7 +182,7 @@ TEST(Desktop, ThirtySplitsStopAtTheFloorAndEveryPaneRunsItsShell) {
     EXPECT_TRUE(waitUntil(
         [&] {
             return std::all_of(tab.panes.begin(), tab.panes.end(), [&](const PaneDescriptor& pane) {
-                const TerminalSession* session = app.model().session(pane.id);
+                const TerminalSession* session = app.model().panes().session(pane.id);
                 return session && session->status().isRunning() && contains(session->bufferText(), "rv>");
             });
         },
@@ -215,8 +215,8 @@ TEST(Desktop, AfterAClipboardQuestionTheSplitPaneWithTheRingTakesTheTyping) {
     ASSERT_TRUE(app.type("echo ring >" + QString::fromStdString(app.path("ring"))));
     ASSERT_TRUE(app.keys({"Return"}));
     EXPECT_TRUE(app.waitForFile("ring", "ring\n")) << app.fileText("ring");
-    EXPECT_TRUE(contains(app.model().session(second)->bufferText(), "echo ring"));
-    EXPECT_FALSE(contains(app.model().session(first)->bufferText(), "echo ring"));
+    EXPECT_TRUE(contains(app.model().panes().session(second)->bufferText(), "echo ring"));
+    EXPECT_FALSE(contains(app.model().panes().session(first)->bufferText(), "echo ring"));
 }
 
 TEST(Desktop, ASecondLaunchBringsBackMinimisedWindowsAndRaisesTheMostRecent) {
@@ -226,7 +226,7 @@ TEST(Desktop, ASecondLaunchBringsBackMinimisedWindowsAndRaisesTheMostRecent) {
     instance.onActivate = [&] { app.delegate->reopen(); };
     ASSERT_TRUE(app.ready());
     app.model().perform(AppAction::newWindow);
-    ASSERT_EQ(app.model().windows().size(), 2u);
+    ASSERT_EQ(app.model().windows().list().size(), 2u);
     QWidget* first = RunningApp::widgetOf(app.window(0));
     QWidget* second = RunningApp::widgetOf(app.window(1));
     ASSERT_TRUE(waitUntil([&] { return second->isActiveWindow(); }, patience));
@@ -282,7 +282,7 @@ TEST(Desktop, APresetOpenedFromAWindowOpensAtAnOffset) {
     QAction* twoPanes = entry(*presets->menu(), "2 Panes");
     ASSERT_NE(twoPanes, nullptr);
     ASSERT_TRUE(clickOn(*presets->menu(), presets->menu()->actionGeometry(twoPanes)));
-    ASSERT_TRUE(waitUntil([&] { return app.model().windows().size() == 2; }, patience));
+    ASSERT_TRUE(waitUntil([&] { return app.model().windows().list().size() == 2; }, patience));
 
     QWidget* opened = RunningApp::widgetOf(app.window(1));
     ASSERT_TRUE(
@@ -319,8 +319,8 @@ TEST(Desktop, ThePaletteChordFindsAPresetByNameAndReturnOpensIt) {
     keep("palette-query");
 
     ASSERT_TRUE(app.keys({"Return"}));
-    ASSERT_TRUE(
-        waitUntil([&] { return app.model().windows().size() == 2 && app.paneCount(1) == 4; }, patience));
+    ASSERT_TRUE(waitUntil([&] { return app.model().windows().list().size() == 2 && app.paneCount(1) == 4; },
+                          patience));
     EXPECT_FALSE(app.window().paletteVisible());
 
     if (folder == nullptr)
@@ -328,9 +328,9 @@ TEST(Desktop, ThePaletteChordFindsAPresetByNameAndReturnOpensIt) {
     xdotool({"windowactivate", "--sync", QString::number(controller->window()->winId())});
     app.window().setSidebarVisible(true);
     for (const AppearanceMode mode : {AppearanceMode::dark, AppearanceMode::light}) {
-        AppSettings settings = app.model().settings();
+        AppSettings settings = app.model().state().settings();
         settings.appearance = mode;
-        app.model().setSettings(settings);
+        app.model().state().setSettings(settings);
         root.syncNow();
         test::runFor(std::chrono::milliseconds(600)); // the chrome's own fades settle
         keep(mode == AppearanceMode::dark ? "sidebar-dark" : "sidebar-light");
@@ -376,7 +376,8 @@ TEST(Desktop, AChordBoundOnTheShortcutsPageWorksAtOnceAndTheOldOneGoesToTheShell
     ASSERT_TRUE(app.keys({"ctrl+a"}));
     ASSERT_TRUE(app.type("ctrl+shift+y"));
     ASSERT_TRUE(app.keys({"Return"}));
-    ASSERT_TRUE(waitUntil([&] { return app.model().settings().keyBindings.contains("newTab"); }, patience))
+    ASSERT_TRUE(
+        waitUntil([&] { return app.model().state().settings().keyBindings.contains("newTab"); }, patience))
         << page->message().toStdString();
 
     // Back in the workspace window, with the settings window still open: the new chord opens a tab.
@@ -440,7 +441,7 @@ TEST(Desktop, TheSettingsChordOpensGeneralAndAToggleThereChangesTheOpenWindow) {
     ASSERT_NE(statusToggle, nullptr);
     ASSERT_TRUE(statusToggle->isChecked());
     ASSERT_TRUE(xdotool(test::click(statusToggle->mapToGlobal(QPoint(8, statusToggle->height() / 2)))));
-    ASSERT_TRUE(waitUntil([&] { return !app.model().settings().showStatusBar; }, patience));
+    ASSERT_TRUE(waitUntil([&] { return !app.model().state().settings().showStatusBar; }, patience));
     EXPECT_TRUE(waitUntil([&] { return !statusBar->isVisible(); }, patience));
 
     if (const char* folder = std::getenv("RAVLEN_SETTINGS_SCREENSHOTS")) {

@@ -16,8 +16,8 @@ std::filesystem::file_time_type modified(const std::filesystem::path& path) {
 TEST_F(AppModelCreation, AnUnreadableHostsFileIsSetAsideWithOneWarningAndAMissingOneIsSilent) {
     writeFile(data() / "hosts.json", "{ not json");
     AppModel model(environment);
-    ASSERT_EQ(model.storageWarnings().size(), 1u);
-    const std::string& warning = model.storageWarnings().front();
+    ASSERT_EQ(model.state().storageWarnings().size(), 1u);
+    const std::string& warning = model.state().storageWarnings().front();
     EXPECT_EQ(warning.rfind("The hosts file could not be read and was set aside as ", 0), 0u) << warning;
     const std::string suffix = ". Defaults are in use.";
     ASSERT_GT(warning.size(), suffix.size());
@@ -26,12 +26,12 @@ TEST_F(AppModelCreation, AnUnreadableHostsFileIsSetAsideWithOneWarningAndAMissin
     const std::string prefix = "The hosts file could not be read and was set aside as ";
     const std::string backup = warning.substr(prefix.size(), warning.size() - prefix.size() - suffix.size());
     EXPECT_TRUE(std::filesystem::exists(data() / backup)) << backup;
-    EXPECT_TRUE(model.manualHosts().empty());
+    EXPECT_TRUE(model.state().manualHosts().empty());
 
     std::filesystem::remove(data() / "hosts.json");
     AppModel fresh(environment);
-    EXPECT_TRUE(fresh.storageWarnings().empty());
-    EXPECT_TRUE(fresh.manualHosts().empty());
+    EXPECT_TRUE(fresh.state().storageWarnings().empty());
+    EXPECT_TRUE(fresh.state().manualHosts().empty());
 }
 
 TEST_F(AppModelCreation, AStoreThatCannotBeReadAsItStandsGetsAWarningAndIsKept) {
@@ -65,8 +65,8 @@ TEST_F(AppModelCreation, AStoreThatCannotBeReadAsItStandsGetsAWarningAndIsKept) 
         {
             test::FilePermissionsEnforced enforced;
             AppModel model(environment);
-            EXPECT_EQ(model.storageWarnings(), item.warnings);
-            EXPECT_EQ(model.settings(), AppSettings());
+            EXPECT_EQ(model.state().storageWarnings(), item.warnings);
+            EXPECT_EQ(model.state().settings(), AppSettings());
         }
         EXPECT_EQ(std::filesystem::status(data() / item.file).permissions(), item.mode);
         EXPECT_EQ(std::filesystem::file_size(data() / item.file), item.content.size());
@@ -76,9 +76,9 @@ TEST_F(AppModelCreation, AStoreThatCannotBeReadAsItStandsGetsAWarningAndIsKept) 
 TEST_F(AppModelCreation, ADamagedLastSessionIsSetAsideWithAWarning) {
     writeFile(data() / "last-session.json", "{ not json");
     AppModel model(environment);
-    EXPECT_EQ(model.loadLastSession(), std::nullopt);
-    ASSERT_EQ(model.storageWarnings().size(), 1u);
-    const std::string& warning = model.storageWarnings().front();
+    EXPECT_EQ(model.state().loadLastSession(), std::nullopt);
+    ASSERT_EQ(model.state().storageWarnings().size(), 1u);
+    const std::string& warning = model.state().storageWarnings().front();
     const std::string prefix = "The last session file could not be read and was set aside as ";
     const std::string suffix = ". Defaults are in use.";
     ASSERT_EQ(warning.rfind(prefix, 0), 0u) << warning;
@@ -91,10 +91,10 @@ TEST_F(AppModelCreation, ADamagedLastSessionIsSetAsideWithAWarning) {
 
 TEST_F(AppModelCreation, WithoutASnippetsFileTheStarterSnippetsAreUsedSilently) {
     AppModel model(environment);
-    EXPECT_EQ(model.snippets(), SessionStores::starterSnippets());
-    EXPECT_EQ(model.snippets().size(), 5u);
-    EXPECT_TRUE(model.storageWarnings().empty());
-    EXPECT_EQ(model.appVersion(), "0.1.0");
+    EXPECT_EQ(model.state().snippets(), SessionStores::starterSnippets());
+    EXPECT_EQ(model.state().snippets().size(), 5u);
+    EXPECT_TRUE(model.state().storageWarnings().empty());
+    EXPECT_EQ(model.state().appVersion(), "0.1.0");
 }
 
 TEST_F(AppModelCreation, AStoredRecordThatDiffersIsWrittenBackOnceAndADefaultOneIsLeftAlone) {
@@ -114,7 +114,7 @@ TEST_F(AppModelCreation, AStoredRecordThatDiffersIsWrittenBackOnceAndADefaultOne
     ASSERT_TRUE(stores.settings.save(changed));
     std::filesystem::last_write_time(data() / "settings.json", defaultTime - std::chrono::hours(1));
     AppModel model(environment);
-    EXPECT_EQ(model.settings().fontSize, 17);
+    EXPECT_EQ(model.state().settings().fontSize, 17);
     EXPECT_NE(modified(data() / "settings.json"), defaultTime - std::chrono::hours(1));
     EXPECT_EQ(stores.settings.load().value(), changed);
 }
@@ -132,13 +132,13 @@ TEST_F(AppModelCreation, PrivateModeDeletesTheLastSessionAtStartAndWhenItTurnsOn
         EXPECT_FALSE(std::filesystem::exists(data() / "last-session.json"));
         // Turning it off deletes nothing.
         ASSERT_TRUE(stores.lastSession.save(last));
-        AppSettings off = model.settings();
+        AppSettings off = model.state().settings();
         off.privateMode = false;
-        model.setSettings(off);
+        model.state().setSettings(off);
         EXPECT_TRUE(std::filesystem::exists(data() / "last-session.json"));
         AppSettings on = off;
         on.privateMode = true;
-        model.setSettings(on);
+        model.state().setSettings(on);
         EXPECT_FALSE(std::filesystem::exists(data() / "last-session.json"));
     }
 }
@@ -171,28 +171,28 @@ TEST_F(AppModelCreation, SettingsChangesReactOnlyToWhatChanged) {
     model.setQuickTerminal(std::move(quick));
     RecordingShell shell;
     model.setShell(&shell);
-    QSignalSpy settingsChanges(&model, &AppModel::settingsChanged);
+    QSignalSpy settingsChanges(&model.state(), &AppState::settingsChanged);
 
-    model.setSettings(model.settings());
+    model.state().setSettings(model.state().settings());
     EXPECT_EQ(settingsChanges.count(), 0);
     EXPECT_EQ(quickTerminal->appearanceApplied, 0);
     EXPECT_FALSE(std::filesystem::exists(data() / "settings.json"));
 
-    AppSettings modifiersOnly = model.settings();
+    AppSettings modifiersOnly = model.state().settings();
     modifiersOnly.quickTerminalShortcut.modifiers = KeyModifiers::command;
-    model.setSettings(modifiersOnly);
+    model.state().setSettings(modifiersOnly);
     EXPECT_EQ(quickTerminal->hotKeyUpdates, 1);
     EXPECT_EQ(shell.menuRebuilds, 0);
     EXPECT_TRUE(std::filesystem::exists(data() / "settings.json"));
 
-    AppSettings unrelated = model.settings();
+    AppSettings unrelated = model.state().settings();
     unrelated.fontSize = 15;
-    model.setSettings(unrelated);
+    model.state().setSettings(unrelated);
     EXPECT_EQ(quickTerminal->hotKeyUpdates, 1);
 
-    AppSettings bindings = model.settings();
+    AppSettings bindings = model.state().settings();
     bindings.keyBindings["find"] = KeyChord("f", KeyModifiers::control);
-    model.setSettings(bindings);
+    model.state().setSettings(bindings);
     EXPECT_EQ(shell.menuRebuilds, 1);
     EXPECT_EQ(settingsChanges.count(), 3);
     EXPECT_EQ(quickTerminal->appearanceApplied, 3);
@@ -201,13 +201,13 @@ TEST_F(AppModelCreation, SettingsChangesReactOnlyToWhatChanged) {
 TEST_F(AppModelCreation, WithoutPersistingNothingIsWrittenAndNoWarningAdded) {
     environment.persists = false;
     AppModel model(environment);
-    AppSettings changed = model.settings();
+    AppSettings changed = model.state().settings();
     changed.fontSize = 20;
-    model.setSettings(changed);
-    model.saveHosts();
-    model.saveSnippets();
-    model.saveProviders();
-    EXPECT_TRUE(model.storageWarnings().empty());
+    model.state().setSettings(changed);
+    model.state().saveHosts();
+    model.state().saveSnippets();
+    model.state().saveProviders();
+    EXPECT_TRUE(model.state().storageWarnings().empty());
     EXPECT_TRUE(std::filesystem::is_empty(data()));
 }
 
@@ -218,23 +218,23 @@ TEST_F(AppModelCreation, AFailedSaveBecomesAStorageWarningAndTheListKeepsTheChan
     SSHHostProfile host;
     host.id = Uuid::random();
     host.label = host.host = "db";
-    model.setManualHosts({host});
-    model.saveHosts();
+    model.state().setManualHosts({host});
+    model.state().saveHosts();
     std::filesystem::permissions(data(), std::filesystem::perms::owner_all);
     if (::geteuid() == 0)
         GTEST_SKIP() << "root writes into read-only folders";
-    ASSERT_EQ(model.storageWarnings().size(), 1u);
-    EXPECT_EQ(model.storageWarnings().front().rfind("Could not save: ", 0), 0u);
-    EXPECT_EQ(model.manualHosts().size(), 1u);
+    ASSERT_EQ(model.state().storageWarnings().size(), 1u);
+    EXPECT_EQ(model.state().storageWarnings().front().rfind("Could not save: ", 0), 0u);
+    EXPECT_EQ(model.state().manualHosts().size(), 1u);
 }
 
 TEST_F(AppModelCreation, RefreshingAnUnchangedAppearanceAnnouncesNothingButStillReapplies) {
     auto probe = std::make_shared<FixedAppearanceProbe>(SystemAppearance{true, false, false});
     environment.appearance = probe;
     AppModel& model = makeModel();
-    model.openWindow();
-    QSignalSpy dark(&model, &AppModel::systemIsDarkChanged);
-    QSignalSpy contrast(&model, &AppModel::increaseContrastChanged);
+    model.windows().openWindow();
+    QSignalSpy dark(&model.state(), &AppState::systemIsDarkChanged);
+    QSignalSpy contrast(&model.state(), &AppState::increaseContrastChanged);
     const int applied = controllers.front()->appearanceApplied;
     model.refreshSystemAppearance();
     EXPECT_EQ(dark.count(), 0);
@@ -243,20 +243,20 @@ TEST_F(AppModelCreation, RefreshingAnUnchangedAppearanceAnnouncesNothingButStill
     model.refreshSystemAppearance();
     EXPECT_EQ(dark.count(), 1);
     EXPECT_EQ(contrast.count(), 1);
-    EXPECT_FALSE(model.systemIsDark());
-    EXPECT_TRUE(model.increaseContrast());
+    EXPECT_FALSE(model.state().systemIsDark());
+    EXPECT_TRUE(model.state().increaseContrast());
 }
 
 TEST_F(AppModelCreation, TheTimerSamplesEverySecondAndStopsForQuitting) {
     AppModel& model = makeModel();
-    model.startTimer();
-    QSignalSpy ticks(&model, &AppModel::tickChanged);
+    model.panes().startTimer();
+    QSignalSpy ticks(&model.panes(), &PaneSessions::tickChanged);
     scheduler.advance(std::chrono::milliseconds(3500));
-    EXPECT_EQ(model.tick(), 3);
+    EXPECT_EQ(model.panes().tick(), 3);
     EXPECT_EQ(ticks.count(), 3);
     model.terminateAllSessions();
     scheduler.advance(std::chrono::seconds(3));
-    EXPECT_EQ(model.tick(), 3);
+    EXPECT_EQ(model.panes().tick(), 3);
 }
 
 } // namespace

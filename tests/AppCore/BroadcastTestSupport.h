@@ -34,14 +34,14 @@ struct CapturingWindow : ModelFixture {
             panes.push_back(pane.id);
         }
         tab.focusedPane = panes.front();
-        window = model->openWindow(std::vector<TabModel>{tab});
+        window = model->windows().openWindow(std::vector<TabModel>{tab});
         for (const PaneID& pane : panes)
-            model->startIfNeeded(pane);
+            model->panes().startIfNeeded(pane);
         // `cat` runs once the shell made the file, after `stty` set the terminal raw.
         return waitUntil([&] {
             for (std::size_t index = 0; index < count; ++index) {
                 const bool exits = std::find(exiting.begin(), exiting.end(), index) != exiting.end();
-                const TerminalSession* session = model->session(panes[index]);
+                const TerminalSession* session = model->panes().session(panes[index]);
                 if (exits ? session->status().isRunning() : !std::filesystem::exists(capture(index)))
                     return false;
             }
@@ -54,9 +54,9 @@ struct CapturingWindow : ModelFixture {
     }
     std::string keep() const { return (std::filesystem::path(folder.path()) / "keep").string(); }
 
-    TerminalSession& session(std::size_t index) const { return *model->session(panes.at(index)); }
+    TerminalSession& session(std::size_t index) const { return *model->panes().session(panes.at(index)); }
     const TabID& tab() const { return window->tabs().front().id; }
-    void broadcast() const { model->enableBroadcast(tab(), *window); }
+    void broadcast() const { model->broadcast().enable(tab(), *window); }
 
     // What the pane's file holds once at least `expected.size()` bytes arrived (bounded wait). Writes
     // to one terminal arrive in order, so anything sent before the expected bytes shows in the result.

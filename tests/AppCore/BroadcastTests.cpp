@@ -25,7 +25,7 @@ void type(TerminalSession& source, const std::string& text) {
 TEST(Broadcast, TogglingAsksFirstNeedsTwoPanesAndTurnsOffAtOnce) {
     CapturingWindow single;
     ASSERT_TRUE(single.open(1));
-    single.model->requestBroadcastToggle(*single.window);
+    single.model->broadcast().requestToggle(*single.window);
     ASSERT_TRUE(single.window->banner());
     EXPECT_EQ(single.window->banner()->text, "Broadcast input needs at least two panes in the tab.");
     EXPECT_EQ(single.window->banner()->style, Banner::Style::info);
@@ -43,18 +43,18 @@ TEST(Broadcast, TogglingAsksFirstNeedsTwoPanesAndTurnsOffAtOnce) {
     EXPECT_EQ(asked->tab, two.tab());
     EXPECT_TRUE(window.broadcastTabs().empty());
 
-    model.enableBroadcast(TabID::random(), window); // not a tab of the window
+    model.broadcast().enable(TabID::random(), window); // not a tab of the window
     EXPECT_TRUE(window.broadcastTabs().empty());
-    EXPECT_TRUE(model.lineTrackers().empty());
+    EXPECT_TRUE(model.broadcast().lineTrackers().empty());
     window.setSheet(std::nullopt);
-    model.enableBroadcast(two.tab(), window);
+    model.broadcast().enable(two.tab(), window);
     EXPECT_EQ(window.broadcastTabs(), std::set<TabID>{two.tab()});
-    EXPECT_TRUE(model.lineTrackers().contains(two.tab()));
+    EXPECT_TRUE(model.broadcast().lineTrackers().contains(two.tab()));
 
     QSignalSpy sheets(&window, &WindowState::sheetChanged);
-    model.requestBroadcastToggle(window);
+    model.broadcast().requestToggle(window);
     EXPECT_TRUE(window.broadcastTabs().empty());
-    EXPECT_FALSE(model.lineTrackers().contains(two.tab()));
+    EXPECT_FALSE(model.broadcast().lineTrackers().contains(two.tab()));
     EXPECT_EQ(sheets.count(), 0); // off without asking
 }
 
@@ -63,11 +63,13 @@ TEST(Broadcast, TargetsAreTheOtherRunningPanesInLayoutOrder) {
     ASSERT_TRUE(fixture.open(4, {2}));
     AppModel& model = *fixture.model;
     const auto& panes = fixture.panes;
-    EXPECT_TRUE(model.broadcastTargets(panes[0], *fixture.window).empty()); // not broadcasting
+    EXPECT_TRUE(model.broadcast().targets(panes[0], *fixture.window).empty()); // not broadcasting
     fixture.broadcast();
-    EXPECT_EQ(model.broadcastTargets(panes[0], *fixture.window), (std::vector<PaneID>{panes[1], panes[3]}));
-    EXPECT_EQ(model.broadcastTargets(panes[3], *fixture.window), (std::vector<PaneID>{panes[0], panes[1]}));
-    EXPECT_TRUE(model.broadcastTargets(PaneID::random(), *fixture.window).empty());
+    EXPECT_EQ(model.broadcast().targets(panes[0], *fixture.window),
+              (std::vector<PaneID>{panes[1], panes[3]}));
+    EXPECT_EQ(model.broadcast().targets(panes[3], *fixture.window),
+              (std::vector<PaneID>{panes[0], panes[1]}));
+    EXPECT_TRUE(model.broadcast().targets(PaneID::random(), *fixture.window).empty());
 
     // Mirrored bytes reach the running targets only, and only once: they are not user input there.
     type(fixture.session(0), "ls -l");
@@ -147,8 +149,8 @@ TEST(Broadcast, AHoldLeftWithoutAnAnswerIsCancelledOnce) {
         {"cleared", [](CapturingWindow& fixture) { fixture.window->setSheet(std::nullopt); }},
         {"window merged away, panes kept",
          [](CapturingWindow& fixture) {
-             WindowState* other = fixture.model->openWindow(std::vector<TabModel>{shellTab()});
-             fixture.model->mergeWindow(*fixture.window, *other);
+             WindowState* other = fixture.model->windows().openWindow(std::vector<TabModel>{shellTab()});
+             fixture.model->windows().mergeWindow(*fixture.window, *other);
          }},
     };
     for (const Case& item : cases) {
@@ -207,15 +209,15 @@ TEST(Broadcast, WhatTheApplicationWritesIsNeverMirrored) {
     EXPECT_EQ(fixture.received(0, source), source);
     EXPECT_EQ(fixture.received(1, "z"), "z");
     // Nor does it feed the tab's tracker: only the typed letter is pending.
-    EXPECT_EQ(model.lineTrackers().at(fixture.tab()).pending(), "z");
+    EXPECT_EQ(model.broadcast().lineTrackers().at(fixture.tab()).pending(), "z");
 }
 
 TEST(Broadcast, TheStartUpCommandIsNeverMirrored) {
     CapturingWindow fixture;
     AppModel& model = fixture.makeModel();
-    AppSettings settings = model.settings();
+    AppSettings settings = model.state().settings();
     settings.startupCommand = "echo started-$((6*7))";
-    model.setSettings(settings);
+    model.state().setSettings(settings);
     PaneDescriptor shell;
     shell.id = PaneID::random();
     shell.kind = SessionKind::localShell();
@@ -223,11 +225,11 @@ TEST(Broadcast, TheStartUpCommandIsNeverMirrored) {
     TabModel tab = TabModel::single(shell);
     tab.split(shell.id, SplitAxis::horizontal, capture, false);
     fixture.panes = {shell.id, capture.id};
-    fixture.window = model.openWindow(std::vector<TabModel>{tab});
+    fixture.window = model.windows().openWindow(std::vector<TabModel>{tab});
     fixture.broadcast();
-    model.startIfNeeded(capture.id);
+    model.panes().startIfNeeded(capture.id);
     ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(fixture.capture(1)); }));
-    model.startIfNeeded(shell.id);
+    model.panes().startIfNeeded(shell.id);
     ASSERT_TRUE(waitUntil([&] { return contains(fixture.session(0).bufferText(), "started-42"); }));
     type(fixture.session(0), "z");
     EXPECT_EQ(fixture.received(1, "z"), "z");

@@ -25,7 +25,7 @@ struct TypingWindow : CapturingWindow {
             return false;
         auto* row = new QHBoxLayout(&frame);
         for (const PaneID& pane : panes)
-            row->addWidget(model->session(pane)->view());
+            row->addWidget(model->panes().session(pane)->view());
         frame.resize(1200, 400);
         frame.show();
         frame.activateWindow();
@@ -41,7 +41,7 @@ struct TypingWindow : CapturingWindow {
     ~TypingWindow() {
         // The sessions keep their views; the window goes first.
         for (const PaneID& pane : panes) {
-            if (TerminalSession* paneSession = model->session(pane))
+            if (TerminalSession* paneSession = model->panes().session(pane))
                 paneSession->view()->setParent(nullptr);
         }
     }
@@ -139,12 +139,12 @@ TEST(BroadcastTyping, ATabWhoseOtherPanesExitedMirrorsNothingAndTracksNothing) {
     ASSERT_TRUE(xdotool({"key", "Return"}));
     EXPECT_EQ(fixture.received(0, line + "\r"), line + "\r");
     EXPECT_FALSE(fixture.window->sheet());
-    ASSERT_TRUE(fixture.model->lineTrackers().contains(fixture.tab()));
-    EXPECT_EQ(fixture.model->lineTrackers().at(fixture.tab()).pending(), "");
+    ASSERT_TRUE(fixture.model->broadcast().lineTrackers().contains(fixture.tab()));
+    EXPECT_EQ(fixture.model->broadcast().lineTrackers().at(fixture.tab()).pending(), "");
     // Fed nothing: had it seen the letters, they would be its pending line now.
     ASSERT_TRUE(xdotool({"type", "--", "ab"}));
     EXPECT_EQ(fixture.received(0, line + "\rab"), line + "\rab");
-    EXPECT_EQ(fixture.model->lineTrackers().at(fixture.tab()).pending(), "");
+    EXPECT_EQ(fixture.model->broadcast().lineTrackers().at(fixture.tab()).pending(), "");
 }
 
 } // namespace

@@ -34,8 +34,8 @@ inline PaneDescriptor capturingPane(const std::filesystem::path& file, const std
 
 // Starts the pane's program and waits until it copies what it gets.
 inline bool startCapturing(AppModel& model, const PaneID& pane) {
-    model.startIfNeeded(pane);
-    TerminalSession* session = model.session(pane);
+    model.panes().startIfNeeded(pane);
+    TerminalSession* session = model.panes().session(pane);
     if (!session || !waitUntil([&] { return contains(session->bufferText(), "ready"); }))
         return false;
     // What the program printed before is handled now: its requests have reached the model.
@@ -53,7 +53,7 @@ public:
     // None when the marker never landed.
     std::optional<std::string> next(AppModel& model, const PaneID& pane) {
         const std::string marker = "<end-" + std::to_string(++markers_) + ">";
-        TerminalSession* session = model.session(pane);
+        TerminalSession* session = model.panes().session(pane);
         if (!session)
             return std::nullopt;
         session->send(marker);

@@ -24,10 +24,10 @@ protected:
     ClipboardRequests() { environment.clipboard = clipboard; }
 
     void setAccess(AppModel& model, ClipboardAccess write, ClipboardAccess read) {
-        AppSettings settings = model.settings();
+        AppSettings settings = model.state().settings();
         settings.clipboardWrite = write;
         settings.clipboardRead = read;
-        model.setSettings(settings);
+        model.state().setSettings(settings);
     }
 
     std::shared_ptr<FakeClipboard> clipboard = std::make_shared<FakeClipboard>();
@@ -61,9 +61,9 @@ TEST_F(ClipboardRequests, EachSettingDecidesWritesAndReads) {
         const PaneDescriptor pane = capturingPane(bytes.file(), writeThenRead);
         WindowState* window = nullptr;
         if (item.inWindow)
-            window = model.openWindow(std::vector<TabModel>{TabModel::single(pane)});
+            window = model.windows().openWindow(std::vector<TabModel>{TabModel::single(pane)});
         else
-            model.ensureSession(pane);
+            model.panes().ensureSession(pane);
         ASSERT_TRUE(startCapturing(model, pane.id));
 
         EXPECT_EQ(clipboard->writes, item.writes);
@@ -85,11 +85,11 @@ TEST_F(ClipboardRequests, TheWriteSheetNamesTheProgramThatAsked) {
     Capture bytes(std::filesystem::path(folder.path()) / "p1");
     // The shell waits for a line before it asks, so its name is known by then.
     const PaneDescriptor pane = capturingPane(bytes.file(), "read line; printf \"\\033]52;c;aGk=\\a\"; ");
-    WindowState* window = model.openWindow(std::vector<TabModel>{TabModel::single(pane)});
-    model.startIfNeeded(pane.id);
-    TerminalSession* session = model.session(pane.id);
+    WindowState* window = model.windows().openWindow(std::vector<TabModel>{TabModel::single(pane)});
+    model.panes().startIfNeeded(pane.id);
+    TerminalSession* session = model.panes().session(pane.id);
     ASSERT_TRUE(waitUntil([&] {
-        model.sampleSessions();
+        model.panes().sampleSessions();
         return session->foregroundProcessName() == "sh";
     }));
     session->send("go\r");

@@ -99,11 +99,11 @@ TEST(CommandConfirmation, AnsweredAtMostOnceAndCancelledWhenDroppedUnanswered) {
 TEST(CommandConfirmation, AWindowRemovedWithAConfirmationCancelsItOnce) {
     ModelFixture fixture;
     AppModel& model = fixture.makeModel();
-    WindowState* window = model.openWindow(std::vector<TabModel>{shellTab()});
+    WindowState* window = model.windows().openWindow(std::vector<TabModel>{shellTab()});
     Answers answers;
     window->setSheet(confirmationSheet(answers));
     const CommandConfirmation copy = shown(*window);
-    model.removeWindow(*window);
+    model.windows().removeWindow(*window);
     copy.onCancelled();
     EXPECT_EQ(answers, (Answers{0, 1}));
 }

@@ -44,7 +44,7 @@ TEST_F(DesktopBus, AFileLinkIsShownByTheFileManagerAndNeverOpened) {
                   &fileManager);
     ASSERT_TRUE(served.registered);
     AppModel& model = makeModel();
-    model.openLink("file:///tmp/folder/notes.txt");
+    model.panes().openLink("file:///tmp/folder/notes.txt");
     ASSERT_TRUE(waitUntil([&] { return !fileManager.shown.empty(); }));
     EXPECT_EQ(fileManager.shown.front().first, QStringList{"file:///tmp/folder/notes.txt"});
     EXPECT_EQ(fileManager.shown.front().second, "");
@@ -56,7 +56,7 @@ TEST_F(DesktopBus, AFileLinkIsShownByTheFileManagerAndNeverOpened) {
 
 TEST_F(DesktopBus, WithoutAFileManagerTheFoldersOpenNotTheFile) {
     AppModel& model = makeModel();
-    model.openLink("file:///tmp/folder/run-me.desktop");
+    model.panes().openLink("file:///tmp/folder/run-me.desktop");
     ASSERT_TRUE(waitUntil([&] { return !files.opened.empty(); },
                           std::chrono::milliseconds(DBusNotifier::callTimeoutMs + 2000)));
     EXPECT_EQ(files.opened, std::vector<QUrl>{QUrl("file:///tmp/folder")});
@@ -73,10 +73,10 @@ TEST_F(DesktopBus, ALongJobsNotificationReachesTheServer) {
     ASSERT_TRUE(waitUntil([&] { return busNotifier->authorized(); }));
 
     AppModel& model = makeModel();
-    AppSettings settings = model.settings();
+    AppSettings settings = model.state().settings();
     settings.notifyOnLongCommand = true;
     settings.longCommandSeconds = 10;
-    model.setSettings(settings);
+    model.state().setSettings(settings);
     const PaneID pane = startShellPane(model);
     ASSERT_TRUE(runSleepJob(model, scheduler, pane, 12s));
     ASSERT_TRUE(waitUntil([&] { return !server.received.empty(); }));

@@ -46,10 +46,10 @@ TEST_F(Dispatch, WithoutAWindowOnlyNewTabAndTheSplitsOpenOneAndApplicationAction
     for (const Case& each : cases) {
         AppModel& model = makeModel();
         model.perform(each.action);
-        ASSERT_EQ(model.windows().size(), each.windowsAfter) << caseText(each.action);
+        ASSERT_EQ(model.windows().list().size(), each.windowsAfter) << caseText(each.action);
         if (each.windowsAfter == 1) {
             // The action itself is not carried out in the new window: one tab of one pane.
-            const WindowState& window = *model.windows().front();
+            const WindowState& window = *model.windows().list().front();
             ASSERT_EQ(window.tabs().size(), 1u) << caseText(each.action);
             EXPECT_EQ(window.tabs().front().panes.size(), 1u) << caseText(each.action);
             EXPECT_FALSE(window.searchVisible());
@@ -60,9 +60,9 @@ TEST_F(Dispatch, WithoutAWindowOnlyNewTabAndTheSplitsOpenOneAndApplicationAction
     AppModel& model = makeModel();
     model.perform(AppAction::fontBigger);
     model.perform(AppAction::togglePrivateMode);
-    EXPECT_EQ(model.settings().fontSize, AppSettings().fontSize + 1);
-    EXPECT_TRUE(model.settings().privateMode);
-    EXPECT_TRUE(model.windows().empty());
+    EXPECT_EQ(model.state().settings().fontSize, AppSettings().fontSize + 1);
+    EXPECT_TRUE(model.state().settings().privateMode);
+    EXPECT_TRUE(model.windows().list().empty());
 }
 
 TEST_F(Dispatch, FontSizeStaysBetweenSixAndSeventyTwo) {
@@ -77,32 +77,33 @@ TEST_F(Dispatch, FontSizeStaysBetweenSixAndSeventyTwo) {
     };
     AppModel& model = makeModel();
     for (const Case& each : cases) {
-        AppSettings settings = model.settings();
+        AppSettings settings = model.state().settings();
         settings.fontSize = each.before;
-        model.setSettings(settings);
+        model.state().setSettings(settings);
         model.perform(each.action);
-        EXPECT_EQ(model.settings().fontSize, each.after) << each.before << " " << caseText(each.action);
+        EXPECT_EQ(model.state().settings().fontSize, each.after)
+            << each.before << " " << caseText(each.action);
     }
 }
 
 TEST_F(Dispatch, SettingsTogglesInvertTheirFieldAndTickTheirMenuItem) {
     AppModel& model = makeModel();
-    const AppSettings before = model.settings();
+    const AppSettings before = model.state().settings();
     model.perform(AppAction::toggleStatusBar);
     model.perform(AppAction::togglePaneHeaders);
     model.perform(AppAction::toggleDensity);
-    EXPECT_EQ(model.settings().showStatusBar, !before.showStatusBar);
-    EXPECT_EQ(model.settings().showPaneHeaders, !before.showPaneHeaders);
-    EXPECT_EQ(model.settings().density, ChromeDensity::expanded);
+    EXPECT_EQ(model.state().settings().showStatusBar, !before.showStatusBar);
+    EXPECT_EQ(model.state().settings().showPaneHeaders, !before.showPaneHeaders);
+    EXPECT_EQ(model.state().settings().density, ChromeDensity::expanded);
     EXPECT_EQ(ActionState::menuItem(AppAction::toggleStatusBar, &model).checked, !before.showStatusBar);
     EXPECT_EQ(ActionState::menuItem(AppAction::toggleDensity, &model).checked, true);
     model.perform(AppAction::toggleDensity);
-    EXPECT_EQ(model.settings().density, ChromeDensity::compact);
+    EXPECT_EQ(model.state().settings().density, ChromeDensity::compact);
 }
 
 TEST_F(Dispatch, PresentationModeCarriesFocusModeWithItAndFocusModeEndsThePeek) {
     AppModel& model = makeModel();
-    WindowState& window = *model.openWindow();
+    WindowState& window = *model.windows().openWindow();
     window.setFocusMode(true);
     window.setChromePeek(true);
     model.perform(AppAction::presentationMode, &window);
@@ -126,7 +127,7 @@ TEST_F(Dispatch, TheFullScreenWorkspaceTogglesThePlatformFullScreenOnlyWhenItWas
     const Case cases[] = {{false, true, false}, {true, true, true}};
     for (const Case& each : cases) {
         AppModel& model = makeModel();
-        WindowState& window = *model.openWindow();
+        WindowState& window = *model.windows().openWindow();
         RecordingController& controller = *controllers.back();
         controller.fullScreen = each.alreadyFullScreen;
         window.setIsFullScreen(each.alreadyFullScreen);
@@ -154,7 +155,7 @@ TEST_F(Dispatch, TheFullScreenWorkspaceTogglesThePlatformFullScreenOnlyWhenItWas
 
 TEST_F(Dispatch, LeavingThePlatformFullScreenEndsTheWorkspaceMode) {
     AppModel& model = makeModel();
-    WindowState& window = *model.openWindow();
+    WindowState& window = *model.windows().openWindow();
     model.perform(AppAction::workspaceFullScreen, &window);
     ASSERT_TRUE(controllers.back()->fullScreen);
     window.setIsFullScreen(false);
@@ -166,7 +167,7 @@ TEST_F(Dispatch, LeavingThePlatformFullScreenEndsTheWorkspaceMode) {
 
 TEST_F(Dispatch, InspectorsToggleAndReplaceEachOther) {
     AppModel& model = makeModel();
-    WindowState& window = *model.openWindow();
+    WindowState& window = *model.windows().openWindow();
     model.perform(AppAction::toggleGit, &window);
     EXPECT_EQ(window.inspector(), InspectorKind::git);
     model.perform(AppAction::toggleAssistant, &window);
@@ -180,7 +181,7 @@ TEST_F(Dispatch, InspectorsToggleAndReplaceEachOther) {
 
 TEST_F(Dispatch, SheetsAndBarsOpenInTheWindow) {
     AppModel& model = makeModel();
-    WindowState& window = *model.openWindow();
+    WindowState& window = *model.windows().openWindow();
     model.perform(AppAction::renamePane, &window);
     ASSERT_TRUE(window.sheet());
     const auto* rename = std::get_if<SheetKind::RenamePane>(&window.sheet()->value);
@@ -210,9 +211,9 @@ TEST_F(Dispatch, TheQuickTerminalToggleHidesOnlyWhileItsHotKeyIsOn) {
     EXPECT_EQ(quick.shows, 2);
     EXPECT_EQ(quick.hides, 0);
 
-    AppSettings settings = model.settings();
+    AppSettings settings = model.state().settings();
     settings.quickTerminalEnabled = true;
-    model.setSettings(settings);
+    model.state().setSettings(settings);
     model.perform(AppAction::toggleQuickTerminal);
     EXPECT_EQ(quick.hides, 1);
     model.perform(AppAction::toggleQuickTerminal);
@@ -221,8 +222,8 @@ TEST_F(Dispatch, TheQuickTerminalToggleHidesOnlyWhileItsHotKeyIsOn) {
 
 TEST_F(Dispatch, SearchSummariesNameInvalidPatternsCountToAThousandAndClearWithTheQuery) {
     AppModel& model = makeModel();
-    WindowState& window = *model.openWindow();
-    RavTerminalView* view = model.session(firstPane(window))->view();
+    WindowState& window = *model.windows().openWindow();
+    RavTerminalView* view = model.panes().session(firstPane(window))->view();
     std::string output;
     for (int line = 0; line < 1200; ++line)
         output += "match a( here\r\n";
@@ -276,17 +277,17 @@ TEST_F(Dispatch, TheToolbarKeepsCandidateOrderAndStrangersLast) {
     };
     AppModel& model = makeModel();
     for (const Case& each : cases) {
-        AppSettings settings = model.settings();
+        AppSettings settings = model.state().settings();
         settings.toolbarItems = each.stored;
-        model.setSettings(settings);
-        model.setToolbar(each.action, each.shown);
-        EXPECT_EQ(model.settings().toolbarItems, each.after) << each.stored.size();
+        model.state().setSettings(settings);
+        model.state().setToolbar(each.action, each.shown);
+        EXPECT_EQ(model.state().settings().toolbarItems, each.after) << each.stored.size();
     }
 
-    AppSettings settings = model.settings();
+    AppSettings settings = model.state().settings();
     settings.toolbarItems = {"newTab", "bogus", "find", "find", "zoomPane"};
-    model.setSettings(settings);
-    EXPECT_EQ(model.toolbarActions(),
+    model.state().setSettings(settings);
+    EXPECT_EQ(model.state().toolbarActions(),
               (std::vector<AppAction>{AppAction::find, AppAction::find, AppAction::zoomPane}));
 }
 
@@ -316,7 +317,7 @@ TEST_F(Dispatch, MenuItemsAreEnabledByTheWindowTheyWouldActOn) {
     };
     for (int windowCount = 0; windowCount <= 2; ++windowCount) {
         if (windowCount > 0)
-            model.openWindow();
+            model.windows().openWindow();
         for (const Case& each : cases) {
             const bool expected = windowCount == 0   ? each.enabledWithout
                                   : windowCount == 1 ? each.enabledWithOne
@@ -338,15 +339,15 @@ TEST_F(Dispatch, MenuItemsAreEnabledByTheWindowTheyWouldActOn) {
 
 TEST_F(Dispatch, TheActiveWindowIsTheKeyOneThenTheMainOneThenTheLast) {
     AppModel& model = makeModel();
-    EXPECT_EQ(model.activeWindowState(), nullptr);
-    WindowState* first = model.openWindow();
-    WindowState* second = model.openWindow();
-    EXPECT_EQ(model.activeWindowState(), second);
+    EXPECT_EQ(model.windows().activeWindowState(), nullptr);
+    WindowState* first = model.windows().openWindow();
+    WindowState* second = model.windows().openWindow();
+    EXPECT_EQ(model.windows().activeWindowState(), second);
     controllers[0]->main = true;
-    EXPECT_EQ(model.activeWindowState(), first);
+    EXPECT_EQ(model.windows().activeWindowState(), first);
     controllers[1]->key = true;
     appActive = true;
-    EXPECT_EQ(model.activeWindowState(), second);
+    EXPECT_EQ(model.windows().activeWindowState(), second);
     model.perform(AppAction::toggleSidebar);
     EXPECT_TRUE(second->sidebarVisible());
     EXPECT_FALSE(first->sidebarVisible());

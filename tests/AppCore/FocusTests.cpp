@@ -74,9 +74,9 @@ protected:
         first.split(p1, SplitAxis::horizontal, PaneDescriptor{p2, SessionKind::localShell()}, false);
         const TabModel second = shellTab();
         p3 = second.panes.front().id;
-        window = model.openWindow(std::vector<TabModel>{first, second});
+        window = model.windows().openWindow(std::vector<TabModel>{first, second});
         for (const PaneID& pane : window->allPanes())
-            widgets->add(model.session(pane)->view());
+            widgets->add(model.panes().session(pane)->view());
         widgets->window.show();
         widgets->window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&widgets->window));
@@ -85,13 +85,13 @@ protected:
     std::vector<PaneID> flagged() const {
         std::vector<PaneID> panes;
         for (const PaneID& pane : window->allPanes()) {
-            if (model->session(pane)->isFocused())
+            if (model->panes().session(pane)->isFocused())
                 panes.push_back(pane);
         }
         return panes;
     }
 
-    QWidget* view(const PaneID& pane) const { return model->session(pane)->view(); }
+    QWidget* view(const PaneID& pane) const { return model->panes().session(pane)->view(); }
 
     WidgetController* widgets = nullptr;
     WindowState* window = nullptr;

@@ -62,8 +62,8 @@ TEST_F(Links, EachSchemeOpensRevealsAsksOrDoesNothingAsThePolicySays) {
     AppModel& model = makeModel();
     const PaneDescriptor pane =
         capturingPane(std::filesystem::path(folder.path()) / "p1", "cat " + links.string() + "; ");
-    model.openWindow(std::vector<TabModel>{TabModel::single(pane)});
-    RavTerminalView* view = model.session(pane.id)->view();
+    model.windows().openWindow(std::vector<TabModel>{TabModel::single(pane)});
+    RavTerminalView* view = model.panes().session(pane.id)->view();
     view->resize(900, 600);
     view->show();
     ASSERT_TRUE(startCapturing(model, pane.id));

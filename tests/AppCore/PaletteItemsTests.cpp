@@ -81,7 +81,7 @@ protected:
             tab.split(tab.panes.back().id, SplitAxis::horizontal, pane, false);
         }
         tab.focusedPane = tab.panes.front().id;
-        return *model->openWindow(std::vector<TabModel>{tab});
+        return *model->windows().openWindow(std::vector<TabModel>{tab});
     }
 };
 
@@ -94,10 +94,10 @@ TEST_F(PaletteItems, SourcesComeInOrderWithTheirIdPrefixes) {
     screens.push_back(
         ScreenDescriptor(2, "Right", Rect{1600, 0, 1600, 1000}, Rect{1600, 0, 1600, 960}, 1, false));
     makeModel();
-    model->setSnippets({Snippet{Uuid::random(), "Greet", "echo hi", "", false}});
-    model->setManualHosts({SSHHostProfile{Uuid::random(), "Box", "127.0.0.1"}});
+    model->state().setSnippets({Snippet{Uuid::random(), "Greet", "echo hi", "", false}});
+    model->state().setManualHosts({SSHHostProfile{Uuid::random(), "Box", "127.0.0.1"}});
     WindowState& window = openShellWindow(2);
-    model->saveCurrentWorkspace("Saved");
+    model->windows().saveCurrentWorkspace("Saved");
     WindowState& other = openShellWindow();
     installStub("tmux");
     installStub("zellij");
@@ -122,13 +122,14 @@ TEST_F(PaletteItems, SourcesComeInOrderWithTheirIdPrefixes) {
     ASSERT_NE(newTab, nullptr);
     EXPECT_EQ(newTab->title, "New Tab");
     EXPECT_EQ(newTab->subtitle, "Shell");
-    EXPECT_EQ(newTab->shortcut, AppActions::chord(AppAction::newTab, model->settings())->symbolic());
+    EXPECT_EQ(newTab->shortcut, AppActions::chord(AppAction::newTab, model->state().settings())->symbolic());
     EXPECT_EQ(newTab->shortcut, "Ctrl+Shift+T");
-    const PaletteItem* workspace = find(items, "workspace." + model->savedWorkspaces().front().id.text());
+    const PaletteItem* workspace =
+        find(items, "workspace." + model->state().savedWorkspaces().front().id.text());
     ASSERT_NE(workspace, nullptr);
     EXPECT_EQ(workspace->title, "Open Workspace: Saved");
     EXPECT_EQ(workspace->subtitle, "2 sessions \u2014 starts new processes");
-    const PaletteItem* host = find(items, "ssh." + model->manualHosts().front().id.text());
+    const PaletteItem* host = find(items, "ssh." + model->state().manualHosts().front().id.text());
     ASSERT_NE(host, nullptr);
     EXPECT_EQ(host->title, "SSH: Box");
     EXPECT_EQ(host->subtitle, "OpenSSH");
@@ -140,9 +141,9 @@ TEST_F(PaletteItems, SourcesComeInOrderWithTheirIdPrefixes) {
 
 TEST_F(PaletteItems, AUserBindingIsTheShortcutShown) {
     makeModel();
-    AppSettings settings = model->settings();
+    AppSettings settings = model->state().settings();
     settings.keyBindings["newTab"] = *KeyChord::parse("cmd+shift+y");
-    model->setSettings(settings);
+    model->state().setSettings(settings);
     WindowState& window = openShellWindow();
     const auto items = itemsFor(window);
     EXPECT_EQ(find(items, "action.newTab")->shortcut, "Shift+Super+Y");
@@ -186,9 +187,9 @@ TEST_F(PaletteItems, GoingToAPaneOfAnotherWindowFocusesItThereAndRaisesThatWindo
 
 TEST_F(PaletteItems, ALightThemeWhileDarkSwitchesTheAppearance) {
     makeModel();
-    AppSettings settings = model->settings();
+    AppSettings settings = model->state().settings();
     settings.appearance = AppearanceMode::dark;
-    model->setSettings(settings);
+    model->state().setSettings(settings);
     WindowState& window = openShellWindow();
     const auto light = std::find_if(ThemeCatalog::all().begin(), ThemeCatalog::all().end(),
                                     [](const TerminalTheme& theme) { return !theme.isDark; });
@@ -198,33 +199,33 @@ TEST_F(PaletteItems, ALightThemeWhileDarkSwitchesTheAppearance) {
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->subtitle, "Light");
     item->run();
-    EXPECT_EQ(model->settings().appearance, AppearanceMode::light);
-    EXPECT_EQ(model->settings().lightThemeID, light->id);
+    EXPECT_EQ(model->state().settings().appearance, AppearanceMode::light);
+    EXPECT_EQ(model->state().settings().lightThemeID, light->id);
 }
 
 TEST_F(PaletteItems, AHostOpensAnSshPaneNamedByItsLabel) {
     makeModel();
     const SSHHostProfile profile{Uuid::random(), "Loopback box", "127.0.0.1"};
-    model->setManualHosts({profile});
+    model->state().setManualHosts({profile});
     WindowState& window = openShellWindow();
     const auto items = itemsFor(window);
     find(items, "ssh." + profile.id.text())->run();
     ASSERT_EQ(window.tabs().size(), 2u);
     const PaneID pane = *window.focusedPane();
-    EXPECT_EQ(model->descriptor(pane)->kind, SessionKind::ssh("127.0.0.1"));
+    EXPECT_EQ(model->windows().descriptor(pane)->kind, SessionKind::ssh("127.0.0.1"));
     EXPECT_EQ(model->paneTitle(pane), "Loopback box");
 }
 
 TEST_F(PaletteItems, TheFleetPresetAndSnippetsAskThroughTheirSheets) {
     makeModel();
     const Snippet snippet{Uuid::random(), "Greet", "echo {{name}}", "", false};
-    model->setSnippets({snippet});
+    model->state().setSnippets({snippet});
     WindowState& window = openShellWindow();
     const auto items = itemsFor(window);
     find(items, "preset.sshFleet")->run();
     ASSERT_TRUE(window.sheet());
     EXPECT_EQ(window.sheet()->id(), "fleet");
-    EXPECT_EQ(model->windows().size(), 1u);
+    EXPECT_EQ(model->windows().list().size(), 1u);
     find(items, "snippet." + snippet.id.text())->run();
     ASSERT_TRUE(window.sheet());
     const auto* run = std::get_if<SheetKind::Snippet>(&window.sheet()->value);
@@ -273,7 +274,7 @@ TEST_F(PaletteItems, ToolsInAFolderOfShellCharactersRunWithTheirOwnWords) {
         find(items, c.id)->run();
         const auto pane = window.focusedPane();
         ASSERT_TRUE(pane && pane != before);
-        model->startIfNeeded(*pane);
+        model->panes().startIfNeeded(*pane);
         EXPECT_TRUE(waitUntil([&] { return fs::exists(record(c.tool)); }));
         EXPECT_TRUE(waitUntil([&] { return recorded(c.tool) == c.words; })) << recorded(c.tool);
     }
@@ -287,12 +288,12 @@ TEST_F(PaletteItems, TheAgentPresetOpensTheDetectedAgents) {
     WindowState& window = openShellWindow();
     const auto items = itemsFor(window);
     find(items, "preset.agentCommandCenter")->run();
-    ASSERT_EQ(model->windows().size(), 2u);
+    ASSERT_EQ(model->windows().list().size(), 2u);
     const SessionKind expected =
         SessionKind::command(ShellEscaping::escapePath((tools() / "aider").string()));
     bool found = false;
-    for (const PaneID& pane : model->windows().back()->allPanes())
-        found = found || model->descriptor(pane)->kind == expected;
+    for (const PaneID& pane : model->windows().list().back()->allPanes())
+        found = found || model->windows().descriptor(pane)->kind == expected;
     EXPECT_TRUE(found);
 }
 
@@ -312,15 +313,15 @@ TEST_F(PaletteItems, ACallbackAfterItsWindowClosedDoesNothing) {
     openShellWindow();
     WindowState& second = openShellWindow();
     const auto items = itemsFor(second);
-    model->closeWindow(second, true);
-    ASSERT_EQ(model->windows().size(), 1u);
-    const WindowState& first = *model->windows().front();
+    model->windows().closeWindow(second, true);
+    ASSERT_EQ(model->windows().list().size(), 1u);
+    const WindowState& first = *model->windows().list().front();
     const auto tabsBefore = first.tabs();
     for (const char* id : {"preset.grid2", "preset.sshFleet", "screen.move.1"})
         find(items, id)->run();
     for (const std::string& id : withPrefix(items, "shell."))
         find(items, id)->run();
-    EXPECT_EQ(model->windows().size(), 1u);
+    EXPECT_EQ(model->windows().list().size(), 1u);
     EXPECT_EQ(first.tabs(), tabsBefore);
     EXPECT_FALSE(first.sheet());
 }

@@ -59,24 +59,24 @@ TEST_F(Pastes, TheGuardSendsWhatNeedsNoConfirmationAndHoldsTheRestUntilTheSheetA
     TabModel tab = TabModel::single(capturingPane(plainBytes.file()));
     tab.split(tab.panes.front().id, SplitAxis::horizontal, capturingPane(bracketedBytes.file(), bracketedOn),
               false);
-    WindowState* window = model.openWindow(std::vector<TabModel>{tab});
+    WindowState* window = model.windows().openWindow(std::vector<TabModel>{tab});
     const PaneID plain = tab.panes.at(0).id;
     const PaneID bracketed = tab.panes.at(1).id;
     ASSERT_TRUE(startCapturing(model, plain));
     ASSERT_TRUE(startCapturing(model, bracketed));
-    ASSERT_FALSE(model.session(plain)->view()->bracketedPasteMode());
-    ASSERT_TRUE(model.session(bracketed)->view()->bracketedPasteMode());
+    ASSERT_FALSE(model.panes().session(plain)->view()->bracketedPasteMode());
+    ASSERT_TRUE(model.panes().session(bracketed)->view()->bracketedPasteMode());
 
     for (const Case& item : cases) {
-        AppSettings settings = model.settings();
+        AppSettings settings = model.state().settings();
         settings.pasteConfirmation = item.policy;
-        model.setSettings(settings);
+        model.state().setSettings(settings);
         for (const auto& [pane, bytes, expected] : {std::tuple{plain, &plainBytes, item.plain},
                                                     std::tuple{bracketed, &bracketedBytes, item.bracketed}}) {
             SCOPED_TRACE(std::string(item.name) + (pane == plain ? ", plain" : ", bracketed"));
             window->setSheet(std::nullopt);
             QGuiApplication::clipboard()->setText(QString::fromStdString(item.text));
-            model.session(pane)->view()->paste();
+            model.panes().session(pane)->view()->paste();
             const auto held = heldPaste(*window);
             EXPECT_EQ(held.has_value(), item.asked);
             if (held) {
@@ -86,7 +86,7 @@ TEST_F(Pastes, TheGuardSendsWhatNeedsNoConfirmationAndHoldsTheRestUntilTheSheetA
                 EXPECT_FALSE(held->isDrop);
                 EXPECT_GT(held->changeCount, 0);
                 EXPECT_EQ(held->changeCount, clipboard->changeCount());
-                model.sendPasteText(held->text, pane);
+                model.panes().sendPasteText(held->text, pane);
             }
             EXPECT_EQ(bytes->next(model, pane), expected);
         }
@@ -97,10 +97,10 @@ TEST_F(Pastes, PastedTextIsUserInputOnceAndDropsTakeTheSamePath) {
     AppModel& model = makeModel();
     Capture bytes(std::filesystem::path(folder.path()) / "p1");
     const PaneDescriptor pane = capturingPane(bytes.file());
-    WindowState* window = model.openWindow(std::vector<TabModel>{TabModel::single(pane)});
+    WindowState* window = model.windows().openWindow(std::vector<TabModel>{TabModel::single(pane)});
     ASSERT_TRUE(startCapturing(model, pane.id));
     std::string tapped;
-    QObject::connect(model.session(pane.id), &TerminalSession::userInputSent,
+    QObject::connect(model.panes().session(pane.id), &TerminalSession::userInputSent,
                      [&](const std::string& bytes) { tapped += bytes; });
 
     // A drop of one line goes straight in, sanitised like any paste.
@@ -119,17 +119,17 @@ TEST_F(Pastes, PastedTextIsUserInputOnceAndDropsTakeTheSamePath) {
     EXPECT_EQ(tapped, "echo dropped");
 
     // A text that sanitises to nothing sends nothing.
-    model.sendPasteText("\x1b[201~\x07", pane.id);
+    model.panes().sendPasteText("\x1b[201~\x07", pane.id);
     EXPECT_EQ(bytes.next(model, pane.id), "");
     // A pane without a session takes nothing.
-    model.sendPasteText("ls", PaneID::random());
+    model.panes().sendPasteText("ls", PaneID::random());
 }
 
 TEST_F(Pastes, APasteThatNeedsConfirmingIsDroppedWhenNoWindowHoldsThePane) {
     AppModel& model = makeModel();
     Capture bytes(std::filesystem::path(folder.path()) / "p1");
     const PaneDescriptor pane = capturingPane(bytes.file());
-    TerminalSession* session = model.ensureSession(pane);
+    TerminalSession* session = model.panes().ensureSession(pane);
     ASSERT_TRUE(startCapturing(model, pane.id));
 
     QGuiApplication::clipboard()->setText(QStringLiteral("echo one\necho two"));

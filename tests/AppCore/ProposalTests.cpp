@@ -12,10 +12,10 @@ namespace {
 struct BashPane : CapturingWindow {
     bool openBash(bool recordHistory = true, bool privateMode = false) {
         makeModel();
-        AppSettings settings = model->settings();
+        AppSettings settings = model->state().settings();
         settings.recordHistory = recordHistory;
         settings.privateMode = privateMode;
-        model->setSettings(settings);
+        model->state().setSettings(settings);
         const PaneDescriptor capturePane = capturingPane(capture(0));
         PaneDescriptor shell;
         shell.id = PaneID::random();
@@ -24,9 +24,9 @@ struct BashPane : CapturingWindow {
         tab.split(capturePane.id, SplitAxis::horizontal, shell, false);
         tab.focusedPane = capturePane.id;
         panes = {capturePane.id, shell.id};
-        window = model->openWindow(std::vector<TabModel>{tab});
-        model->startIfNeeded(capturePane.id);
-        model->startIfNeeded(shell.id);
+        window = model->windows().openWindow(std::vector<TabModel>{tab});
+        model->panes().startIfNeeded(capturePane.id);
+        model->panes().startIfNeeded(shell.id);
         const bool prompted = waitUntil([&] { return contains(bash().bufferText(), "rv>"); });
         if (!prompted)
             ADD_FAILURE() << "no prompt in: " << bash().bufferText();
@@ -69,7 +69,7 @@ TEST(ProposedCommands, InsertedTextWaitsAtThePromptUnrun) {
         ASSERT_TRUE(fixture.settle());
         EXPECT_FALSE(std::filesystem::exists(fixture.ran()));
     }
-    EXPECT_TRUE(fixture.model->stores().history.entries().empty());
+    EXPECT_TRUE(fixture.model->state().stores().history.entries().empty());
 }
 
 TEST(ProposedCommands, AnApprovedCommandRunsAndIsRecordedWithItsKeyMasked) {
@@ -91,7 +91,7 @@ TEST(ProposedCommands, AnApprovedCommandRunsAndIsRecordedWithItsKeyMasked) {
     ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(fixture.ran()); }));
     // The terminal runs it unmasked (the echo may come a moment after the file).
     EXPECT_TRUE(waitUntil([&] { return contains(fixture.bash().bufferText(), "\n" + key); }));
-    const auto entries = fixture.model->stores().history.entries();
+    const auto entries = fixture.model->state().stores().history.entries();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].command, fixture.touch() + " && echo [REDACTED:openai-key]");
     EXPECT_EQ(entries[0].source, "assistant");
@@ -133,7 +133,7 @@ TEST(ProposedCommands, NothingIsRecordedInPrivateModeForAClosedPaneOrWhenCancell
             ASSERT_TRUE(fixture.settle());
         }
         EXPECT_EQ(std::filesystem::exists(fixture.ran()), item.runs);
-        EXPECT_TRUE(fixture.model->stores().history.entries().empty());
+        EXPECT_TRUE(fixture.model->state().stores().history.entries().empty());
     }
 }
 

@@ -34,8 +34,8 @@ protected:
     }
 
     std::optional<CommandCompletion> badge(const AppModel& model, const PaneID& pane) const {
-        const auto found = model.completions().find(pane);
-        return found == model.completions().end() ? std::nullopt : std::optional(found->second);
+        const auto found = model.panes().completions().find(pane);
+        return found == model.panes().completions().end() ? std::nullopt : std::optional(found->second);
     }
 
     std::shared_ptr<SwitchableNotifier> notifier = std::make_shared<SwitchableNotifier>();
@@ -106,16 +106,16 @@ TEST_F(Sampling, LongJobsNotifyOnlyWhenEverySwitchAllowsIt) {
     const PaneID pane = startShellPane(model);
     for (const Case& item : cases) {
         SCOPED_TRACE(item.name);
-        AppSettings settings = model.settings();
+        AppSettings settings = model.state().settings();
         settings.notifyOnLongCommand = item.notify;
         settings.longCommandSeconds = 10;
         settings.completionFeedback = item.feedback;
         settings.privateMode = item.privateMode;
-        model.setSettings(settings);
+        model.state().setSettings(settings);
         notifier->setAuthorized(item.authorized);
         appActive = item.inFront;
         notifier->posted.clear();
-        model.setCompletions({});
+        model.panes().setCompletions({});
 
         ASSERT_TRUE(runJob(model, pane, item.duration));
         if (item.body) {
@@ -131,11 +131,11 @@ TEST_F(Sampling, LongJobsNotifyOnlyWhenEverySwitchAllowsIt) {
 
 TEST_F(Sampling, TheTickRisesEverySecondWithoutAnySession) {
     AppModel& model = makeModel();
-    QSignalSpy ticks(&model, &AppModel::tickChanged);
-    const auto before = model.tick();
-    model.startTimer();
+    QSignalSpy ticks(&model.panes(), &PaneSessions::tickChanged);
+    const auto before = model.panes().tick();
+    model.panes().startTimer();
     scheduler.advance(3000ms);
-    EXPECT_EQ(model.tick(), before + 3);
+    EXPECT_EQ(model.panes().tick(), before + 3);
     EXPECT_EQ(ticks.count(), 3);
 }
 

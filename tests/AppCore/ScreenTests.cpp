@@ -15,8 +15,8 @@ const ScreenDescriptor wide(2, "Wide", Rect{1440, 0, 2560, 1440}, 1, false);
 const ScreenDescriptor third(3, "Third", Rect{4000, 0, 1920, 1080}, 1, false);
 
 WindowState* windowAt(AppModel& model, const Rect& frame, std::uint32_t screen) {
-    return model.openWindow(std::vector<TabModel>{shellTab()}, std::nullopt, std::nullopt,
-                            Placement{frame, screen, PlacementReason::sameScreen});
+    return model.windows().openWindow(std::vector<TabModel>{shellTab()}, std::nullopt, std::nullopt,
+                                      Placement{frame, screen, PlacementReason::sameScreen});
 }
 
 TEST_F(Screens, AWindowKeepsItsRelativePlaceOnAnotherDisplay) {
@@ -37,9 +37,9 @@ TEST_F(Screens, AWindowKeepsItsRelativePlaceOnAnotherDisplay) {
     for (const Case& item : cases) {
         WindowState* window = windowAt(model, item.frame, 1);
         scheduler.advance(std::chrono::seconds(1));
-        model.moveWindow(*window, item.target);
+        model.windows().moveWindow(*window, item.target);
         EXPECT_EQ(window->controller()->frame(), item.expected) << item.name;
-        EXPECT_EQ(model.autosaveScheduled(), item.frame != item.expected) << item.name;
+        EXPECT_EQ(model.windows().autosaveScheduled(), item.frame != item.expected) << item.name;
     }
     EXPECT_EQ(controllers.front()->animated, true);
 
@@ -48,7 +48,7 @@ TEST_F(Screens, AWindowKeepsItsRelativePlaceOnAnotherDisplay) {
     environment.showsWindows = false;
     AppModel& hidden = makeModel();
     WindowState* window = windowAt(hidden, Rect{0, 450, 720, 450}, 1);
-    hidden.moveWindow(*window, 2);
+    hidden.windows().moveWindow(*window, 2);
     EXPECT_EQ(controllers.front()->animated, false);
 }
 
@@ -56,13 +56,13 @@ TEST_F(Screens, TheNextDisplayCyclesThroughEveryDisplay) {
     screens = {laptop};
     AppModel& model = makeModel();
     WindowState* window = windowAt(model, Rect{100, 100, 600, 400}, 1);
-    model.moveWindowToNextScreen(*window);
+    model.windows().moveWindowToNextScreen(*window);
     EXPECT_EQ(window->controller()->frame(), (Rect{100, 100, 600, 400}));
 
     screens = {laptop, wide, third};
     std::vector<std::uint32_t> visited;
     for (int step = 0; step < 3; ++step) {
-        model.moveWindowToNextScreen(*window);
+        model.windows().moveWindowToNextScreen(*window);
         visited.push_back(PlacementEngine::screenContaining(window->controller()->frame(), screens)->id);
     }
     EXPECT_EQ(visited, (std::vector<std::uint32_t>{2, 3, 1}));
@@ -112,22 +112,22 @@ TEST_F(Screens, RescuedWindowsAreAnnouncedOnlyWhenTheDisplaysChanged) {
             windowAt(model, frame, 1);
         controllers.front()->key = true;
         scheduler.advance(std::chrono::seconds(1));
-        ASSERT_FALSE(model.autosaveScheduled()) << item.name;
+        ASSERT_FALSE(model.windows().autosaveScheduled()) << item.name;
 
         screens = item.after;
-        const auto placements = model.handleScreenChange();
+        const auto placements = model.windows().handleScreenChange();
         EXPECT_EQ(placements.size(), item.rescued) << item.name;
         for (const auto& [id, placement] : placements) {
-            EXPECT_EQ(model.windowWithID(id)->controller()->frame(), placement.frame) << item.name;
+            EXPECT_EQ(model.windows().windowWithID(id)->controller()->frame(), placement.frame) << item.name;
             EXPECT_TRUE(PlacementEngine::isReachable(placement.frame, item.after)) << item.name;
         }
-        const WindowState* key = model.windows().front();
+        const WindowState* key = model.windows().list().front();
         EXPECT_EQ(key->banner() ? std::optional(key->banner()->text) : std::nullopt, item.banner)
             << item.name;
         const bool changed = item.before != item.after;
-        EXPECT_EQ(model.autosaveScheduled(), changed) << item.name;
+        EXPECT_EQ(model.windows().autosaveScheduled(), changed) << item.name;
         EXPECT_EQ(terminal->screenChanges, changed ? 1 : 0) << item.name;
-        EXPECT_EQ(model.lastKnownScreens(), item.after) << item.name;
+        EXPECT_EQ(model.windows().lastKnownScreens(), item.after) << item.name;
     }
 }
 
@@ -139,13 +139,13 @@ TEST_F(Screens, ACellIsMeasuredFromTheFontAndNeverSmallerThanFourByEight) {
     };
     const Case cases[] = {{13, false}, {24, false}, {1, true}};
     for (const Case& item : cases) {
-        AppSettings settings = model.settings();
+        AppSettings settings = model.state().settings();
         settings.fontSize = item.fontSize;
-        model.setSettings(settings);
+        model.state().setSettings(settings);
         const QFontMetricsF metrics(TerminalSession::font(settings.fontName, settings.fontSize));
         const Size measured{metrics.horizontalAdvance(QStringLiteral("W")),
                             metrics.ascent() + metrics.descent() + metrics.leading()};
-        const Size cell = model.cellSize();
+        const Size cell = model.windows().cellSize();
         if (item.smallest) {
             EXPECT_EQ(cell, (Size{4, 8})) << item.fontSize;
         } else {

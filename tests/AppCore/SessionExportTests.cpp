@@ -108,13 +108,13 @@ struct ExportFixture : testing::ModelFixture {
     ExportFixture() {
         environment.exportDestinations = destinations;
         makeModel();
-        window = model->openWindow(std::vector<TabModel>{testing::shellTab()});
+        window = model->windows().openWindow(std::vector<TabModel>{testing::shellTab()});
         pane = testing::firstPane(*window);
         model->renamePane(pane, "build: src/app");
-        model->startIfNeeded(pane);
+        model->panes().startIfNeeded(pane);
         EXPECT_TRUE(waitUntil([&] { return !session().bufferText().empty(); }));
     }
-    TerminalSession& session() const { return *model->session(pane); }
+    TerminalSession& session() const { return *model->panes().session(pane); }
     // Echoes `text` and waits until the shell is done: it then prints a number only its arithmetic
     // makes, never the echo of the typed line.
     void print(const std::string& text) {

@@ -85,9 +85,9 @@ class SheetRequests : public ::testing::Test, public ModelFixture {};
 TEST_F(SheetRequests, AQuestionTurnsTheWindowsActionsOffButNotTheApplications) {
     AppModel& model = makeModel();
     appActive = true;
-    WindowState& window = *model.openWindow();
+    WindowState& window = *model.windows().openWindow();
     controllers.back()->key = true;
-    ASSERT_EQ(model.activeWindowState(), &window);
+    ASSERT_EQ(model.windows().activeWindowState(), &window);
     EXPECT_TRUE(ActionState::menuItem(AppAction::splitRight, &model).enabled);
     model.requestSaveWorkspace(window);
     for (AppAction action : allCases<AppAction>()) {
@@ -143,7 +143,7 @@ TEST_F(SheetRequests, TheQuickTerminalsLastTabTakesItsQuestionAlongAndReleasesAH
 
 TEST_F(SheetRequests, TheRenameSheetsStartFromTheCustomTitleElseTheShownOne) {
     AppModel& model = makeModel();
-    WindowState& window = *model.openWindow();
+    WindowState& window = *model.windows().openWindow();
     const PaneID pane = firstPane(window);
     const TabID tab = window.tabs()[0].id;
     struct Case {
@@ -170,9 +170,9 @@ TEST_F(SheetRequests, TheRenameSheetsStartFromTheCustomTitleElseTheShownOne) {
                   c.shownTitle ? model.paneTitle(pane) : *c.custom);
     });
     model.saveWorkspaceUnlessBlank(" \t\u3000");
-    EXPECT_TRUE(model.savedWorkspaces().empty());
+    EXPECT_TRUE(model.state().savedWorkspaces().empty());
     model.saveWorkspaceUnlessBlank("\n");
-    EXPECT_EQ(model.savedWorkspaces().size(), 1u) << "a line break is not a blank";
+    EXPECT_EQ(model.state().savedWorkspaces().size(), 1u) << "a line break is not a blank";
     model.terminateAllSessions();
 }
 

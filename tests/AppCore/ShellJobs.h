@@ -9,9 +9,9 @@ namespace ravlen::testing {
 
 // A shell pane in a new window, started.
 inline PaneID startShellPane(AppModel& model) {
-    WindowState* window = model.openWindow(std::vector<TabModel>{shellTab()});
+    WindowState* window = model.windows().openWindow(std::vector<TabModel>{shellTab()});
     const PaneID pane = firstPane(*window);
-    model.startIfNeeded(pane);
+    model.panes().startIfNeeded(pane);
     return pane;
 }
 
@@ -19,19 +19,19 @@ inline PaneID startShellPane(AppModel& model) {
 // samples see it start and end, so its end is reported as a job of exactly that duration.
 inline bool runSleepJob(AppModel& model, ManualScheduler& clock, const PaneID& pane,
                         std::chrono::milliseconds duration) {
-    TerminalSession* session = model.session(pane);
+    TerminalSession* session = model.panes().session(pane);
     if (!session)
         return false;
     session->send("sleep 30\r");
     if (!waitUntil([&] {
-            model.sampleSessions();
+            model.panes().sampleSessions();
             return session->hasForegroundJob() && session->foregroundProcessName() == "sleep";
         }))
         return false;
     clock.advance(duration);
     session->send("\x03");
     return waitUntil([&] {
-        model.sampleSessions();
+        model.panes().sampleSessions();
         return !session->hasForegroundJob();
     });
 }

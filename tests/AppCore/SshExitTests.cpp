@@ -61,15 +61,15 @@ TEST_F(SshExit, ARefusedConnectionNotesWhyAndNotifiesInTheBackgroundOnly) {
     if (!std::filesystem::exists("/usr/bin/ssh"))
         GTEST_SKIP() << "no ssh client";
     AppModel& model = makeModel();
-    AppSettings settings = model.settings();
+    AppSettings settings = model.state().settings();
     settings.notifyOnLongCommand = true;
-    model.setSettings(settings);
+    model.state().setSettings(settings);
     SSHHostProfile local;
     local.id = Uuid::random();
     local.label = "local";
     local.host = "127.0.0.1";
     local.port = closedPort();
-    model.setManualHosts({local});
+    model.state().setManualHosts({local});
 
     const std::string expected = "local: " + std::string(explanation(SSHErrorKind::connectionRefused));
     struct Case {
@@ -84,15 +84,16 @@ TEST_F(SshExit, ARefusedConnectionNotesWhyAndNotifiesInTheBackgroundOnly) {
     for (const Case& item : cases) {
         appActive = item.appActive;
         settings.privateMode = item.privateMode;
-        model.setSettings(settings);
+        model.state().setSettings(settings);
         notifier->posted.clear();
-        WindowState* window = model.openWindow(std::vector<TabModel>{tabOf(SessionKind::ssh("local"))});
+        WindowState* window =
+            model.windows().openWindow(std::vector<TabModel>{tabOf(SessionKind::ssh("local"))});
         const PaneID pane = firstPane(*window);
-        const auto tick = model.tick();
-        model.startIfNeeded(pane);
-        ASSERT_TRUE(waitUntil([&] { return model.paneNotes().contains(pane); })) << item.name;
-        EXPECT_EQ(model.paneNotes().at(pane), expected) << model.session(pane)->bufferText();
-        EXPECT_GT(model.tick(), tick);
+        const auto tick = model.panes().tick();
+        model.panes().startIfNeeded(pane);
+        ASSERT_TRUE(waitUntil([&] { return model.panes().paneNotes().contains(pane); })) << item.name;
+        EXPECT_EQ(model.panes().paneNotes().at(pane), expected) << model.panes().session(pane)->bufferText();
+        EXPECT_GT(model.panes().tick(), tick);
         EXPECT_EQ(notifier->posted.size(), item.notified ? 1u : 0u) << item.name;
         if (item.notified)
             EXPECT_EQ(notifier->posted[0], std::make_pair(std::string("SSH session ended"), expected));
@@ -102,21 +103,21 @@ TEST_F(SshExit, ARefusedConnectionNotesWhyAndNotifiesInTheBackgroundOnly) {
 TEST_F(SshExit, ALocalShellEndsWithoutANoteAndQuittingOnlyRaisesTheTick) {
     AppModel& model = makeModel();
     WindowState* window =
-        model.openWindow(std::vector<TabModel>{shellTab(), tabOf(SessionKind::ssh("gone"))});
+        model.windows().openWindow(std::vector<TabModel>{shellTab(), tabOf(SessionKind::ssh("gone"))});
     const PaneID shell = firstPane(*window, 0);
-    model.startIfNeeded(shell);
-    const auto tick = model.tick();
-    model.session(shell)->send("exit 3\r");
-    ASSERT_TRUE(waitUntil([&] { return model.tick() > tick; }));
-    EXPECT_TRUE(model.paneNotes().empty());
+    model.panes().startIfNeeded(shell);
+    const auto tick = model.panes().tick();
+    model.panes().session(shell)->send("exit 3\r");
+    ASSERT_TRUE(waitUntil([&] { return model.panes().tick() > tick; }));
+    EXPECT_TRUE(model.panes().paneNotes().empty());
 
     const PaneID ssh = firstPane(*window, 1);
-    model.session(ssh)->setRequest(LaunchRequest::commandLine("exit 255", "/bin/sh"));
+    model.panes().session(ssh)->setRequest(LaunchRequest::commandLine("exit 255", "/bin/sh"));
     model.terminateAllSessions();
-    const auto beforeExit = model.tick();
-    model.startIfNeeded(ssh);
-    ASSERT_TRUE(waitUntil([&] { return model.tick() > beforeExit; }));
-    EXPECT_TRUE(model.paneNotes().empty());
+    const auto beforeExit = model.panes().tick();
+    model.panes().startIfNeeded(ssh);
+    ASSERT_TRUE(waitUntil([&] { return model.panes().tick() > beforeExit; }));
+    EXPECT_TRUE(model.panes().paneNotes().empty());
 }
 
 } // namespace

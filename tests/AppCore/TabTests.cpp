@@ -25,7 +25,8 @@ TEST_F(Tabs, ANewTabFollowsTheSelectedOneOrGoesLastAndIsSelected) {
     const Case cases[] = {
         {"second of three selected", 1, 2}, {"none selected", std::nullopt, 3}, {"last selected", 2, 3}};
     for (const Case& item : cases) {
-        WindowState* window = model.openWindow(std::vector<TabModel>{shellTab(), shellTab(), shellTab()});
+        WindowState* window =
+            model.windows().openWindow(std::vector<TabModel>{shellTab(), shellTab(), shellTab()});
         window->setSelectedTabID(item.selected ? std::optional(window->tabs()[*item.selected].id)
                                                : std::nullopt);
         const TabID added = model.newTab(*window, SessionKind::localShell());
@@ -33,10 +34,11 @@ TEST_F(Tabs, ANewTabFollowsTheSelectedOneOrGoesLastAndIsSelected) {
         ASSERT_EQ(ids.size(), 4u) << item.name;
         EXPECT_EQ(position(ids, added), item.inserted) << item.name;
         EXPECT_EQ(window->selectedTabID(), added) << item.name;
-        EXPECT_NE(model.session(window->tabs()[item.inserted].panes.front().id), nullptr) << item.name;
+        EXPECT_NE(model.panes().session(window->tabs()[item.inserted].panes.front().id), nullptr)
+            << item.name;
         EXPECT_EQ(window->tabs()[item.inserted].customTitle, std::nullopt) << item.name;
     }
-    EXPECT_TRUE(model.autosaveScheduled());
+    EXPECT_TRUE(model.windows().autosaveScheduled());
 }
 
 TEST_F(Tabs, MovingATabClampsItsDestinationAndKeepsTheSelection) {
@@ -49,7 +51,8 @@ TEST_F(Tabs, MovingATabClampsItsDestinationAndKeepsTheSelection) {
     const Case cases[] = {
         {0, 99, {1, 2, 0}}, {2, -5, {2, 0, 1}}, {0, 1, {1, 0, 2}}, {2, 1, {0, 2, 1}}, {1, 1, {0, 1, 2}}};
     for (const Case& item : cases) {
-        WindowState* window = model.openWindow(std::vector<TabModel>{shellTab(), shellTab(), shellTab()});
+        WindowState* window =
+            model.windows().openWindow(std::vector<TabModel>{shellTab(), shellTab(), shellTab()});
         const auto before = tabIDs(*window);
         window->setSelectedTabID(before[1]);
         model.moveTab(before[item.moved], *window, item.destination);
@@ -73,7 +76,8 @@ TEST_F(Tabs, RemovingATabSelectsTheOneAtItsPlaceOrTheNewLast) {
                           {"the selected middle tab", 1, 1, 2},
                           {"an unselected tab", 0, 2, 2}};
     for (const Case& item : cases) {
-        WindowState* window = model.openWindow(std::vector<TabModel>{shellTab(), shellTab(), shellTab()});
+        WindowState* window =
+            model.windows().openWindow(std::vector<TabModel>{shellTab(), shellTab(), shellTab()});
         const auto before = tabIDs(*window);
         window->setSelectedTabID(before[item.selected]);
         window->setBroadcastTabs({before[item.removed], before[(item.removed + 1) % 3]});
@@ -82,28 +86,28 @@ TEST_F(Tabs, RemovingATabSelectsTheOneAtItsPlaceOrTheNewLast) {
         EXPECT_EQ(window->tabs().size(), 2u) << item.name;
         EXPECT_EQ(window->selectedTabID(), before[item.selectedAfter]) << item.name;
         EXPECT_EQ(window->broadcastTabs(), std::set<TabID>{before[(item.removed + 1) % 3]}) << item.name;
-        EXPECT_EQ(model.session(gone), nullptr) << item.name;
+        EXPECT_EQ(model.panes().session(gone), nullptr) << item.name;
     }
     EXPECT_TRUE(questions.empty()); // nothing ran
 }
 
 TEST_F(Tabs, ClosingTheLastPaneRemovesItsWindowButOnlyTellsTheQuickTerminal) {
     AppModel& model = makeModel();
-    WindowState* window = model.openWindow(std::vector<TabModel>{shellTab()});
+    WindowState* window = model.windows().openWindow(std::vector<TabModel>{shellTab()});
     model.closePane(firstPane(*window), *window, false);
-    EXPECT_TRUE(model.windows().empty());
+    EXPECT_TRUE(model.windows().list().empty());
     EXPECT_EQ(controllers.front()->closes, 1);
-    EXPECT_TRUE(model.sessions().empty());
+    EXPECT_TRUE(model.panes().sessions().empty());
 
     const TabModel quickTab = shellTab();
     auto quick = std::make_unique<CountingQuickTerminal>(std::vector<TabModel>{quickTab});
     CountingQuickTerminal* terminal = quick.get();
     model.setQuickTerminal(std::move(quick));
-    model.ensureSession(quickTab.panes.front());
+    model.panes().ensureSession(quickTab.panes.front());
     model.closePane(quickTab.panes.front().id, terminal->windowState, false);
     EXPECT_EQ(terminal->emptied, 1);
     EXPECT_TRUE(terminal->windowState.tabs().empty());
-    EXPECT_EQ(model.session(quickTab.panes.front().id), nullptr);
+    EXPECT_EQ(model.panes().session(quickTab.panes.front().id), nullptr);
 }
 
 TEST_F(Tabs, ClosingABusyPaneOrTabAsksWithTheProgramOrAProcess) {
@@ -113,12 +117,12 @@ TEST_F(Tabs, ClosingABusyPaneOrTabAsksWithTheProgramOrAProcess) {
     second.id = PaneID::random();
     second.kind = SessionKind::command("sleep 300");
     busy.split(busy.panes.front().id, SplitAxis::horizontal, second, false);
-    WindowState* window = model.openWindow(std::vector<TabModel>{busy, shellTab()});
+    WindowState* window = model.windows().openWindow(std::vector<TabModel>{busy, shellTab()});
     const PaneID pane = firstPane(*window);
     for (const PaneID& each : window->tabs()[0].layout.panes())
-        model.startIfNeeded(each);
-    ASSERT_TRUE(model.session(pane)->isBusy());
-    ASSERT_EQ(model.session(pane)->foregroundProcessName(), std::nullopt); // not sampled yet
+        model.panes().startIfNeeded(each);
+    ASSERT_TRUE(model.panes().session(pane)->isBusy());
+    ASSERT_EQ(model.panes().session(pane)->foregroundProcessName(), std::nullopt); // not sampled yet
 
     answer = false;
     model.closePane(pane, *window, false);
@@ -132,16 +136,16 @@ TEST_F(Tabs, ClosingABusyPaneOrTabAsksWithTheProgramOrAProcess) {
     EXPECT_EQ(questions[1].button, "Close Tab");
     EXPECT_EQ(window->tabs().size(), 2u);
     EXPECT_EQ(window->tabs()[0].panes.size(), 2u);
-    EXPECT_EQ(model.sessions().size(), 3u);
+    EXPECT_EQ(model.panes().sessions().size(), 3u);
 
     // Confirmation off: nothing is asked.
-    AppSettings settings = model.settings();
+    AppSettings settings = model.state().settings();
     settings.confirmCloseRunning = false;
-    model.setSettings(settings);
+    model.state().setSettings(settings);
     model.closeTab(busy.id, *window, false);
     EXPECT_EQ(questions.size(), 2u);
     EXPECT_EQ(window->tabs().size(), 1u);
-    EXPECT_EQ(model.sessions().size(), 1u);
+    EXPECT_EQ(model.panes().sessions().size(), 1u);
 }
 
 TEST_F(Tabs, APaneClosedWhileTheQuestionWaitedIsLeftAlone) {
@@ -151,22 +155,23 @@ TEST_F(Tabs, APaneClosedWhileTheQuestionWaitedIsLeftAlone) {
         question.answer(true);
     };
     AppModel& model = makeModel();
-    WindowState* window =
-        model.openWindow(std::vector<TabModel>{tabOf(SessionKind::command("sleep 300")), shellTab()});
+    WindowState* window = model.windows().openWindow(
+        std::vector<TabModel>{tabOf(SessionKind::command("sleep 300")), shellTab()});
     const PaneID pane = firstPane(*window);
-    model.startIfNeeded(pane);
+    model.panes().startIfNeeded(pane);
     const TabID other = window->tabs()[1].id;
     // The pane goes another way while the question waits.
     whileAsking = [&] { model.closePane(pane, *window, true); };
     model.closePane(pane, *window, false);
     ASSERT_EQ(window->tabs().size(), 1u);
     EXPECT_EQ(window->tabs()[0].id, other);
-    EXPECT_EQ(model.windows().size(), 1u);
+    EXPECT_EQ(model.windows().list().size(), 1u);
 }
 
 TEST_F(Tabs, SelectionAndFocusWrapInBothDirections) {
     AppModel& model = makeModel();
-    WindowState* window = model.openWindow(std::vector<TabModel>{panesTab(3), shellTab(), shellTab()});
+    WindowState* window =
+        model.windows().openWindow(std::vector<TabModel>{panesTab(3), shellTab(), shellTab()});
     const auto tabs = tabIDs(*window);
     const auto panes = window->tabs()[0].layout.panes();
     struct Case {
@@ -197,7 +202,7 @@ TEST_F(Tabs, SelectionAndFocusWrapInBothDirections) {
 
 TEST_F(Tabs, ZoomTogglesFollowsCycledFocusStopsDirectionalFocusAndEndsWithAMove) {
     AppModel& model = makeModel();
-    WindowState* window = model.openWindow(std::vector<TabModel>{panesTab(3)});
+    WindowState* window = model.windows().openWindow(std::vector<TabModel>{panesTab(3)});
     const auto panes = window->tabs()[0].layout.panes();
     const auto zoomed = [&] { return window->tabs()[0].zoomedPane; };
 
@@ -224,7 +229,7 @@ TEST_F(Tabs, ZoomTogglesFollowsCycledFocusStopsDirectionalFocusAndEndsWithAMove)
 
 TEST_F(Tabs, APaneMovesToAnotherTabOrATabOfItsOwn) {
     AppModel& model = makeModel();
-    WindowState* window = model.openWindow(std::vector<TabModel>{panesTab(2), shellTab()});
+    WindowState* window = model.windows().openWindow(std::vector<TabModel>{panesTab(2), shellTab()});
     const auto pair = window->tabs()[0].layout.panes();
     const PaneID single = firstPane(*window, 1);
     const TabID singleTab = window->tabs()[1].id;
@@ -246,7 +251,7 @@ TEST_F(Tabs, APaneMovesToAnotherTabOrATabOfItsOwn) {
     EXPECT_EQ(joined.layout.axis(), SplitAxis::vertical);
     EXPECT_EQ(window->selectedTabID(), joined.id);
     EXPECT_EQ(window->focusedPane(), single);
-    EXPECT_NE(model.session(single), nullptr);
+    EXPECT_NE(model.panes().session(single), nullptr);
 }
 
 TEST_F(Tabs, DuplicatingAndOpeningAHostSplitToTheRight) {
@@ -254,7 +259,7 @@ TEST_F(Tabs, DuplicatingAndOpeningAHostSplitToTheRight) {
     TabModel tab = tabOf(SessionKind::command("top"));
     tab.panes.front().customTitle = "Monitor";
     tab.panes.front().role = "logs";
-    WindowState* window = model.openWindow(std::vector<TabModel>{tab});
+    WindowState* window = model.windows().openWindow(std::vector<TabModel>{tab});
     const PaneID original = firstPane(*window);
 
     model.duplicatePane(original, *window);
@@ -265,7 +270,7 @@ TEST_F(Tabs, DuplicatingAndOpeningAHostSplitToTheRight) {
     EXPECT_EQ(copy->customTitle, std::nullopt);
     EXPECT_EQ(copy->role, std::nullopt);
     EXPECT_EQ(window->focusedPane(), panes[1]);
-    EXPECT_NE(model.session(panes[1]), nullptr);
+    EXPECT_NE(model.panes().session(panes[1]), nullptr);
 
     SSHHostProfile profile;
     profile.id = Uuid::random();
@@ -282,7 +287,7 @@ TEST_F(Tabs, DuplicatingAndOpeningAHostSplitToTheRight) {
     EXPECT_EQ(window->selectedTabID(), window->tabs()[1].id);
     EXPECT_EQ(window->tabs()[1].panes.front().kind, SessionKind::ssh("build"));
     EXPECT_EQ(window->tabs()[1].panes.front().customTitle, "Build box");
-    EXPECT_EQ(model.sessions().size(), 4u);
+    EXPECT_EQ(model.panes().sessions().size(), 4u);
 }
 
 TEST_F(Tabs, ASplitThatWouldLeaveAPaneTooSmallForItsTerminalIsRefusedWithABanner) {
@@ -300,10 +305,10 @@ TEST_F(Tabs, ASplitThatWouldLeaveAPaneTooSmallForItsTerminalIsRefusedWithABanner
     };
     for (const Case& item : cases) {
         AppModel& model = makeModel();
-        AppSettings settings = model.settings();
+        AppSettings settings = model.state().settings();
         settings.showPaneHeaders = item.headers;
-        model.setSettings(settings);
-        WindowState* window = model.openWindow();
+        model.state().setSettings(settings);
+        WindowState* window = model.windows().openWindow();
         for (int attempt = 0; attempt < 30; ++attempt)
             model.splitPane(*window->focusedPane(), item.axis, SessionKind::localShell(), *window);
         EXPECT_EQ(window->tabs()[0].panes.size(), item.panes) << item.name;
@@ -314,11 +319,11 @@ TEST_F(Tabs, ASplitThatWouldLeaveAPaneTooSmallForItsTerminalIsRefusedWithABanner
 
         // A refused split changes nothing else: layout, focus, sessions.
         const TabModel before = window->tabs()[0];
-        const std::size_t sessions = model.sessions().size();
+        const std::size_t sessions = model.panes().sessions().size();
         window->setBanner(std::nullopt);
         EXPECT_FALSE(model.splitPane(*window->focusedPane(), item.axis, SessionKind::localShell(), *window));
         EXPECT_EQ(window->tabs()[0], before) << item.name;
-        EXPECT_EQ(model.sessions().size(), sessions) << item.name;
+        EXPECT_EQ(model.panes().sessions().size(), sessions) << item.name;
         EXPECT_TRUE(window->banner().has_value()) << item.name;
         // The other way there is still room.
         const SplitAxis other =
@@ -330,7 +335,7 @@ TEST_F(Tabs, ASplitThatWouldLeaveAPaneTooSmallForItsTerminalIsRefusedWithABanner
 
 TEST_F(Tabs, ResizingMovesTheDividerAndEqualizingEvensItOut) {
     AppModel& model = makeModel();
-    WindowState* window = model.openWindow(std::vector<TabModel>{panesTab(2)});
+    WindowState* window = model.windows().openWindow(std::vector<TabModel>{panesTab(2)});
     const auto fractions = [&] { return window->tabs()[0].layout.fractions(); };
     model.resizeFocusedPane(Direction::right, *window);
     ASSERT_EQ(fractions().size(), 2u);
@@ -348,12 +353,12 @@ TEST_F(Tabs, ResizingMovesTheDividerAndEqualizingEvensItOut) {
 TEST_F(Tabs, RestartingAPaneThatNeverStartedStartsItWithoutTheRestartLine) {
     AppModel& model = makeModel();
     WindowState* window =
-        model.openWindow(std::vector<TabModel>{tabOf(SessionKind::command("echo started-once"))});
+        model.windows().openWindow(std::vector<TabModel>{tabOf(SessionKind::command("echo started-once"))});
     const PaneID pane = firstPane(*window);
-    model.setPaneNote(pane, "old note");
-    model.restartSession(pane);
-    EXPECT_FALSE(model.paneNotes().contains(pane));
-    TerminalSession* session = model.session(pane);
+    model.panes().setPaneNote(pane, "old note");
+    model.panes().restartSession(pane);
+    EXPECT_FALSE(model.panes().paneNotes().contains(pane));
+    TerminalSession* session = model.panes().session(pane);
     ASSERT_TRUE(waitUntil([&] { return contains(session->bufferText(), "started-once"); }));
     EXPECT_FALSE(contains(session->bufferText(), "new process started"));
 }
@@ -361,13 +366,13 @@ TEST_F(Tabs, RestartingAPaneThatNeverStartedStartsItWithoutTheRestartLine) {
 TEST_F(Tabs, DroppedTextThatIsNoPanePayloadIsPasted) {
     AppModel& model = makeModel();
     WindowState* window =
-        model.openWindow(std::vector<TabModel>{tabOf(SessionKind::command("cat")), shellTab()});
+        model.windows().openWindow(std::vector<TabModel>{tabOf(SessionKind::command("cat")), shellTab()});
     const PaneID pane = firstPane(*window);
-    model.startIfNeeded(pane);
+    model.panes().startIfNeeded(pane);
     const auto layout = window->tabs();
     model.dropText(pane, "ravlen-pane:not-a-pane", 0.01, 0.5);
-    EXPECT_TRUE(
-        waitUntil([&] { return contains(model.session(pane)->bufferText(), "ravlen-pane:not-a-pane"); }));
+    EXPECT_TRUE(waitUntil(
+        [&] { return contains(model.panes().session(pane)->bufferText(), "ravlen-pane:not-a-pane"); }));
     EXPECT_EQ(window->tabs(), layout);
 
     // A pane payload at the left edge moves the pane there.

@@ -9,17 +9,17 @@ class Titles : public ::testing::Test, public ModelFixture {};
 
 TEST_F(Titles, APaneShowsItsCustomTitleThenTheProgramsThenWhatItRuns) {
     AppModel& model = makeModel();
-    WindowState* window = model.openWindow(std::vector<TabModel>{shellTab(), tabOf(SessionKind::ssh("db")),
-                                                                 tabOf(SessionKind::command("make test"))});
+    WindowState* window = model.windows().openWindow(std::vector<TabModel>{
+        shellTab(), tabOf(SessionKind::ssh("db")), tabOf(SessionKind::command("make test"))});
     const PaneID shell = firstPane(*window, 0);
     EXPECT_EQ(model.paneTitle(firstPane(*window, 1)), "db");
     EXPECT_EQ(model.paneTitle(firstPane(*window, 2)), "make test");
     EXPECT_EQ(model.paneTitle(shell), "Shell");
     EXPECT_EQ(model.paneTitle(PaneID::random()), "Session");
 
-    model.startIfNeeded(shell);
-    model.session(shell)->send("printf '\\033]0;vim\\007'\r");
-    ASSERT_TRUE(waitUntil([&] { return model.session(shell)->reportedTitle() == "vim"; }));
+    model.panes().startIfNeeded(shell);
+    model.panes().session(shell)->send("printf '\\033]0;vim\\007'\r");
+    ASSERT_TRUE(waitUntil([&] { return model.panes().session(shell)->reportedTitle() == "vim"; }));
     EXPECT_EQ(model.paneTitle(shell), "vim");
     model.renamePane(shell, "notes");
     EXPECT_EQ(model.paneTitle(shell), "notes");
@@ -30,7 +30,7 @@ TEST_F(Titles, APaneShowsItsCustomTitleThenTheProgramsThenWhatItRuns) {
 
 TEST_F(Titles, RenamingTrimsOnlyToDecideAndStoresTheNameAsTyped) {
     AppModel& model = makeModel();
-    WindowState* window = model.openWindow(std::vector<TabModel>{shellTab()});
+    WindowState* window = model.windows().openWindow(std::vector<TabModel>{shellTab()});
     const PaneID pane = firstPane(*window);
     const TabID tab = window->tabs()[0].id;
     struct Case {
@@ -56,7 +56,7 @@ TEST_F(Titles, ATabWithoutFocusTakesItsFirstPaneAndAnEmptyOneIsTab) {
     PaneDescriptor second{PaneID::random(), SessionKind::ssh("second")};
     tab.split(tab.panes.front().id, SplitAxis::horizontal, second, false);
     tab.focusedPane.reset();
-    WindowState* window = model.openWindow(std::vector<TabModel>{tab});
+    WindowState* window = model.windows().openWindow(std::vector<TabModel>{tab});
     EXPECT_EQ(model.tabTitle(window->tabs()[0]), "first");
 
     TabModel empty;
@@ -66,12 +66,12 @@ TEST_F(Titles, ATabWithoutFocusTakesItsFirstPaneAndAnEmptyOneIsTab) {
 
 TEST_F(Titles, RenamingSchedulesAnAutosaveUnlessTheTabIsUnknown) {
     AppModel& model = makeModel();
-    WindowState* window = model.openWindow(std::vector<TabModel>{shellTab()});
+    WindowState* window = model.windows().openWindow(std::vector<TabModel>{shellTab()});
     scheduler.advance(std::chrono::seconds(1));
     model.renameTab(TabID::random(), *window, "x");
-    EXPECT_FALSE(model.autosaveScheduled());
+    EXPECT_FALSE(model.windows().autosaveScheduled());
     model.renamePane(PaneID::random(), "x");
-    EXPECT_TRUE(model.autosaveScheduled());
+    EXPECT_TRUE(model.windows().autosaveScheduled());
 }
 
 } // namespace

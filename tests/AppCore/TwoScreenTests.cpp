@@ -30,16 +30,16 @@ TEST_F(TwoScreens, TheNextDisplayIsTheOtherQtScreenAndBack) {
     EXPECT_EQ(described[1].frame, (Rect{1280, -280, 1920, 1080}));
 
     // The top-left quarter of the left screen.
-    WindowState* window =
-        model.openWindow(std::vector<TabModel>{shellTab()}, std::nullopt, std::nullopt,
-                         Placement{Rect{0, 400, 640, 400}, described[0].id, PlacementReason::sameScreen});
+    WindowState* window = model.windows().openWindow(
+        std::vector<TabModel>{shellTab()}, std::nullopt, std::nullopt,
+        Placement{Rect{0, 400, 640, 400}, described[0].id, PlacementReason::sameScreen});
     EXPECT_EQ(qtScreenOf(window->controller()->frame()), "Left");
-    model.moveWindowToNextScreen(*window);
+    model.windows().moveWindowToNextScreen(*window);
     EXPECT_EQ(window->controller()->frame(), (Rect{1280, 260, 960, 540}));
     EXPECT_EQ(ScreenSpace::toQt(window->controller()->frame(), ScreenSpace::primaryGeometry()),
               QRect(1280, 0, 960, 540));
     EXPECT_EQ(qtScreenOf(window->controller()->frame()), "Right");
-    model.moveWindowToNextScreen(*window);
+    model.windows().moveWindowToNextScreen(*window);
     EXPECT_EQ(window->controller()->frame(), (Rect{0, 400, 640, 400}));
     EXPECT_EQ(qtScreenOf(window->controller()->frame()), "Left");
 }

@@ -9,8 +9,8 @@ class WindowModels : public ::testing::Test, public ModelFixture {};
 
 TEST_F(WindowModels, EachWindowHasOneAssistantThatGoesWithTheWindow) {
     AppModel& model = makeModel();
-    WindowState* first = model.openWindow(std::vector<TabModel>{shellTab()});
-    WindowState* second = model.openWindow(std::vector<TabModel>{shellTab()});
+    WindowState* first = model.windows().openWindow(std::vector<TabModel>{shellTab()});
+    WindowState* second = model.windows().openWindow(std::vector<TabModel>{shellTab()});
     const WindowID firstID = first->id();
 
     AssistantModel& assistant = model.assistant(*first);
@@ -18,7 +18,7 @@ TEST_F(WindowModels, EachWindowHasOneAssistantThatGoesWithTheWindow) {
     EXPECT_NE(&model.assistant(*second), &assistant);
     EXPECT_EQ(model.assistants().size(), 2u);
 
-    model.removeWindow(*first);
+    model.windows().removeWindow(*first);
     EXPECT_FALSE(model.assistants().contains(firstID));
     EXPECT_TRUE(model.assistants().contains(second->id()));
 }
@@ -29,10 +29,10 @@ TEST_F(WindowModels, OnlyLocalPanesAskGitAboutTheirDirectory) {
     local.id = Uuid::random();
     local.label = "local";
     local.host = "127.0.0.1";
-    model.setManualHosts({local});
+    model.state().setManualHosts({local});
     const std::string directory = folder.path().string();
-    WindowState* window =
-        model.openWindow(std::vector<TabModel>{tabOf(SessionKind::ssh("local")), shellTab(directory)});
+    WindowState* window = model.windows().openWindow(
+        std::vector<TabModel>{tabOf(SessionKind::ssh("local")), shellTab(directory)});
 
     EXPECT_EQ(model.gitSummary(firstPane(*window, 0)), std::nullopt);
     EXPECT_TRUE(model.git().infos().empty());

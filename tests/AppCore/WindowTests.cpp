@@ -24,64 +24,64 @@ TEST_F(Windows, NewWindowsCascadeOnTheirDisplayAndAPlacementLeavesTheCascadeAlon
     screens = {mainScreen};
     AppModel& model = makeModel();
     for (std::int64_t index = 0; index < 3; ++index) {
-        WindowState* window = model.openWindow();
+        WindowState* window = model.windows().openWindow();
         EXPECT_EQ(window->controller()->frame(),
                   PlacementEngine::frameForNewWindow(mainScreen, PlacementEngine::defaultWindowSize, index))
             << index;
         EXPECT_EQ(controllers.back()->shows, 1);
     }
     const Placement placement{Rect{5, 5, 600, 400}, 7, PlacementReason::sameScreen};
-    WindowState* placed = model.openWindow(std::nullopt, std::nullopt, std::nullopt, placement);
+    WindowState* placed = model.windows().openWindow(std::nullopt, std::nullopt, std::nullopt, placement);
     EXPECT_EQ(placed->controller()->frame(), placement.frame);
-    EXPECT_EQ(model.cascade(), 3);
-    EXPECT_EQ(model.windows().size(), 4u);
+    EXPECT_EQ(model.windows().cascade(), 3);
+    EXPECT_EQ(model.windows().list().size(), 4u);
 }
 
 TEST_F(Windows, WithoutDisplaysAWindowGetsTheFixedFrameAndHiddenWindowsAreNeverShown) {
     environment.showsWindows = false;
     AppModel& model = makeModel();
     WindowState* window =
-        model.openWindow(std::nullopt, std::nullopt, 99, std::nullopt, WindowID::random(), true);
+        model.windows().openWindow(std::nullopt, std::nullopt, 99, std::nullopt, WindowID::random(), true);
     EXPECT_EQ(window->controller()->frame(), (Rect{100, 100, 1000, 640}));
     EXPECT_EQ(controllers.back()->shows, 0);
     EXPECT_FALSE(controllers.back()->fullScreen);
-    EXPECT_EQ(model.cascade(), 1);
+    EXPECT_EQ(model.windows().cascade(), 1);
 
     // The default tab is one local shell starting in the settings' start-up directory.
     ASSERT_EQ(window->tabs().size(), 1u);
-    EXPECT_EQ(window->tabs()[0].panes.front().workingDirectory, model.settings().startupDirectory);
-    EXPECT_NE(model.session(firstPane(*window)), nullptr);
+    EXPECT_EQ(window->tabs()[0].panes.front().workingDirectory, model.state().settings().startupDirectory);
+    EXPECT_NE(model.panes().session(firstPane(*window)), nullptr);
 
-    WindowState* empty = model.openWindow(std::vector<TabModel>{});
+    WindowState* empty = model.windows().openWindow(std::vector<TabModel>{});
     EXPECT_TRUE(empty->tabs().empty());
     EXPECT_EQ(empty->selectedTabID(), std::nullopt);
     const TabID stray = TabID::random();
-    EXPECT_EQ(model.openWindow(std::vector<TabModel>{shellTab()}, stray)->selectedTabID(), stray);
+    EXPECT_EQ(model.windows().openWindow(std::vector<TabModel>{shellTab()}, stray)->selectedTabID(), stray);
 }
 
 TEST_F(Windows, NewWindowsOpenOnTheDisplayTheSettingsPrefer) {
     const ScreenDescriptor second(8, "Second", Rect{1920, 0, 2560, 1440}, 2, false);
     screens = {mainScreen, second};
     AppModel& model = makeModel();
-    AppSettings settings = model.settings();
+    AppSettings settings = model.state().settings();
     settings.newWindowScreen = NewWindowScreen::pointer;
-    model.setSettings(settings);
+    model.state().setSettings(settings);
     pointer = ScreenPoint{2000, 100};
-    EXPECT_EQ(model.preferredScreen(), second);
+    EXPECT_EQ(model.windows().preferredScreen(), second);
     pointer = ScreenPoint{-500, 100}; // on no display
-    EXPECT_EQ(model.preferredScreen(), mainScreen);
+    EXPECT_EQ(model.windows().preferredScreen(), mainScreen);
 
     settings.newWindowScreen = NewWindowScreen::active;
-    model.setSettings(settings);
-    EXPECT_EQ(model.preferredScreen(), mainScreen); // no key window
-    WindowState* onSecond = model.openWindow(std::nullopt, std::nullopt, 8);
+    model.state().setSettings(settings);
+    EXPECT_EQ(model.windows().preferredScreen(), mainScreen); // no key window
+    WindowState* onSecond = model.windows().openWindow(std::nullopt, std::nullopt, 8);
     EXPECT_TRUE(second.visibleFrame.contains(onSecond->controller()->frame()));
     controllers.back()->key = true;
-    EXPECT_EQ(model.preferredScreen(), second);
+    EXPECT_EQ(model.windows().preferredScreen(), second);
 
     settings.newWindowScreen = NewWindowScreen::main;
-    model.setSettings(settings);
-    EXPECT_EQ(model.preferredScreen(), mainScreen);
+    model.state().setSettings(settings);
+    EXPECT_EQ(model.windows().preferredScreen(), mainScreen);
 }
 
 TEST_F(Windows, TheQuickTerminalIsSearchedLastAndTheKeyWindowFallsBackToTheLast) {
@@ -89,28 +89,28 @@ TEST_F(Windows, TheQuickTerminalIsSearchedLastAndTheKeyWindowFallsBackToTheLast)
     const TabModel shared = shellTab();
     const TabModel quickOnly = shellTab();
     model.setQuickTerminal(std::make_unique<CountingQuickTerminal>(std::vector<TabModel>{shared, quickOnly}));
-    WindowState* first = model.openWindow(std::vector<TabModel>{shared});
-    WindowState* second = model.openWindow(std::vector<TabModel>{shellTab()});
-    EXPECT_EQ(model.windowContaining(shared.panes.front().id), first);
-    EXPECT_EQ(model.windowContaining(quickOnly.panes.front().id), model.quickTerminal()->state());
-    EXPECT_EQ(model.windowContaining(PaneID::random()), nullptr);
-    EXPECT_EQ(model.keyWindowState(), second);
+    WindowState* first = model.windows().openWindow(std::vector<TabModel>{shared});
+    WindowState* second = model.windows().openWindow(std::vector<TabModel>{shellTab()});
+    EXPECT_EQ(model.windows().windowContaining(shared.panes.front().id), first);
+    EXPECT_EQ(model.windows().windowContaining(quickOnly.panes.front().id), model.quickTerminal()->state());
+    EXPECT_EQ(model.windows().windowContaining(PaneID::random()), nullptr);
+    EXPECT_EQ(model.windows().keyWindowState(), second);
     controllers.front()->main = true;
-    EXPECT_EQ(model.keyWindowState(), first);
+    EXPECT_EQ(model.windows().keyWindowState(), first);
     controllers.back()->key = true;
-    EXPECT_EQ(model.keyWindowState(), second);
+    EXPECT_EQ(model.windows().keyWindowState(), second);
 }
 
 // Starts `sleep 30` in every pane's shell and samples until each session is busy with it.
 bool runSleepIn(AppModel& model, const std::vector<PaneID>& panes) {
     for (const PaneID& pane : panes) {
-        model.startIfNeeded(pane);
-        model.session(pane)->send("sleep 30\r");
+        model.panes().startIfNeeded(pane);
+        model.panes().session(pane)->send("sleep 30\r");
     }
     return waitUntil([&] {
-        model.sampleSessions();
+        model.panes().sampleSessions();
         for (const PaneID& pane : panes) {
-            const TerminalSession* session = model.session(pane);
+            const TerminalSession* session = model.panes().session(pane);
             if (!session->isBusy() || session->foregroundProcessName() != "sleep")
                 return false;
         }
@@ -120,36 +120,36 @@ bool runSleepIn(AppModel& model, const std::vector<PaneID>& panes) {
 
 TEST_F(Windows, ClosingAWindowWithBusySessionsAsksAndADeclineChangesNothing) {
     AppModel& model = makeModel();
-    WindowState* window = model.openWindow(std::vector<TabModel>{tabOf(SessionKind::command("sleep 30")),
-                                                                 tabOf(SessionKind::command("sleep 30"))});
+    WindowState* window = model.windows().openWindow(std::vector<TabModel>{
+        tabOf(SessionKind::command("sleep 30")), tabOf(SessionKind::command("sleep 30"))});
     const std::vector<PaneID> panes = window->allPanes();
     for (const PaneID& pane : panes)
-        model.startIfNeeded(pane);
+        model.panes().startIfNeeded(pane);
     ASSERT_TRUE(waitUntil([&] {
-        model.sampleSessions();
-        return model.session(panes[0])->foregroundProcessName() == "sleep" &&
-               model.session(panes[1])->foregroundProcessName() == "sleep";
+        model.panes().sampleSessions();
+        return model.panes().session(panes[0])->foregroundProcessName() == "sleep" &&
+               model.panes().session(panes[1])->foregroundProcessName() == "sleep";
     }));
 
     answer = false;
-    model.closeWindow(*window, false);
+    model.windows().closeWindow(*window, false);
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0].title, "Close this window?");
     EXPECT_EQ(questions[0].message,
               "2 session(s) are still running (sleep, sleep). Closing the window ends them.");
     EXPECT_EQ(questions[0].button, "Close Window");
-    EXPECT_EQ(model.windows().size(), 1u);
-    EXPECT_EQ(model.sessions().size(), 2u);
+    EXPECT_EQ(model.windows().list().size(), 1u);
+    EXPECT_EQ(model.panes().sessions().size(), 2u);
 
-    const auto pid = model.session(panes[0])->pid();
+    const auto pid = model.panes().session(panes[0])->pid();
     ASSERT_TRUE(pid);
     answer = true;
-    QSignalSpy removed(&model, &AppModel::windowRemoved);
+    QSignalSpy removed(&model.windows(), &AppWindows::windowRemoved);
     RecordingController* controller = controllers.front();
-    model.closeWindow(*window, false);
+    model.windows().closeWindow(*window, false);
     EXPECT_EQ(questions.size(), 2u);
-    EXPECT_TRUE(model.windows().empty());
-    EXPECT_TRUE(model.sessions().empty());
+    EXPECT_TRUE(model.windows().list().empty());
+    EXPECT_TRUE(model.panes().sessions().empty());
     EXPECT_EQ(removed.count(), 1);
     EXPECT_EQ(controller->closes, 1);
     EXPECT_TRUE(controller->closedWithoutPrompt);
@@ -159,17 +159,17 @@ TEST_F(Windows, ClosingAWindowWithBusySessionsAsksAndADeclineChangesNothing) {
 
 TEST_F(Windows, ClosingConfirmedOrWithConfirmationOffAsksNothing) {
     AppModel& model = makeModel();
-    WindowState* first = model.openWindow(std::vector<TabModel>{shellTab()});
-    WindowState* second = model.openWindow(std::vector<TabModel>{shellTab()});
+    WindowState* first = model.windows().openWindow(std::vector<TabModel>{shellTab()});
+    WindowState* second = model.windows().openWindow(std::vector<TabModel>{shellTab()});
     ASSERT_TRUE(runSleepIn(model, first->allPanes()));
     ASSERT_TRUE(runSleepIn(model, second->allPanes()));
-    model.closeWindow(*first, true);
-    AppSettings settings = model.settings();
+    model.windows().closeWindow(*first, true);
+    AppSettings settings = model.state().settings();
     settings.confirmCloseRunning = false;
-    model.setSettings(settings);
-    model.closeWindow(*second, false);
+    model.state().setSettings(settings);
+    model.windows().closeWindow(*second, false);
     EXPECT_TRUE(questions.empty());
-    EXPECT_TRUE(model.windows().empty());
+    EXPECT_TRUE(model.windows().list().empty());
 }
 
 TEST_F(Windows, AWindowGoneWhileTheQuestionWaitedIsLeftAloneAndANestedQuestionAnswersNo) {
@@ -182,22 +182,22 @@ TEST_F(Windows, AWindowGoneWhileTheQuestionWaitedIsLeftAloneAndANestedQuestionAn
         nested.onConfirmed = [&nestedAnswer] { nestedAnswer = true; };
         nested.onCancelled = [&nestedAnswer] { nestedAnswer = false; };
         model->ask(std::move(nested));
-        model->removeWindow(*model->windows().front());
+        model->windows().removeWindow(*model->windows().list().front());
         question.answer(true);
     };
     AppModel& model = makeModel();
-    WindowState* window = model.openWindow(std::vector<TabModel>{shellTab()});
+    WindowState* window = model.windows().openWindow(std::vector<TabModel>{shellTab()});
     ASSERT_TRUE(runSleepIn(model, window->allPanes()));
-    model.closeWindow(*window, false);
+    model.windows().closeWindow(*window, false);
     EXPECT_EQ(nestedAnswer, false);
-    EXPECT_TRUE(model.windows().empty());
+    EXPECT_TRUE(model.windows().list().empty());
     EXPECT_EQ(controllers.front()->closes, 1);
 }
 
 TEST_F(Windows, QuittingWithBusySessionsAsksOnceNamingEachProgramOnce) {
     AppModel& model = makeModel();
-    WindowState* first = model.openWindow(std::vector<TabModel>{shellTab()});
-    WindowState* second = model.openWindow(std::vector<TabModel>{shellTab()});
+    WindowState* first = model.windows().openWindow(std::vector<TabModel>{shellTab()});
+    WindowState* second = model.windows().openWindow(std::vector<TabModel>{shellTab()});
     ASSERT_TRUE(runSleepIn(model, first->allPanes()));
     ASSERT_TRUE(runSleepIn(model, second->allPanes()));
 
@@ -210,9 +210,9 @@ TEST_F(Windows, QuittingWithBusySessionsAsksOnceNamingEachProgramOnce) {
     answer = true;
     EXPECT_TRUE(quitGoesOn(model));
 
-    AppSettings settings = model.settings();
+    AppSettings settings = model.state().settings();
     settings.confirmQuitRunning = false;
-    model.setSettings(settings);
+    model.state().setSettings(settings);
     questions.clear();
     EXPECT_TRUE(quitGoesOn(model));
     EXPECT_TRUE(questions.empty());
@@ -220,12 +220,12 @@ TEST_F(Windows, QuittingWithBusySessionsAsksOnceNamingEachProgramOnce) {
 
 TEST_F(Windows, TerminatingAllSessionsEndsTheirProcesses) {
     AppModel& model = makeModel();
-    WindowState* window = model.openWindow(std::vector<TabModel>{shellTab(), shellTab()});
+    WindowState* window = model.windows().openWindow(std::vector<TabModel>{shellTab(), shellTab()});
     ASSERT_TRUE(runSleepIn(model, window->allPanes()));
     model.terminateAllSessions();
     EXPECT_TRUE(model.isTerminating());
     EXPECT_TRUE(waitUntil([&] {
-        for (const auto& [pane, session] : model.sessions()) {
+        for (const auto& [pane, session] : model.panes().sessions()) {
             if (session->status().isRunning())
                 return false;
         }
@@ -235,10 +235,10 @@ TEST_F(Windows, TerminatingAllSessionsEndsTheirProcesses) {
 
 TEST_F(Windows, TenAutosaveRequestsWriteOnceEightHundredMillisecondsAfterTheFirst) {
     AppModel& model = makeModel();
-    model.openWindow(std::vector<TabModel>{shellTab()});
+    model.windows().openWindow(std::vector<TabModel>{shellTab()});
     const auto lastSession = data() / "last-session.json";
     for (int request = 0; request < 10; ++request) {
-        model.scheduleAutosave();
+        model.windows().scheduleAutosave();
         scheduler.advance(std::chrono::milliseconds(30));
     }
     EXPECT_FALSE(std::filesystem::exists(lastSession));
@@ -249,20 +249,20 @@ TEST_F(Windows, TenAutosaveRequestsWriteOnceEightHundredMillisecondsAfterTheFirs
     const auto written = std::filesystem::last_write_time(lastSession);
     scheduler.advance(std::chrono::seconds(5));
     EXPECT_EQ(std::filesystem::last_write_time(lastSession), written);
-    EXPECT_FALSE(model.autosaveScheduled());
+    EXPECT_FALSE(model.windows().autosaveScheduled());
 
-    const auto saved = model.stores().lastSession.load().value();
+    const auto saved = model.state().stores().lastSession.load().value();
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->name, "Last Session");
     ASSERT_EQ(saved->windows.size(), 1u);
-    EXPECT_EQ(saved->windows[0].id, model.windows().front()->id());
+    EXPECT_EQ(saved->windows[0].id, model.windows().list().front()->id());
     EXPECT_EQ(saved->windows[0].frame, controllers.front()->frame());
 
     std::filesystem::remove(lastSession);
-    AppSettings settings = model.settings();
+    AppSettings settings = model.state().settings();
     settings.privateMode = true;
-    model.setSettings(settings);
-    model.scheduleAutosave();
+    model.state().setSettings(settings);
+    model.windows().scheduleAutosave();
     scheduler.advance(std::chrono::seconds(1));
     EXPECT_FALSE(std::filesystem::exists(lastSession));
 }
@@ -270,12 +270,12 @@ TEST_F(Windows, TenAutosaveRequestsWriteOnceEightHundredMillisecondsAfterTheFirs
 TEST_F(Windows, AFullScreenWindowIsSavedWithItsEarlierFrame) {
     screens = {mainScreen};
     AppModel& model = makeModel();
-    model.openWindow(std::vector<TabModel>{shellTab()}, std::nullopt, std::nullopt, std::nullopt,
-                     WindowID::random(), true);
+    model.windows().openWindow(std::vector<TabModel>{shellTab()}, std::nullopt, std::nullopt, std::nullopt,
+                               WindowID::random(), true);
     RecordingController* controller = controllers.front();
     ASSERT_TRUE(controller->fullScreen);
     controller->setFrame(mainScreen.frame, false);
-    const WorkspaceSnapshot snapshot = model.currentSnapshot("Saved");
+    const WorkspaceSnapshot snapshot = model.windows().currentSnapshot("Saved");
     ASSERT_EQ(snapshot.windows.size(), 1u);
     EXPECT_TRUE(snapshot.windows[0].isFullScreen);
     EXPECT_EQ(snapshot.windows[0].frame, controller->beforeFullScreen);

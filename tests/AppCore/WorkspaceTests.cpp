@@ -22,32 +22,32 @@ TEST_F(Workspaces, ALocalShellSavesTheFolderItMovedToAndRemotePanesKeepTheirStor
     std::filesystem::create_directories(start);
     std::filesystem::create_directories(moved);
     AppModel& model = makeModel();
-    AppSettings settings = model.settings();
+    AppSettings settings = model.state().settings();
     settings.startupDirectory = start.string();
-    model.setSettings(settings);
+    model.state().setSettings(settings);
 
-    WindowState* window = model.openWindow(std::vector<TabModel>{
+    WindowState* window = model.windows().openWindow(std::vector<TabModel>{
         shellTab(start.string()), shellTab(start.string()), tabOf(SessionKind::ssh("build"))});
     const PaneID local = firstPane(*window, 0);
     const PaneID reported = firstPane(*window, 1);
     const PaneID ssh = firstPane(*window, 2);
 
-    model.startIfNeeded(local);
-    model.session(local)->send("cd '" + moved.string() + "'\r");
+    model.panes().startIfNeeded(local);
+    model.panes().session(local)->send("cd '" + moved.string() + "'\r");
     ASSERT_TRUE(waitUntil([&] {
-        model.sampleSessions();
-        return model.session(local)->workingDirectory() == moved.string();
+        model.panes().sampleSessions();
+        return model.panes().session(local)->workingDirectory() == moved.string();
     }));
     // A shell that says it is on another host (as one reached through ssh would).
-    model.startIfNeeded(reported);
-    model.session(reported)->send("printf '\\033]7;file://otherhost/srv/remote\\007'\r");
+    model.panes().startIfNeeded(reported);
+    model.panes().session(reported)->send("printf '\\033]7;file://otherhost/srv/remote\\007'\r");
     ASSERT_TRUE(waitUntil([&] {
-        model.sampleSessions();
-        return model.session(reported)->reportedRemoteHost() == "otherhost";
+        model.panes().sampleSessions();
+        return model.panes().session(reported)->reportedRemoteHost() == "otherhost";
     }));
-    ASSERT_NE(model.session(ssh)->workingDirectory(), std::nullopt);
+    ASSERT_NE(model.panes().session(ssh)->workingDirectory(), std::nullopt);
 
-    const WorkspaceSnapshot snapshot = model.currentSnapshot("Work");
+    const WorkspaceSnapshot snapshot = model.windows().currentSnapshot("Work");
     const auto& tabs = snapshot.windows.at(0).tabs;
     EXPECT_EQ(tabs[0].panes[0].workingDirectory, moved.string());
     EXPECT_EQ(window->tabs()[0].panes[0].workingDirectory, moved.string()); // the live window too
@@ -68,18 +68,18 @@ TEST_F(Workspaces, AFullScreenWindowReopensFullScreenAtItsEarlierPlace) {
     AppModel& model = makeModel();
     const Rect earlier{200, 150, 900, 600};
     WindowState* window =
-        model.openWindow(std::vector<TabModel>{shellTab()}, std::nullopt, std::nullopt,
-                         Placement{earlier, workspaceScreen.id, PlacementReason::sameScreen});
+        model.windows().openWindow(std::vector<TabModel>{shellTab()}, std::nullopt, std::nullopt,
+                                   Placement{earlier, workspaceScreen.id, PlacementReason::sameScreen});
     controllers.back()->toggleFullScreen();
     controllers.back()->setFrame(workspaceScreen.frame, false);
     const WindowID id = window->id();
-    model.saveLastSession();
+    model.windows().saveLastSession();
 
     controllers.clear();
     AppModel& reopened = makeModel();
-    const auto last = reopened.loadLastSession();
+    const auto last = reopened.state().loadLastSession();
     ASSERT_TRUE(last);
-    const auto windows = reopened.openWorkspace(*last, true);
+    const auto windows = reopened.windows().openWorkspace(*last, true);
     ASSERT_EQ(windows.size(), 1u);
     EXPECT_EQ(windows[0]->id(), id);
     ASSERT_EQ(controllers.size(), 1u);
@@ -91,9 +91,9 @@ TEST_F(Workspaces, AFullScreenWindowReopensFullScreenAtItsEarlierPlace) {
 TEST_F(Workspaces, ASavedWorkspaceOpensSideBySideWithItselfUnderFreshIdentifiers) {
     screens = {workspaceScreen};
     AppModel& model = makeModel();
-    model.openWindow(std::vector<TabModel>{panesTab(2), shellTab()});
-    model.saveCurrentWorkspace("Project");
-    const WorkspaceSnapshot saved = model.savedWorkspaces().at(0);
+    model.windows().openWindow(std::vector<TabModel>{panesTab(2), shellTab()});
+    model.windows().saveCurrentWorkspace("Project");
+    const WorkspaceSnapshot saved = model.state().savedWorkspaces().at(0);
 
     std::set<WindowID> windows;
     std::set<TabID> tabs;
@@ -105,31 +105,31 @@ TEST_F(Workspaces, ASavedWorkspaceOpensSideBySideWithItselfUnderFreshIdentifiers
                 tabs.insert(tab.id);
                 for (const PaneID& pane : tab.layout.panes()) {
                     panes.insert(pane);
-                    EXPECT_NE(model.session(pane), nullptr);
+                    EXPECT_NE(model.panes().session(pane), nullptr);
                 }
             }
         }
     };
-    collect(model.windows());
-    collect(model.openWorkspace(saved, false));
-    collect(model.openWorkspace(saved, false));
-    EXPECT_EQ(model.windows().size(), 3u);
+    collect(model.windows().list());
+    collect(model.windows().openWorkspace(saved, false));
+    collect(model.windows().openWorkspace(saved, false));
+    EXPECT_EQ(model.windows().list().size(), 3u);
     EXPECT_EQ(windows.size(), 3u);
     EXPECT_EQ(tabs.size(), 6u);
     EXPECT_EQ(panes.size(), 9u);
-    EXPECT_EQ(model.sessions().size(), 9u);
+    EXPECT_EQ(model.panes().sessions().size(), 9u);
 }
 
 TEST_F(Workspaces, SavingUnderAnExistingNameKeepsItsIdAndMovesItLast) {
     AppModel& model = makeModel();
-    model.openWindow(std::vector<TabModel>{shellTab()});
-    model.saveCurrentWorkspace("A");
-    model.saveCurrentWorkspace("B");
-    const Uuid first = model.savedWorkspaces()[0].id;
-    const Uuid second = model.savedWorkspaces()[1].id;
+    model.windows().openWindow(std::vector<TabModel>{shellTab()});
+    model.windows().saveCurrentWorkspace("A");
+    model.windows().saveCurrentWorkspace("B");
+    const Uuid first = model.state().savedWorkspaces()[0].id;
+    const Uuid second = model.state().savedWorkspaces()[1].id;
     EXPECT_NE(first, second);
-    model.openWindow(std::vector<TabModel>{shellTab()});
-    model.saveCurrentWorkspace("A");
+    model.windows().openWindow(std::vector<TabModel>{shellTab()});
+    model.windows().saveCurrentWorkspace("A");
 
     const auto names = [](const std::vector<WorkspaceSnapshot>& list) {
         std::vector<std::string> result;
@@ -137,29 +137,29 @@ TEST_F(Workspaces, SavingUnderAnExistingNameKeepsItsIdAndMovesItLast) {
             result.push_back(workspace.name);
         return result;
     };
-    ASSERT_EQ(names(model.savedWorkspaces()), (std::vector<std::string>{"B", "A"}));
-    EXPECT_EQ(model.savedWorkspaces()[1].id, first);
-    EXPECT_EQ(model.savedWorkspaces()[1].windows.size(), 2u);
-    auto stored = model.stores().workspaces.load().value();
+    ASSERT_EQ(names(model.state().savedWorkspaces()), (std::vector<std::string>{"B", "A"}));
+    EXPECT_EQ(model.state().savedWorkspaces()[1].id, first);
+    EXPECT_EQ(model.state().savedWorkspaces()[1].windows.size(), 2u);
+    auto stored = model.state().stores().workspaces.load().value();
     ASSERT_TRUE(stored);
     EXPECT_EQ(names(*stored), (std::vector<std::string>{"B", "A"}));
     EXPECT_EQ((*stored)[1].id, first);
     // Saved with the clock's time as ISO-8601 text in UTC.
-    std::ifstream file(model.stores().workspaces.path);
+    std::ifstream file(model.state().stores().workspaces.path);
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_TRUE(contains(text, formatIso8601(scheduler.now()))) << text;
     EXPECT_EQ(formatIso8601(scheduler.now()).back(), 'Z');
 
-    model.deleteWorkspace(second);
-    EXPECT_EQ(names(model.savedWorkspaces()), std::vector<std::string>{"A"});
-    stored = model.stores().workspaces.load().value();
+    model.windows().deleteWorkspace(second);
+    EXPECT_EQ(names(model.state().savedWorkspaces()), std::vector<std::string>{"A"});
+    stored = model.state().stores().workspaces.load().value();
     ASSERT_TRUE(stored);
     EXPECT_EQ(names(*stored), std::vector<std::string>{"A"});
 }
 
 TEST_F(Workspaces, PresetsAreSizedForTheDisplayFromTheMeasuredCell) {
     AppModel& model = makeModel();
-    const Size cell = model.cellSize();
+    const Size cell = model.windows().cellSize();
     // A display whose visible frame holds that many cells (and half a cell more) of the current font.
     const auto display = [&](double columns, double rows) {
         const Rect frame{0, 0, (columns + 0.5) * cell.width, (rows + 0.5) * cell.height};
@@ -201,11 +201,11 @@ TEST_F(Workspaces, PresetsAreSizedForTheDisplayFromTheMeasuredCell) {
     };
     for (const Case& item : cases) {
         screens = {item.screen};
-        WindowState* asking = model.openWindow(std::vector<TabModel>{shellTab()});
-        const auto before = model.windows().size();
-        model.openPreset(item.preset, item.hosts, {}, asking);
-        ASSERT_EQ(model.windows().size(), before + 1) << item.name;
-        const WindowState* opened = model.windows().back();
+        WindowState* asking = model.windows().openWindow(std::vector<TabModel>{shellTab()});
+        const auto before = model.windows().list().size();
+        model.windows().openPreset(item.preset, item.hosts, {}, asking);
+        ASSERT_EQ(model.windows().list().size(), before + 1) << item.name;
+        const WindowState* opened = model.windows().list().back();
         std::size_t panes = 0;
         std::size_t most = 0;
         for (const TabModel& tab : opened->tabs()) {
@@ -223,9 +223,9 @@ TEST_F(Workspaces, PresetsAreSizedForTheDisplayFromTheMeasuredCell) {
 
     // Without a window asking, the key window gets the banner.
     screens = {display(130, 30)};
-    WindowState* key = model.windows().front();
+    WindowState* key = model.windows().list().front();
     controllers.front()->key = true;
-    model.openPreset(WorkspacePreset::grid6, {}, {}, nullptr);
+    model.windows().openPreset(WorkspacePreset::grid6, {}, {}, nullptr);
     ASSERT_TRUE(key->banner());
     EXPECT_EQ(key->banner()->text,
               "This display comfortably fits about 4 panes; 6 Panes uses more, so panes will be small.");

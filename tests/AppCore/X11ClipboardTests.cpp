@@ -49,12 +49,12 @@ TEST_F(X11Clipboard, AMiddleClickPastesThePrimarySelectionThroughTheGuard) {
     AppModel& model = makeModel();
     Capture bytes(std::filesystem::path(folder.path()) / "p1");
     const PaneDescriptor pane = capturingPane(bytes.file());
-    WindowState* window = model.openWindow(std::vector<TabModel>{TabModel::single(pane)});
+    WindowState* window = model.windows().openWindow(std::vector<TabModel>{TabModel::single(pane)});
     // A plain window holding the pane's terminal view.
     QWidget host;
     auto* layout = new QVBoxLayout(&host);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(model.session(pane.id)->view());
+    layout->addWidget(model.panes().session(pane.id)->view());
     host.resize(700, 400);
     host.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
@@ -91,7 +91,7 @@ TEST_F(X11Clipboard, AMiddleClickPastesThePrimarySelectionThroughTheGuard) {
             SelectionOwner newer("primary", "rm -rf ~\n");
             ASSERT_TRUE(waitUntil(
                 [&] { return QGuiApplication::clipboard()->text(QClipboard::Selection) == "rm -rf ~\n"; }));
-            model.session(pane.id)->view()->pasteApproved();
+            model.panes().session(pane.id)->view()->pasteApproved();
             EXPECT_EQ(bytes.next(model, pane.id), item.received);
         } else {
             ASSERT_TRUE(waitUntil([&] { return fileText(bytes.file()).ends_with(item.received); }));
@@ -103,14 +103,14 @@ TEST_F(X11Clipboard, AMiddleClickPastesThePrimarySelectionThroughTheGuard) {
 
 TEST_F(X11Clipboard, AnAllowedProgramWriteIsOnTheClipboardForOtherPrograms) {
     AppModel& model = makeModel();
-    AppSettings settings = model.settings();
+    AppSettings settings = model.state().settings();
     settings.clipboardWrite = ClipboardAccess::allow;
-    model.setSettings(settings);
+    model.state().setSettings(settings);
     Capture bytes(std::filesystem::path(folder.path()) / "p1");
     // "copied by a program", base64-encoded.
     const PaneDescriptor pane =
         capturingPane(bytes.file(), "printf \"\\033]52;c;Y29waWVkIGJ5IGEgcHJvZ3JhbQ==\\a\"; ");
-    model.ensureSession(pane);
+    model.panes().ensureSession(pane);
     const auto before = clipboard->changeCount();
     ASSERT_TRUE(startCapturing(model, pane.id));
     EXPECT_GT(clipboard->changeCount(), before);

@@ -30,8 +30,8 @@ struct GitPanelFixture {
         window.makeModel();
         state = &window.open(std::vector<TabModel>{shellTab(directory)});
         const PaneID pane = firstPane(*state);
-        session = window.model->session(pane);
-        window.model->startIfNeeded(pane);
+        session = window.model->panes().session(pane);
+        window.model->panes().startIfNeeded(pane);
         EXPECT_TRUE(waitUntil([&] { return session->status().isRunning() && session->workingDirectory(); }));
     }
 

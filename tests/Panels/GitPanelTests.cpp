@@ -241,7 +241,7 @@ TEST(GitPanel, TicksKeepTheWidgetsTheDiffScrollAndASelection) {
     QWidget* diffEditor = panel.diffView()->editor();
 
     for (int tick = 0; tick < 10; ++tick) {
-        fixture.window.model->sampleSessions();
+        fixture.window.model->panes().sampleSessions();
         QCoreApplication::processEvents();
         panel.syncNow();
     }

@@ -27,9 +27,9 @@ struct AppearancePage : ::testing::Test, SettingsFixture {
         showPage(appearancePage);
     }
     void change(const std::function<void(AppSettings&)>& edit) {
-        AppSettings settings = model->settings();
+        AppSettings settings = model->state().settings();
         edit(settings);
-        model->setSettings(settings);
+        model->state().setSettings(settings);
         settleEvents();
     }
     // In the order the page lists them.
@@ -120,12 +120,12 @@ TEST_F(AppearancePage, ASwatchStoresItsColourAndAloneWearsTheRing) {
 
     QTest::mouseClick(all[2], Qt::LeftButton);
     settleEvents();
-    EXPECT_EQ(model->settings().accentOverride, (RGBColor{0x8B, 0x6C, 0xFF}));
+    EXPECT_EQ(model->state().settings().accentOverride, (RGBColor{0x8B, 0x6C, 0xFF}));
     EXPECT_EQ(ringed(all), std::vector<int>{2});
 
     QTest::mouseClick(button("Theme default"), Qt::LeftButton);
     settleEvents();
-    EXPECT_EQ(model->settings().accentOverride, std::nullopt);
+    EXPECT_EQ(model->state().settings().accentOverride, std::nullopt);
     EXPECT_TRUE(ringed(all).empty());
 
     // A colour stored elsewhere that is none of the six rings nothing.
@@ -165,14 +165,14 @@ TEST_F(AppearancePage, ToolbarTogglesGoThroughTheModelsOrderAndResetLeavesTheDef
             box->click();
             settleEvents();
         }
-        EXPECT_EQ(model->settings().toolbarItems, item.after);
-        EXPECT_EQ(model->toolbarActions().size(), toolbarChecked().size());
+        EXPECT_EQ(model->state().settings().toolbarItems, item.after);
+        EXPECT_EQ(model->state().toolbarActions().size(), toolbarChecked().size());
     });
 
     change([](AppSettings& settings) { settings.toolbarItems = {"bogus", "find", "find", "newWindow"}; });
     button("Reset Toolbar")->click();
     settleEvents();
-    EXPECT_EQ(model->settings().toolbarItems, defaults);
+    EXPECT_EQ(model->state().settings().toolbarItems, defaults);
     EXPECT_EQ(toolbarChecked(), defaults);
 }
 
@@ -183,8 +183,8 @@ TEST_F(AppearancePage, FontsComeFromThisSystemAndAnUnlistedNameStaysStoredUnmark
     open();
     QComboBox* fonts = byName<QComboBox>("Font");
     EXPECT_EQ(items(fonts), QStringList({"Monospace"})) << "before the page first shows";
-    const AppSettings before = model->settings();
-    QSignalSpy assignments(model.get(), &AppModel::settingsChanged);
+    const AppSettings before = model->state().settings();
+    QSignalSpy assignments(&model->state(), &AppState::settingsChanged);
 
     showPage(appearancePage);
     const QStringList offered = items(fonts);
@@ -204,7 +204,7 @@ TEST_F(AppearancePage, FontsComeFromThisSystemAndAnUnlistedNameStaysStoredUnmark
     showPage(0);
     showPage(appearancePage);
     EXPECT_EQ(fonts->currentIndex(), -1);
-    EXPECT_EQ(model->settings().fontName, "SF Mono");
+    EXPECT_EQ(model->state().settings().fontName, "SF Mono");
     EXPECT_EQ(assignments.count(), changesSoFar) << "showing the page wrote nothing back";
 }
 
@@ -234,22 +234,22 @@ TEST_F(AppearancePage, SlidersStoreWholeSizesAndThousandthsOfOpacityAsTheyMove) 
     QSlider* size = byName<QSlider>("Size");
     EXPECT_EQ(size->maximum() - size->minimum(), 66);
     size->setValue(size->maximum());
-    EXPECT_EQ(model->settings().fontSize, 72);
+    EXPECT_EQ(model->state().settings().fontSize, 72);
     QTest::keyClick(size, Qt::Key_Home);
-    EXPECT_EQ(model->settings().fontSize, 6);
+    EXPECT_EQ(model->state().settings().fontSize, 6);
 
     QSlider* opacity = byName<QSlider>("Opacity");
-    QSignalSpy assignments(model.get(), &AppModel::settingsChanged);
+    QSignalSpy assignments(&model->state(), &AppState::settingsChanged);
     for (int step = 0; step < 3; ++step)
         QTest::keyClick(opacity, Qt::Key_Left);
     EXPECT_EQ(assignments.count(), 3) << "every position on the way is written";
-    EXPECT_EQ(model->settings().backgroundOpacity, 0.997);
+    EXPECT_EQ(model->state().settings().backgroundOpacity, 0.997);
     opacity->setValue(270);
-    EXPECT_EQ(model->settings().backgroundOpacity, 0.57);
+    EXPECT_EQ(model->state().settings().backgroundOpacity, 0.57);
     settleEvents();
     EXPECT_EQ(valueText("Opacity"), "57%");
     QTest::keyClick(opacity, Qt::Key_Home);
-    EXPECT_EQ(model->settings().backgroundOpacity, 0.3);
+    EXPECT_EQ(model->state().settings().backgroundOpacity, 0.3);
 }
 
 TEST_F(AppearancePage, TheGlassToggleShowsTheStoredValueAndIsNeverWritten) {
@@ -261,18 +261,18 @@ TEST_F(AppearancePage, TheGlassToggleShowsTheStoredValueAndIsNeverWritten) {
         QCheckBox* glass = toggle("Liquid Glass for floating surfaces");
         EXPECT_FALSE(glass->isEnabled());
         EXPECT_EQ(glass->isChecked(), stored);
-        QSignalSpy assignments(model.get(), &AppModel::settingsChanged);
+        QSignalSpy assignments(&model->state(), &AppState::settingsChanged);
         QTest::mouseClick(glass, Qt::LeftButton);
         QTest::keyClick(glass, Qt::Key_Space);
         settleEvents();
         EXPECT_EQ(assignments.count(), 0);
-        EXPECT_EQ(model->settings().useLiquidGlass, stored);
+        EXPECT_EQ(model->state().settings().useLiquidGlass, stored);
     }
 }
 
 TEST_F(AppearancePage, AThemeIdOfTheWrongKindShowsNoOptionAndStaysStored) {
     openAppearance();
-    QSignalSpy assignments(model.get(), &AppModel::settingsChanged);
+    QSignalSpy assignments(&model->state(), &AppState::settingsChanged);
     change([](AppSettings& settings) {
         settings.darkThemeID = "rav-paper";
         settings.lightThemeID = "no-such-theme";
@@ -282,7 +282,7 @@ TEST_F(AppearancePage, AThemeIdOfTheWrongKindShowsNoOptionAndStaysStored) {
     EXPECT_EQ(byName<QComboBox>("Dark theme")->currentIndex(), -1);
     EXPECT_EQ(byName<QComboBox>("Light theme")->currentIndex(), -1);
     EXPECT_EQ(assignments.count(), 1) << "only the change made here";
-    EXPECT_EQ(model->settings().darkThemeID, "rav-paper");
+    EXPECT_EQ(model->state().settings().darkThemeID, "rav-paper");
 }
 
 } // namespace

@@ -92,11 +92,11 @@ struct IntelligencePage : ::testing::Test, SettingsFixture {
         return nullptr;
     }
     ProviderSection* add(const QString& which) {
-        const std::size_t before = model->providers().size();
+        const std::size_t before = model->state().providers().size();
         button(which)->click();
         settleEvents();
-        EXPECT_EQ(model->providers().size(), before + 1);
-        return page->section(model->providers().back().id);
+        EXPECT_EQ(model->state().providers().size(), before + 1);
+        return page->section(model->state().providers().back().id);
     }
     static void retype(QLineEdit* field, const QString& text) {
         field->setFocus();
@@ -158,20 +158,20 @@ TEST_F(IntelligencePage, AddingRemovingAndUsingProvidersFollowTheActiveProvider)
         SCOPED_TRACE(step.name);
         step.act(*this);
         settleEvents();
-        EXPECT_EQ(model->settings().assistantActiveProviderID,
+        EXPECT_EQ(model->state().settings().assistantActiveProviderID,
                   step.activeIDIndex < 0 ? std::nullopt
                                          : std::optional(added.at(std::size_t(step.activeIDIndex))));
         const auto sections = page->sections();
         ASSERT_EQ(sections.size(), step.useEnabled.size());
         for (std::size_t index = 0; index < sections.size(); ++index) {
             EXPECT_EQ(sections[index]->useButton()->isEnabled(), step.useEnabled[index]) << index;
-            EXPECT_EQ(sections[index]->providerID(), model->providers()[index].id);
+            EXPECT_EQ(sections[index]->providerID(), model->state().providers()[index].id);
         }
     }
     // With no active id stored, the first provider counts as active.
-    AppSettings settings = model->settings();
+    AppSettings settings = model->state().settings();
     settings.assistantActiveProviderID.reset();
-    model->setSettings(settings);
+    model->state().setSettings(settings);
     settleEvents();
     EXPECT_FALSE(page->sections()[0]->useButton()->isEnabled());
     EXPECT_TRUE(page->sections()[1]->useButton()->isEnabled());
@@ -214,8 +214,8 @@ TEST_F(IntelligencePage, EveryProviderEditRewritesTheProvidersFile) {
     test::forEachCase(cases, [&](const Case& item) {
         item.act(section);
         settleEvents();
-        ASSERT_EQ(model->providers().size(), 1u);
-        EXPECT_TRUE(item.stored(model->providers()[0]));
+        ASSERT_EQ(model->state().providers().size(), 1u);
+        EXPECT_TRUE(item.stored(model->state().providers()[0]));
         EXPECT_NE(providersFile().find(item.inFile), std::string::npos) << providersFile();
     });
 
@@ -228,16 +228,16 @@ TEST_F(IntelligencePage, EveryProviderEditRewritesTheProvidersFile) {
 TEST_F(IntelligencePage, ABaseURLIsStoredOnlyWithASchemeAndTheFieldKeepsWhatIsTyped) {
     openPage();
     ProviderSection* section = add("Add Local / OpenAI-compatible");
-    const Url before = model->providers()[0].baseURL;
+    const Url before = model->state().providers()[0].baseURL;
     retype(section->baseURLField(), "");
     retype(section->baseURLField(), "no scheme here");
-    EXPECT_EQ(model->providers()[0].baseURL, before);
+    EXPECT_EQ(model->state().providers()[0].baseURL, before);
     QTest::keyClicks(section->labelField(), "!");
     settleEvents();
     EXPECT_EQ(section->baseURLField()->text(), "no scheme here") << "another edit leaves the typing alone";
 
     retype(section->baseURLField(), "https://models.example.test/v1");
-    EXPECT_EQ(model->providers()[0].baseURL, *Url::parse("https://models.example.test/v1"));
+    EXPECT_EQ(model->state().providers()[0].baseURL, *Url::parse("https://models.example.test/v1"));
     EXPECT_EQ(section->baseURLField()->text(), "https://models.example.test/v1");
 }
 
@@ -347,9 +347,9 @@ TEST_F(IntelligencePage, AKeyringThatBlocksLeavesThePageUsable) {
     QTest::keyClicks(second->labelField(), "2");
     second->useButton()->click();
     settleEvents();
-    EXPECT_EQ(model->providers()[1].label, "OpenAI2");
+    EXPECT_EQ(model->state().providers()[1].label, "OpenAI2");
     EXPECT_NE(providersFile().find("OpenAI2"), std::string::npos);
-    EXPECT_EQ(model->settings().assistantActiveProviderID, second->providerID());
+    EXPECT_EQ(model->state().settings().assistantActiveProviderID, second->providerID());
     EXPECT_EQ(first->keyStatus()->text(), noKeyText);
 
     blocking->release();
@@ -369,7 +369,7 @@ TEST_F(IntelligencePage, AKeyStoredAfterItsProviderWasRemovedIsDeletedToo) {
     ASSERT_TRUE(waitUntil([&] { return blocking->waiting(); }));
     section->removeButton()->click();
     settleEvents();
-    EXPECT_TRUE(model->providers().empty());
+    EXPECT_TRUE(model->state().providers().empty());
 
     blocking->release();
     ASSERT_TRUE(BackgroundCalls::waitForAll(std::chrono::seconds(20)));

@@ -36,7 +36,7 @@ TEST_F(NotificationPermission, AnsweringServerGrantsWithNoMessage) {
                   &server);
     ASSERT_TRUE(served.registered);
     toggle(notifyText)->click();
-    EXPECT_TRUE(model->settings().notifyOnLongCommand) << "written before the answer";
+    EXPECT_TRUE(model->state().settings().notifyOnLongCommand) << "written before the answer";
     ASSERT_TRUE(waitUntil([&] { return notifier->authorized(); }));
     EXPECT_EQ(page->notificationNote(), "");
 }
@@ -47,7 +47,7 @@ TEST_F(NotificationPermission, NoServerRefusesAndTheToggleStaysOn) {
     EXPECT_EQ(page->notificationNote(), GeneralSettings::refusalText());
     EXPECT_FALSE(notifier->authorized());
     EXPECT_TRUE(toggle(notifyText)->isChecked());
-    EXPECT_TRUE(model->settings().notifyOnLongCommand);
+    EXPECT_TRUE(model->state().settings().notifyOnLongCommand);
 }
 
 TEST_F(NotificationPermission, WithoutASessionBusItRefusesAtOnceAndLeavesAuthorizedAlone) {
@@ -55,7 +55,7 @@ TEST_F(NotificationPermission, WithoutASessionBusItRefusesAtOnceAndLeavesAuthori
     QSignalSpy authorized(notifier.get(), &Notifier::authorizedChanged);
     toggle(notifyText)->click();
     EXPECT_EQ(page->notificationNote(), GeneralSettings::refusalText());
-    EXPECT_TRUE(model->settings().notifyOnLongCommand);
+    EXPECT_TRUE(model->state().settings().notifyOnLongCommand);
     test::runFor(std::chrono::milliseconds(200));
     EXPECT_EQ(authorized.count(), 0);
 }

@@ -218,18 +218,18 @@ TEST_F(SettingsPages, EveryControlWritesItsOneFieldAtOnce) {
         std::filesystem::remove_all(data());
         open(shellsFixture());
         showPage(item.page);
-        const AppSettings before = model->settings();
+        const AppSettings before = model->state().settings();
         const std::string fileBefore = fileText(environment.locations.settings());
-        QSignalSpy assignments(model.get(), &AppModel::settingsChanged);
+        QSignalSpy assignments(&model->state(), &AppState::settingsChanged);
 
         item.act(*this);
 
         AppSettings expected = before;
         item.change(expected, *this);
         EXPECT_EQ(assignments.count(), 1);
-        EXPECT_EQ(model->settings(), expected);
+        EXPECT_EQ(model->state().settings(), expected);
         EXPECT_NE(fileText(environment.locations.settings()), fileBefore);
-        const auto stored = model->stores().settings.load();
+        const auto stored = model->state().stores().settings.load();
         ASSERT_TRUE(stored.value());
         EXPECT_EQ(*stored.value(), expected);
         view.reset();
@@ -281,7 +281,7 @@ TEST_F(SettingsPages, StoredValuesOutsideTheControlsShowAsTheyAreAndAreNeverWrit
         const std::string fileBefore = fileText(environment.locations.settings());
 
         open();
-        QSignalSpy assignments(model.get(), &AppModel::settingsChanged);
+        QSignalSpy assignments(&model->state(), &AppState::settingsChanged);
         for (int page = 0; page < view->count(); ++page)
             showPage(page);
         showPage(generalPage);
@@ -291,13 +291,13 @@ TEST_F(SettingsPages, StoredValuesOutsideTheControlsShowAsTheyAreAndAreNeverWrit
         EXPECT_EQ(byName<QComboBox>("Shell for new sessions")->currentIndex(), -1);
         EXPECT_EQ(byName<QComboBox>("Programs may read the clipboard")->currentText(), "Never");
         EXPECT_EQ(assignments.count(), 0);
-        EXPECT_EQ(model->settings(), stored);
+        EXPECT_EQ(model->state().settings(), stored);
         EXPECT_EQ(fileText(environment.locations.settings()), fileBefore);
 
         // A step past the bound does nothing; one inside the bound clamps.
         stepper("Long means")->downButton()->click();
         stepper("Long means")->upButton()->click();
-        EXPECT_EQ(model->settings().longCommandSeconds, seconds == 1 ? 6 : 3600);
+        EXPECT_EQ(model->state().settings().longCommandSeconds, seconds == 1 ? 6 : 3600);
         view.reset();
         model.reset();
     }
@@ -306,20 +306,20 @@ TEST_F(SettingsPages, StoredValuesOutsideTheControlsShowAsTheyAreAndAreNeverWrit
 TEST_F(SettingsPages, ASettingChangedThroughTheModelMovesItsControlWithoutAWriteBack) {
     open();
     showPage(shellPage);
-    QSignalSpy assignments(model.get(), &AppModel::settingsChanged);
-    AppSettings settings = model->settings();
+    QSignalSpy assignments(&model->state(), &AppState::settingsChanged);
+    AppSettings settings = model->state().settings();
     settings.optionAsMeta = false;
     settings.bell = BellMode::sound;
     settings.scrollbackLines = 777;
     settings.quickTerminalShortcut = KeyChord{"j", KeyModifiers::control | KeyModifiers::shift};
-    model->setSettings(settings);
+    model->state().setSettings(settings);
     settleEvents();
     EXPECT_FALSE(toggle("Alt key acts as Meta")->isChecked());
     EXPECT_EQ(byName<QComboBox>("Bell")->currentText(), "Sound");
     EXPECT_EQ(stepper("Scrollback:")->label(), "Scrollback: 777 lines");
     EXPECT_EQ(view->findChild<ChordField*>()->symbolLabel()->text(), "Ctrl+Shift+J");
     EXPECT_EQ(assignments.count(), 1);
-    EXPECT_EQ(model->settings(), settings);
+    EXPECT_EQ(model->state().settings(), settings);
 }
 
 TEST_F(SettingsPages, ShellsComeFromTheShellsFileInOrderEachTimeThePageShows) {
@@ -375,8 +375,8 @@ TEST_F(SettingsPages, EmptyTextsStoreNoneForTheStartDirectoryAndTheEmptyTextForT
     QTest::keyClick(directory, Qt::Key_Backspace);
     command->selectAll();
     QTest::keyClick(command, Qt::Key_Backspace);
-    EXPECT_EQ(model->settings().startupDirectory, std::nullopt);
-    EXPECT_EQ(model->settings().startupCommand, "");
+    EXPECT_EQ(model->state().settings().startupDirectory, std::nullopt);
+    EXPECT_EQ(model->state().settings().startupCommand, "");
 }
 
 TEST_F(SettingsPages, TheDeleteButtonRemovesOnlyTheSavedLayoutAndTheHistoryAndTwiceIsHarmless) {
@@ -421,7 +421,7 @@ TEST_F(SettingsPages, SwitchingNotificationsOnAsksAndARefusalLeavesTheToggleOnWh
     QCheckBox* notify = toggle("Notify when a long command finishes or an SSH session ends");
     notify->click();
     EXPECT_EQ(notifier->requests, 1);
-    EXPECT_TRUE(model->settings().notifyOnLongCommand);
+    EXPECT_TRUE(model->state().settings().notifyOnLongCommand);
     EXPECT_TRUE(notify->isChecked());
     EXPECT_EQ(page->notificationNote(), GeneralSettings::refusalText());
     notify->click();

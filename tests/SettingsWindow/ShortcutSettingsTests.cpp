@@ -43,14 +43,14 @@ struct ShortcutsPage : ::testing::Test, SettingsFixture {
         settleEvents();
     }
     std::optional<KeyChord> binding(AppAction action) const {
-        const auto& bindings = model->settings().keyBindings;
+        const auto& bindings = model->state().settings().keyBindings;
         const auto found = bindings.find(std::string(caseText(action)));
         return found == bindings.end() ? std::nullopt : std::optional<KeyChord>(found->second);
     }
     void bind(AppAction action, const KeyChord& chord) {
-        AppSettings settings = model->settings();
+        AppSettings settings = model->state().settings();
         settings.keyBindings[std::string(caseText(action))] = chord;
-        model->setSettings(settings);
+        model->state().setSettings(settings);
         settleEvents();
     }
 
@@ -113,9 +113,9 @@ TEST_F(ShortcutsPage, ReturnTakesOnlyAChordThatParsesAndShowsItsCanonicalText) {
         {"modifiers in another order", "shift+alt+ctrl+Y", chord("ctrl+opt+shift+y"), "", "ctrl+opt+shift+y"},
     };
     test::forEachCase(cases, [this](const Case& item) {
-        AppSettings settings = model->settings();
+        AppSettings settings = model->state().settings();
         settings.keyBindings.clear();
-        model->setSettings(settings);
+        model->state().setSettings(settings);
         settleEvents();
         enter(AppAction::newTab, item.typed);
         EXPECT_EQ(page->message(), item.message);
@@ -176,7 +176,7 @@ TEST_F(ShortcutsPage, ResetReturnsToTheBuiltInChordAndDropsTheDraft) {
     bind(AppAction::newTab, chord("ctrl+shift+u"));
     page->resetButton(AppAction::newTab)->click();
     settleEvents();
-    EXPECT_EQ(AppActions::chord(AppAction::newTab, model->settings()), chord("ctrl+shift+t"));
+    EXPECT_EQ(AppActions::chord(AppAction::newTab, model->state().settings()), chord("ctrl+shift+t"));
 
     // An action with no chord at all.
     const AppAction bare = AppAction::duplicatePane;
@@ -189,7 +189,7 @@ TEST_F(ShortcutsPage, ResetReturnsToTheBuiltInChordAndDropsTheDraft) {
 
 TEST_F(ShortcutsPage, OnlyTypingMakesADraftSoOtherRowsFollowTheSettings) {
     QTest::keyClicks(page->field(AppAction::find), "ctrl+shift+");
-    QSignalSpy assignments(model.get(), &AppModel::settingsChanged);
+    QSignalSpy assignments(&model->state(), &AppState::settingsChanged);
     QTest::keyClick(page->field(AppAction::find), Qt::Key_Tab); // leaving the field takes nothing
     EXPECT_EQ(assignments.count(), 0);
 

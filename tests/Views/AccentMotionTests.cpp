@@ -13,11 +13,11 @@ using testing::ModelFixture;
 TEST(StylingChoices, AccentPrefersTheRemoteHostThenTheOverrideThenTheTheme) {
     ModelFixture fixture;
     AppModel& model = fixture.makeModel();
-    WindowState* window = model.openWindow(
+    WindowState* window = model.windows().openWindow(
         std::vector<TabModel>{testing::tabOf(SessionKind::ssh("build-box")), testing::shellTab()});
     const PaneID sshPane = testing::firstPane(*window, 0);
     const PaneID localPane = testing::firstPane(*window, 1);
-    const TerminalTheme theme = model.theme();
+    const TerminalTheme theme = model.state().theme();
     const RGBColor override{1, 2, 3};
     struct Case {
         const char* name;
@@ -34,10 +34,10 @@ TEST(StylingChoices, AccentPrefersTheRemoteHostThenTheOverrideThenTheTheme) {
         {"no pane", true, std::nullopt, std::nullopt, theme.accent},
     };
     for (const Case& c : cases) {
-        AppSettings settings = model.settings();
+        AppSettings settings = model.state().settings();
         settings.dynamicAccent = c.dynamic;
         settings.accentOverride = c.override;
-        model.setSettings(settings);
+        model.state().setSettings(settings);
         EXPECT_EQ(model.accent(c.pane), c.expected) << c.name;
     }
 }
@@ -58,10 +58,10 @@ TEST(StylingChoices, MotionIsReducedByTheDesktopOrTheSetting) {
         fixture.environment.appearance = probe;
         AppModel& model = fixture.makeModel();
         model.refreshSystemAppearance();
-        AppSettings settings = model.settings();
+        AppSettings settings = model.state().settings();
         settings.motion = c.setting;
-        model.setSettings(settings);
-        EXPECT_EQ(model.motion().reduced, c.reduced)
+        model.state().setSettings(settings);
+        EXPECT_EQ(model.state().motion().reduced, c.reduced)
             << "desktop " << c.desktop << " setting " << static_cast<int>(c.setting);
     }
 }

@@ -58,7 +58,7 @@ struct ExportDialogFixture : WindowFixture {
         for (const auto& [pane, marker] :
              {std::pair{first, "first-marker"}, std::pair{second, "second-marker"}}) {
             EXPECT_TRUE(testing::waitRunning(*model, pane));
-            TerminalSession& session = *model->session(pane);
+            TerminalSession& session = *model->panes().session(pane);
             EXPECT_TRUE(waitUntil([&] { return !session.bufferText().empty(); }));
             session.send(std::string("echo ") + marker + "-$((3*3))\r");
             EXPECT_TRUE(
@@ -112,7 +112,7 @@ TEST(ExportDialog, TheShellMenuItemExportsTheFocusedPaneIncludingWhatPrintedWhil
     QFileDialog* asking = fixture.dialog();
     ASSERT_NE(asking, nullptr);
 
-    TerminalSession& session = *fixture.model->session(fixture.second);
+    TerminalSession& session = *fixture.model->panes().session(fixture.second);
     session.send("echo while-open-$((5*5))\r");
     ASSERT_TRUE(waitUntil([&] { return contains(session.bufferText(), "while-open-25\n"); }));
     const std::filesystem::path target = std::filesystem::path(fixture.folder.path()) / "menu-export.txt";

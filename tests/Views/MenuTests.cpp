@@ -89,12 +89,12 @@ TEST_F(Menus, ItemsShowTheChordInForceAndTheFirstActionKeepsASharedChord) {
     EXPECT_EQ(shownChord(find), "Ctrl+Shift+F");
     EXPECT_EQ(find.shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
 
-    AppSettings settings = fixture.model->settings();
+    AppSettings settings = fixture.model->state().settings();
     // A stored binding keeps its meaning: cmd is Super.
     settings.keyBindings["find"] = *KeyChord::parse("ctrl+opt+cmd+f");
     // A later action bound to New Tab's chord leaves the chord to New Tab.
     settings.keyBindings["zoomPane"] = *KeyChord::parse("ctrl+shift+t");
-    fixture.model->setSettings(settings);
+    fixture.model->state().setSettings(settings);
     actions.refreshShortcuts();
     EXPECT_EQ(shownChord(find), "Ctrl+Alt+Super+F");
     EXPECT_EQ(find.shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::META | Qt::Key_F));
@@ -102,7 +102,7 @@ TEST_F(Menus, ItemsShowTheChordInForceAndTheFirstActionKeepsASharedChord) {
     EXPECT_TRUE(actions.action(AppAction::zoomPane)->shortcut().isEmpty());
 
     settings.keyBindings.clear();
-    fixture.model->setSettings(settings);
+    fixture.model->state().setSettings(settings);
     actions.refreshShortcuts();
     EXPECT_EQ(shownChord(find), "Ctrl+Shift+F");
 }
@@ -157,10 +157,10 @@ TEST_F(Menus, TheFleetPresetAsksTheWindowForHostsAndOtherPresetsOpenAtOnce) {
     const QMenu& presets = *menu->actions().at(1)->menu()->actions().at(10)->menu();
     presets.actions().at(1)->trigger(); // SSH Fleet
     EXPECT_TRUE(std::holds_alternative<SheetKind::FleetPicker>(window.sheet()->value));
-    EXPECT_EQ(fixture.model->windows().size(), 1u);
+    EXPECT_EQ(fixture.model->windows().list().size(), 1u);
     presets.actions().at(5)->trigger(); // 2 Panes
-    ASSERT_EQ(fixture.model->windows().size(), 2u);
-    EXPECT_EQ(fixture.model->windows().back()->tabs().front().panes.size(), 2u);
+    ASSERT_EQ(fixture.model->windows().list().size(), 2u);
+    EXPECT_EQ(fixture.model->windows().list().back()->tabs().front().panes.size(), 2u);
 }
 
 TEST_F(Menus, DisplayEntriesNameTheDisplayItsSizeAndTheMainOne) {

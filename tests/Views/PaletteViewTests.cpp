@@ -26,7 +26,7 @@ class PaletteView : public ::testing::Test, public WindowFixture {
 protected:
     void SetUp() override {
         window = &open();
-        terminal = model->session(testing::firstPane(*window))->view();
+        terminal = model->panes().session(testing::firstPane(*window))->view();
         ASSERT_TRUE(testing::waitUntil([&] { return focusWidget() == terminal; }));
         palette = qobject_cast<CommandPaletteView*>(rootOf(*window).paletteOverlay()->paletteView());
         ASSERT_NE(palette, nullptr);

@@ -100,7 +100,7 @@ TEST(PaneCanvas, PaneViewsSitAtTheLayoutFramesAndSurviveASplitElsewhere) {
     EXPECT_EQ(canvas.paneViews().size(), 3u);
     EXPECT_EQ(canvas.paneView(left), leftView);
     EXPECT_EQ(leftView->terminalContainer(), leftContainer);
-    EXPECT_EQ(leftContainer->hostedView(), model.session(left)->view());
+    EXPECT_EQ(leftContainer->hostedView(), model.panes().session(left)->view());
     checkFrames();
 }
 
@@ -118,7 +118,7 @@ TEST(PaneCanvas, ZoomShowsOnePaneWithoutDividersAndBackKeepsTheSessions) {
     std::map<PaneID, std::pair<TerminalSession*, std::int32_t>> before;
     for (const PaneID& pane : panes) {
         ASSERT_TRUE(testing::waitRunning(model, pane));
-        before[pane] = {model.session(pane), *model.session(pane)->pid()};
+        before[pane] = {model.panes().session(pane), *model.panes().session(pane)->pid()};
     }
     EXPECT_EQ(canvasOf(state).dividerViews().size(), 3u);
 
@@ -137,11 +137,11 @@ TEST(PaneCanvas, ZoomShowsOnePaneWithoutDividersAndBackKeepsTheSessions) {
     EXPECT_EQ(canvasOf(state).dividerViews().size(), 3u);
     for (const PaneID& pane : panes) {
         SCOPED_TRACE(pane.description());
-        EXPECT_EQ(model.session(pane), before[pane].first);
-        EXPECT_TRUE(model.session(pane)->status().isRunning());
-        EXPECT_EQ(model.session(pane)->pid(), before[pane].second);
+        EXPECT_EQ(model.panes().session(pane), before[pane].first);
+        EXPECT_TRUE(model.panes().session(pane)->status().isRunning());
+        EXPECT_EQ(model.panes().session(pane)->pid(), before[pane].second);
         EXPECT_EQ(canvasOf(state).paneView(pane)->terminalContainer()->hostedView(),
-                  model.session(pane)->view());
+                  model.panes().session(pane)->view());
     }
 }
 
@@ -171,18 +171,18 @@ TEST(PaneCanvas, DividerDragsMoveByPointerTravelAndStopAtTheMinimum) {
         {"turning back moves at once", {-5000 + 10, 40}, minimum + 10 / length},
     };
     fixture.scheduler.advance(2s);
-    ASSERT_FALSE(model.autosaveScheduled());
+    ASSERT_FALSE(model.windows().autosaveScheduled());
     sendMouse(*divider, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
     test::forEachCase(steps, [&](const Step& step) {
         sendMouse(*divider, QEvent::MouseMove, start + step.pointer, Qt::NoButton, Qt::LeftButton);
         settle(state);
         EXPECT_NEAR(firstFraction(state), step.fraction, 1e-9);
-        EXPECT_FALSE(model.autosaveScheduled()) << "nothing is saved during the drag";
+        EXPECT_FALSE(model.windows().autosaveScheduled()) << "nothing is saved during the drag";
     });
     EXPECT_EQ(onlyDivider(state), divider) << "the handle follows its divider";
     sendMouse(*divider, QEvent::MouseButtonRelease, start + steps.back().pointer, Qt::LeftButton,
               Qt::NoButton);
-    EXPECT_TRUE(model.autosaveScheduled());
+    EXPECT_TRUE(model.windows().autosaveScheduled());
     EXPECT_FALSE(divider->dragging());
 }
 

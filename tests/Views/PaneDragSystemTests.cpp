@@ -39,7 +39,7 @@ bool exposed(RavWindow& window) {
 TEST(PaneDragSystem, AHeaderDraggedOntoAHeaderOfAnotherWindowMovesThePaneWithItsShell) {
     WindowFixture fixture;
     WindowState& source = fixture.open(std::vector<TabModel>{panesTab(2)});
-    WindowState& target = *fixture.model->openWindow(std::vector<TabModel>{panesTab(2)});
+    WindowState& target = *fixture.model->windows().openWindow(std::vector<TabModel>{panesTab(2)});
     RavWindow& sourceWindow = WindowFixture::windowOf(source);
     RavWindow& targetWindow = WindowFixture::windowOf(target);
     sourceWindow.setGeometry(60, 120, 700, 500);

@@ -44,7 +44,7 @@ protected:
 
     std::unique_ptr<PaneHeaderView> header(const PaneID& pane, WindowState& window) {
         auto view = std::make_unique<PaneHeaderView>(pane, window, *model);
-        view->resize(480, PaneHeaderView::heightFor(model->settings().density));
+        view->resize(480, PaneHeaderView::heightFor(model->state().settings().density));
         view->show();
         QCoreApplication::processEvents();
         return view;
@@ -63,8 +63,8 @@ protected:
     }
 
     TerminalSession& started(const PaneID& pane) {
-        model->startIfNeeded(pane);
-        return *model->session(pane);
+        model->panes().startIfNeeded(pane);
+        return *model->panes().session(pane);
     }
 };
 
@@ -87,7 +87,7 @@ bool shown(const QWidget* widget, const QWidget& within) {
 }
 
 TEST_F(PaneHeader, AnExitedCommandShowsItsStatusInTheHeaderAndANoteWithRestart) {
-    WindowState* window = model->openWindow(std::vector<TabModel>{commandTab("sh -c 'exit 3'")});
+    WindowState* window = model->windows().openWindow(std::vector<TabModel>{commandTab("sh -c 'exit 3'")});
     const PaneID pane = firstPane(*window);
     auto view = header(pane, *window);
     auto paneNote = note(pane);
@@ -99,7 +99,7 @@ TEST_F(PaneHeader, AnExitedCommandShowsItsStatusInTheHeaderAndANoteWithRestart) 
 
     EXPECT_EQ(visibleStatus(*view), QStringLiteral("Exited (3)"));
     EXPECT_EQ(view->statusLabel()->palette().color(QPalette::WindowText),
-              toQColor((Palette{model->theme(), RGBColor{}}).warningTone()));
+              toQColor((Palette{model->state().theme(), RGBColor{}}).warningTone()));
     EXPECT_FALSE(shown(view->statusDot(), *view));
     EXPECT_EQ(view->kindIcon()->symbol(), "sparkle");
     EXPECT_EQ(view->accessibleName(), QStringLiteral("Pane sh -c 'exit 3', ended"));
@@ -121,13 +121,13 @@ TEST_F(PaneHeader, AnExitedCommandShowsItsStatusInTheHeaderAndANoteWithRestart) 
 }
 
 TEST_F(PaneHeader, AStoredNoteComesFirstAndDismissingItLeavesTheStatusNote) {
-    WindowState* window = model->openWindow(
+    WindowState* window = model->windows().openWindow(
         std::vector<TabModel>{commandTab("sh -c 'exit 3'"), tabOf(SessionKind::ssh("devbox"))});
     const PaneID command = firstPane(*window);
     const PaneID ssh = firstPane(*window, 1);
     TerminalSession& session = started(command);
     ASSERT_TRUE(waitUntil([&] { return session.status().kind == SessionStatus::Kind::exited; }));
-    ASSERT_EQ(model->session(ssh)->status().kind, SessionStatus::Kind::notStarted);
+    ASSERT_EQ(model->panes().session(ssh)->status().kind, SessionStatus::Kind::notStarted);
 
     struct Case {
         const char* name;
@@ -138,7 +138,7 @@ TEST_F(PaneHeader, AStoredNoteComesFirstAndDismissingItLeavesTheStatusNote) {
     const Case cases[] = {{"ssh pane that never started", ssh, "Reconnect", nullptr},
                           {"exited command pane", command, "Restart", "Exited (3)"}};
     test::forEachCase(cases, [&](const Case& item) {
-        model->setPaneNote(item.pane, "devbox: Connection closed by remote host <b>now</b>");
+        model->panes().setPaneNote(item.pane, "devbox: Connection closed by remote host <b>now</b>");
         auto paneNote = note(item.pane);
         ASSERT_TRUE(paneNote->hasNote());
         EXPECT_EQ(paneNote->textLabel()->fullText(),
@@ -149,7 +149,7 @@ TEST_F(PaneHeader, AStoredNoteComesFirstAndDismissingItLeavesTheStatusNote) {
 
         QTest::mouseClick(paneNote->dismissButton(), Qt::LeftButton);
         settle();
-        EXPECT_EQ(model->paneNotes().count(item.pane), 0u);
+        EXPECT_EQ(model->panes().paneNotes().count(item.pane), 0u);
         ASSERT_EQ(paneNote->hasNote(), item.statusNote != nullptr);
         EXPECT_EQ(paneNote->isHidden(), item.statusNote == nullptr);
         if (item.statusNote) {
@@ -161,7 +161,7 @@ TEST_F(PaneHeader, AStoredNoteComesFirstAndDismissingItLeavesTheStatusNote) {
 }
 
 TEST_F(PaneHeader, TheStatusItemShowsACompletionThenARunningJobThenThePlainState) {
-    WindowState* window = model->openWindow(std::vector<TabModel>{panesTab(2)});
+    WindowState* window = model->windows().openWindow(std::vector<TabModel>{panesTab(2)});
     const PaneID pane = firstPane(*window);
     auto view = header(pane, *window);
     EXPECT_EQ(visibleStatus(*view), QStringLiteral("Not started"));
@@ -176,7 +176,7 @@ TEST_F(PaneHeader, TheStatusItemShowsACompletionThenARunningJobThenThePlainState
     EXPECT_FALSE(shown(view->completionIcon(), *view));
     EXPECT_TRUE(view->accessibleName().endsWith(QStringLiteral(", task running")));
 
-    model->setCompletions({{pane, CommandCompletion{Uuid::random(), "make", 125.4}}});
+    model->panes().setCompletions({{pane, CommandCompletion{Uuid::random(), "make", 125.4}}});
     settle();
     EXPECT_NE(view->findChild<SnapshotScaleOverlay*>(), nullptr); // the badge grows in
     EXPECT_TRUE(shown(view->completionIcon(), *view));
@@ -184,22 +184,22 @@ TEST_F(PaneHeader, TheStatusItemShowsACompletionThenARunningJobThenThePlainState
     EXPECT_EQ(visibleStatus(*view), QStringLiteral("make ended · 2m 5s"));
 
     // When the badge goes and the job ends, the idle shell shows its process name.
-    model->setCompletions({});
+    model->panes().setCompletions({});
     running->session->send("\x03");
     ASSERT_TRUE(waitUntil([&] {
-        model->sampleSessions();
+        model->panes().sampleSessions();
         return !running->session->hasForegroundJob();
     }));
     settle();
     EXPECT_FALSE(shown(view->statusDot(), *view));
     EXPECT_EQ(visibleStatus(*view), QStringLiteral("sh"));
     EXPECT_EQ(view->statusLabel()->palette().color(QPalette::WindowText),
-              (Palette{model->theme(), RGBColor{}}).secondaryText());
+              (Palette{model->state().theme(), RGBColor{}}).secondaryText());
     EXPECT_TRUE(view->accessibleName().endsWith(QStringLiteral(", idle")));
 }
 
 TEST_F(PaneHeader, APaneWithoutASessionShowsNoStatusNoteOrAction) {
-    WindowState* window = model->openWindow(std::vector<TabModel>{panesTab(2)});
+    WindowState* window = model->windows().openWindow(std::vector<TabModel>{panesTab(2)});
     const PaneID gone = PaneID::random();
     auto view = header(gone, *window);
     EXPECT_EQ(visibleStatus(*view), QString());
@@ -213,7 +213,7 @@ TEST_F(PaneHeader, TitleRoleAndHostArePlainTextAndTheHeightFollowsTheDensity) {
     tab.panes[0].customTitle = "<i>build</i> & test";
     tab.panes[0].role = "Editor";
     tab.panes[1].kind = SessionKind::ssh("db<1>");
-    WindowState* window = model->openWindow(std::vector<TabModel>{tab});
+    WindowState* window = model->windows().openWindow(std::vector<TabModel>{tab});
     auto first = header(tab.panes[0].id, *window);
     auto second = header(tab.panes[1].id, *window);
 
@@ -233,18 +233,18 @@ TEST_F(PaneHeader, TitleRoleAndHostArePlainTextAndTheHeightFollowsTheDensity) {
     EXPECT_EQ(first->titleLabel()->font().weight(), QFont::DemiBold);
     EXPECT_EQ(second->titleLabel()->font().weight(), QFont::Normal);
     EXPECT_EQ(first->titleLabel()->palette().color(QPalette::WindowText),
-              toQColor(model->theme().foreground));
+              toQColor(model->state().theme().foreground));
 
     EXPECT_EQ(first->height(), 24);
-    AppSettings settings = model->settings();
+    AppSettings settings = model->state().settings();
     settings.density = ChromeDensity::expanded;
-    model->setSettings(settings);
+    model->state().setSettings(settings);
     settle();
     EXPECT_EQ(first->height(), 28);
 }
 
 TEST_F(PaneHeader, ClicksFocusDoubleClicksZoomAndTheButtonsShowOnHoverOrFocus) {
-    WindowState* window = model->openWindow(std::vector<TabModel>{panesTab(2)});
+    WindowState* window = model->windows().openWindow(std::vector<TabModel>{panesTab(2)});
     const PaneID first = firstPane(*window);
     const PaneID second = window->tabs()[0].panes[1].id;
     auto view = header(second, *window);
@@ -288,7 +288,7 @@ TEST_F(PaneHeader, ClicksFocusDoubleClicksZoomAndTheButtonsShowOnHoverOrFocus) {
 
     QTest::mouseClick(view->closeButton(), Qt::LeftButton);
     EXPECT_EQ(window->tabs()[0].panes.size(), 1u);
-    EXPECT_EQ(model->session(second), nullptr);
+    EXPECT_EQ(model->panes().session(second), nullptr);
 }
 
 // The menu's entries, "-" for a separator, with the disabled ones marked "(off)".
@@ -312,7 +312,7 @@ QAction* entry(QMenu& menu, const char* title) {
 }
 
 TEST_F(PaneHeader, TheMenuOffersThePanesCommandsAsTheTabAndWindowAllow) {
-    WindowState* window = model->openWindow(std::vector<TabModel>{panesTab(2), shellTab()});
+    WindowState* window = model->windows().openWindow(std::vector<TabModel>{panesTab(2), shellTab()});
     auto quick = std::make_unique<CountingQuickTerminal>(std::vector<TabModel>{panesTab(2)});
     WindowState& quickWindow = quick->windowState;
     model->setQuickTerminal(std::move(quick));
@@ -359,7 +359,7 @@ TEST_F(PaneHeader, TheMenuOffersThePanesCommandsAsTheTabAndWindowAllow) {
 TEST_F(PaneHeader, RenameStartsFromTheCustomTitleElseTheShownTitle) {
     TabModel tab = commandTab("make test");
     tab.panes[1].customTitle = "logs";
-    WindowState* window = model->openWindow(std::vector<TabModel>{tab});
+    WindowState* window = model->windows().openWindow(std::vector<TabModel>{tab});
     struct Case {
         const char* name;
         PaneID pane;
@@ -398,7 +398,7 @@ QString payload(const PaneID& pane) {
 }
 
 TEST_F(PaneHeader, APaneOfTheSameTabDroppedOnTheHeaderSwapsPlaces) {
-    WindowState* window = model->openWindow(std::vector<TabModel>{panesTab(3)});
+    WindowState* window = model->windows().openWindow(std::vector<TabModel>{panesTab(3)});
     const auto before = window->tabs()[0].layout.panes();
     auto view = header(before[2], *window);
     EXPECT_TRUE(dropOn(*view, payload(before[0])));
@@ -408,31 +408,31 @@ TEST_F(PaneHeader, APaneOfTheSameTabDroppedOnTheHeaderSwapsPlaces) {
 }
 
 TEST_F(PaneHeader, APaneOfAnotherWindowMovesRightOfTheHeadersPaneAndItsEmptyTabGoes) {
-    WindowState* target = model->openWindow(std::vector<TabModel>{panesTab(2)});
-    WindowState* source = model->openWindow(std::vector<TabModel>{shellTab(), panesTab(2)});
+    WindowState* target = model->windows().openWindow(std::vector<TabModel>{panesTab(2)});
+    WindowState* source = model->windows().openWindow(std::vector<TabModel>{shellTab(), panesTab(2)});
     const PaneID moved = firstPane(*source);
     const auto targetPanes = target->tabs()[0].layout.panes();
-    TerminalSession* session = model->session(moved);
+    TerminalSession* session = model->panes().session(moved);
     auto view = header(targetPanes[0], *target);
 
     EXPECT_TRUE(dropOn(*view, payload(moved)));
     const std::vector<PaneID> expected{targetPanes[0], moved, targetPanes[1]};
     EXPECT_EQ(target->tabs()[0].layout.panes(), expected);
     EXPECT_EQ(target->focusedPane(), moved);
-    EXPECT_EQ(model->session(moved), session); // the pane keeps its session
-    ASSERT_EQ(source->tabs().size(), 1u);      // its emptied tab went
+    EXPECT_EQ(model->panes().session(moved), session); // the pane keeps its session
+    ASSERT_EQ(source->tabs().size(), 1u);              // its emptied tab went
     EXPECT_EQ(source->tabs()[0].panes.size(), 2u);
 
     // The last pane of a window takes the window with it.
-    WindowState* lone = model->openWindow(std::vector<TabModel>{shellTab()});
+    WindowState* lone = model->windows().openWindow(std::vector<TabModel>{shellTab()});
     const PaneID last = firstPane(*lone);
     EXPECT_TRUE(dropOn(*view, payload(last)));
-    EXPECT_EQ(std::count(model->windows().begin(), model->windows().end(), lone), 0);
+    EXPECT_EQ(std::count(model->windows().list().begin(), model->windows().list().end(), lone), 0);
     EXPECT_EQ(target->tabs()[0].layout.panes().size(), 4u);
 }
 
 TEST_F(PaneHeader, DropsOfItsOwnPaneBadPayloadsAndGonePanesChangeNothing) {
-    WindowState* window = model->openWindow(std::vector<TabModel>{panesTab(2)});
+    WindowState* window = model->windows().openWindow(std::vector<TabModel>{panesTab(2)});
     const auto panes = window->tabs()[0].layout.panes();
     auto view = header(panes[0], *window);
     const std::vector<TabModel> before = window->tabs();
@@ -484,7 +484,7 @@ TEST(PaneCard, ShowsTheHeaderOnlyAmongSeveralPanesAndTheNoteOverTheBottomOfTheTe
     EXPECT_GT(drawn, 4);
 
     // A stored note floats over the bottom of the terminal, inside the card.
-    fixture.model->setPaneNote(panes[1], "devbox: Connection refused");
+    fixture.model->panes().setPaneNote(panes[1], "devbox: Connection refused");
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     PaneView* card = paneViewOf(state, panes[1]);
@@ -498,13 +498,13 @@ TEST(PaneCard, ShowsTheHeaderOnlyAmongSeveralPanesAndTheNoteOverTheBottomOfTheTe
     fixture.model->renamePane(panes[1], "logs");
     QCoreApplication::processEvents();
     EXPECT_EQ(card->header()->titleLabel()->fullText(), QStringLiteral("logs"));
-    AppSettings settings = fixture.model->settings();
+    AppSettings settings = fixture.model->state().settings();
     settings.showPaneHeaders = false;
-    fixture.model->setSettings(settings);
+    fixture.model->state().setSettings(settings);
     QCoreApplication::processEvents();
     EXPECT_EQ(paneViewOf(state, panes[1])->header(), nullptr);
     settings.showPaneHeaders = true;
-    fixture.model->setSettings(settings);
+    fixture.model->state().setSettings(settings);
     QCoreApplication::processEvents();
     ASSERT_NE(paneViewOf(state, panes[1])->header(), nullptr);
     fixture.model->closePane(panes[0], state, true);

@@ -55,7 +55,7 @@ inline PaneID split(AppModel& model, WindowState& state, const PaneID& pane, Spl
 
 inline bool waitRunning(AppModel& model, const PaneID& pane) {
     return waitUntil([&] {
-        const TerminalSession* session = model.session(pane);
+        const TerminalSession* session = model.panes().session(pane);
         return session != nullptr && session->status().isRunning();
     });
 }

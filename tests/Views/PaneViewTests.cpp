@@ -39,7 +39,7 @@ TEST(PaneView, TheRingShowsFocusAmongSeveralPanesAndBroadcastingOnAll) {
     AppModel& model = fixture.app;
     const PaneID first = fixture.first;
     settle(state);
-    const TerminalTheme theme = model.theme();
+    const TerminalTheme theme = model.state().theme();
     const QColor card = toQColor(theme.background);
     const QColor faint = testing::composited(card, toQColor(theme.foreground), theme.isDark ? 0.10 : 0.12);
 
@@ -102,9 +102,9 @@ TEST(PaneView, TheHeaderShowsOnlyAmongSeveralPanesWithHeadersOnOutsidePresentati
     settle(state);
     EXPECT_EQ(view->header(), nullptr);
     state.setPresentationMode(false);
-    AppSettings settings = model.settings();
+    AppSettings settings = model.state().settings();
     settings.showPaneHeaders = false;
-    model.setSettings(settings);
+    model.state().setSettings(settings);
     settle(state);
     EXPECT_EQ(view->header(), nullptr);
     EXPECT_EQ(view->terminalContainer()->geometry().top(), 0);

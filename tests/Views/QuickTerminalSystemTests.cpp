@@ -82,16 +82,16 @@ struct QuickSystem {
     ~QuickSystem() { xdotool({"keyup", "ctrl", "alt"}); }
 
     void setEnabled(bool enabled) {
-        AppSettings settings = fixture.model->settings();
+        AppSettings settings = fixture.model->state().settings();
         settings.quickTerminalEnabled = enabled;
-        fixture.model->setSettings(settings);
+        fixture.model->state().setSettings(settings);
     }
     bool pressHotKey() { return xdotool({"key", "--clearmodifiers", "ctrl+alt+grave"}); }
     bool shown() const { return quick->isVisible(); }
     RavWindow& window() const { return *quick->controller()->window(); }
     TerminalSession* shell() const {
         WindowState* state = quick->state();
-        return state ? fixture.model->session(testing::firstPane(*state)) : nullptr;
+        return state ? fixture.model->panes().session(testing::firstPane(*state)) : nullptr;
     }
     bool typeLine(const std::string& text) {
         return xdotool({"type", "--delay", "20", QString::fromStdString(text)}) && xdotool({"key", "Return"});

@@ -112,9 +112,9 @@ struct QuickFixture : WindowFixture {
         auto owned = std::make_unique<QuickTerminalController>(*model);
         quick = owned.get();
         model->setQuickTerminal(std::move(owned));
-        AppSettings settings = model->settings();
+        AppSettings settings = model->state().settings();
         settings.quickTerminalEnabled = true;
-        model->setSettings(settings);
+        model->state().setSettings(settings);
     }
     // Runs the coalesced updates and lays the quick terminal's canvas out now.
     void settleQuick() {
@@ -137,17 +137,17 @@ TEST(QuickTerminal, OffscreenThereIsNoHotKeyButTheActionTogglesItAcrossTheTop) {
     ASSERT_NE(fixture.quick->state(), nullptr);
     EXPECT_TRUE(fixture.quick->isVisible());
     EXPECT_TRUE(fixture.quick->state()->isQuickTerminal());
-    EXPECT_EQ(fixture.model->windows().size(), 1u); // kept out of the model's windows
+    EXPECT_EQ(fixture.model->windows().list().size(), 1u); // kept out of the model's windows
     EXPECT_EQ(fixture.quick->state()->controller(), nullptr);
     EXPECT_EQ(fixture.quick->controller()->frame(), (Rect{0, 580, 1600, 420})); // 0.42 of 1000 points
     EXPECT_TRUE(fixture.quick->controller()->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(fixture.quick->controller()->window()->windowFlags().testFlag(Qt::Tool));
 
     // Full opacity still leaves the quick terminal's backdrop at 0.97.
-    AppSettings settings = fixture.model->settings();
+    AppSettings settings = fixture.model->state().settings();
     settings.backgroundOpacity = 1.0;
     settings.chromeMaterial = ChromeMaterial::solid;
-    fixture.model->setSettings(settings);
+    fixture.model->state().setSettings(settings);
     fixture.quick->controller()->rootView()->syncNow();
     EXPECT_DOUBLE_EQ(fixture.quick->controller()->rootView()->backdrop()->layers().tintOpacity, 0.97);
     WindowFixture::rootOf(*fixture.workspace).syncNow();
@@ -165,7 +165,7 @@ TEST(QuickTerminal, ItKeepsItsShellBetweenShowingsAndStartsANewOneAfterItsLastTa
     fixture.settleQuick();
     const PaneID pane = testing::firstPane(state);
     ASSERT_TRUE(testing::waitRunning(*fixture.model, pane));
-    TerminalSession& shell = *fixture.model->session(pane);
+    TerminalSession& shell = *fixture.model->panes().session(pane);
     ASSERT_TRUE(waitUntil([&] { return !shell.bufferText().empty(); }));
     shell.send("echo quick-marker-$((6*7))\r");
     ASSERT_TRUE(waitUntil([&] { return testing::contains(shell.bufferText(), "quick-marker-42\n"); }));
@@ -173,11 +173,11 @@ TEST(QuickTerminal, ItKeepsItsShellBetweenShowingsAndStartsANewOneAfterItsLastTa
     fixture.model->perform(AppAction::toggleQuickTerminal);
     fixture.model->perform(AppAction::toggleQuickTerminal);
     EXPECT_EQ(fixture.quick->state(), &state);
-    EXPECT_EQ(fixture.model->session(pane), &shell);
+    EXPECT_EQ(fixture.model->panes().session(pane), &shell);
     EXPECT_TRUE(testing::contains(shell.bufferText(), "quick-marker-42\n"));
 
     // Its search is counted after every workspace window's.
-    EXPECT_EQ(fixture.model->windowContaining(pane), &state);
+    EXPECT_EQ(fixture.model->windows().windowContaining(pane), &state);
 
     fixture.model->closeTab(state.tabs().front().id, state, true);
     EXPECT_EQ(fixture.quick->state(), nullptr);

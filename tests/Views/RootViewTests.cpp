@@ -103,9 +103,9 @@ TEST(WindowRoot, BottomInsetOnlyWithoutStatusAndSearchBars) {
     search->setMinimumHeight(30);
     root.setSearchBar(search);
     state.setInspector(InspectorKind::assistant);
-    AppSettings settings = fixture.model->settings();
+    AppSettings settings = fixture.model->state().settings();
     settings.showStatusBar = false;
-    fixture.model->setSettings(settings);
+    fixture.model->state().setSettings(settings);
     settle(root);
     EXPECT_TRUE(root.layoutResult().bottomInset);
     EXPECT_EQ(root.layoutResult().inspectorCard->bottom() + 1, root.height() - 6);
@@ -118,7 +118,7 @@ TEST(WindowRoot, BottomInsetOnlyWithoutStatusAndSearchBars) {
 
     state.setSearchVisible(false);
     settings.showStatusBar = true;
-    fixture.model->setSettings(settings);
+    fixture.model->state().setSettings(settings);
     settle(root);
     EXPECT_FALSE(root.layoutResult().bottomInset);
     ASSERT_TRUE(root.layoutResult().status.has_value());
@@ -134,7 +134,7 @@ TEST(WindowRoot, BannerThenStorageWarningFourPointsApartAndDismiss) {
     EXPECT_EQ(mainRowTopWithout, root.layoutResult().titleRow->bottom() + 1);
 
     state.setBanner(Banner::make(Banner::Style::error, "Could not save: disk full"));
-    fixture.model->addStorageWarning("The hosts file could not be read");
+    fixture.model->state().addStorageWarning("The hosts file could not be read");
     settle(root);
     const std::vector<QRect>& rows = root.layoutResult().banners;
     ASSERT_EQ(rows.size(), 2u);
@@ -174,15 +174,15 @@ TEST(WindowRoot, PaletteDimsByThemeAndAClickClosesItAndRefocusesTheTerminal) {
     for (const Case& c : {Case{AppearanceMode::dark, 0.28}, Case{AppearanceMode::light, 0.14}}) {
         WindowFixture fixture;
         fixture.makeModel();
-        AppSettings settings = fixture.model->settings();
+        AppSettings settings = fixture.model->state().settings();
         settings.appearance = c.appearance;
         settings.ambientGradient = false;
         settings.chromeMaterial = ChromeMaterial::solid;
-        fixture.model->setSettings(settings);
+        fixture.model->state().setSettings(settings);
         WindowState& state = fixture.open();
         WindowRootView& root = WindowFixture::rootOf(state);
         // The pane's terminal sits in the canvas, as the canvas will put it.
-        TerminalSession* session = fixture.model->session(testing::firstPane(state));
+        TerminalSession* session = fixture.model->panes().session(testing::firstPane(state));
         ASSERT_NE(session, nullptr);
         session->view()->setParent(root.canvas());
         session->view()->setGeometry(0, 0, 200, 100);
@@ -215,9 +215,9 @@ TEST(WindowRoot, TabSwitchesAndNewBadgesMoveTheGlow) {
     state.setSelectedTabID(state.tabs()[1].id);
     EXPECT_EQ(root.ambientPhase(), start + 2); // a tab switch and the focused pane it brings
     const PaneID focused = *state.focusedPane();
-    fixture.model->setCompletions({{focused, CommandCompletion{Uuid::random(), "make", 30}}});
+    fixture.model->panes().setCompletions({{focused, CommandCompletion{Uuid::random(), "make", 30}}});
     EXPECT_EQ(root.ambientPhase(), start + 3);
-    fixture.model->setCompletions({});
+    fixture.model->panes().setCompletions({});
     EXPECT_EQ(root.ambientPhase(), start + 3);
 }
 

@@ -43,7 +43,7 @@ void run(TerminalSession& session, const std::string& command) {
 
 // The window's shell, started by its canvas, after it ran `command`.
 TerminalSession& shellWith(AppModel& model, WindowState& state, const std::string& command) {
-    TerminalSession& session = *model.session(*state.focusedPane());
+    TerminalSession& session = *model.panes().session(*state.focusedPane());
     EXPECT_TRUE(testing::waitRunning(model, *state.focusedPane()));
     EXPECT_TRUE(waitUntil([&] { return !session.bufferText().empty(); })) << "no prompt";
     run(session, command);
@@ -187,9 +187,9 @@ TEST(SearchBar, TheCountsMenuListsEveryWindowThenTheQuickTerminalAndOpensTheChos
     fixture.app.setQuickTerminal(std::move(quick));
     const PaneID quickPane = testing::firstPane(quickState);
     TerminalSession& quickShell =
-        *fixture.app.ensureSession(*quickState.selectedTab()->descriptor(quickPane));
+        *fixture.app.panes().ensureSession(*quickState.selectedTab()->descriptor(quickPane));
     quickShell.view()->resize(quickShell.view()->sizeForGrid(80, 24));
-    fixture.app.startIfNeeded(quickPane);
+    fixture.app.panes().startIfNeeded(quickPane);
     ASSERT_TRUE(waitUntil([&] { return !quickShell.bufferText().empty(); }));
     run(quickShell, "echo foo-quick");
 
@@ -233,9 +233,9 @@ TEST(SearchBar, ItSitsOnTheStatusBarOrSixPointsAboveTheWindowsBottomEdge) {
             .grab()
             .save(QString::fromLocal8Bit(folder) + "/search-bar.png");
 
-    AppSettings settings = fixture.app.settings();
+    AppSettings settings = fixture.app.state().settings();
     settings.showStatusBar = false;
-    fixture.app.setSettings(settings);
+    fixture.app.state().setSettings(settings);
     settle(fixture.state);
     root.syncNow();
     EXPECT_EQ(bar.height(), 2 * SearchBarView::margin + SearchBarView::rowHeight);

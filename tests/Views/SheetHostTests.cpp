@@ -76,12 +76,13 @@ TEST(SheetHost, ReturnRunsOnlyTheNamedDefaultButtonAndEscapeCancelsEverySheet) {
         {"rename tab", [](SheetWindowFixture& f) { f.app.requestRenameTab(f.state.tabs()[0].id, f.state); },
          true},
         {"save workspace", [](SheetWindowFixture& f) { f.app.requestSaveWorkspace(f.state); }, true},
-        {"paste", [](SheetWindowFixture& f) { f.app.shouldPasteImmediately("one\ntwo\n", f.first, true); },
+        {"paste",
+         [](SheetWindowFixture& f) { f.app.panes().shouldPasteImmediately("one\ntwo\n", f.first, true); },
          true},
         {"broadcast",
          [](SheetWindowFixture& f) {
              testing::split(f.app, f.state, f.first, SplitAxis::horizontal);
-             f.app.requestBroadcastToggle(f.state);
+             f.app.broadcast().requestToggle(f.state);
          },
          false},
         {"command",
@@ -119,11 +120,11 @@ TEST(SheetHost, ReturnRunsOnlyTheNamedDefaultButtonAndEscapeCancelsEverySheet) {
 
 TEST(SheetHost, ClosingGivesTheKeyboardBackToTheFocusedPane) {
     SheetWindowFixture fixture;
-    QWidget* terminal = fixture.app.session(fixture.first)->view();
+    QWidget* terminal = fixture.app.panes().session(fixture.first)->view();
     const std::vector<std::pair<std::string, std::function<void()>>> sheets = {
         {"rename", [&] { fixture.app.requestRenamePane(fixture.first, fixture.state); }},
         {"save", [&] { fixture.app.requestSaveWorkspace(fixture.state); }},
-        {"paste", [&] { fixture.app.shouldPasteImmediately("a\nb", fixture.first, true); }},
+        {"paste", [&] { fixture.app.panes().shouldPasteImmediately("a\nb", fixture.first, true); }},
         {"clipboard",
          [&] {
              fixture.state.setSheet(SheetKind{SheetKind::ClipboardWrite{"x", "vim"}});
@@ -154,7 +155,7 @@ TEST(SheetHost, NothingBehindASheetTakesInputButTheApplicationsActionsWork) {
 
     // A click and a drop where the terminal is land on the dim layer.
     QWidget& window = testing::WindowFixture::windowOf(fixture.state);
-    QWidget* terminal = fixture.app.session(fixture.first)->view();
+    QWidget* terminal = fixture.app.panes().session(fixture.first)->view();
     const QPoint inTerminal =
         terminal->mapTo(&window, QPoint(terminal->width() / 2, terminal->height() - 10));
     QWidget* hit = window.childAt(inTerminal);
@@ -172,7 +173,7 @@ TEST(SheetHost, NothingBehindASheetTakesInputButTheApplicationsActionsWork) {
     new WindowActions(window, &fixture.state, &fixture.app, MenuCommands{});
     QCoreApplication::processEvents();
     const auto shortcut = [&](AppAction action) -> QAction* {
-        const QKeySequence chord = toQKeySequence(*AppActions::chord(action, fixture.app.settings()));
+        const QKeySequence chord = toQKeySequence(*AppActions::chord(action, fixture.app.state().settings()));
         for (QAction* each : window.actions())
             if (each->shortcut() == chord)
                 return each;
@@ -188,7 +189,7 @@ TEST(SheetHost, NothingBehindASheetTakesInputButTheApplicationsActionsWork) {
     ASSERT_NE(newWindow, nullptr);
     EXPECT_TRUE(newWindow->isEnabled());
     newWindow->trigger();
-    EXPECT_EQ(fixture.app.windows().size(), 2u);
+    EXPECT_EQ(fixture.app.windows().list().size(), 2u);
 
     fixture.state.setSheet(std::nullopt);
     ASSERT_TRUE(fixture.run(fixture.first, "echo after$((4+4))", "after8"));

@@ -91,9 +91,9 @@ struct RunningWindow {
         model = fixture.model.get();
         shell.actions = new WindowActions(WindowFixture::windowOf(*state), state, model, MenuCommands{});
         model->setShell(&shell);
-        AppSettings settings = model->settings();
+        AppSettings settings = model->state().settings();
         settings.clipboardWrite = ClipboardAccess::ask;
-        model->setSettings(settings);
+        model->state().setSettings(settings);
         for (int more = 1; more < panes; ++more)
             testing::split(*model, *state, state->allPanes().back(), SplitAxis::horizontal);
         window = &WindowFixture::windowOf(*state);
@@ -111,9 +111,10 @@ struct RunningWindow {
 
     SheetHost& host() const { return *WindowFixture::rootOf(*state).findChild<SheetHost*>(); }
     bool press(AppAction action) {
-        return xdotool({"key", xdotoolKeys(toQKeySequence(*AppActions::chord(action, model->settings())))});
+        return xdotool(
+            {"key", xdotoolKeys(toQKeySequence(*AppActions::chord(action, model->state().settings())))});
     }
-    std::string screen(const PaneID& pane) const { return model->session(pane)->bufferText(); }
+    std::string screen(const PaneID& pane) const { return model->panes().session(pane)->bufferText(); }
     bool shows(const PaneID& pane, const std::string& text) const {
         return waitUntil([&] { return testing::contains(screen(pane), text); });
     }
@@ -174,7 +175,7 @@ TEST(SheetSystem, EverySheetInBothThemes) {
     snippet.name = "List a folder";
     snippet.note = "Shows hidden files too.";
     snippet.templateText = "ls -la {{dir:/tmp}} | head -n {{lines:20}}";
-    model.setSnippets({snippet});
+    model.state().setSnippets({snippet});
     SSHHostProfile host;
     host.id = Uuid::random();
     host.label = "build box";
@@ -185,7 +186,7 @@ TEST(SheetSystem, EverySheetInBothThemes) {
     other.label = "web";
     other.host = "127.0.0.6";
     other.group.reset();
-    model.setManualHosts({host, other});
+    model.state().setManualHosts({host, other});
 
     CommandConfirmation command;
     command.title = "Run this suggested command?";
@@ -193,12 +194,13 @@ TEST(SheetSystem, EverySheetInBothThemes) {
                                              "/tmp", std::nullopt, false);
     command.targetDescription = "~/src";
     const std::vector<std::pair<std::string, std::function<void()>>> sheets = {
-        {"paste", [&] { model.shouldPasteImmediately("echo one\n\x1b[201~sudo rm -rf /\n", pane, true); }},
+        {"paste",
+         [&] { model.panes().shouldPasteImmediately("echo one\n\x1b[201~sudo rm -rf /\n", pane, true); }},
         {"rename-pane", [&] { model.requestRenamePane(pane, state); }},
         {"rename-tab", [&] { model.requestRenameTab(state.tabs()[0].id, state); }},
         {"snippet", [&] { model.requestSnippet(snippet.id, std::nullopt, state); }},
         {"host-editor", [&] { model.requestHostEditor(host, state); }},
-        {"broadcast", [&] { model.requestBroadcastToggle(state); }},
+        {"broadcast", [&] { model.broadcast().requestToggle(state); }},
         {"command", [&] { state.setSheet(SheetKind{SheetKind::CommandConfirm{command}}); }},
         {"clipboard",
          [&] {
@@ -208,9 +210,9 @@ TEST(SheetSystem, EverySheetInBothThemes) {
         {"fleet", [&] { model.requestFleetPicker(state); }},
     };
     for (const AppearanceMode mode : {AppearanceMode::dark, AppearanceMode::light}) {
-        AppSettings settings = model.settings();
+        AppSettings settings = model.state().settings();
         settings.appearance = mode;
-        model.setSettings(settings);
+        model.state().setSettings(settings);
         for (const auto& [name, ask] : sheets) {
             ask();
             testing::settle(state);

@@ -43,14 +43,14 @@ struct SheetWindowFixture : WindowFixture {
     }
     void type(const QString& text) { QTest::keyClicks(keyboard(), text); }
     void chord(AppAction action) {
-        const auto bound = AppActions::chord(action, app.settings());
+        const auto bound = AppActions::chord(action, app.state().settings());
         ASSERT_TRUE(bound) << caseText(action);
         QTest::keySequence(keyboard(), toQKeySequence(*bound));
     }
-    std::string screen(const PaneID& pane) { return app.session(pane)->bufferText(); }
+    std::string screen(const PaneID& pane) { return app.panes().session(pane)->bufferText(); }
     // Runs a line in the pane's shell as typed input and waits for what it prints.
     bool run(const PaneID& pane, const std::string& line, const std::string& printed) {
-        app.session(pane)->view()->typeText(line + "\r");
+        app.panes().session(pane)->view()->typeText(line + "\r");
         return waitUntil([&] { return contains(screen(pane), printed); });
     }
 

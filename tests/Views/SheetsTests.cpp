@@ -88,13 +88,13 @@ TEST(Sheets, RenamingAndSavingKeepTheTextAsTypedAndBlankMeansNone) {
             fixture.press(Qt::Key_Return);
             EXPECT_FALSE(fixture.state.sheet()) << which << ": the sheet closes either way";
         }
-        const auto* pane = fixture.app.descriptor(fixture.first);
+        const auto* pane = fixture.app.windows().descriptor(fixture.first);
         ASSERT_NE(pane, nullptr);
         // OK without editing stores the shown title as the custom title.
         const std::optional<std::string> expectedPane = c.typed ? c.customTitle : std::optional(shownPane);
         EXPECT_EQ(pane->customTitle, expectedPane);
         std::vector<std::string> saved;
-        for (const WorkspaceSnapshot& workspace : fixture.app.savedWorkspaces())
+        for (const WorkspaceSnapshot& workspace : fixture.app.state().savedWorkspaces())
             saved.push_back(workspace.name);
         EXPECT_EQ(saved, c.saved);
         fixture.app.terminateAllSessions();
@@ -134,8 +134,9 @@ struct CapturingPane {
         fixture = std::make_unique<SheetWindowFixture>(std::vector<TabModel>{TabModel::single(pane)},
                                                        std::move(clipboard));
         EXPECT_TRUE(waitUntil([&] { return testing::contains(fixture->screen(fixture->first), "ready"); }));
-        EXPECT_TRUE(waitUntil(
-            [&] { return fixture->app.session(fixture->first)->view()->bracketedPasteMode() == bracketed; }));
+        EXPECT_TRUE(waitUntil([&] {
+            return fixture->app.panes().session(fixture->first)->view()->bracketedPasteMode() == bracketed;
+        }));
     }
     bool receives(const std::string& bytes) {
         return waitUntil([&] { return fileText(capture) == bytes; });
@@ -164,7 +165,7 @@ TEST(Sheets, ThePasteButtonsSendWhatTheyName) {
         CapturingPane pane(c.bracketed);
         SheetWindowFixture& fixture = *pane.fixture;
         // A drop, so the text the user saw is what is sent whatever the clipboard holds.
-        EXPECT_FALSE(fixture.app.shouldPasteImmediately(text, fixture.first, true));
+        EXPECT_FALSE(fixture.app.panes().shouldPasteImmediately(text, fixture.first, true));
         auto* sheet = fixture.shown<PasteConfirmationSheet>();
         ASSERT_NE(sheet, nullptr);
         ASSERT_NE(sheet->pasteButton(), nullptr);
@@ -185,7 +186,7 @@ TEST(Sheets, APasteFromAnUnchangedClipboardIsTheViewsOwnAndAChangedOneSendsTheRe
         CapturingPane pane(false, std::make_shared<SystemClipboard>());
         SheetWindowFixture& fixture = *pane.fixture;
         QGuiApplication::clipboard()->setText(QStringLiteral("one\ntwo"));
-        fixture.app.session(fixture.first)->view()->paste();
+        fixture.app.panes().session(fixture.first)->view()->paste();
         auto* sheet = fixture.shown<PasteConfirmationSheet>();
         ASSERT_NE(sheet, nullptr);
         if (changed)
@@ -265,9 +266,9 @@ TEST(Sheets, TheCommandSheetShowsTheAnalysersVerdictAndAsksForThePhrase) {
 TEST(Sheets, BroadcastListsEveryPaneAndOnlyItsButtonStartsIt) {
     SheetWindowFixture fixture;
     const PaneID second = testing::split(fixture.app, fixture.state, fixture.first, SplitAxis::horizontal);
-    PaneDescriptor ssh = fixture.app.newPaneDescriptor(SessionKind::ssh("127.0.0.9"), second);
+    PaneDescriptor ssh = fixture.app.windows().newPaneDescriptor(SessionKind::ssh("127.0.0.9"), second);
     fixture.state.updateTab(0, [&](TabModel& tab) { tab.split(second, SplitAxis::vertical, ssh, false); });
-    fixture.app.requestBroadcastToggle(fixture.state);
+    fixture.app.broadcast().requestToggle(fixture.state);
     auto* sheet = fixture.shown<BroadcastConfirmSheet>();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->title()->text(), "Broadcast input to 3 sessions?");
@@ -303,12 +304,12 @@ TEST(Sheets, AHeldBroadcastLineRunsInTheOtherShellsOnlyOnceApproved) {
         SheetWindowFixture fixture(std::vector<TabModel>{tab});
         for (const PaneDescriptor& pane : panes)
             ASSERT_TRUE(testing::waitRunning(fixture.app, pane.id));
-        fixture.app.enableBroadcast(fixture.state.tabs()[0].id, fixture.state);
+        fixture.app.broadcast().enable(fixture.state.tabs()[0].id, fixture.state);
         const auto victim = [&](std::size_t index) {
             return fs::exists(fs::path(*panes[index].workingDirectory) / "victim");
         };
 
-        fixture.app.session(panes[0].id)->view()->typeText("rm -rf victim\r");
+        fixture.app.panes().session(panes[0].id)->view()->typeText("rm -rf victim\r");
         ASSERT_TRUE(waitUntil([&] { return fixture.shown<CommandConfirmSheet>() != nullptr; }));
         auto* sheet = fixture.shown<CommandConfirmSheet>();
         EXPECT_EQ(sheet->title()->text(), "Send this command to 2 other sessions?");
@@ -320,7 +321,7 @@ TEST(Sheets, AHeldBroadcastLineRunsInTheOtherShellsOnlyOnceApproved) {
             fixture.press(Qt::Key_Escape);
             EXPECT_TRUE(waitUntil([&] { return !victim(0); })) << "the source ran its own line";
             // The targets' lines are erased: a harmless line after it runs alone.
-            fixture.app.session(panes[0].id)->view()->typeText("echo kept$((5+5))\r");
+            fixture.app.panes().session(panes[0].id)->view()->typeText("echo kept$((5+5))\r");
             for (std::size_t index : {1u, 2u})
                 EXPECT_TRUE(
                     waitUntil([&] { return testing::contains(fixture.screen(panes[index].id), "kept10"); }));
@@ -377,7 +378,7 @@ TEST(Sheets, TheSnippetSheetQuotesWhatIsTypedAndFallsBackToDefaults) {
     SheetWindowFixture fixture;
     test::forEachCase(cases, [&](const Case& c) {
         const Snippet used = snippet("Used", c.templateText);
-        fixture.app.setSnippets({used});
+        fixture.app.state().setSnippets({used});
         fixture.app.requestSnippet(used.id, std::nullopt, fixture.state);
         auto* sheet = fixture.shown<SnippetSheet>();
         ASSERT_NE(sheet, nullptr);
@@ -392,7 +393,7 @@ TEST(Sheets, TheSnippetSheetQuotesWhatIsTypedAndFallsBackToDefaults) {
 
     // A cleared field gives the default back.
     const Snippet used = snippet("Used", "ls {{dir:/tmp}}");
-    fixture.app.setSnippets({used});
+    fixture.app.state().setSnippets({used});
     fixture.app.requestSnippet(used.id, std::nullopt, fixture.state);
     auto* sheet = fixture.shown<SnippetSheet>();
     QTest::keyClicks(sheet->field("dir"), "x");
@@ -401,7 +402,7 @@ TEST(Sheets, TheSnippetSheetQuotesWhatIsTypedAndFallsBackToDefaults) {
     EXPECT_EQ(sheet->command(), "ls /tmp");
 
     // Deleted meanwhile: it says so, then goes.
-    fixture.app.setSnippets({});
+    fixture.app.state().setSnippets({});
     const QList<QLabel*> labels = fixture.host().sheet()->findChildren<QLabel*>();
     EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
                             [](QLabel* label) { return label->text() == "This snippet no longer exists."; }));
@@ -423,14 +424,14 @@ TEST(Sheets, ASnippetRunsOnlyOnceApprovedAndIsRecordedMasked) {
     };
     test::forEachCase(cases, [](const Case& c) {
         SheetWindowFixture fixture;
-        AppSettings settings = fixture.app.settings();
+        AppSettings settings = fixture.app.state().settings();
         settings.recordHistory = c.record;
         settings.privateMode = c.privateMode;
-        fixture.app.setSettings(settings);
+        fixture.app.state().setSettings(settings);
         const Snippet used = snippet(
             "Token",
             "echo ran{{n:$((6+6))}} ghp_abcdefghijklmnopqrstuvwxyz0123456789 >/dev/null; echo ok$((7+7))");
-        fixture.app.setSnippets({used});
+        fixture.app.state().setSnippets({used});
         fixture.app.requestSnippet(used.id, std::nullopt, fixture.state);
         auto* sheet = fixture.shown<SnippetSheet>();
         ASSERT_NE(sheet, nullptr);
@@ -444,7 +445,7 @@ TEST(Sheets, ASnippetRunsOnlyOnceApprovedAndIsRecordedMasked) {
             QTest::keyClicks(phrase, phrase->placeholderText());
         confirm->runButton()->click();
         EXPECT_TRUE(waitUntil([&] { return testing::contains(fixture.screen(fixture.first), "ok14"); }));
-        const std::vector<HistoryEntry> entries = fixture.app.stores().history.entries();
+        const std::vector<HistoryEntry> entries = fixture.app.state().stores().history.entries();
         ASSERT_EQ(entries.size(), c.entries);
         if (!entries.empty()) {
             EXPECT_EQ(entries[0].source, "snippet");
@@ -459,7 +460,7 @@ TEST(Sheets, AnInsertedSnippetRunsNothingAndATargetIsNeeded) {
     const fs::path folder = fixture.home();
     const Snippet twoLines = snippet("Two", "touch '" + (folder / "first").string() + "'\ntouch '" +
                                                 (folder / "second").string() + "'");
-    fixture.app.setSnippets({twoLines});
+    fixture.app.state().setSnippets({twoLines});
     fixture.app.requestSnippet(twoLines.id, std::nullopt, fixture.state);
     fixture.press(Qt::Key_Return); // "Insert at Prompt"
     EXPECT_FALSE(fixture.state.sheet());
@@ -511,12 +512,12 @@ TEST(Sheets, TheHostEditorChecksThePortAndTheHostAndStoresTheHostOnDisk) {
         if (c.error) {
             EXPECT_EQ(sheet->errorLabel()->text().toStdString(), *c.error);
             EXPECT_TRUE(fixture.state.sheet());
-            EXPECT_TRUE(fixture.app.manualHosts().empty());
+            EXPECT_TRUE(fixture.app.state().manualHosts().empty());
             return;
         }
         EXPECT_FALSE(fixture.state.sheet());
-        ASSERT_EQ(fixture.app.manualHosts().size(), 1u);
-        const SSHHostProfile& host = fixture.app.manualHosts()[0];
+        ASSERT_EQ(fixture.app.state().manualHosts().size(), 1u);
+        const SSHHostProfile& host = fixture.app.state().manualHosts()[0];
         EXPECT_EQ(host.host, "127.0.0.2");
         EXPECT_EQ(host.label, " 127.0.0.2 ") << "an empty label takes the host as typed";
         EXPECT_EQ(host.port, c.stored);
@@ -535,7 +536,7 @@ TEST(Sheets, EditingAHostReplacesItAtTheEndAndAnEmptyHostIsRefused) {
     SSHHostProfile second = first;
     second.id = Uuid::random();
     second.label = "web";
-    fixture.app.setManualHosts({first, second});
+    fixture.app.state().setManualHosts({first, second});
     fixture.app.requestHostEditor(first, fixture.state);
     auto* sheet = fixture.shown<HostEditorSheet>();
     ASSERT_NE(sheet, nullptr);
@@ -547,11 +548,11 @@ TEST(Sheets, EditingAHostReplacesItAtTheEndAndAnEmptyHostIsRefused) {
     EXPECT_FALSE(sheet->errorLabel()->text().isEmpty()) << "the builder's empty-host sentence";
     QTest::keyClicks(host, "127.0.0.4");
     fixture.press(Qt::Key_Return);
-    ASSERT_EQ(fixture.app.manualHosts().size(), 2u);
-    EXPECT_EQ(fixture.app.manualHosts()[0].label, "web");
-    EXPECT_EQ(fixture.app.manualHosts()[1].id, first.id);
-    EXPECT_EQ(fixture.app.manualHosts()[1].host, "127.0.0.4");
-    EXPECT_FALSE(fixture.app.manualHosts()[1].isFavorite);
+    ASSERT_EQ(fixture.app.state().manualHosts().size(), 2u);
+    EXPECT_EQ(fixture.app.state().manualHosts()[0].label, "web");
+    EXPECT_EQ(fixture.app.state().manualHosts()[1].id, first.id);
+    EXPECT_EQ(fixture.app.state().manualHosts()[1].host, "127.0.0.4");
+    EXPECT_FALSE(fixture.app.state().manualHosts()[1].isFavorite);
 }
 
 TEST(Sheets, TheFleetPickerOpensTheTickedHostsInListOrder) {
@@ -566,7 +567,7 @@ TEST(Sheets, TheFleetPickerOpensTheTickedHostsInListOrder) {
             host.group = "racks";
         hosts.push_back(host);
     }
-    fixture.app.setManualHosts(hosts);
+    fixture.app.state().setManualHosts(hosts);
     fixture.app.requestFleetPicker(fixture.state);
     auto* sheet = fixture.shown<FleetPickerSheet>();
     ASSERT_NE(sheet, nullptr);
@@ -585,10 +586,10 @@ TEST(Sheets, TheFleetPickerOpensTheTickedHostsInListOrder) {
 
     fixture.press(Qt::Key_Return);
     EXPECT_FALSE(fixture.state.sheet());
-    ASSERT_EQ(fixture.app.windows().size(), 2u);
+    ASSERT_EQ(fixture.app.windows().list().size(), 2u);
     EXPECT_EQ(fixture.state.tabs().size(), 1u) << "the picker's window keeps its tabs";
     std::vector<std::string> opened;
-    for (const TabModel& tab : fixture.app.windows()[1]->tabs())
+    for (const TabModel& tab : fixture.app.windows().list()[1]->tabs())
         for (const PaneDescriptor& pane : tab.panes)
             if (const auto* ssh = std::get_if<SessionKind::Ssh>(&pane.kind.value))
                 opened.push_back(ssh->hostAlias);
@@ -606,7 +607,7 @@ TEST(Sheets, AnEmptyFleetPickerOnlyCancels) {
     EXPECT_FALSE(sheet->openButton()->isEnabled());
     fixture.press(Qt::Key_Escape);
     EXPECT_FALSE(fixture.state.sheet());
-    EXPECT_EQ(fixture.app.windows().size(), 1u);
+    EXPECT_EQ(fixture.app.windows().list().size(), 1u);
 }
 
 } // namespace

@@ -72,7 +72,7 @@ TEST_F(Sidebar, MergeMovesThePanesAndClosesTheOtherWindow) {
     const PaneID moved = testing::firstPane(*second);
     SidebarView& own = sidebarOf(*first);
     click(*own.mergeButton(second->id()));
-    ASSERT_EQ(model->windows().size(), 1u);
+    ASSERT_EQ(model->windows().list().size(), 1u);
     EXPECT_EQ(first->allPanes().size(), 2u);
     own.syncNow();
     EXPECT_EQ(own.windowHeaders(), (QStringList{"Window 1 \u00B7 this window"}));
@@ -90,8 +90,8 @@ TEST_F(Sidebar, AnotherWindowsRowActivatesThatWindowWithThePaneFocused) {
     click(*own.sessionRow(pane));
     EXPECT_EQ(target.focusedPane(), pane);
     EXPECT_TRUE(testing::waitUntil([&] { return windowOf(target).isActiveWindow(); }));
-    EXPECT_TRUE(
-        testing::waitUntil([&] { return windowOf(target).focusWidget() == model->session(pane)->view(); }));
+    EXPECT_TRUE(testing::waitUntil(
+        [&] { return windowOf(target).focusWidget() == model->panes().session(pane)->view(); }));
 }
 
 TEST_F(Sidebar, AHoveredRowStaysTheSameWidgetAcrossTicks) {
@@ -102,7 +102,7 @@ TEST_F(Sidebar, AHoveredRowStaysTheSameWidgetAcrossTicks) {
     testing::pointerEnters(*row);
     ASSERT_TRUE(row->isHovering());
     for (int tick = 0; tick < 3; ++tick) {
-        model->bumpTick();
+        model->panes().bumpTick();
         model->renamePane(pane, "renamed " + std::to_string(tick));
         own.syncNow();
     }
@@ -116,19 +116,19 @@ TEST_F(Sidebar, ALongJobShowsItsProgramThenPulsesOnceUnlessMotionIsReduced) {
         SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
         WindowFixture fixture;
         AppModel& app = fixture.makeModel();
-        AppSettings settings = app.settings();
+        AppSettings settings = app.state().settings();
         settings.motion = reduced ? MotionPreference::reduced : MotionPreference::system;
-        app.setSettings(settings);
+        app.state().setSettings(settings);
         WindowState& window = fixture.open();
         window.setSidebarVisible(true);
         const PaneID pane = testing::firstPane(window);
         SidebarView& sidebar = sidebarOf(window);
-        TerminalSession* session = app.session(pane);
+        TerminalSession* session = app.panes().session(pane);
         ASSERT_TRUE(testing::waitUntil([&] { return session->pid().has_value(); }));
         session->send("sleep 3\r");
         SessionRow* row = sidebar.sessionRow(pane);
         ASSERT_TRUE(testing::waitUntil([&] {
-            app.sampleSessions();
+            app.panes().sampleSessions();
             sidebar.syncNow();
             return row->content().activity == SessionActivity::busy && row->programText() == "sleep";
         }));
@@ -136,7 +136,7 @@ TEST_F(Sidebar, ALongJobShowsItsProgramThenPulsesOnceUnlessMotionIsReduced) {
         fixture.scheduler.advance(3s);
         ASSERT_TRUE(testing::waitUntil(
             [&] {
-                app.sampleSessions();
+                app.panes().sampleSessions();
                 sidebar.syncNow();
                 return row->content().activity == SessionActivity::idle && row->content().pulse.has_value();
             },
@@ -144,7 +144,7 @@ TEST_F(Sidebar, ALongJobShowsItsProgramThenPulsesOnceUnlessMotionIsReduced) {
         EXPECT_EQ(row->programText(), "");
         EXPECT_EQ(row->dot()->pulsesPlayed(), reduced ? 0 : 1);
         for (int tick = 0; tick < 3; ++tick) {
-            app.bumpTick();
+            app.panes().bumpTick();
             sidebar.syncNow();
         }
         EXPECT_EQ(row->dot()->pulsesPlayed(), reduced ? 0 : 1);
@@ -153,9 +153,9 @@ TEST_F(Sidebar, ALongJobShowsItsProgramThenPulsesOnceUnlessMotionIsReduced) {
 
 TEST_F(Sidebar, DeletingTheLastWorkspaceShowsThePlaceholderWithTheChordInForce) {
     openTwoWindows();
-    model->saveCurrentWorkspace("Desk");
-    ASSERT_EQ(model->savedWorkspaces().size(), 1u);
-    const Uuid saved = model->savedWorkspaces().front().id;
+    model->windows().saveCurrentWorkspace("Desk");
+    ASSERT_EQ(model->state().savedWorkspaces().size(), 1u);
+    const Uuid saved = model->state().savedWorkspaces().front().id;
     SidebarView& own = sidebarOf(*first);
     ASSERT_NE(own.workspaceRow(saved), nullptr);
     EXPECT_EQ(own.workspaceRow(saved)->title(), "Desk");
@@ -163,7 +163,7 @@ TEST_F(Sidebar, DeletingTheLastWorkspaceShowsThePlaceholderWithTheChordInForce) 
               "2 window(s), 2 session(s). Opens new processes in the saved layout.");
     EXPECT_TRUE(own.noWorkspaces()->isHidden());
     click(*own.deleteButton(saved));
-    EXPECT_TRUE(model->savedWorkspaces().empty());
+    EXPECT_TRUE(model->state().savedWorkspaces().empty());
     own.syncNow();
     EXPECT_EQ(own.workspaceRow(saved), nullptr);
     EXPECT_FALSE(own.noWorkspaces()->isHidden());
@@ -178,10 +178,10 @@ TEST_F(Sidebar, TheFleetPresetAsksForHostsAndOthersOpenWindows) {
     click(*own.presetRows()[1]); // SSH Fleet
     ASSERT_TRUE(first->sheet());
     EXPECT_EQ(first->sheet()->id(), "fleet");
-    EXPECT_EQ(model->windows().size(), 2u);
+    EXPECT_EQ(model->windows().list().size(), 2u);
     model->dismissSheet(*first);
     click(*own.presetRows()[5]); // 2 Panes
-    EXPECT_EQ(model->windows().size(), 3u);
+    EXPECT_EQ(model->windows().list().size(), 3u);
 }
 
 } // namespace

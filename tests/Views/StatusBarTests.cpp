@@ -59,23 +59,23 @@ int promptCount(const TerminalSession& session) {
 // sampled once.
 TerminalSession& startShell(WindowFixture& fixture, WindowState& state) {
     const PaneID pane = firstPane(state);
-    TerminalSession& session = *fixture.model->session(pane);
+    TerminalSession& session = *fixture.model->panes().session(pane);
     session.view()->resize(session.view()->sizeForGrid(80, 24));
     session.view()->show();
-    fixture.model->startIfNeeded(pane);
+    fixture.model->panes().startIfNeeded(pane);
     EXPECT_TRUE(waitUntil([&] { return session.status().isRunning() && !session.bufferText().empty(); }))
         << "the shell never printed its prompt";
     // A prompt of our own, whoever runs the tests.
     session.insertCommand("PS1='rv> '", true);
     EXPECT_TRUE(waitUntil([&] { return promptCount(session) == 1; })) << session.bufferText();
-    fixture.model->sampleSessions();
+    fixture.model->panes().sampleSessions();
     return session;
 }
 
 // Samples until `condition` holds: the job's process group shows up in /proc a moment after the command.
 bool sampleUntil(WindowFixture& fixture, const std::function<bool()>& condition) {
     return waitUntil([&] {
-        fixture.model->sampleSessions();
+        fixture.model->panes().sampleSessions();
         return condition();
     });
 }
@@ -152,10 +152,10 @@ TEST(StatusBar, ARunningJobShowsItsTimeLoadAndMemoryAndItsEndTheCompletion) {
     // The badge a finished job leaves, as the model records it.
     QObject::connect(&session, &TerminalSession::foregroundJobEnded,
                      [&](const std::string& name, double seconds) {
-                         if (model.completions().count(pane) == 0) {
-                             auto completions = model.completions();
+                         if (model.panes().completions().count(pane) == 0) {
+                             auto completions = model.panes().completions();
                              completions[pane] = CommandCompletion{Uuid::random(), name, seconds};
-                             model.setCompletions(std::move(completions));
+                             model.panes().setCompletions(std::move(completions));
                          }
                      });
 
@@ -165,7 +165,7 @@ TEST(StatusBar, ARunningJobShowsItsTimeLoadAndMemoryAndItsEndTheCompletion) {
                session.foregroundProcessName() == std::optional<std::string>("sleep");
     }));
     fixture.scheduler.advance(65s);
-    model.sampleSessions();
+    model.panes().sampleSessions();
     bar.syncNow();
     const Palette palette = WindowFixture::rootOf(state).currentPalette();
     EXPECT_EQ(textOf(bar, "Running task"), "sleep \u00B7 1m 5s");
@@ -197,7 +197,7 @@ TEST(StatusBar, ARunningJobShowsItsTimeLoadAndMemoryAndItsEndTheCompletion) {
     EXPECT_EQ(shownTexts(bar).at(2), "sleep ended \u00B7 1m 5s");
 
     // The badge goes: the capsule fades out and leaves the list at once.
-    model.setCompletions({});
+    model.panes().setCompletions({});
     bar.syncNow();
     EXPECT_EQ(bar.shownItem("Last command"), nullptr);
     ASSERT_TRUE(waitUntil([&] { return !capsule->isVisible(); }, 2s));
@@ -210,11 +210,11 @@ TEST(StatusBar, TheCompletionCapsuleScalesAsItFadesInUnlessMotionIsReduced) {
     const PaneID pane = firstPane(state);
     StatusBarView& bar = barOf(state);
     for (const MotionPreference motion : {MotionPreference::reduced, MotionPreference::system}) {
-        AppSettings settings = fixture.model->settings();
+        AppSettings settings = fixture.model->state().settings();
         settings.motion = motion;
-        fixture.model->setSettings(settings);
+        fixture.model->state().setSettings(settings);
         // A new badge each round: a replaced one comes in again from nothing.
-        fixture.model->setCompletions({{pane, CommandCompletion{Uuid::random(), "make", 3}}});
+        fixture.model->panes().setCompletions({{pane, CommandCompletion{Uuid::random(), "make", 3}}});
         bar.syncNow();
         const StatusItemView* capsule = bar.shownItem("Last command");
         ASSERT_NE(capsule, nullptr);
@@ -245,7 +245,7 @@ TEST(StatusBar, WithoutASessionTheBarIsBlankAtItsFullHeight) {
     startShell(fixture, state);
     StatusBarView& bar = barOf(state);
     ASSERT_FALSE(bar.shownItems().empty());
-    fixture.model->discardSession(firstPane(state));
+    fixture.model->panes().discardSession(firstPane(state));
     ASSERT_TRUE(waitUntil([&] { return bar.shownItems().empty(); }, 2s));
     EXPECT_TRUE(bar.content().blank);
     EXPECT_TRUE(bar.isVisible());
@@ -270,9 +270,9 @@ TEST(StatusBar, DensityChangesTheHeightAndNotTheContent) {
 
     for (const auto [density, height] :
          {std::pair{ChromeDensity::expanded, 28}, {ChromeDensity::compact, 24}}) {
-        AppSettings settings = fixture.model->settings();
+        AppSettings settings = fixture.model->state().settings();
         settings.density = density;
-        fixture.model->setSettings(settings);
+        fixture.model->state().setSettings(settings);
         ASSERT_TRUE(waitUntil([&] { return bar.height() == height; }, 2s)) << height;
         WindowFixture::rootOf(state).syncNow();
         EXPECT_EQ(bar.geometry().bottom(), WindowFixture::rootOf(state).height() - 1);
@@ -296,16 +296,16 @@ TEST(StatusBar, AnSshPaneShowsItsHostInTheAccentAndNoLocalDirectory) {
     WindowState& state = fixture.open(
         std::vector<TabModel>{tabOf(SessionKind::command("cat")), tabOf(SessionKind::ssh("loopback"))});
     const PaneID pane = state.tabs()[1].panes.front().id;
-    TerminalSession& session = *fixture.model->session(pane);
+    TerminalSession& session = *fixture.model->panes().session(pane);
     ASSERT_FALSE(session.status().isRunning());
     session.setRequest(
         LaunchRequest::program("/usr/bin/ssh", {"-F", sshd.file("ssh_config"), "-tt", "loopback"}));
     fixture.model->selectTab(state.tabs()[1].id, state);
-    fixture.model->startIfNeeded(pane);
+    fixture.model->panes().startIfNeeded(pane);
     session.send("echo linked-$((6*7))\r");
     ASSERT_TRUE(waitUntil([&] { return session.bufferText().find("linked-42") != std::string::npos; }, 20s))
         << session.bufferText();
-    fixture.model->sampleSessions();
+    fixture.model->panes().sampleSessions();
     ASSERT_TRUE(session.workingDirectory().has_value()); // the local ssh process's, never shown
 
     StatusBarView& bar = barOf(state);

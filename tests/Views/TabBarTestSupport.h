@@ -43,9 +43,9 @@ struct StripFixture : WindowFixture {
     }
 
     void changeSettings(const std::function<void(AppSettings&)>& change) {
-        AppSettings settings = model->settings();
+        AppSettings settings = model->state().settings();
         change(settings);
-        model->setSettings(settings);
+        model->state().setSettings(settings);
     }
 };
 

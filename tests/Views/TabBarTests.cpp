@@ -199,23 +199,23 @@ TEST(TabStrip, CustomizationMenuListsTheCandidatesAndWritesThroughTheSettings) {
     // Switched on, a candidate takes its candidate place, whatever the order of switching.
     entries[8]->toggle(); // Find
     entries[5]->toggle(); // Git Context
-    EXPECT_EQ(fixture.model->settings().toolbarItems,
+    EXPECT_EQ(fixture.model->state().settings().toolbarItems,
               (std::vector<std::string>{"splitRight", "splitDown", "commandPalette", "toggleAssistant",
                                         "toggleGit", "find"}));
     entries[1]->toggle(); // Split Right off
     EXPECT_EQ(
-        fixture.model->settings().toolbarItems,
+        fixture.model->state().settings().toolbarItems,
         (std::vector<std::string>{"splitDown", "commandPalette", "toggleAssistant", "toggleGit", "find"}));
 
     entries[17]->toggle();
-    EXPECT_EQ(fixture.model->settings().density, ChromeDensity::expanded);
+    EXPECT_EQ(fixture.model->state().settings().density, ChromeDensity::expanded);
     StripFixture::settle(state);
     EXPECT_EQ(StripFixture::barOf(state).height(), 52);
     entries[17]->toggle();
-    EXPECT_EQ(fixture.model->settings().density, ChromeDensity::compact);
+    EXPECT_EQ(fixture.model->state().settings().density, ChromeDensity::compact);
 
     entries[18]->trigger();
-    EXPECT_EQ(fixture.model->settings().toolbarItems, AppSettings::defaultToolbarItems());
+    EXPECT_EQ(fixture.model->state().settings().toolbarItems, AppSettings::defaultToolbarItems());
     // The stored record is what the window shows, so a new menu reads it back.
     std::unique_ptr<QMenu> again(StripFixture::barOf(state).makeCustomizationMenu(nullptr));
     EXPECT_FALSE(again->actions()[8]->isChecked());

@@ -69,15 +69,15 @@ TEST(TabItem, SubtitleNamesTheFinishedCommandTheEndedStatusOrTheProgramAndHost) 
 
     // 0: a finished command; 1: a shell running sleep; 2: a process that exited with 1;
     // 3: an ssh pane not started yet; 4: a pane whose session is gone.
-    model.setCompletions({{pane(0), CommandCompletion{Uuid::random(), "make", 125}}});
-    model.startIfNeeded(pane(1));
-    model.session(pane(1))->send("sleep 30\r");
-    model.startIfNeeded(pane(2));
-    model.discardSession(pane(4));
+    model.panes().setCompletions({{pane(0), CommandCompletion{Uuid::random(), "make", 125}}});
+    model.panes().startIfNeeded(pane(1));
+    model.panes().session(pane(1))->send("sleep 30\r");
+    model.panes().startIfNeeded(pane(2));
+    model.panes().discardSession(pane(4));
     ASSERT_TRUE(waitUntil([&] {
-        model.sampleSessions();
-        return model.session(pane(1))->foregroundProcessName() == "sleep" &&
-               model.session(pane(2))->status().kind == SessionStatus::Kind::exited;
+        model.panes().sampleSessions();
+        return model.panes().session(pane(1))->foregroundProcessName() == "sleep" &&
+               model.panes().session(pane(2))->status().kind == SessionStatus::Kind::exited;
     }));
     StripFixture::settle(state);
 
@@ -103,18 +103,19 @@ TEST(TabItem, SubtitleNamesTheFinishedCommandTheEndedStatusOrTheProgramAndHost) 
     EXPECT_EQ(StripFixture::itemOf(state, 4).activity(), SessionActivity::ended);
 
     // A completion speaks for the whole tab, whatever its focused pane shows.
-    model.setCompletions({{pane(1), CommandCompletion{Uuid::random(), "cargo", 3725}}});
+    model.panes().setCompletions({{pane(1), CommandCompletion{Uuid::random(), "cargo", 3725}}});
     StripFixture::settle(state);
     EXPECT_EQ(StripFixture::itemOf(state, 1).subtitleLabel()->text(), "cargo ended · 1h 2m");
     // The selected tab's shell runs (its pane is on screen): its own program, or "shell".
-    const std::string firstProgram = model.session(pane(0))->foregroundProcessName().value_or("shell");
+    const std::string firstProgram =
+        model.panes().session(pane(0))->foregroundProcessName().value_or("shell");
     EXPECT_EQ(StripFixture::itemOf(state, 0).subtitleLabel()->text(), QString::fromStdString(firstProgram));
 
     // The compact title bar has no subtitle line.
     fixture.changeSettings([](AppSettings& settings) { settings.density = ChromeDensity::compact; });
     StripFixture::settle(state);
     EXPECT_FALSE(StripFixture::itemOf(state, 1).subtitleLabel()->isVisible());
-    model.session(pane(1))->send("\x03");
+    model.panes().session(pane(1))->send("\x03");
 }
 
 TEST(TabItem, CloseButtonShowsOnlyWhileHoveredOrSelected) {
@@ -263,7 +264,7 @@ TEST(TabItem, ContextMenuRenamesDetachesAndClosesWhereItMay) {
     const TabID moved = two.tabs()[1].id;
     twoMenu->actions()[1]->trigger();
     EXPECT_EQ(two.tabs().size(), 1u);
-    EXPECT_EQ(fixture.model->windows().size(), 3u);
+    EXPECT_EQ(fixture.model->windows().list().size(), 3u);
 
     two.setIsQuickTerminal(true);
     two.setTabs({testing::shellTab(), testing::shellTab()});
@@ -283,7 +284,7 @@ TEST(TabItem, AccessibilityNamesTheTabItsActivityAndSelection) {
     AppModel& model = *fixture.model;
     fixture.model->renameTab(state.tabs()[0].id, state, "build");
     fixture.model->renameTab(state.tabs()[1].id, state, "logs");
-    model.discardSession(testing::firstPane(state, 1));
+    model.panes().discardSession(testing::firstPane(state, 1));
     StripFixture::settle(state);
 
     EXPECT_EQ(StripFixture::itemOf(state, 0).accessibleName(), "Tab build, idle");
@@ -297,14 +298,14 @@ TEST(TabItem, AccessibilityNamesTheTabItsActivityAndSelection) {
     EXPECT_FALSE(second->state().selected);
 
     const PaneID pane = testing::firstPane(state, 0);
-    model.startIfNeeded(pane);
-    model.session(pane)->send("sleep 30\r");
+    model.panes().startIfNeeded(pane);
+    model.panes().session(pane)->send("sleep 30\r");
     ASSERT_TRUE(waitUntil([&] {
-        model.sampleSessions();
+        model.panes().sampleSessions();
         StripFixture::settle(state);
         return StripFixture::itemOf(state, 0).accessibleName() == "Tab build, task running";
     }));
-    model.session(pane)->send("\x03");
+    model.panes().session(pane)->send("\x03");
 
     model.selectTab(state.tabs()[1].id, state);
     StripFixture::settle(state);
@@ -320,15 +321,16 @@ TEST(TabItem, DotPulsesOncePerCompletion) {
     ASSERT_EQ(dot.pulsesPlayed(), 0);
 
     const CommandCompletion finished{Uuid::random(), "make", 3};
-    model.setCompletions({{testing::firstPane(state, 1), finished}});
+    model.panes().setCompletions({{testing::firstPane(state, 1), finished}});
     StripFixture::settle(state);
     EXPECT_EQ(dot.pulsesPlayed(), 1);
-    model.bumpTick();
+    model.panes().bumpTick();
     StripFixture::settle(state);
     EXPECT_EQ(dot.pulsesPlayed(), 1) << "the same completion pulses once";
     EXPECT_EQ(StripFixture::itemOf(state, 0).dot()->pulsesPlayed(), 0) << "only its own tab pulses";
 
-    model.setCompletions({{testing::firstPane(state, 1), CommandCompletion{Uuid::random(), "make", 4}}});
+    model.panes().setCompletions(
+        {{testing::firstPane(state, 1), CommandCompletion{Uuid::random(), "make", 4}}});
     StripFixture::settle(state);
     EXPECT_EQ(dot.pulsesPlayed(), 2);
 }

@@ -32,7 +32,7 @@ TerminalContainerView* containerOf(WindowState& state, const PaneID& pane) {
 }
 
 bool notStarted(AppModel& model, const PaneID& pane) {
-    return model.session(pane)->status().kind == SessionStatus::Kind::notStarted;
+    return model.panes().session(pane)->status().kind == SessionStatus::Kind::notStarted;
 }
 
 TEST(TerminalHost, ABackgroundTabStartsNothingUntilItIsSelected) {
@@ -83,10 +83,10 @@ TEST(TerminalHost, AProcessStartsOnlyInAContainerStrictlyLargerThan60By30) {
         container->resize(c.size);
         container->show();
         QCoreApplication::processEvents();
-        EXPECT_EQ(model.session(pane)->status().isRunning(), c.starts);
+        EXPECT_EQ(model.panes().session(pane)->status().isRunning(), c.starts);
         // Growing past both limits starts it on the next layout.
         container->resize(100, 50);
-        EXPECT_TRUE(model.session(pane)->status().isRunning());
+        EXPECT_TRUE(model.panes().session(pane)->status().isRunning());
         RavTerminalView* view = container->hostedView();
         ASSERT_NE(view, nullptr);
         delete container;
@@ -98,17 +98,17 @@ TEST(TerminalHost, AProcessStartsOnlyInAContainerStrictlyLargerThan60By30) {
 TEST(TerminalHost, TheStartUpCommandRunsOnceAndOnlyInLocalShells) {
     WindowFixture fixture;
     AppModel& model = fixture.makeModel();
-    AppSettings settings = model.settings();
+    AppSettings settings = model.state().settings();
     settings.startupCommand = "echo ready-$((6*7))";
-    model.setSettings(settings);
+    model.state().setSettings(settings);
     WindowState& state =
         fixture.open(std::vector<TabModel>{testing::shellTab(), testing::tabOf(SessionKind::command("cat"))});
     settle(state);
     const PaneID shell = testing::firstPane(state, 0);
     const PaneID command = testing::firstPane(state, 1);
     ASSERT_TRUE(waitRunning(model, shell));
-    ASSERT_TRUE(
-        test::waitUntil([&] { return testing::contains(model.session(shell)->bufferText(), "ready-42"); }));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return testing::contains(model.panes().session(shell)->bufferText(), "ready-42"); }));
 
     // More layouts and fresh containers for the same pane send nothing more.
     for (int round = 0; round < 2; ++round) {
@@ -119,8 +119,8 @@ TEST(TerminalHost, TheStartUpCommandRunsOnceAndOnlyInLocalShells) {
     }
     ASSERT_TRUE(waitRunning(model, command));
     runFor(300ms);
-    EXPECT_EQ(occurrences(model.session(shell)->bufferText(), "ready-42"), 1);
-    EXPECT_FALSE(testing::contains(model.session(command)->bufferText(), "ready"));
+    EXPECT_EQ(occurrences(model.panes().session(shell)->bufferText(), "ready-42"), 1);
+    EXPECT_FALSE(testing::contains(model.panes().session(command)->bufferText(), "ready"));
 }
 
 TEST(TerminalHost, TheTerminalKeepsItsMarginsAndAtLeastOnePoint) {
@@ -190,12 +190,12 @@ TEST(TerminalHost, APaneMovedToAnotherWindowKeepsItsViewAndTextAndSeesItsNewSize
     const PaneID moved = testing::firstPane(first);
     const PaneID middle = split(model, first, moved, SplitAxis::horizontal);
     split(model, first, middle, SplitAxis::horizontal);
-    WindowState& second = *model.openWindow();
+    WindowState& second = *model.windows().openWindow();
     const PaneID target = testing::firstPane(second);
     settle(first);
     settle(second);
     ASSERT_TRUE(waitRunning(model, moved));
-    TerminalSession& session = *model.session(moved);
+    TerminalSession& session = *model.panes().session(moved);
     // The shell counts the size changes it is told of from here on.
     session.send("trap 'echo resized-$((2+3))' WINCH; echo marker-$((1+1))\r");
     ASSERT_TRUE(test::waitUntil([&] { return testing::contains(session.bufferText(), "marker-2"); }));
@@ -257,7 +257,7 @@ TEST(TerminalHost, AdoptingTakesNoFocusFromThePaletteASheetOrATextField) {
         auto* container = new TerminalContainerView(pane, model, &root);
         container->resize(200, 100);
         container->show();
-        QWidget* expected = c.takesFocus ? model.session(pane)->view() : before;
+        QWidget* expected = c.takesFocus ? model.panes().session(pane)->view() : before;
         EXPECT_EQ(WindowFixture::windowOf(state).focusWidget(), expected);
         // A resize is a layout, never a reason to take the keyboard.
         other->setFocus();
@@ -273,8 +273,8 @@ TEST(TerminalHost, ZoomTabSwitchesAndClosingTheWindowAPaneLeftNeverDeleteALiveVi
     const PaneID kept = testing::firstPane(first, 0);
     const PaneID other = split(model, first, kept, SplitAxis::horizontal);
     settle(first);
-    QPointer<RavTerminalView> keptView = model.session(kept)->view();
-    QPointer<RavTerminalView> otherView = model.session(other)->view();
+    QPointer<RavTerminalView> keptView = model.panes().session(kept)->view();
+    QPointer<RavTerminalView> otherView = model.panes().session(other)->view();
 
     model.perform(AppAction::zoomPane, &first); // zooms `other`, the focused pane
     settle(first);
@@ -294,25 +294,25 @@ TEST(TerminalHost, ZoomTabSwitchesAndClosingTheWindowAPaneLeftNeverDeleteALiveVi
     EXPECT_EQ(containerOf(first, other)->hostedView(), otherView.data());
 
     // The pane leaves for a second window, whose own pane ends while its view is adopted.
-    WindowState& second = *model.openWindow();
+    WindowState& second = *model.windows().openWindow();
     const PaneID target = testing::firstPane(second);
     settle(second);
-    QPointer<RavTerminalView> targetView = model.session(target)->view();
+    QPointer<RavTerminalView> targetView = model.panes().session(target)->view();
     model.movePane(kept, DropEdge::left, target);
     settle(first);
     settle(second);
-    model.closeWindow(first, true);
+    model.windows().closeWindow(first, true);
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(keptView);
     EXPECT_EQ(containerOf(second, kept)->hostedView(), keptView.data());
-    EXPECT_TRUE(model.session(kept)->status().isRunning());
+    EXPECT_TRUE(model.panes().session(kept)->status().isRunning());
 
-    model.discardSession(target);
+    model.panes().discardSession(target);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(targetView.isNull());
     EXPECT_EQ(containerOf(second, target)->hostedView(), nullptr);
-    model.closeWindow(second, true);
+    model.windows().closeWindow(second, true);
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(keptView.isNull()) << "its session ended with the window";

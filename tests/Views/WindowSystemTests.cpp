@@ -161,8 +161,8 @@ TEST(WindowSystem, OurButtonsMaximiseMinimiseAndClose) {
                           std::chrono::milliseconds(3000)));
     QTest::qWait(300);
     ASSERT_TRUE(press(*window.buttons()->closeButton()));
-    EXPECT_TRUE(
-        waitUntil([&] { return subject.fixture.model->windows().empty(); }, std::chrono::milliseconds(3000)));
+    EXPECT_TRUE(waitUntil([&] { return subject.fixture.model->windows().list().empty(); },
+                          std::chrono::milliseconds(3000)));
 }
 
 // With a compositor, a half-opaque window lets the white window behind it show through; without one
@@ -188,12 +188,12 @@ TEST(WindowSystem, HalfOpacityShowsThroughOnlyWithACompositor) {
 
     WindowFixture fixture;
     fixture.makeModel();
-    AppSettings settings = fixture.model->settings();
+    AppSettings settings = fixture.model->state().settings();
     settings.appearance = AppearanceMode::dark;
     settings.backgroundOpacity = 0.5;
     settings.backgroundBlur = false;
     settings.ambientGradient = false;
-    fixture.model->setSettings(settings);
+    fixture.model->state().setSettings(settings);
     WindowState& state = fixture.open();
     RavWindow& window = WindowFixture::windowOf(state);
     window.setGeometry(200, 150, 800, 560);
@@ -207,7 +207,7 @@ TEST(WindowSystem, HalfOpacityShowsThroughOnlyWithACompositor) {
                             ->grabWindow(0, probe.x(), probe.y(), 1, 1)
                             .toImage()
                             .pixelColor(0, 0);
-    const TerminalTheme theme = fixture.model->theme();
+    const TerminalTheme theme = fixture.model->state().theme();
     const QColor tint = toQColor(theme.tintedChrome(fixture.model->accent(state.focusedPane()), 0.07));
     EXPECT_EQ(WindowFixture::controllerOf(state).isOpaque(), !expectCompositor);
     if (expectCompositor) {

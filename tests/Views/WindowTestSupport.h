@@ -21,7 +21,7 @@ struct WindowFixture : ModelFixture {
         if (!model) {
             makeModel();
         }
-        WindowState* state = model->openWindow(std::move(tabs));
+        WindowState* state = model->windows().openWindow(std::move(tabs));
         QCoreApplication::processEvents();
         return *state;
     }

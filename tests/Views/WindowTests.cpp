@@ -55,7 +55,8 @@ TEST(WorkspaceWindow, OurButtonsMaximiseMinimiseAndCloseThroughTheModel) {
 
     // No session is busy: the model closes the window without asking.
     emit window.buttons()->closeButton()->triggered();
-    ASSERT_TRUE(waitUntil([&] { return fixture.model->windows().empty(); }, std::chrono::milliseconds(2000)));
+    ASSERT_TRUE(
+        waitUntil([&] { return fixture.model->windows().list().empty(); }, std::chrono::milliseconds(2000)));
     EXPECT_TRUE(fixture.questions.empty());
 }
 
@@ -91,7 +92,7 @@ TEST(WorkspaceWindow, AnIdleWindowRepaintsNothingOnTheTick) {
     WindowFixture fixture;
     WindowState& state = fixture.open();
     RavWindow& window = WindowFixture::windowOf(state);
-    fixture.model->bumpTick();
+    fixture.model->panes().bumpTick();
     // Quiet first: the opening transitions have ended and the shell has drawn its prompt.
     ChromePaintCounter settling(window);
     ASSERT_TRUE(waitUntil([&] {
@@ -101,7 +102,7 @@ TEST(WorkspaceWindow, AnIdleWindowRepaintsNothingOnTheTick) {
     }));
     ChromePaintCounter counter(window);
     for (int tick = 0; tick < 3; ++tick) {
-        fixture.model->bumpTick();
+        fixture.model->panes().bumpTick();
         test::runFor(std::chrono::milliseconds(50));
     }
     EXPECT_EQ(counter.paints, 0) << counter.painted.join(QLatin1Char(' ')).toStdString();
@@ -118,7 +119,7 @@ TEST(WorkspaceWindow, TitleIsTheSelectedTabsOrRavlenAndIsSetOnce) {
     WindowState& state = fixture.open();
     RavWindow& window = WindowFixture::windowOf(state);
     // The tab's title follows its session; the root view asks for the title again on every tick.
-    fixture.model->bumpTick();
+    fixture.model->panes().bumpTick();
     const QString expected = QString::fromStdString(fixture.model->tabTitle(*state.selectedTab()));
     EXPECT_EQ(window.windowTitle(), expected);
     QSignalSpy titles(&window, &QWidget::windowTitleChanged);
@@ -133,8 +134,8 @@ TEST(WorkspaceWindow, ClosingWithABusySessionAsksAndDecliningKeepsTheWindow) {
     WindowFixture fixture;
     WindowState& state = fixture.open();
     const PaneID pane = testing::firstPane(state);
-    fixture.model->startIfNeeded(pane);
-    TerminalSession* session = fixture.model->session(pane);
+    fixture.model->panes().startIfNeeded(pane);
+    TerminalSession* session = fixture.model->panes().session(pane);
     ASSERT_NE(session, nullptr);
     ASSERT_TRUE(waitUntil([&] { return session->status().isRunning(); }));
     session->view()->typeText("sleep 30\r");
@@ -151,11 +152,12 @@ TEST(WorkspaceWindow, ClosingWithABusySessionAsksAndDecliningKeepsTheWindow) {
     EXPECT_EQ(fixture.questions.size(), 1u);
     EXPECT_EQ(fixture.questions.front().title, "Close this window?");
     EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(fixture.model->windows().size(), 1u);
+    EXPECT_EQ(fixture.model->windows().list().size(), 1u);
 
     fixture.answer = true;
     window.close();
-    ASSERT_TRUE(waitUntil([&] { return fixture.model->windows().empty(); }, std::chrono::milliseconds(5000)));
+    ASSERT_TRUE(
+        waitUntil([&] { return fixture.model->windows().list().empty(); }, std::chrono::milliseconds(5000)));
     EXPECT_EQ(fixture.questions.size(), 2u);
 }
 
@@ -166,18 +168,19 @@ TEST(WorkspaceWindow, DensityAndAppearanceKeepTheFrame) {
     window.setGeometry(120, 90, 900, 640);
     const QRect before = window.geometry();
     for (ChromeDensity density : {ChromeDensity::expanded, ChromeDensity::compact}) {
-        AppSettings settings = fixture.model->settings();
+        AppSettings settings = fixture.model->state().settings();
         settings.density = density;
-        fixture.model->setSettings(settings);
+        fixture.model->state().setSettings(settings);
         QCoreApplication::processEvents();
         EXPECT_EQ(window.geometry(), before) << "density " << static_cast<int>(density);
     }
     // The window's colours are the theme's.
-    EXPECT_EQ(window.palette().color(QPalette::Window), toQColor(fixture.model->theme().chromeBackground()));
+    EXPECT_EQ(window.palette().color(QPalette::Window),
+              toQColor(fixture.model->state().theme().chromeBackground()));
     // No compositor on this platform: the window stays opaque even at half opacity.
-    AppSettings translucent = fixture.model->settings();
+    AppSettings translucent = fixture.model->state().settings();
     translucent.backgroundOpacity = 0.5;
-    fixture.model->setSettings(translucent);
+    fixture.model->state().setSettings(translucent);
     EXPECT_TRUE(WindowFixture::controllerOf(state).isOpaque());
     EXPECT_FALSE(window.testAttribute(Qt::WA_TranslucentBackground));
 }
@@ -200,9 +203,9 @@ TEST(WorkspaceWindow, ButtonsHiddenAndShownAgainWithinTheFadeEndVisible) {
     ASSERT_TRUE(waitUntil([&] { return buttons.isHidden(); }, std::chrono::milliseconds(2000)));
 
     // Reduced motion: at once.
-    AppSettings settings = fixture.model->settings();
+    AppSettings settings = fixture.model->state().settings();
     settings.motion = MotionPreference::reduced;
-    fixture.model->setSettings(settings);
+    fixture.model->state().setSettings(settings);
     controller.setTrafficLights(true);
     EXPECT_TRUE(buttons.isVisible());
     controller.setTrafficLights(false);
@@ -239,9 +242,9 @@ TEST(WorkspaceWindow, TheFactoryMakesOneWindowPerModelWindow) {
     WindowState& first = fixture.open();
     WindowState& second = fixture.open();
     EXPECT_NE(WindowFixture::controllerOf(first).window(), WindowFixture::controllerOf(second).window());
-    fixture.model->removeWindow(first);
+    fixture.model->windows().removeWindow(first);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(fixture.model->windows().size(), 1u);
+    EXPECT_EQ(fixture.model->windows().list().size(), 1u);
     EXPECT_TRUE(WindowFixture::windowOf(second).isVisible());
 }
 

@@ -120,10 +120,10 @@ struct ModelFixture {
     // Local shells run /bin/sh, so the tests do not depend on the account's shell.
     AppModel& makeModel() {
         model = std::make_unique<AppModel>(environment);
-        AppSettings settings = model->settings();
+        AppSettings settings = model->state().settings();
         settings.shellPath = "/bin/sh";
         settings.loginShell = false;
-        model->setSettings(settings);
+        model->state().setSettings(settings);
         return *model;
     }
 

@@ -53,13 +53,13 @@ inline const char* const sleepMarker = "pane-that-moves";
 
 // Starts the pane's shell, prints a marker and leaves `sleep 300` in the foreground.
 inline std::optional<RunningPane> startSleeping(AppModel& model, const PaneID& pane) {
-    model.startIfNeeded(pane);
-    TerminalSession* session = model.session(pane);
+    model.panes().startIfNeeded(pane);
+    TerminalSession* session = model.panes().session(pane);
     if (!session)
         return std::nullopt;
     session->send(std::string("echo ") + sleepMarker + "-$((6*7)); sleep 300\r");
     const bool busy = waitUntil([&] {
-        model.sampleSessions();
+        model.panes().sampleSessions();
         return session->foregroundProcessName() == "sleep" &&
                contains(session->bufferText(), std::string(sleepMarker) + "-42");
     });
@@ -70,10 +70,10 @@ inline std::optional<RunningPane> startSleeping(AppModel& model, const PaneID& p
 
 // The same session object, process and text, with `sleep` still in the foreground.
 inline bool stillRunning(AppModel& model, const PaneID& pane, const RunningPane& before) {
-    TerminalSession* session = model.session(pane);
+    TerminalSession* session = model.panes().session(pane);
     if (session != before.session || session->pid() != before.pid || ::kill(before.pid, 0) != 0)
         return false;
-    model.sampleSessions();
+    model.panes().sampleSessions();
     return session->isBusy() && session->foregroundProcessName() == "sleep" &&
            session->bufferText() == before.text;
 }

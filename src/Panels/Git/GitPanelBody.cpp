@@ -11,7 +11,7 @@ Focus focusOf(const WindowState& state, const AppModel& model) {
         return {};
     Focus focus;
     focus.remoteHost = model.remoteHost(*pane);
-    if (const TerminalSession* session = model.session(*pane))
+    if (const TerminalSession* session = model.panes().session(*pane))
         focus.workingDirectory = session->workingDirectory();
     return focus;
 }

@@ -65,8 +65,8 @@ GitPanelView::GitPanelView(WindowState& state, AppModel& model, GitRunner runner
     repositoryView_->hide();
 
     const auto schedule = [this] { syncCall_.schedule(); };
-    connect(&model_, &AppModel::tickChanged, this, schedule);
-    connect(&model_, &AppModel::settingsChanged, this, schedule);
+    connect(&model_.panes(), &PaneSessions::tickChanged, this, schedule);
+    connect(&model_.state(), &AppState::settingsChanged, this, schedule);
     connect(&model_.git(), &GitContext::infosChanged, this, schedule);
     connect(&model_.git(), &GitContext::missingChanged, this, schedule);
     connect(&state_, &WindowState::tabsChanged, this, schedule);
@@ -163,7 +163,7 @@ void GitPanelView::syncNow() {
 
 void GitPanelView::sync() {
     syncCall_.cancel();
-    const Palette palette = panelPalette(model_);
+    const Palette palette = panelPalette(model_.state());
     if (palette != palette_ || !paletteApplied_) {
         palette_ = palette;
         paletteApplied_ = true;

@@ -1,14 +1,14 @@
 #include "Panels/Kit/PanelPalette.h"
 
-#include "AppCore/AppModel.h"
+#include "AppCore/AppState.h"
 
 #include <QWidget>
 
 namespace ravlen {
 
-Palette panelPalette(const AppModel& model) {
-    const TerminalTheme theme = model.theme();
-    return Palette{theme, model.settings().accentOverride.value_or(theme.accent)};
+Palette panelPalette(const AppState& state) {
+    const TerminalTheme theme = state.theme();
+    return Palette{theme, state.settings().accentOverride.value_or(theme.accent)};
 }
 
 QColor statusColour(const Palette& palette, StatusTone tone) {

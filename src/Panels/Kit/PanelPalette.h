@@ -1,5 +1,5 @@
 #pragma once
-// The colours every inspector panel draws with: the model's theme, with the accent the user chose in the
+// The colours every inspector panel draws with: the theme, with the accent the user chose in the
 // settings or else the theme's own; and the three status tones of the panels' dots and diff rows.
 
 #include "Views/Kit/Palette.h"
@@ -10,9 +10,9 @@ class QWidget;
 
 namespace ravlen {
 
-class AppModel;
+class AppState;
 
-Palette panelPalette(const AppModel& model);
+Palette panelPalette(const AppState& state);
 
 // Terminal colour 2, 3 or 1 on a light theme; 10, 11 or 9 on a dark one.
 enum class StatusTone { added, changed, removed };

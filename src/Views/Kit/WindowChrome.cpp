@@ -9,12 +9,12 @@ Palette windowPalette(const AppModel& model, const WindowState& window) {
 }
 
 Palette panePalette(const AppModel& model, const std::optional<PaneID>& pane) {
-    return Palette{model.theme(), model.accent(pane)};
+    return Palette{model.state().theme(), model.accent(pane)};
 }
 
-ChromeContext windowChrome(const AppModel& model) {
-    const TerminalTheme theme = model.theme();
-    return ChromeContext{model.motion(), model.settings().useLiquidGlass && !theme.isHighContrast};
+ChromeContext windowChrome(const AppState& state) {
+    const TerminalTheme theme = state.theme();
+    return ChromeContext{state.motion(), state.settings().useLiquidGlass && !theme.isHighContrast};
 }
 
 } // namespace ravlen

@@ -11,10 +11,11 @@
 namespace ravlen {
 
 class AppModel;
+class AppState;
 class WindowState;
 
 Palette windowPalette(const AppModel& model, const WindowState& window);
 Palette panePalette(const AppModel& model, const std::optional<PaneID>& pane);
-ChromeContext windowChrome(const AppModel& model);
+ChromeContext windowChrome(const AppState& state);
 
 } // namespace ravlen

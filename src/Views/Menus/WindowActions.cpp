@@ -110,7 +110,8 @@ WindowActions::WindowActions(QWidget& window, WindowState* state, AppModel* mode
     });
     fullScreen_ =
         addStandard("Enter Full Screen", DefaultChords::forCommand(StandardCommand::enterFullScreen), [this] {
-            if (WindowController* controller = state_ && model_ ? model_->controllerFor(*state_) : nullptr)
+            if (WindowController* controller =
+                    state_ && model_ ? model_->windows().controllerFor(*state_) : nullptr)
                 controller->toggleFullScreen();
         });
     raiseAll_ = addStandard("Raise All Windows", std::nullopt, command(commands_.raiseAll));
@@ -118,8 +119,8 @@ WindowActions::WindowActions(QWidget& window, WindowState* state, AppModel* mode
     refreshShortcuts();
     const auto scheduleValidation = [this] { validation_.schedule(); };
     if (model_) {
-        connect(model_, &AppModel::settingsChanged, this, scheduleValidation);
-        connect(model_, &AppModel::windowsChanged, this, scheduleValidation);
+        connect(&model_->state(), &AppState::settingsChanged, this, scheduleValidation);
+        connect(&model_->windows(), &AppWindows::windowsChanged, this, scheduleValidation);
     }
     if (state_) {
         for (auto signal : {&WindowState::tabsChanged, &WindowState::selectedTabIDChanged,
@@ -151,7 +152,7 @@ QAction* WindowActions::action(AppAction action) const {
 }
 
 void WindowActions::refreshShortcuts() {
-    const AppSettings settings = model_ ? model_->settings() : AppSettings();
+    const AppSettings settings = model_ ? model_->state().settings() : AppSettings();
     std::set<QKeySequence> taken;
     for (QAction* item : standard_) {
         for (const QKeySequence& sequence : item->shortcuts())
@@ -272,12 +273,13 @@ void WindowActions::openPreset(WorkspacePreset preset) {
     if (!model_)
         return;
     // The fleet needs its hosts first: the window the user works in asks for them.
-    WindowState* active = model_->activeWindowState();
+    WindowState* active = model_->windows().activeWindowState();
     if (preset == WorkspacePreset::sshFleet && active) {
         model_->requestFleetPicker(*active);
         return;
     }
-    model_->openPreset(preset, {}, ToolCommands::presetAgentPaths(preset, ToolLocator::shared()), nullptr);
+    model_->windows().openPreset(preset, {}, ToolCommands::presetAgentPaths(preset, ToolLocator::shared()),
+                                 nullptr);
 }
 
 QMenu* WindowActions::makeMainMenu(QWidget* parent) {

@@ -61,9 +61,9 @@ CommandPaletteView::CommandPaletteView(WindowState& state, AppModel& model, QWid
     buildLayout();
     syncPalette();
     syncRows();
-    for (auto signal : {&AppModel::settingsChanged, &AppModel::systemIsDarkChanged,
-                        &AppModel::increaseContrastChanged, &AppModel::reduceMotionChanged}) {
-        connect(&model_, signal, this, &CommandPaletteView::syncPalette);
+    for (auto signal : {&AppState::settingsChanged, &AppState::systemIsDarkChanged,
+                        &AppState::increaseContrastChanged, &AppState::reduceMotionChanged}) {
+        connect(&model_.state(), signal, this, &CommandPaletteView::syncPalette);
     }
     connect(&state_, &WindowState::paletteVisibleChanged, this, &CommandPaletteView::visibilityChanged);
     if (state_.paletteVisible())
@@ -244,7 +244,7 @@ void CommandPaletteView::showCount(bool shown) {
     if (shown)
         count_->show();
     Animations::run(*countFade_, countOpacity_->opacity(), shown ? 1.0 : 0.0,
-                    Animations::animation(model_.motion(), MotionSpec::snappy));
+                    Animations::animation(model_.state().motion(), MotionSpec::snappy));
 }
 
 void CommandPaletteView::syncRows() {
@@ -334,7 +334,7 @@ void CommandPaletteView::syncPalette() {
         caps->setThemePalette(palette_);
     for (PaletteRowView* row : rows_) {
         row->setThemePalette(palette_);
-        row->setMotion(model_.motion());
+        row->setMotion(model_.state().motion());
     }
     empty_->setThemePalette(palette_);
     for (QWidget* line : hairlines_) {

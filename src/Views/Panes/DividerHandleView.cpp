@@ -145,7 +145,7 @@ void DividerHandleView::mouseReleaseEvent(QMouseEvent* event) {
         dragging_ = false;
         lastTranslation_ = 0;
         activeMayHaveChanged();
-        model_.scheduleAutosave();
+        model_.windows().scheduleAutosave();
     }
 }
 
@@ -163,7 +163,7 @@ void DividerHandleView::activeMayHaveChanged() {
         return;
     }
     gripAnimation_->stop();
-    const MotionCurve curve = Animations::animation(model_.motion(), MotionSpec::snappy);
+    const MotionCurve curve = Animations::animation(model_.state().motion(), MotionSpec::snappy);
     if (!isVisible() || curve.durationMs <= 0) {
         gripOpacity_ = target;
         update();
@@ -179,7 +179,7 @@ void DividerHandleView::paintEvent(QPaintEvent*) {
     const bool sideBySide = handle_.axis == SplitAxis::horizontal;
     const double length = std::min(gripLengthShare * (sideBySide ? height() : width()), gripMaximumLength);
     QSizeF grip = sideBySide ? QSizeF(gripThickness, length) : QSizeF(length, gripThickness);
-    if (dragging_ && !model_.motion().reduced) {
+    if (dragging_ && !model_.state().motion().reduced) {
         grip *= draggedGripScale;
     }
     const QRectF shape(QPointF(width() - grip.width(), height() - grip.height()) / 2, grip);

@@ -28,9 +28,9 @@ PaneCanvasView::PaneCanvasView(WindowState& state, AppModel& model, QWidget* par
                         &WindowState::presentationModeChanged, &WindowState::broadcastTabsChanged}) {
         connect(&state_, signal, this, [this] { scheduleSync(); });
     }
-    for (auto signal : {&AppModel::settingsChanged, &AppModel::systemIsDarkChanged,
-                        &AppModel::increaseContrastChanged, &AppModel::reduceMotionChanged}) {
-        connect(&model_, signal, this, [this] { scheduleSync(); });
+    for (auto signal : {&AppState::settingsChanged, &AppState::systemIsDarkChanged,
+                        &AppState::increaseContrastChanged, &AppState::reduceMotionChanged}) {
+        connect(&model_.state(), signal, this, [this] { scheduleSync(); });
     }
     sync();
 }
@@ -138,7 +138,7 @@ void PaneCanvasView::reportBounds(const Rect& content) {
 void PaneCanvasView::replaceContent(bool animated) {
     QWidget* old = content_;
     if (animated) {
-        const Motion motion = model_.motion();
+        const Motion motion = model_.state().motion();
         SnapshotScale::leave(*old, SnapshotScale::tabSwitchScale, centre, motion,
                              Animations::easeOut(motion, tabSwitchSeconds));
     }
@@ -155,7 +155,7 @@ void PaneCanvasView::replaceContent(bool animated) {
         // Played once the new content is laid out, so the snapshot shows it.
         QTimer::singleShot(0, content_, [this, content = content_] {
             if (content == content_ && isVisible()) {
-                const Motion motion = model_.motion();
+                const Motion motion = model_.state().motion();
                 SnapshotScale::enter(*content, SnapshotScale::tabSwitchScale, centre, motion,
                                      Animations::easeOut(motion, tabSwitchSeconds));
             }
@@ -171,7 +171,7 @@ void PaneCanvasView::removePanes(const std::vector<PaneID>& kept, bool animated)
         }
         PaneView* gone = entry->second;
         if (animated) {
-            const Motion motion = model_.motion();
+            const Motion motion = model_.state().motion();
             SnapshotScale::leave(*gone, SnapshotScale::insertionScale, centre, motion,
                                  Animations::animation(motion, MotionSpec::smooth));
         }
@@ -203,7 +203,7 @@ void PaneCanvasView::placePanes(const std::vector<PaneID>& order,
         }
         view->raise();
     }
-    const Motion motion = model_.motion();
+    const Motion motion = model_.state().motion();
     for (PaneView* view : entering) {
         SnapshotScale::enter(*view, SnapshotScale::insertionScale, centre, motion,
                              Animations::animation(motion, MotionSpec::smooth));

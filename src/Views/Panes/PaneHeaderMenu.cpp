@@ -37,12 +37,12 @@ QMenu* make(const PaneID& pane, WindowState& window, AppModel& model, QWidget* p
         [pane](WindowState& target, AppModel& app) { app.requestRenamePane(pane, target); });
     add("Duplicate Session", true,
         [pane](WindowState& target, AppModel& app) { app.duplicatePane(pane, target); });
-    add("Restart Session", true, [pane](WindowState&, AppModel& app) { app.restartSession(pane); });
+    add("Restart Session", true, [pane](WindowState&, AppModel& app) { app.panes().restartSession(pane); });
     menu->addSeparator();
     add("Move Pane to New Tab", tabHasSeveralPanes(window, pane),
         [pane](WindowState& target, AppModel& app) { app.movePaneToNewTab(pane, target); });
     add("Move Pane to New Window", !window.isQuickTerminal(),
-        [pane](WindowState& target, AppModel& app) { app.detachPane(pane, target); });
+        [pane](WindowState& target, AppModel& app) { app.windows().detachPane(pane, target); });
     menu->addSeparator();
     add("Close Pane", true,
         [pane](WindowState& target, AppModel& app) { app.closePane(pane, target, false); });

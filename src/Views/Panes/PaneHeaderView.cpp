@@ -151,14 +151,15 @@ void PaneHeaderView::observe() {
     AppModel& model = *model_;
     WindowState& window = *window_;
     // Most ticks change nothing the header shows.
-    connect(&model, &AppModel::tickChanged, this, [this] {
+    connect(&model.panes(), &PaneSessions::tickChanged, this, [this] {
         if (tickFacts() != shownTickFacts_)
             scheduleSync();
     });
-    for (auto signal :
-         {&AppModel::settingsChanged, &AppModel::completionsChanged, &AppModel::systemIsDarkChanged,
-          &AppModel::increaseContrastChanged, &AppModel::reduceMotionChanged, &AppModel::windowsChanged})
-        connect(&model, signal, this, &PaneHeaderView::scheduleSync);
+    for (auto signal : {&AppState::settingsChanged, &AppState::systemIsDarkChanged,
+                        &AppState::increaseContrastChanged, &AppState::reduceMotionChanged})
+        connect(&model.state(), signal, this, &PaneHeaderView::scheduleSync);
+    connect(&model.panes(), &PaneSessions::completionsChanged, this, &PaneHeaderView::scheduleSync);
+    connect(&model.windows(), &AppWindows::windowsChanged, this, &PaneHeaderView::scheduleSync);
     connect(&window, &WindowState::tabsChanged, this, &PaneHeaderView::scheduleSync);
 }
 
@@ -177,7 +178,7 @@ void PaneHeaderView::sync() {
     syncCall_.cancel();
     if (!window_ || !model_)
         return;
-    sessionWatch_.watch(model_->session(pane_));
+    sessionWatch_.watch(model_->panes().session(pane_));
     const AppModel& model = *model_;
     const WindowState& window = *window_;
     shownTickFacts_ = tickFacts();
@@ -185,7 +186,7 @@ void PaneHeaderView::sync() {
     const auto index = window.tabIndex(pane_);
     const TabModel* tab = index ? &window.tabs().at(*index) : nullptr;
     focused_ = tab && tab->focusedPane == pane_;
-    setFixedHeight(heightFor(model.settings().density));
+    setFixedHeight(heightFor(model.state().settings().density));
 
     kindIcon_->setSymbol(PaneTexts::kindSymbol(model, pane_));
     title_->setFullText(QString::fromStdString(model.paneTitle(pane_)));
@@ -218,11 +219,12 @@ void PaneHeaderView::syncColours(const Palette& palette) {
 
 void PaneHeaderView::syncStatus(const Palette& palette) {
     // A completion badge that comes or goes (or is replaced by another) grows in or shrinks away.
-    const auto completion = model_->completions().find(pane_);
-    const std::optional<Uuid> completionID =
-        completion != model_->completions().end() ? std::optional(completion->second.id) : std::nullopt;
+    const auto completion = model_->panes().completions().find(pane_);
+    const std::optional<Uuid> completionID = completion != model_->panes().completions().end()
+                                                 ? std::optional(completion->second.id)
+                                                 : std::nullopt;
     const bool animateCompletion = completionID != shownCompletion_ && isVisible();
-    const Motion motion = model_->motion();
+    const Motion motion = model_->state().motion();
     const MotionCurve curve = Animations::animation(motion, MotionSpec::smooth);
     const QPointF centre(0.5, 0.5);
     if (animateCompletion && shownCompletion_)
@@ -235,7 +237,7 @@ void PaneHeaderView::syncStatus(const Palette& palette) {
     dot_->setVisible(status.kind == Kind::runningJob);
     flag_->setColour(palette.accent());
     dot_->setThemePalette(palette);
-    dot_->setChrome(ChromeContext{model_->motion(), true});
+    dot_->setChrome(ChromeContext{model_->state().motion(), true});
 
     const QString text = QString::fromStdString(status.text);
     statusText_->setText(text);
@@ -263,7 +265,7 @@ void PaneHeaderView::syncButtons() {
     zoom_->setHelp(zoomed ? QStringLiteral("Restore Panes") : QStringLiteral("Zoom Pane"));
     zoom_->setVisible(multi);
     fadeButtons(hovering_ || focused_);
-    const ChromeContext chrome{model_->motion(), true};
+    const ChromeContext chrome{model_->state().motion(), true};
     for (IconButton* button : {zoom_, close_}) {
         button->setThemePalette(palette_);
         button->setChrome(chrome);
@@ -280,7 +282,7 @@ void PaneHeaderView::fadeButtons(bool shown) {
     const double target = shown ? 1.0 : 0.0;
     if (shown)
         buttons_->show();
-    const MotionCurve motion = Animations::animation(model_->motion(), MotionSpec::snappy);
+    const MotionCurve motion = Animations::animation(model_->state().motion(), MotionSpec::snappy);
     if (!isVisible() || motion.durationMs <= 0) {
         setButtonsOpacity(target);
         buttons_->setVisible(shown);
@@ -298,8 +300,8 @@ void PaneHeaderView::paintEvent(QPaintEvent*) {
     if (!model_)
         return;
     QPainter painter(this);
-    painter.fillRect(rect(),
-                     toQColor(palette_.theme.elevatedSurface(), model_->settings().backgroundOpacity));
+    painter.fillRect(
+        rect(), toQColor(palette_.theme.elevatedSurface(), model_->state().settings().backgroundOpacity));
     painter.fillRect(QRect(0, height() - 1, width(), 1), palette_.hairline());
 }
 

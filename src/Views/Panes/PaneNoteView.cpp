@@ -56,19 +56,20 @@ PaneNoteView::PaneNoteView(const PaneID& pane, AppModel& model, QWidget* parent)
     connect(action_, &QPushButton::clicked, this, [this] {
         if (model_) {
             const PaneID pane = pane_;
-            model_->restartSession(pane);
+            model_->panes().restartSession(pane);
         }
     });
     connect(dismiss_, &IconButton::triggered, this, [this] {
         if (model_) {
             const PaneID pane = pane_;
-            model_->setPaneNote(pane, std::nullopt);
+            model_->panes().setPaneNote(pane, std::nullopt);
         }
     });
-    for (auto signal :
-         {&AppModel::paneNotesChanged, &AppModel::settingsChanged, &AppModel::windowsChanged,
-          &AppModel::systemIsDarkChanged, &AppModel::increaseContrastChanged, &AppModel::reduceMotionChanged})
-        connect(&model, signal, this, &PaneNoteView::scheduleSync);
+    connect(&model.panes(), &PaneSessions::paneNotesChanged, this, &PaneNoteView::scheduleSync);
+    connect(&model.windows(), &AppWindows::windowsChanged, this, &PaneNoteView::scheduleSync);
+    for (auto signal : {&AppState::settingsChanged, &AppState::systemIsDarkChanged,
+                        &AppState::increaseContrastChanged, &AppState::reduceMotionChanged})
+        connect(&model.state(), signal, this, &PaneNoteView::scheduleSync);
     sync();
 }
 
@@ -81,7 +82,7 @@ void PaneNoteView::sync() {
     if (!model_)
         return;
     const AppModel& model = *model_;
-    sessionWatch_.watch(model_->session(pane_));
+    sessionWatch_.watch(model_->panes().session(pane_));
     const auto note = PaneTexts::note(model, pane_);
     hasNote_ = note.has_value();
     setVisible(hasNote_);
@@ -102,7 +103,7 @@ void PaneNoteView::sync() {
 
     dismiss_->setVisible(note->stored);
     dismiss_->setThemePalette(palette_);
-    dismiss_->setChrome(ChromeContext{model.motion(), true});
+    dismiss_->setChrome(ChromeContext{model.state().motion(), true});
     setAccessibleName(text_->fullText());
     update();
 }

@@ -10,7 +10,7 @@ namespace {
 
 // The pane's descriptor as the window holding it describes it.
 const PaneDescriptor* describedPane(const AppModel& model, const PaneID& pane) {
-    const WindowState* window = model.windowContaining(pane);
+    const WindowState* window = model.windows().windowContaining(pane);
     if (!window)
         return nullptr;
     const auto index = window->tabIndex(pane);
@@ -43,10 +43,11 @@ bool isSshPane(const AppModel& model, const PaneID& pane) {
 }
 
 HeaderStatus headerStatus(const AppModel& model, const PaneID& pane) {
-    if (const auto completion = model.completions().find(pane); completion != model.completions().end()) {
+    if (const auto completion = model.panes().completions().find(pane);
+        completion != model.panes().completions().end()) {
         return {HeaderStatus::Kind::completion, Formatters::completion(completion->second), false};
     }
-    const TerminalSession* session = model.session(pane);
+    const TerminalSession* session = model.panes().session(pane);
     if (!session)
         return {HeaderStatus::Kind::plain, "", true};
     if (session->hasForegroundJob() && session->foregroundProcessName())
@@ -57,7 +58,7 @@ HeaderStatus headerStatus(const AppModel& model, const PaneID& pane) {
 }
 
 std::string headerAccessibilityLabel(const AppModel& model, const PaneID& pane) {
-    const TerminalSession* session = model.session(pane);
+    const TerminalSession* session = model.panes().session(pane);
     std::string state = "ended";
     if (session && session->status().isRunning())
         state = session->hasForegroundJob() ? "task running" : "idle";
@@ -65,16 +66,16 @@ std::string headerAccessibilityLabel(const AppModel& model, const PaneID& pane) 
 }
 
 std::optional<Note> note(const AppModel& model, const PaneID& pane) {
-    if (const auto stored = model.paneNotes().find(pane); stored != model.paneNotes().end())
+    if (const auto stored = model.panes().paneNotes().find(pane); stored != model.panes().paneNotes().end())
         return Note{stored->second, true};
-    const TerminalSession* session = model.session(pane);
+    const TerminalSession* session = model.panes().session(pane);
     if (session && hasEnded(*session))
         return Note{session->status().label(), false};
     return std::nullopt;
 }
 
 std::optional<std::string> noteAction(const AppModel& model, const PaneID& pane) {
-    const TerminalSession* session = model.session(pane);
+    const TerminalSession* session = model.panes().session(pane);
     if (!session || session->status().isRunning())
         return std::nullopt;
     return isSshPane(model, pane) ? "Reconnect" : "Restart";

@@ -64,7 +64,7 @@ PaneView::Look PaneView::look() const {
     look.focused = tab.focusedPane == pane_;
     look.multi = tab.layout.paneCount() >= 2;
     look.broadcasting = state_.broadcastTabs().contains(tab.id);
-    look.showHeader = look.multi && model_.settings().showPaneHeaders && !state_.presentationMode();
+    look.showHeader = look.multi && model_.state().settings().showPaneHeaders && !state_.presentationMode();
     return look;
 }
 
@@ -80,7 +80,7 @@ void PaneView::sync() {
     container_->setCorners(radius_, !current.showHeader);
     container_->adoptSessionView();
     const Palette palette = panePalette(model_, pane_);
-    const Motion motion = model_.motion();
+    const Motion motion = model_.state().motion();
     ring_->setRadius(radius_);
     ring_->setStyle(PaneRingStyle::of(palette, current.broadcasting, current.emphasised()),
                     Animations::animation(motion, MotionSpec::snappy), synced_ && changed && isVisible());
@@ -138,7 +138,8 @@ void PaneView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(toQColor(model_.theme().background, model_.settings().backgroundOpacity));
+    painter.setBrush(
+        toQColor(model_.state().theme().background, model_.state().settings().backgroundOpacity));
     painter.drawPath(CardShape::outline(QRectF(rect()), radius_));
 }
 

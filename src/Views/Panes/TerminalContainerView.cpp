@@ -44,7 +44,7 @@ void TerminalContainerView::adoptSessionView() {
     if (!model_) {
         return;
     }
-    TerminalSession* session = model_->session(pane_);
+    TerminalSession* session = model_->panes().session(pane_);
     if (session == nullptr || session->view() == nullptr || hostedView() == session->view()) {
         return;
     }
@@ -99,7 +99,7 @@ void TerminalContainerView::startIfLargeEnough() {
         height() <= minimumStartHeight) {
         return;
     }
-    model_->startIfNeeded(pane_);
+    model_->panes().startIfNeeded(pane_);
 }
 
 void TerminalContainerView::claimFocus() {

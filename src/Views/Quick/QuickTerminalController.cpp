@@ -114,8 +114,8 @@ void QuickTerminalController::show() {
 }
 
 void QuickTerminalController::build() {
-    const PaneDescriptor pane = model_.newPaneDescriptor(SessionKind::localShell(), std::nullopt);
-    model_.ensureSession(pane);
+    const PaneDescriptor pane = model_.windows().newPaneDescriptor(SessionKind::localShell(), std::nullopt);
+    model_.panes().ensureSession(pane);
     state_ = std::make_unique<WindowState>(WindowID::random(), std::vector<TabModel>{TabModel::single(pane)},
                                            std::nullopt, false);
     state_->setIsQuickTerminal(true);
@@ -143,7 +143,8 @@ void QuickTerminalController::build() {
 }
 
 void QuickTerminalController::placeOn(const Rect& visibleFrame) {
-    const Rect frame = QuickTerminalFrame::frame(visibleFrame, model_.settings().quickTerminalHeightFraction);
+    const Rect frame =
+        QuickTerminalFrame::frame(visibleFrame, model_.state().settings().quickTerminalHeightFraction);
     controller_->setFrame(frame, false);
 }
 
@@ -184,7 +185,7 @@ bool QuickTerminalController::hasHotKey() const {
 void QuickTerminalController::updateHotKey() {
     if (hotKey_)
         hotKey_->release();
-    const AppSettings& settings = model_.settings();
+    const AppSettings& settings = model_.state().settings();
     if (!settings.quickTerminalEnabled || !X11HotKey::available())
         return;
     const std::optional<std::uint32_t> keysym = KeyCodes::keysym(settings.quickTerminalShortcut.key);

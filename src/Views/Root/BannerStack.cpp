@@ -23,7 +23,7 @@ BannerStack::BannerStack(QWidget& parent, WindowState& state, AppModel& model)
         // The strip shows only while the selected tab broadcasts: the toggle turns that tab off and
         // drops its line tracker.
         if (state_.isBroadcasting())
-            model_.requestBroadcastToggle(state_);
+            model_.broadcast().requestToggle(state_);
     });
     windowBanner_ = new BannerView(&parent, &model.scheduler());
     windowBanner_->hide();
@@ -46,7 +46,7 @@ std::vector<QWidget*> BannerStack::sync(const Palette& palette, const ChromeCont
         }
         shown.push_back(windowBanner_);
     }
-    const std::vector<std::string>& entries = model_.storageWarnings();
+    const std::vector<std::string>& entries = model_.state().storageWarnings();
     while (warnings_.size() < entries.size()) {
         auto* row = new BannerView(&parent_, &model_.scheduler());
         row->hide();

@@ -80,17 +80,18 @@ void WindowRootView::connectSignals() {
         connect(&state_, signal, this, resync);
     }
     for (auto signal :
-         {&AppModel::settingsChanged, &AppModel::systemIsDarkChanged, &AppModel::increaseContrastChanged,
-          &AppModel::reduceMotionChanged, &AppModel::storageWarningsChanged}) {
-        connect(&model_, signal, this, resync);
+         {&AppState::settingsChanged, &AppState::systemIsDarkChanged, &AppState::increaseContrastChanged,
+          &AppState::reduceMotionChanged, &AppState::storageWarningsChanged}) {
+        connect(&model_.state(), signal, this, resync);
     }
     connect(&state_, &WindowState::selectedTabIDChanged, this, [this] {
         selectedTabChanged();
         scheduleSync();
     });
     connect(&state_, &WindowState::tabsChanged, this, [this] { focusOrCompletionMayHaveChanged(); });
-    connect(&model_, &AppModel::completionsChanged, this, [this] { focusOrCompletionMayHaveChanged(); });
-    connect(&model_, &AppModel::tickChanged, this, [this] { updateControllerTitle(); });
+    connect(&model_.panes(), &PaneSessions::completionsChanged, this,
+            [this] { focusOrCompletionMayHaveChanged(); });
+    connect(&model_.panes(), &PaneSessions::tickChanged, this, [this] { updateControllerTitle(); });
 }
 
 Palette WindowRootView::currentPalette() const {
@@ -98,11 +99,11 @@ Palette WindowRootView::currentPalette() const {
 }
 
 ChromeContext WindowRootView::currentChrome() const {
-    return windowChrome(model_);
+    return windowChrome(model_.state());
 }
 
 int WindowRootView::titleRowHeight() const {
-    const ChromeMetrics metrics = ChromeMetrics::metrics(model_.settings().density);
+    const ChromeMetrics metrics = ChromeMetrics::metrics(model_.state().settings().density);
     if (state_.isFullScreen() || state_.isQuickTerminal() || state_.titleBarHeight() <= 0) {
         return static_cast<int>(metrics.titleBarHeight);
     }
@@ -185,14 +186,14 @@ void WindowRootView::sync(bool animate) {
     const bool focus = state_.focusMode();
     const bool bar = state_.showsTitleBar();
     const bool sidebarShown = !focus && state_.sidebarVisible() && sidebar_ != nullptr;
-    const bool statusShown = !focus && model_.settings().showStatusBar && statusBar_ != nullptr;
+    const bool statusShown = !focus && model_.state().settings().showStatusBar && statusBar_ != nullptr;
     const bool searchShown = state_.searchVisible() && searchBar_ != nullptr;
     syncInspector();
     const bool inspectorShown = inspectorKind_.has_value();
 
     backdrop_->setThemePalette(palette);
     backdrop_->setChrome(chrome);
-    AppSettings backdropSettings = model_.settings();
+    AppSettings backdropSettings = model_.state().settings();
     if (state_.isQuickTerminal()) {
         // The quick terminal floats over other windows: never quite opaque.
         backdropSettings.backgroundOpacity =
@@ -228,7 +229,9 @@ void WindowRootView::sync(bool animate) {
     input.inspector = inspectorShown;
     input.searchHeight = searchShown ? heightAt(*searchBar_, width()) : 0;
     input.statusHeight =
-        statusShown ? static_cast<int>(ChromeMetrics::metrics(model_.settings().density).statusBarHeight) : 0;
+        statusShown
+            ? static_cast<int>(ChromeMetrics::metrics(model_.state().settings().density).statusBarHeight)
+            : 0;
     layout_ = RootLayout::compute(input);
 
     const std::optional<Uuid> bannerID = state_.banner() ? std::optional(state_.banner()->id) : std::nullopt;
@@ -311,8 +314,8 @@ void WindowRootView::focusOrCompletionMayHaveChanged() {
     }
     std::optional<Uuid> completion;
     if (focused) {
-        const auto found = model_.completions().find(*focused);
-        if (found != model_.completions().end()) {
+        const auto found = model_.panes().completions().find(*focused);
+        if (found != model_.panes().completions().end()) {
             completion = found->second.id;
         }
     }

@@ -50,7 +50,7 @@ QToolButton* makeSwitch(const char* label, const char* help, QWidget* parent) {
 
 // Opens the search bar of the window holding the pane on this query and steps to a match in that pane.
 void showMatchesIn(AppModel& model, const PaneID& pane, const std::string& query) {
-    WindowState* target = model.windowContaining(pane);
+    WindowState* target = model.windows().windowContaining(pane);
     if (target == nullptr) {
         return;
     }
@@ -145,7 +145,7 @@ SearchBarView::SearchBarView(WindowState& state, AppModel& model, QWidget* paren
             field_->setFocus(Qt::OtherFocusReason);
         }
     });
-    connect(&model_, &AppModel::settingsChanged, this, [this] { updateGeometry(); });
+    connect(&model_.state(), &AppState::settingsChanged, this, [this] { updateGeometry(); });
     sync();
     chromeChanged();
 }
@@ -187,7 +187,7 @@ QMenu* SearchBarView::buildCountsMenu() {
 void SearchBarView::close() {
     state_.setSearchVisible(false);
     if (const auto pane = state_.focusedPane()) {
-        if (TerminalSession* session = model_.session(*pane); session && session->view()) {
+        if (TerminalSession* session = model_.panes().session(*pane); session && session->view()) {
             session->view()->clearSearch();
         }
     }
@@ -195,7 +195,7 @@ void SearchBarView::close() {
 }
 
 int SearchBarView::bottomMargin() const {
-    return model_.settings().showStatusBar ? 0 : margin;
+    return model_.state().settings().showStatusBar ? 0 : margin;
 }
 
 QRect SearchBarView::cardRect() const {

@@ -53,7 +53,7 @@ FleetPickerSheet::FleetPickerSheet(WindowState& state, AppModel& model, QWidget*
     QPointer<WindowState> window(&state);
     AppModel* app = &model;
     connect(selectAll_, &QPushButton::clicked, this, [this] {
-        for (const SSHHostProfile& host : model_.hostList())
+        for (const SSHHostProfile& host : model_.state().hostList())
             selected_.insert(host.id);
         refresh();
     });
@@ -65,13 +65,13 @@ FleetPickerSheet::FleetPickerSheet(WindowState& state, AppModel& model, QWidget*
         if (window)
             app->openFleet(selected_, *window);
     });
-    connect(&model, &AppModel::manualHostsChanged, this, &FleetPickerSheet::refresh);
-    connect(&model, &AppModel::configHostsChanged, this, &FleetPickerSheet::refresh);
+    connect(&model.state(), &AppState::manualHostsChanged, this, &FleetPickerSheet::refresh);
+    connect(&model.state(), &AppState::configHostsChanged, this, &FleetPickerSheet::refresh);
     refresh();
 }
 
 void FleetPickerSheet::refresh() {
-    const std::vector<SSHHostProfile> hosts = model_.hostList();
+    const std::vector<SSHHostProfile> hosts = model_.state().hostList();
     QWidget* focused = focusWidget();
     const bool focusInList = focused && list_->parentWidget()->isAncestorOf(focused);
     // The keyboard never falls out of the sheet while the list is rebuilt.

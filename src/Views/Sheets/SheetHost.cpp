@@ -52,8 +52,8 @@ SheetHost::SheetHost(WindowState& state, AppModel& model, QWidget* parent)
     QWidget::hide();
     connect(&state, &WindowState::sheetChanged, this, &SheetHost::sheetChanged);
     for (auto signal :
-         {&AppModel::settingsChanged, &AppModel::systemIsDarkChanged, &AppModel::increaseContrastChanged})
-        connect(&model, signal, this, &SheetHost::applyPalette);
+         {&AppState::settingsChanged, &AppState::systemIsDarkChanged, &AppState::increaseContrastChanged})
+        connect(&model.state(), signal, this, &SheetHost::applyPalette);
     connect(&state, &WindowState::tabsChanged, this, &SheetHost::applyPalette);
     applyPalette();
     sheetChanged();
@@ -61,7 +61,7 @@ SheetHost::SheetHost(WindowState& state, AppModel& model, QWidget* parent)
 
 void SheetHost::applyPalette() {
     setThemePalette(windowPalette(model_, state_));
-    setChrome(windowChrome(model_));
+    setChrome(windowChrome(model_.state()));
 }
 
 void SheetHost::chromeChanged() {
@@ -131,7 +131,7 @@ void SheetHost::takeAway() {
     // reach the pane with the ring.
     QWidget* before = keyboardBefore_;
     keyboardBefore_ = nullptr;
-    if (before && before->isVisible() && !model_.paneForView(before)) {
+    if (before && before->isVisible() && !model_.panes().paneForView(before)) {
         before->setFocus(Qt::OtherFocusReason);
         return;
     }

@@ -22,11 +22,11 @@ SnippetSheet::SnippetSheet(SnippetRun run, WindowState& state, AppModel& model, 
         build(*found);
     else
         showMissing();
-    connect(&model, &AppModel::snippetsChanged, this, &SnippetSheet::refresh);
+    connect(&model.state(), &AppState::snippetsChanged, this, &SnippetSheet::refresh);
 }
 
 const Snippet* SnippetSheet::snippet() const {
-    const auto& snippets = model_.snippets();
+    const auto& snippets = model_.state().snippets();
     const auto found = std::find_if(snippets.begin(), snippets.end(),
                                     [&](const Snippet& each) { return each.id == run_.snippetID; });
     return found == snippets.end() ? nullptr : &*found;

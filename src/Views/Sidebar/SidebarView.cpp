@@ -92,13 +92,14 @@ SidebarView::SidebarView(WindowState& state, AppModel& model, QWidget* parent)
     setWidget(content);
     content->setAutoFillBackground(false); // the scroll area turned it on: the window shows through
 
+    for (auto signal : {&PaneSessions::tickChanged, &PaneSessions::completionsChanged})
+        connect(&model_.panes(), signal, this, [this] { syncCall_.schedule(); });
     for (auto signal :
-         {&AppModel::tickChanged, &AppModel::savedWorkspacesChanged, &AppModel::completionsChanged,
-          &AppModel::settingsChanged, &AppModel::systemIsDarkChanged, &AppModel::increaseContrastChanged,
-          &AppModel::reduceMotionChanged}) {
-        connect(&model_, signal, this, [this] { syncCall_.schedule(); });
+         {&AppState::savedWorkspacesChanged, &AppState::settingsChanged, &AppState::systemIsDarkChanged,
+          &AppState::increaseContrastChanged, &AppState::reduceMotionChanged}) {
+        connect(&model_.state(), signal, this, [this] { syncCall_.schedule(); });
     }
-    connect(&model_, &AppModel::windowsChanged, this, [this] {
+    connect(&model_.windows(), &AppWindows::windowsChanged, this, [this] {
         watchWindows();
         syncCall_.schedule();
     });
@@ -139,7 +140,7 @@ void SidebarView::watchWindows() {
     for (const QMetaObject::Connection& connection : windowConnections_)
         disconnect(connection);
     windowConnections_.clear();
-    for (WindowState* window : model_.windows()) {
+    for (WindowState* window : model_.windows().list()) {
         for (auto signal : {&WindowState::tabsChanged, &WindowState::selectedTabIDChanged})
             windowConnections_.push_back(connect(window, signal, this, [this] { syncCall_.schedule(); }));
     }
@@ -152,7 +153,7 @@ void SidebarView::syncNow() {
 
 void SidebarView::sync() {
     const Palette palette = windowPalette(model_, state_);
-    const ChromeContext chrome = windowChrome(model_);
+    const ChromeContext chrome = windowChrome(model_.state());
     for (QLabel* header : sectionHeaders_)
         setTextColour(*header, palette.secondaryText());
     syncSessions(palette);
@@ -168,11 +169,11 @@ void SidebarView::sync() {
 
 void SidebarView::syncSessions(const Palette& palette) {
     std::vector<WindowID> ids;
-    for (const WindowState* window : model_.windows())
+    for (const WindowState* window : model_.windows().list())
         ids.push_back(window->id());
     syncKeyedWidgets(*sessions_, 1, groups_, ids, [this](const WindowID& id) { return makeWindowGroup(id); });
     std::size_t number = 0;
-    for (const WindowState* window : model_.windows())
+    for (const WindowState* window : model_.windows().list())
         syncWindowGroup(*groups_.at(window->id()), *window, ++number, palette);
 }
 
@@ -195,14 +196,14 @@ void SidebarView::syncWindowGroup(WindowGroup& group, const WindowState& window,
 
     for (const TabModel& tab : window.tabs()) {
         for (const PaneID& pane : tab.layout.panes()) {
-            const TerminalSession* session = model_.session(pane);
+            const TerminalSession* session = model_.panes().session(pane);
             SessionRow::Content content;
             content.title = QString::fromStdString(model_.paneTitle(pane));
             content.activity = activityOf(session);
             if (session && session->hasForegroundJob() && session->foregroundProcessName())
                 content.program = QString::fromStdString(*session->foregroundProcessName());
-            if (const auto completion = model_.completions().find(pane);
-                completion != model_.completions().end())
+            if (const auto completion = model_.panes().completions().find(pane);
+                completion != model_.panes().completions().end())
                 content.pulse = toQUuid(completion->second.id);
             content.selected = isThis && state_.selectedTabID() == tab.id && tab.focusedPane == pane;
             group.rows.at(pane)->setContent(content, Palette{palette.theme, model_.accent(pane)});
@@ -213,8 +214,8 @@ void SidebarView::syncWindowGroup(WindowGroup& group, const WindowState& window,
 SidebarView::WindowGroup* SidebarView::makeWindowGroup(const WindowID& window) {
     auto* group = new WindowGroup(widget());
     connect(group->merge, &IconButton::triggered, this, [this, window] {
-        if (WindowState* source = model_.windowWithID(window); source && source != &state_)
-            model_.mergeWindow(*source, state_);
+        if (WindowState* source = model_.windows().windowWithID(window); source && source != &state_)
+            model_.windows().mergeWindow(*source, state_);
     });
     return group;
 }
@@ -222,19 +223,19 @@ SidebarView::WindowGroup* SidebarView::makeWindowGroup(const WindowID& window) {
 SessionRow* SidebarView::makeSessionRow(const PaneID& pane) {
     auto* row = new SessionRow;
     // Before its first content: a dot decides on its pulse by the motion setting it has then.
-    row->setChrome(windowChrome(model_));
+    row->setChrome(windowChrome(model_.state()));
     connect(row, &SessionRow::clicked, this, [this, pane] { activatePane(pane); });
     return row;
 }
 
 void SidebarView::activatePane(const PaneID& pane) {
-    WindowState* window = model_.windowContaining(pane);
+    WindowState* window = model_.windows().windowContaining(pane);
     const auto index = window ? window->tabIndex(pane) : std::nullopt;
     if (!index || window->isQuickTerminal())
         return;
     model_.selectTab(window->tabs()[*index].id, *window);
     model_.focus(pane, *window);
-    if (WindowController* controller = model_.controllerFor(*window))
+    if (WindowController* controller = model_.windows().controllerFor(*window))
         controller->show();
 }
 
@@ -243,15 +244,16 @@ void SidebarView::openPreset(WorkspacePreset preset) {
         model_.requestFleetPicker(state_);
         return;
     }
-    model_.openPreset(preset, {}, ToolCommands::presetAgentPaths(preset, ToolLocator::shared()), &state_);
+    model_.windows().openPreset(preset, {}, ToolCommands::presetAgentPaths(preset, ToolLocator::shared()),
+                                &state_);
 }
 
 void SidebarView::syncWorkspaces() {
-    const auto& saved = model_.savedWorkspaces();
-    noWorkspaces_->setContent(
-        "rectangle.3.group", QStringLiteral("No saved workspace"),
-        SidebarTexts::noWorkspaceMessage(ActionTexts::shortcut(AppAction::saveWorkspace, model_.settings()),
-                                         ActionTexts::title(AppAction::saveWorkspace)));
+    const auto& saved = model_.state().savedWorkspaces();
+    noWorkspaces_->setContent("rectangle.3.group", QStringLiteral("No saved workspace"),
+                              SidebarTexts::noWorkspaceMessage(
+                                  ActionTexts::shortcut(AppAction::saveWorkspace, model_.state().settings()),
+                                  ActionTexts::title(AppAction::saveWorkspace)));
     noWorkspaces_->setVisible(saved.empty());
     std::vector<Uuid> ids;
     for (const WorkspaceSnapshot& snapshot : saved)
@@ -282,13 +284,14 @@ QWidget* SidebarView::makeWorkspaceEntry(const Uuid& workspace) {
     row->addWidget(open, 1);
     row->addWidget(remove);
     connect(open, &SidebarRow::clicked, this, [this, workspace] {
-        for (const WorkspaceSnapshot& snapshot : model_.savedWorkspaces())
+        for (const WorkspaceSnapshot& snapshot : model_.state().savedWorkspaces())
             if (snapshot.id == workspace) {
-                model_.openWorkspace(snapshot, false);
+                model_.windows().openWorkspace(snapshot, false);
                 return;
             }
     });
-    connect(remove, &IconButton::triggered, this, [this, workspace] { model_.deleteWorkspace(workspace); });
+    connect(remove, &IconButton::triggered, this,
+            [this, workspace] { model_.windows().deleteWorkspace(workspace); });
     workspaceRows_[workspace] = open;
     deleteButtons_[workspace] = remove;
     return entry;
@@ -296,7 +299,7 @@ QWidget* SidebarView::makeWorkspaceEntry(const Uuid& workspace) {
 
 void SidebarView::syncDisplays() {
     // Read each time: displays come and go without the model announcing it.
-    const std::vector<ScreenDescriptor> screens = model_.currentScreens();
+    const std::vector<ScreenDescriptor> screens = model_.windows().currentScreens();
     std::vector<std::uint32_t> ids;
     for (const ScreenDescriptor& screen : screens)
         ids.push_back(screen.id);
@@ -310,7 +313,7 @@ void SidebarView::syncDisplays() {
 SidebarRow* SidebarView::makeDisplayRow(std::uint32_t display) {
     auto* row = new SidebarRow(widget());
     connect(row, &SidebarRow::clicked, this,
-            [this, display] { model_.openWindow(std::nullopt, std::nullopt, display); });
+            [this, display] { model_.windows().openWindow(std::nullopt, std::nullopt, display); });
     return row;
 }
 
@@ -323,7 +326,7 @@ QStringList SidebarView::sectionTitles() const {
 
 QStringList SidebarView::windowHeaders() const {
     QStringList headers;
-    for (const WindowState* window : model_.windows())
+    for (const WindowState* window : model_.windows().list())
         if (const auto group = groups_.find(window->id()); group != groups_.end())
             headers << group->second->header->text();
     return headers;

@@ -30,7 +30,7 @@ QColor colourOf(StatusBarItems::Tint tint, const Palette& palette) {
 }
 
 int barHeight(const AppModel& model) {
-    return static_cast<int>(ChromeMetrics::metrics(model.settings().density).statusBarHeight);
+    return static_cast<int>(ChromeMetrics::metrics(model.state().settings().density).statusBarHeight);
 }
 
 } // namespace
@@ -51,7 +51,7 @@ StatusBarView::StatusBarView(WindowState& state, AppModel& model, QWidget* paren
     capsule_->hide();
     capsuleAnimation_ = new QVariantAnimation(this);
     connect(capsuleAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        capsule_->setPresence(value.toDouble(), !model_.motion().reduced);
+        capsule_->setPresence(value.toDouble(), !model_.state().motion().reduced);
     });
     connect(capsuleAnimation_, &QVariantAnimation::finished, this, [this] {
         if (!content_.completion) {
@@ -65,15 +65,15 @@ StatusBarView::StatusBarView(WindowState& state, AppModel& model, QWidget* paren
 void StatusBarView::connectSignals() {
     const auto resync = [this] { scheduleSync(); };
     // The tick moves durations and sampled facts; most ticks change nothing the bar shows.
-    connect(&model_, &AppModel::tickChanged, this, [this] {
+    connect(&model_.panes(), &PaneSessions::tickChanged, this, [this] {
         if (StatusBarItems::compute(gatherInputs()) != content_) {
             scheduleSync();
         }
     });
-    for (auto signal :
-         {&AppModel::completionsChanged, &AppModel::settingsChanged, &AppModel::systemIsDarkChanged,
-          &AppModel::increaseContrastChanged, &AppModel::reduceMotionChanged}) {
-        connect(&model_, signal, this, resync);
+    connect(&model_.panes(), &PaneSessions::completionsChanged, this, resync);
+    for (auto signal : {&AppState::settingsChanged, &AppState::systemIsDarkChanged,
+                        &AppState::increaseContrastChanged, &AppState::reduceMotionChanged}) {
+        connect(&model_.state(), signal, this, resync);
     }
     for (auto signal : {&WindowState::tabsChanged, &WindowState::selectedTabIDChanged}) {
         connect(&state_, signal, this, resync);
@@ -96,7 +96,7 @@ StatusBarItems::Inputs StatusBarView::gatherInputs() {
     inputs.now = model_.scheduler().now();
     inputs.homeFolder = model_.environment().homeFolder;
     const std::optional<PaneID> pane = state_.focusedPane();
-    TerminalSession* session = pane ? model_.session(*pane) : nullptr;
+    TerminalSession* session = pane ? model_.panes().session(*pane) : nullptr;
     sessionWatch_.watch(session);
     if (session == nullptr) {
         return inputs;
@@ -104,8 +104,8 @@ StatusBarItems::Inputs StatusBarView::gatherInputs() {
     inputs.session = StatusBarItems::factsOf(*session);
     inputs.remoteHost = model_.remoteHost(*pane);
     inputs.gitSummary = model_.gitSummary(*pane);
-    const auto completion = model_.completions().find(*pane);
-    if (completion != model_.completions().end()) {
+    const auto completion = model_.panes().completions().find(*pane);
+    if (completion != model_.panes().completions().end()) {
         inputs.completion = completion->second;
     }
     return inputs;
@@ -159,14 +159,14 @@ void StatusBarView::updateCompletion(const std::optional<Uuid>& completionID) {
     // where it stands.
     const double from = completionID ? 0.0 : capsule_->presence();
     if (completionID) {
-        capsule_->setPresence(0, !model_.motion().reduced);
+        capsule_->setPresence(0, !model_.state().motion().reduced);
         capsule_->show();
     }
     if (!capsule_->isVisible()) {
         return;
     }
     Animations::run(*capsuleAnimation_, from, completionID ? 1.0 : 0.0,
-                    Animations::animation(model_.motion(), MotionSpec::smooth));
+                    Animations::animation(model_.state().motion(), MotionSpec::smooth));
 }
 
 std::vector<StatusItemView*> StatusBarView::orderedItems() const {

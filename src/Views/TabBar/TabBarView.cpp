@@ -89,13 +89,13 @@ void TabBarView::connectSignals() {
         selectionChanged_ = true;
         scheduleSync();
     });
-    for (auto signal :
-         {&AppModel::settingsChanged, &AppModel::systemIsDarkChanged, &AppModel::increaseContrastChanged,
-          &AppModel::reduceMotionChanged, &AppModel::completionsChanged}) {
-        connect(&model_, signal, this, resync);
+    for (auto signal : {&AppState::settingsChanged, &AppState::systemIsDarkChanged,
+                        &AppState::increaseContrastChanged, &AppState::reduceMotionChanged}) {
+        connect(&model_.state(), signal, this, resync);
     }
+    connect(&model_.panes(), &PaneSessions::completionsChanged, this, resync);
     // The tick moves sampled processes and durations; most ticks change nothing a tab shows.
-    connect(&model_, &AppModel::tickChanged, this, [this] {
+    connect(&model_.panes(), &PaneSessions::tickChanged, this, [this] {
         if (row_->showsStaleTexts()) {
             scheduleSync();
         }
@@ -127,8 +127,8 @@ int TabBarView::buttonRoom() const {
 void TabBarView::sync(bool animate) {
     syncCall_.cancel();
     const Palette palette = windowPalette(model_, state_);
-    const ChromeContext chrome = windowChrome(model_);
-    const AppSettings& settings = model_.settings();
+    const ChromeContext chrome = windowChrome(model_.state());
+    const AppSettings& settings = model_.state().settings();
     const ChromeMetrics metrics = ChromeMetrics::metrics(settings.density);
     const bool moving = animate && isVisible();
 
@@ -175,7 +175,7 @@ void TabBarView::layoutPieces() {
     if (!state_.isQuickTerminal()) {
         input.sidebarButton = sidebar_->sizeHint();
     }
-    if (model_.settings().privateMode) {
+    if (model_.state().settings().privateMode) {
         input.privateBadge = privateBadge_->sizeHint();
     }
     input.toolbar = toolbar_->sizeHint();
@@ -216,7 +216,7 @@ void TabBarView::scrollToSelected(bool animate) {
         return;
     }
     Animations::run(*scrollAnimation_, bar.value(), target,
-                    InsertionTransition::stripCurve(windowChrome(model_).motion));
+                    InsertionTransition::stripCurve(windowChrome(model_.state()).motion));
 }
 
 void TabBarView::resizeEvent(QResizeEvent* event) {
@@ -227,7 +227,7 @@ void TabBarView::resizeEvent(QResizeEvent* event) {
 }
 
 QMenu* TabBarView::makeCustomizationMenu(QWidget* parent) {
-    return new ToolbarCustomizationMenu(model_, parent);
+    return new ToolbarCustomizationMenu(model_.state(), parent);
 }
 
 void TabBarView::contextMenuEvent(QContextMenuEvent* event) {

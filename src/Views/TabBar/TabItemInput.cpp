@@ -117,7 +117,7 @@ QMenu* TabItemView::makeContextMenu(QWidget* parent) {
     });
     QAction* detach = menu->addAction(QStringLiteral("Move Tab to New Window"), menu, [state, model, tab] {
         if (state) {
-            model->detachTab(tab, *state);
+            model->windows().detachTab(tab, *state);
         }
     });
     detach->setEnabled(!state_.isQuickTerminal() && state_.tabs().size() >= 2);

@@ -12,11 +12,11 @@ std::optional<PaneID> focusPane(const TabModel& tab) {
     return tab.layout.firstPane();
 }
 
-SessionActivity activity(const TabModel& tab, const AppModel& model) {
+SessionActivity activity(const TabModel& tab, const PaneSessions& panes) {
     bool live = false;
     bool busy = false;
     for (const PaneID& pane : tab.layout.panes()) {
-        const TerminalSession* session = model.session(pane);
+        const TerminalSession* session = panes.session(pane);
         if (session == nullptr) {
             continue;
         }
@@ -30,10 +30,10 @@ SessionActivity activity(const TabModel& tab, const AppModel& model) {
     return busy ? SessionActivity::busy : SessionActivity::idle;
 }
 
-std::optional<CommandCompletion> completion(const TabModel& tab, const AppModel& model) {
+std::optional<CommandCompletion> completion(const TabModel& tab, const PaneSessions& panes) {
     for (const PaneID& pane : tab.layout.panes()) {
-        const auto found = model.completions().find(pane);
-        if (found != model.completions().end()) {
+        const auto found = panes.completions().find(pane);
+        if (found != panes.completions().end()) {
             return found->second;
         }
     }
@@ -41,11 +41,11 @@ std::optional<CommandCompletion> completion(const TabModel& tab, const AppModel&
 }
 
 QString subtitle(const TabModel& tab, const AppModel& model) {
-    if (const auto finished = completion(tab, model)) {
+    if (const auto finished = completion(tab, model.panes())) {
         return QString::fromStdString(Formatters::completion(*finished));
     }
     const std::optional<PaneID> pane = focusPane(tab);
-    const TerminalSession* session = pane ? model.session(*pane) : nullptr;
+    const TerminalSession* session = pane ? model.panes().session(*pane) : nullptr;
     if (session == nullptr) {
         return QStringLiteral(" ");
     }

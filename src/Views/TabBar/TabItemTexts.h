@@ -14,6 +14,7 @@
 namespace ravlen {
 
 class AppModel;
+class PaneSessions;
 struct TabModel;
 
 namespace TabItemTexts {
@@ -22,9 +23,9 @@ namespace TabItemTexts {
 std::optional<PaneID> focusPane(const TabModel& tab);
 // Over the sessions of the tab's panes (panes without one ignored): ended when none runs or waits to
 // start, else busy when any has a foreground job, else idle.
-SessionActivity activity(const TabModel& tab, const AppModel& model);
+SessionActivity activity(const TabModel& tab, const PaneSessions& panes);
 // The first finished-command badge of the tab's panes, in layout order.
-std::optional<CommandCompletion> completion(const TabModel& tab, const AppModel& model);
+std::optional<CommandCompletion> completion(const TabModel& tab, const PaneSessions& panes);
 // The second line of an expanded tab: the finished command, else a blank that keeps the line's
 // height, else the status of an ended session, else the foreground program (or "shell") and the host.
 QString subtitle(const TabModel& tab, const AppModel& model);

@@ -122,18 +122,18 @@ int TabItemView::trailingMargin() const {
 
 void TabItemView::sync(const TabModel& tab, const ChromeMetrics& metrics) {
     metrics_ = metrics;
-    expanded_ = model_.settings().density == ChromeDensity::expanded;
+    expanded_ = model_.state().settings().density == ChromeDensity::expanded;
     selected_ = state_.selectedTabID() == tab.id;
-    activity_ = TabItemTexts::activity(tab, model_);
+    activity_ = TabItemTexts::activity(tab, model_.panes());
     title_ = QString::fromStdString(model_.tabTitle(tab));
     subtitle_ = expanded_ ? TabItemTexts::subtitle(tab, model_) : QString();
 
-    const Palette palette{model_.theme(), model_.accent(TabItemTexts::focusPane(tab))};
+    const Palette palette{model_.state().theme(), model_.accent(TabItemTexts::focusPane(tab))};
     for (ChromeWidget* part : std::initializer_list<ChromeWidget*>{this, dot_, paneCount_, close_}) {
         part->setThemePalette(palette);
     }
     dot_->setActivity(activity_);
-    const auto finished = TabItemTexts::completion(tab, model_);
+    const auto finished = TabItemTexts::completion(tab, model_.panes());
     dot_->setPulse(finished ? std::optional(toQUuid(finished->id)) : std::nullopt);
 
     const std::size_t panes = tab.panes.size();
@@ -155,7 +155,7 @@ void TabItemView::sync(const TabModel& tab, const ChromeMetrics& metrics) {
 }
 
 bool TabItemView::showsStaleTexts(const TabModel& tab) const {
-    return tab.id != tabID_ || TabItemTexts::activity(tab, model_) != activity_ ||
+    return tab.id != tabID_ || TabItemTexts::activity(tab, model_.panes()) != activity_ ||
            QString::fromStdString(model_.tabTitle(tab)) != title_ ||
            (expanded_ ? TabItemTexts::subtitle(tab, model_) : QString()) != subtitle_;
 }
@@ -247,7 +247,7 @@ void TabItemView::watchSessions(const TabModel& tab) {
     });
     for (const PaneID& pane : panes) {
         auto watched = sessionWatches_.try_emplace(pane, *this, [this] { emit sessionChanged(); }).first;
-        watched->second.watch(model_.session(pane));
+        watched->second.watch(model_.panes().session(pane));
     }
 }
 

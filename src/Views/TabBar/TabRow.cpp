@@ -126,7 +126,7 @@ void TabRow::sync(const ChromeMetrics& metrics, int height, bool animate) {
 
     newTab_->setThemePalette(themePalette());
     newTab_->setChrome(chrome());
-    newTab_->setShortcut(ActionTexts::shortcut(AppAction::newTab, model_.settings()));
+    newTab_->setShortcut(ActionTexts::shortcut(AppAction::newTab, model_.state().settings()));
 
     setFixedHeight(height);
     relayout();
@@ -244,7 +244,7 @@ void TabRow::paintEvent(QPaintEvent*) {
         return;
     }
     const TerminalTheme& theme = themePalette().theme;
-    const bool expanded = model_.settings().density == ChromeDensity::expanded;
+    const bool expanded = model_.state().settings().density == ChromeDensity::expanded;
     const double radius = expanded ? 10 : 8;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -1,6 +1,6 @@
 #include "Views/TabBar/ToolbarCustomizationMenu.h"
 
-#include "AppCore/AppModel.h"
+#include "AppCore/AppState.h"
 #include "Views/Kit/Symbols.h"
 #include "Views/TabBar/ActionTexts.h"
 
@@ -14,9 +14,9 @@ namespace {
 constexpr double menuIconPoints = 14;
 } // namespace
 
-ToolbarCustomizationMenu::ToolbarCustomizationMenu(AppModel& model, QWidget* parent) : QMenu(parent) {
-    QPointer<AppModel> weakModel(&model);
-    const std::vector<std::string>& stored = model.settings().toolbarItems;
+ToolbarCustomizationMenu::ToolbarCustomizationMenu(AppState& state, QWidget* parent) : QMenu(parent) {
+    QPointer<AppState> weakState(&state);
+    const std::vector<std::string>& stored = state.settings().toolbarItems;
     const QColor iconColour = palette().color(QPalette::Text);
 
     addSection(QStringLiteral("Toolbar Buttons"));
@@ -28,9 +28,9 @@ ToolbarCustomizationMenu::ToolbarCustomizationMenu(AppModel& model, QWidget* par
         toggle->setCheckable(true);
         toggle->setChecked(std::find(stored.begin(), stored.end(), std::string(caseText(action))) !=
                            stored.end());
-        connect(toggle, &QAction::toggled, this, [weakModel, action](bool shown) {
-            if (weakModel) {
-                weakModel->setToolbar(action, shown);
+        connect(toggle, &QAction::toggled, this, [weakState, action](bool shown) {
+            if (weakState) {
+                weakState->setToolbar(action, shown);
             }
         });
     }
@@ -38,23 +38,23 @@ ToolbarCustomizationMenu::ToolbarCustomizationMenu(AppModel& model, QWidget* par
 
     QAction* expanded = addAction(QStringLiteral("Expanded Title Bar"));
     expanded->setCheckable(true);
-    expanded->setChecked(model.settings().density == ChromeDensity::expanded);
-    connect(expanded, &QAction::toggled, this, [weakModel](bool on) {
-        if (!weakModel) {
+    expanded->setChecked(state.settings().density == ChromeDensity::expanded);
+    connect(expanded, &QAction::toggled, this, [weakState](bool on) {
+        if (!weakState) {
             return;
         }
-        AppSettings changed = weakModel->settings();
+        AppSettings changed = weakState->settings();
         changed.density = on ? ChromeDensity::expanded : ChromeDensity::compact;
-        weakModel->setSettings(std::move(changed));
+        weakState->setSettings(std::move(changed));
     });
 
-    addAction(QStringLiteral("Reset Toolbar"), this, [weakModel] {
-        if (!weakModel) {
+    addAction(QStringLiteral("Reset Toolbar"), this, [weakState] {
+        if (!weakState) {
             return;
         }
-        AppSettings changed = weakModel->settings();
+        AppSettings changed = weakState->settings();
         changed.toolbarItems = AppSettings::defaultToolbarItems();
-        weakModel->setSettings(std::move(changed));
+        weakState->setSettings(std::move(changed));
     });
 }
 

@@ -33,7 +33,7 @@ IconButton* ToolbarRow::makeButton(AppAction action) {
 
 void ToolbarRow::sync(bool animate) {
     const bool transitions = animate && isVisible();
-    const std::vector<AppAction> actions = model_.toolbarActions();
+    const std::vector<AppAction> actions = model_.state().toolbarActions();
     std::vector<IconButton*> shown;
     for (AppAction action : actions) {
         IconButton* each = button(action);
@@ -47,7 +47,7 @@ void ToolbarRow::sync(bool animate) {
         const bool active = ActionState::isActive(action, state_);
         each->setThemePalette(themePalette());
         each->setChrome(chrome());
-        each->setShortcut(ActionTexts::shortcut(action, model_.settings()));
+        each->setShortcut(ActionTexts::shortcut(action, model_.state().settings()));
         each->setActive(active);
         each->setTint(active ? std::optional(themePalette().accent()) : std::nullopt);
         shown.push_back(each);

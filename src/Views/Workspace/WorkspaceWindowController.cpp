@@ -54,15 +54,16 @@ WorkspaceWindowController::WorkspaceWindowController(WindowState& state, AppMode
         if (!isFullScreen() && !window_->isMaximized()) {
             lastNormalFrame_ = frame();
         }
-        model_.scheduleAutosave();
+        model_.windows().scheduleAutosave();
     });
-    QObject::connect(window_, &RavWindow::screenChanged, window_, [this] { model_.scheduleAutosave(); });
+    QObject::connect(window_, &RavWindow::screenChanged, window_,
+                     [this] { model_.windows().scheduleAutosave(); });
     QObject::connect(window_, &RavWindow::resized, window_, [this] {
         if (!isFullScreen() && !window_->isMaximized()) {
             lastNormalFrame_ = frame();
         }
         measureTitleBar();
-        model_.scheduleAutosave();
+        model_.windows().scheduleAutosave();
     });
     QObject::connect(window_, &RavWindow::activated, window_, [this] {
         lastActiveWindow() = window_;
@@ -121,8 +122,9 @@ bool WorkspaceWindowController::windowShouldClose() {
     AppModel* model = &model_;
     const WindowID id = state_.id();
     QTimer::singleShot(0, model, [model, id] {
-        if (WindowState* window = model->windowWithID(id); window != nullptr && !window->isQuickTerminal()) {
-            model->closeWindow(*window, false);
+        if (WindowState* window = model->windows().windowWithID(id);
+            window != nullptr && !window->isQuickTerminal()) {
+            model->windows().closeWindow(*window, false);
         }
     });
     return false;
@@ -180,19 +182,19 @@ void WorkspaceWindowController::windowStateChanged(Qt::WindowStates previous) {
         state_.setIsFullScreen(false);
         window_->buttons()->fade(trafficLightsVisible_);
         measureTitleBar();
-        model_.scheduleAutosave();
+        model_.windows().scheduleAutosave();
     }
 }
 
 bool WorkspaceWindowController::isOpaque() const {
-    return !canBeTranslucent_ || model_.settings().backgroundOpacity >= 1.0;
+    return !canBeTranslucent_ || model_.state().settings().backgroundOpacity >= 1.0;
 }
 
 void WorkspaceWindowController::applyAppearance() {
     if (!window_) {
         return;
     }
-    const TerminalTheme theme = model_.theme();
+    const TerminalTheme theme = model_.state().theme();
     QPalette colours = window_->palette();
     const QColor background = QColor::fromRgb(theme.chromeBackground().red, theme.chromeBackground().green,
                                               theme.chromeBackground().blue);
@@ -205,7 +207,7 @@ void WorkspaceWindowController::applyAppearance() {
     colours.setColor(QPalette::ButtonText, text);
     window_->setPalette(colours);
     window_->buttons()->setThemePalette(Palette{theme, model_.accent(state_.focusedPane())});
-    window_->buttons()->setChrome(ChromeContext{model_.motion(), true});
+    window_->buttons()->setChrome(ChromeContext{model_.state().motion(), true});
     rootView_->setWindowTranslucent(canBeTranslucent_);
     // Density changes only the chrome's own sizes: the window keeps its frame.
     measureTitleBar();
@@ -238,7 +240,7 @@ void WorkspaceWindowController::setTrafficLights(bool visible) {
     }
     trafficLightsVisible_ = visible;
     // The fade follows the motion setting as it is now.
-    window_->buttons()->setChrome(ChromeContext{model_.motion(), true});
+    window_->buttons()->setChrome(ChromeContext{model_.state().motion(), true});
     if (window_->isFullScreen()) {
         return;
     }

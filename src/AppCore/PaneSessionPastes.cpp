@@ -1,6 +1,8 @@
 // Pastes and text drops: the paste guard's decision, the paste sheet, and writing pasted text to a
 // pane's program.
 
+#include "AppCore/PaneSessions.h"
+
 #include "AppCore/AppModel.h"
 
 #include "TerminalCore/PasteGuard.h"
@@ -12,23 +14,24 @@
 
 namespace ravlen {
 
-void AppModel::wirePastes(TerminalSession& created, const PaneID& pane) {
-    QPointer<AppModel> model(this);
-    created.view()->pasteInterceptor = [model, pane](const QString& text) {
-        return !model || model->shouldPasteImmediately(text.toStdString(), pane, false);
+void PaneSessions::wirePastes(TerminalSession& created, const PaneID& pane) {
+    QPointer<PaneSessions> self(this);
+    created.view()->pasteInterceptor = [self, pane](const QString& text) {
+        return !self || self->shouldPasteImmediately(text.toStdString(), pane, false);
     };
 }
 
-bool AppModel::shouldPasteImmediately(const std::string& text, const PaneID& pane, bool isDrop) {
-    WindowState* window = windowContaining(pane);
-    switch (PasteGuard::route(PasteGuard::assess(text), settings_.pasteConfirmation, window != nullptr)) {
+bool PaneSessions::shouldPasteImmediately(const std::string& text, const PaneID& pane, bool isDrop) {
+    WindowState* window = app_.windows().windowContaining(pane);
+    switch (PasteGuard::route(PasteGuard::assess(text), app_.state().settings().pasteConfirmation,
+                              window != nullptr)) {
     case PasteRoute::sendNow:
         return true;
     case PasteRoute::askUser: {
         PasteRequest request;
         request.pane = pane;
         request.text = text;
-        request.changeCount = environment_.clipboard ? environment_.clipboard->changeCount() : 0;
+        request.changeCount = app_.environment().clipboard ? app_.environment().clipboard->changeCount() : 0;
         request.isDrop = isDrop;
         window->setSheet(SheetKind{SheetKind::PasteConfirmation{std::move(request)}});
         return false;
@@ -40,7 +43,7 @@ bool AppModel::shouldPasteImmediately(const std::string& text, const PaneID& pan
     return false;
 }
 
-void AppModel::sendPasteText(const std::string& text, const PaneID& pane) {
+void PaneSessions::sendPasteText(const std::string& text, const PaneID& pane) {
     TerminalSession* target = session(pane);
     if (!target)
         return;
@@ -59,7 +62,7 @@ void AppModel::sendPasteText(const std::string& text, const PaneID& pane) {
     target->typeText(payload);
 }
 
-void AppModel::pasteDroppedText(const PaneID& pane, const std::string& text) {
+void PaneSessions::pasteDroppedText(const PaneID& pane, const std::string& text) {
     if (shouldPasteImmediately(text, pane, true))
         sendPasteText(text, pane);
 }

@@ -1,15 +1,17 @@
 // The display a new window opens on.
 
+#include "AppCore/AppWindows.h"
+
 #include "AppCore/AppModel.h"
 
 #include "WindowManager/PlacementEngine.h"
 
 namespace ravlen {
 
-std::optional<ScreenDescriptor> AppModel::preferredScreen() const {
+std::optional<ScreenDescriptor> AppWindows::preferredScreen() const {
     const auto screens = currentScreens();
     const auto fallback = PlacementEngine::fallbackScreen(screens);
-    switch (settings_.newWindowScreen) {
+    switch (app_.state().settings().newWindowScreen) {
     case NewWindowScreen::active:
         for (const WindowState* window : windows_) {
             const WindowController* controller = window->controller();
@@ -23,7 +25,7 @@ std::optional<ScreenDescriptor> AppModel::preferredScreen() const {
     case NewWindowScreen::main:
         return fallback;
     case NewWindowScreen::pointer:
-        if (auto point = environment_.pointer ? environment_.pointer() : std::nullopt) {
+        if (auto point = app_.environment().pointer ? app_.environment().pointer() : std::nullopt) {
             for (const ScreenDescriptor& screen : screens) {
                 if (screen.frame.contains(Rect{point->x, point->y, 0, 0}))
                     return screen;

@@ -1,6 +1,8 @@
 // Moving windows between displays, putting them back after the displays changed, and the size of
 // one terminal cell.
 
+#include "AppCore/AppWindows.h"
+
 #include "AppCore/AppModel.h"
 
 #include "WindowManager/PlacementEngine.h"
@@ -18,11 +20,11 @@ constexpr Size smallestCell{4, 8};
 
 } // namespace
 
-std::vector<ScreenDescriptor> AppModel::currentScreens() const {
-    return environment_.screens ? environment_.screens() : std::vector<ScreenDescriptor>{};
+std::vector<ScreenDescriptor> AppWindows::currentScreens() const {
+    return app_.environment().screens ? app_.environment().screens() : std::vector<ScreenDescriptor>{};
 }
 
-void AppModel::moveWindow(WindowState& window, std::uint32_t screen) {
+void AppWindows::moveWindow(WindowState& window, std::uint32_t screen) {
     WindowController* controller = controllerFor(window);
     if (!controller)
         return;
@@ -35,11 +37,11 @@ void AppModel::moveWindow(WindowState& window, std::uint32_t screen) {
     const Rect frame = controller->frame();
     const auto containing = PlacementEngine::screenContaining(frame, screens);
     const Rect reference = containing ? containing->visibleFrame : frame;
-    controller->setFrame(PlacementEngine::move(frame, reference, *target), environment_.showsWindows);
+    controller->setFrame(PlacementEngine::move(frame, reference, *target), app_.environment().showsWindows);
     scheduleAutosave();
 }
 
-void AppModel::moveWindowToNextScreen(WindowState& window) {
+void AppWindows::moveWindowToNextScreen(WindowState& window) {
     const WindowController* controller = controllerFor(window);
     const auto screens = currentScreens();
     if (!controller || screens.size() < 2)
@@ -55,8 +57,8 @@ void AppModel::moveWindowToNextScreen(WindowState& window) {
 }
 
 std::unordered_map<WindowID, Placement>
-AppModel::handleScreenChange(std::optional<std::vector<ScreenDescriptor>> previous,
-                             std::optional<std::vector<ScreenDescriptor>> current) {
+AppWindows::handleScreenChange(std::optional<std::vector<ScreenDescriptor>> previous,
+                               std::optional<std::vector<ScreenDescriptor>> current) {
     const auto before = previous ? std::move(*previous) : lastKnownScreens_;
     const auto after = current ? std::move(*current) : currentScreens();
     lastKnownScreens_ = after;
@@ -85,14 +87,15 @@ AppModel::handleScreenChange(std::optional<std::vector<ScreenDescriptor>> previo
                                             " moved back on screen after a display change."));
         }
     }
-    if (quickTerminal_)
-        quickTerminal_->screensChanged();
+    if (app_.quickTerminal())
+        app_.quickTerminal()->screensChanged();
     scheduleAutosave();
     return placements;
 }
 
-Size AppModel::cellSize() const {
-    const QFontMetricsF metrics(TerminalSession::font(settings_.fontName, settings_.fontSize));
+Size AppWindows::cellSize() const {
+    const QFontMetricsF metrics(
+        TerminalSession::font(app_.state().settings().fontName, app_.state().settings().fontSize));
     return {std::max(smallestCell.width, metrics.horizontalAdvance(QStringLiteral("W"))),
             std::max(smallestCell.height, metrics.ascent() + metrics.descent() + metrics.leading())};
 }

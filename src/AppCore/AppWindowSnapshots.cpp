@@ -1,5 +1,7 @@
 // Writing the open windows as a workspace snapshot, and the coalesced save of the last session.
 
+#include "AppCore/AppWindows.h"
+
 #include "AppCore/AppModel.h"
 
 #include "WindowManager/PlacementEngine.h"
@@ -8,19 +10,19 @@
 
 namespace ravlen {
 
-WorkspaceSnapshot AppModel::currentSnapshot(const std::string& name) {
+WorkspaceSnapshot AppWindows::currentSnapshot(const std::string& name) {
     const auto screens = currentScreens();
     WorkspaceSnapshot snapshot;
     snapshot.id = Uuid::random();
     snapshot.name = name;
-    snapshot.savedAt = scheduler().now();
+    snapshot.savedAt = app_.scheduler().now();
     for (WindowState* window : windows_) {
         // A local shell that moved saves where it is now. A remote one keeps what was stored: an ssh
         // pane's process sits in a local folder that says nothing of where its shell is.
         for (std::size_t index = 0; index < window->tabs().size(); ++index) {
             window->updateTab(index, [&](TabModel& tab) {
                 for (const PaneID& pane : tab.layout.panes()) {
-                    const TerminalSession* paneSession = session(pane);
+                    const TerminalSession* paneSession = app_.panes().session(pane);
                     const PaneDescriptor* stored = tab.descriptor(pane);
                     if (!paneSession || !stored ||
                         std::holds_alternative<SessionKind::Ssh>(stored->kind.value) ||
@@ -49,17 +51,17 @@ WorkspaceSnapshot AppModel::currentSnapshot(const std::string& name) {
     return snapshot;
 }
 
-void AppModel::saveLastSession() {
-    if (!environment_.persists || settings_.privateMode || windows_.empty())
+void AppWindows::saveLastSession() {
+    if (!app_.environment().persists || app_.state().settings().privateMode || windows_.empty())
         return;
-    save(stores_.lastSession, currentSnapshot("Last Session"));
+    app_.state().saveLastSession(currentSnapshot("Last Session"));
 }
 
-void AppModel::scheduleAutosave() {
-    if (!environment_.persists || autosaveScheduled_)
+void AppWindows::scheduleAutosave() {
+    if (!app_.environment().persists || autosaveScheduled_)
         return;
     autosaveScheduled_ = true;
-    scheduler().schedule(std::chrono::milliseconds(800), this, [this] {
+    app_.scheduler().schedule(std::chrono::milliseconds(800), this, [this] {
         autosaveScheduled_ = false;
         saveLastSession();
     });

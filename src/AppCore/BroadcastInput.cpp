@@ -1,10 +1,12 @@
 // Broadcast input: turning a tab's broadcasting on and off, its targets, and mirroring what the user
 // types or pastes in one pane to the others, holding back command lines that need a second look.
 
-#include "AppCore/AppModel.h"
+#include "AppCore/BroadcastInput.h"
 
 #include "AIAssistant/CommandRiskAnalyzer.h"
+#include "AppCore/SheetKind.h"
 #include "Support/UnicodeText.h"
+#include "TerminalCore/TerminalSession.h"
 
 #include <QPointer>
 
@@ -32,19 +34,23 @@ bool needsConfirmation(const std::string& line) {
 
 // Writes the bytes to each target that still has a session, in order. These writes are the
 // application's own: they never reach a user-input tap, so mirrored input is never mirrored again.
-void sendToTargets(const QPointer<AppModel>& model, const std::vector<PaneID>& targets,
-                   const std::string& bytes) {
-    if (!model)
+void sendToTargets(const QPointer<BroadcastInput>& group,
+                   const std::function<TerminalSession*(const PaneID&)>& sessionOf,
+                   const std::vector<PaneID>& targets, const std::string& bytes) {
+    if (!group)
         return;
     for (const PaneID& target : targets) {
-        if (TerminalSession* session = model->session(target))
+        if (TerminalSession* session = sessionOf(target))
             session->send(bytes);
     }
 }
 
 } // namespace
 
-void AppModel::requestBroadcastToggle(WindowState& window) {
+BroadcastInput::BroadcastInput(Lookups lookups, QObject* parent)
+    : QObject(parent), lookups_(std::move(lookups)) {}
+
+void BroadcastInput::requestToggle(WindowState& window) {
     const TabModel* tab = window.selectedTab();
     if (!tab)
         return;
@@ -63,7 +69,7 @@ void AppModel::requestBroadcastToggle(WindowState& window) {
     window.setSheet(SheetKind{SheetKind::BroadcastConfirm{tab->id}});
 }
 
-void AppModel::enableBroadcast(const TabID& tab, WindowState& window) {
+void BroadcastInput::enable(const TabID& tab, WindowState& window) {
     if (!window.tabIndex(tab))
         return;
     lineTrackers_[tab] = BroadcastGuard::LineTracker{};
@@ -72,7 +78,7 @@ void AppModel::enableBroadcast(const TabID& tab, WindowState& window) {
     window.setBroadcastTabs(std::move(broadcasting));
 }
 
-std::vector<PaneID> AppModel::broadcastTargets(const PaneID& pane, const WindowState& window) const {
+std::vector<PaneID> BroadcastInput::targets(const PaneID& pane, const WindowState& window) const {
     const auto index = window.tabIndex(pane);
     if (!index)
         return {};
@@ -81,18 +87,18 @@ std::vector<PaneID> AppModel::broadcastTargets(const PaneID& pane, const WindowS
         return {};
     std::vector<PaneID> targets;
     for (const PaneID& candidate : tab.layout.panes()) {
-        const TerminalSession* target = session(candidate);
+        const TerminalSession* target = lookups_.session(candidate);
         if (candidate != pane && target && target->status().isRunning())
             targets.push_back(candidate);
     }
     return targets;
 }
 
-void AppModel::handleUserInput(const PaneID& source, const std::string& bytes) {
-    WindowState* window = windowContaining(source);
+void BroadcastInput::handleUserInput(const PaneID& source, const std::string& bytes) {
+    WindowState* window = lookups_.windowContaining(source);
     if (!window)
         return;
-    const std::vector<PaneID> targets = broadcastTargets(source, *window);
+    const std::vector<PaneID> targets = this->targets(source, *window);
     if (targets.empty())
         return;
     const TabID tab = window->tabs()[*window->tabIndex(source)].id;
@@ -101,9 +107,10 @@ void AppModel::handleUserInput(const PaneID& source, const std::string& bytes) {
     // after a destructive one, and the chunk runs them all.
     const BroadcastGuard::LineTracker::Event event = lineTrackers_[tab].consume(bytes);
     const bool held = std::any_of(event.lines.begin(), event.lines.end(), needsConfirmation);
-    QPointer<AppModel> model(this);
+    QPointer<BroadcastInput> group(this);
+    const auto sessionOf = lookups_.session;
     if (!held) {
-        sendToTargets(model, targets, bytes);
+        sendToTargets(group, sessionOf, targets, bytes);
         return;
     }
 
@@ -115,10 +122,12 @@ void AppModel::handleUserInput(const PaneID& source, const std::string& bytes) {
         "Send this command to " + std::to_string(count) + " other session" + (count == 1 ? "" : "s") + "?";
     confirmation.targetDescription = std::to_string(count) + " broadcast panes";
     confirmation.proposal = ProposedCommand::makeLines(event.lines, std::nullopt, std::nullopt, true);
-    confirmation.onApproved = [model, targets, bytes](const ApprovedCommand&) {
-        sendToTargets(model, targets, bytes);
+    confirmation.onApproved = [group, sessionOf, targets, bytes](const ApprovedCommand&) {
+        sendToTargets(group, sessionOf, targets, bytes);
     };
-    confirmation.onCancelled = [model, targets] { sendToTargets(model, targets, std::string(1, lineKill)); };
+    confirmation.onCancelled = [group, sessionOf, targets] {
+        sendToTargets(group, sessionOf, targets, std::string(1, lineKill));
+    };
     window->setSheet(SheetKind{SheetKind::CommandConfirm{std::move(confirmation)}});
 }
 

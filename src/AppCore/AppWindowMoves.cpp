@@ -1,12 +1,14 @@
 // Taking a pane or a tab out into a window of its own, and folding windows into another as tabs.
 // Every pane keeps its session: the new window finds it by the pane's identifier.
 
+#include "AppCore/AppWindows.h"
+
 #include "AppCore/AppModel.h"
 
 namespace ravlen {
 
-WindowState* AppModel::detachPane(const PaneID& pane, WindowState& window,
-                                  std::optional<std::uint32_t> screen) {
+WindowState* AppWindows::detachPane(const PaneID& pane, WindowState& window,
+                                    std::optional<std::uint32_t> screen) {
     const auto index = window.tabIndex(pane);
     if (!index)
         return nullptr;
@@ -15,13 +17,14 @@ WindowState* AppModel::detachPane(const PaneID& pane, WindowState& window,
     if (!detached)
         return nullptr;
     if (window.tabs()[*index].isEmpty())
-        removeTab(*index, window);
+        app_.removeTab(*index, window);
     else
-        focusCurrentPane(window);
+        app_.focusCurrentPane(window);
     return openWindow(std::vector<TabModel>{TabModel::single(std::move(*detached))}, std::nullopt, screen);
 }
 
-WindowState* AppModel::detachTab(const TabID& tab, WindowState& window, std::optional<std::uint32_t> screen) {
+WindowState* AppWindows::detachTab(const TabID& tab, WindowState& window,
+                                   std::optional<std::uint32_t> screen) {
     if (window.isQuickTerminal() && window.tabs().size() < 2)
         return nullptr;
     const auto index = window.tabIndex(tab);
@@ -30,11 +33,11 @@ WindowState* AppModel::detachTab(const TabID& tab, WindowState& window, std::opt
     if (window.tabs().size() < 2)
         return &window;
     TabModel detached = window.tabs()[*index];
-    removeTab(*index, window);
+    app_.removeTab(*index, window);
     return openWindow(std::vector<TabModel>{std::move(detached)}, std::nullopt, screen);
 }
 
-void AppModel::mergeWindow(WindowState& source, WindowState& target) {
+void AppWindows::mergeWindow(WindowState& source, WindowState& target) {
     if (&source == &target)
         return;
     std::vector<TabModel> moved = source.tabs();
@@ -45,14 +48,14 @@ void AppModel::mergeWindow(WindowState& source, WindowState& target) {
     // The target's broadcasting set is left alone, so the moved tabs arrive silent.
     removeWindow(source);
     if (!moved.empty())
-        selectTab(moved.back().id, target);
-    if (environment_.showsWindows) {
+        app_.selectTab(moved.back().id, target);
+    if (app_.environment().showsWindows) {
         if (WindowController* controller = controllerFor(target))
             controller->show();
     }
 }
 
-void AppModel::mergeAllWindows(WindowState& target) {
+void AppWindows::mergeAllWindows(WindowState& target) {
     const WindowID targetID = target.id();
     std::vector<WindowID> sources;
     for (const WindowState* window : windows_) {

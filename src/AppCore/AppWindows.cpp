@@ -1,4 +1,6 @@
-// Opening, finding and closing workspace windows, and ending every session for quitting.
+// Opening, finding and closing workspace windows.
+
+#include "AppCore/AppWindows.h"
 
 #include "AppCore/AppModel.h"
 
@@ -28,18 +30,24 @@ constexpr Rect frameWithoutDisplays{100, 100, 1000, 640};
 
 } // namespace
 
-WindowState* AppModel::openWindow(std::optional<std::vector<TabModel>> tabs, std::optional<TabID> selectedTab,
-                                  std::optional<std::uint32_t> screen, std::optional<Placement> placement,
-                                  WindowID id, bool fullScreen) {
+AppWindows::AppWindows(AppModel& app, QObject* parent) : QObject(parent), app_(app) {
+    if (app_.environment().screens)
+        lastKnownScreens_ = app_.environment().screens();
+}
+
+WindowState* AppWindows::openWindow(std::optional<std::vector<TabModel>> tabs,
+                                    std::optional<TabID> selectedTab, std::optional<std::uint32_t> screen,
+                                    std::optional<Placement> placement, WindowID id, bool fullScreen) {
     if (!tabs) {
         const WindowState* key = keyWindowState();
         const auto inherit = key ? key->focusedPane() : std::nullopt;
         tabs = std::vector<TabModel>{TabModel::single(newPaneDescriptor(SessionKind::localShell(), inherit))};
     }
-    auto* window = new WindowState(id, std::move(*tabs), selectedTab, settings_.showSidebar, this);
+    auto* window =
+        new WindowState(id, std::move(*tabs), selectedTab, app_.state().settings().showSidebar, this);
     for (const TabModel& tab : window->tabs()) {
         for (const PaneDescriptor& pane : tab.panes)
-            ensureSession(pane);
+            app_.panes().ensureSession(pane);
     }
 
     const auto screens = currentScreens();
@@ -64,23 +72,23 @@ WindowState* AppModel::openWindow(std::optional<std::vector<TabModel>> tabs, std
     if (target)
         frame = PlacementEngine::clearOf(frame, openWindowFrames(), target->visibleFrame);
 
-    if (environment_.windowFactory)
-        window->setController(environment_.windowFactory(*window, *this, frame));
+    if (app_.environment().windowFactory)
+        window->setController(app_.environment().windowFactory(*window, app_, frame));
     appendWindow(window);
 
-    if (environment_.showsWindows) {
+    if (app_.environment().showsWindows) {
         if (WindowController* controller = window->controller()) {
             controller->show();
             if (fullScreen)
                 controller->toggleFullScreen();
         }
     }
-    focusCurrentPane(*window);
+    app_.focusCurrentPane(*window);
     scheduleAutosave();
     return window;
 }
 
-std::vector<Rect> AppModel::openWindowFrames() const {
+std::vector<Rect> AppWindows::openWindowFrames() const {
     std::vector<Rect> frames;
     for (const WindowState* window : windows_) {
         if (window->controller() && !window->isQuickTerminal())
@@ -89,15 +97,15 @@ std::vector<Rect> AppModel::openWindowFrames() const {
     return frames;
 }
 
-void AppModel::appendWindow(WindowState* window) {
+void AppWindows::appendWindow(WindowState* window) {
     windows_.push_back(window);
     emit windowsChanged();
 }
 
-PaneDescriptor AppModel::newPaneDescriptor(const SessionKind& kind, std::optional<PaneID> inheritingFrom) {
-    std::optional<std::string> directory = settings_.startupDirectory;
-    if (settings_.newPaneInheritsDirectory && inheritingFrom) {
-        TerminalSession* source = session(*inheritingFrom);
+PaneDescriptor AppWindows::newPaneDescriptor(const SessionKind& kind, std::optional<PaneID> inheritingFrom) {
+    std::optional<std::string> directory = app_.state().settings().startupDirectory;
+    if (app_.state().settings().newPaneInheritsDirectory && inheritingFrom) {
+        TerminalSession* source = app_.panes().session(*inheritingFrom);
         // A shell on another host reports a directory that means nothing here.
         if (source && !source->reportedRemoteHost()) {
             source->refreshProcessState();
@@ -112,7 +120,7 @@ PaneDescriptor AppModel::newPaneDescriptor(const SessionKind& kind, std::optiona
     return descriptor;
 }
 
-WindowState* AppModel::keyWindowState() const {
+WindowState* AppWindows::keyWindowState() const {
     for (WindowState* window : windows_) {
         if (window->controller() && window->controller()->isKey())
             return window;
@@ -124,71 +132,61 @@ WindowState* AppModel::keyWindowState() const {
     return windows_.empty() ? nullptr : windows_.back();
 }
 
-WindowState* AppModel::windowContaining(const PaneID& pane) const {
+WindowState* AppWindows::activeWindowState() const {
+    // The application is active exactly when one of its windows has the keyboard.
+    const bool hasKeyWindow = app_.environment().isAppActive && app_.environment().isAppActive();
+    if (hasKeyWindow) {
+        for (WindowState* window : windows_) {
+            if (window->controller() && window->controller()->isKey())
+                return window;
+        }
+        if (app_.quickTerminal() && app_.quickTerminal()->state() && app_.quickTerminal()->window() &&
+            app_.quickTerminal()->isVisible())
+            return app_.quickTerminal()->state();
+    }
+    return keyWindowState();
+}
+
+WindowState* AppWindows::windowContaining(const PaneID& pane) const {
     for (WindowState* window : windows_) {
         if (window->tabIndex(pane))
             return window;
     }
-    if (quickTerminal_) {
-        WindowState* quick = quickTerminal_->state();
+    if (app_.quickTerminal()) {
+        WindowState* quick = app_.quickTerminal()->state();
         if (quick && quick->tabIndex(pane))
             return quick;
     }
     return nullptr;
 }
 
-WindowState* AppModel::windowWithID(const WindowID& id) const {
+WindowState* AppWindows::windowWithID(const WindowID& id) const {
     for (WindowState* window : windows_) {
         if (window->id() == id)
             return window;
     }
-    if (quickTerminal_) {
-        WindowState* quick = quickTerminal_->state();
+    if (app_.quickTerminal()) {
+        WindowState* quick = app_.quickTerminal()->state();
         if (quick && quick->id() == id)
             return quick;
     }
     return nullptr;
 }
 
-WindowController* AppModel::controllerFor(const WindowState& window) const {
+WindowController* AppWindows::controllerFor(const WindowState& window) const {
     if (window.controller())
         return window.controller();
-    if (quickTerminal_ && quickTerminal_->state() == &window)
-        return quickTerminal_->window();
+    if (app_.quickTerminal() && app_.quickTerminal()->state() == &window)
+        return app_.quickTerminal()->window();
     return nullptr;
 }
 
-void AppModel::confirmQuit(std::function<void()> quit) {
-    const std::vector<TerminalSession*> busy = busySessions();
-    if (!settings_.confirmQuitRunning || busy.empty()) {
-        quit();
-        return;
-    }
-    std::set<std::string> names;
-    for (const TerminalSession* running : busy) {
-        if (const auto& name = running->foregroundProcessName())
-            names.insert(*name);
-    }
-    std::string joined;
-    for (const std::string& name : names)
-        joined += (joined.empty() ? "" : ", ") + name;
-    Question question;
-    question.title = "Quit Ravlen?";
-    question.message =
-        std::to_string(busy.size()) + " session(s) are still running (" + joined + "). Quitting ends them.";
-    question.confirmButton = "Quit";
-    if (const WindowState* active = activeWindowState())
-        question.window = active->id();
-    question.onConfirmed = std::move(quit);
-    ask(std::move(question));
-}
-
-void AppModel::closeWindow(WindowState& window, bool confirmed) {
-    if (!confirmed && settings_.confirmCloseRunning) {
+void AppWindows::closeWindow(WindowState& window, bool confirmed) {
+    if (!confirmed && app_.state().settings().confirmCloseRunning) {
         std::size_t busyCount = 0;
         std::string names;
         for (const PaneID& pane : window.allPanes()) {
-            const TerminalSession* paneSession = session(pane);
+            const TerminalSession* paneSession = app_.panes().session(pane);
             if (!paneSession || !paneSession->isBusy())
                 continue;
             ++busyCount;
@@ -205,25 +203,24 @@ void AppModel::closeWindow(WindowState& window, bool confirmed) {
             question.confirmButton = "Close Window";
             question.window = window.id();
             // The window may have gone another way while the alert was open.
-            question.onConfirmed = [model = QPointer<AppModel>(this), windowID = window.id()] {
-                if (WindowState* current = model ? model->windowWithID(windowID) : nullptr)
-                    model->closeWindow(*current, true);
+            question.onConfirmed = [self = QPointer<AppWindows>(this), windowID = window.id()] {
+                if (WindowState* current = self ? self->windowWithID(windowID) : nullptr)
+                    self->closeWindow(*current, true);
             };
-            ask(std::move(question));
+            app_.ask(std::move(question));
             return;
         }
     }
     for (const PaneID& pane : window.allPanes())
-        discardSession(pane);
+        app_.panes().discardSession(pane);
     removeWindow(window);
 }
 
-void AppModel::removeWindow(WindowState& window) {
+void AppWindows::removeWindow(WindowState& window) {
     const WindowID id = window.id();
     const auto kept = std::erase(windows_, &window);
     emit windowsChanged();
     emit windowRemoved(id);
-    assistants_.erase(id);
     // A confirmation still waiting in the window is answered now: cancelled.
     if (window.sheet())
         window.setSheet(std::nullopt);
@@ -237,12 +234,12 @@ void AppModel::removeWindow(WindowState& window) {
     scheduleAutosave();
 }
 
-void AppModel::terminateAllSessions() {
-    isTerminating_ = true;
-    timerRunning_ = false;
-    ++timerGeneration_;
-    for (const auto& [pane, running] : sessions_)
-        running->terminate();
+const PaneDescriptor* AppWindows::descriptor(const PaneID& pane) const {
+    const WindowState* window = windowContaining(pane);
+    if (!window)
+        return nullptr;
+    const auto index = window->tabIndex(pane);
+    return index ? window->tabs()[*index].descriptor(pane) : nullptr;
 }
 
 } // namespace ravlen

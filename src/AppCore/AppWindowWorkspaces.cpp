@@ -1,5 +1,7 @@
 // Named workspaces, and opening a snapshot or a built-in preset as windows.
 
+#include "AppCore/AppWindows.h"
+
 #include "AppCore/AppModel.h"
 
 #include "WindowManager/PlacementEngine.h"
@@ -39,27 +41,27 @@ int presetPaneCount(WorkspacePreset preset, int comfortable) {
 
 } // namespace
 
-void AppModel::saveCurrentWorkspace(const std::string& name) {
+void AppWindows::saveCurrentWorkspace(const std::string& name) {
     WorkspaceSnapshot snapshot = currentSnapshot(name);
-    auto workspaces = savedWorkspaces_;
+    auto workspaces = app_.state().savedWorkspaces();
     const auto same = std::find_if(workspaces.begin(), workspaces.end(),
                                    [&](const WorkspaceSnapshot& saved) { return saved.name == name; });
     if (same != workspaces.end())
         snapshot.id = same->id;
     std::erase_if(workspaces, [&](const WorkspaceSnapshot& saved) { return saved.name == name; });
     workspaces.push_back(std::move(snapshot));
-    setSavedWorkspaces(std::move(workspaces));
-    save(stores_.workspaces, savedWorkspaces_);
+    app_.state().setSavedWorkspaces(std::move(workspaces));
+    app_.state().saveWorkspaces();
 }
 
-void AppModel::deleteWorkspace(const Uuid& workspace) {
-    auto workspaces = savedWorkspaces_;
+void AppWindows::deleteWorkspace(const Uuid& workspace) {
+    auto workspaces = app_.state().savedWorkspaces();
     std::erase_if(workspaces, [&](const WorkspaceSnapshot& saved) { return saved.id == workspace; });
-    setSavedWorkspaces(std::move(workspaces));
-    save(stores_.workspaces, savedWorkspaces_);
+    app_.state().setSavedWorkspaces(std::move(workspaces));
+    app_.state().saveWorkspaces();
 }
 
-std::vector<WindowState*> AppModel::openWorkspace(const WorkspaceSnapshot& workspace, bool keepIDs) {
+std::vector<WindowState*> AppWindows::openWorkspace(const WorkspaceSnapshot& workspace, bool keepIDs) {
     const WorkspaceSnapshot opened = keepIDs ? workspace : workspace.instantiated();
     const auto screens = currentScreens();
     const auto placements = PlacementEngine::arrange(opened.windows, screens);
@@ -74,8 +76,8 @@ std::vector<WindowState*> AppModel::openWorkspace(const WorkspaceSnapshot& works
     return windows;
 }
 
-void AppModel::openPreset(WorkspacePreset preset, std::vector<std::string> hosts,
-                          std::vector<std::string> agentCommands, WindowState* replacing) {
+void AppWindows::openPreset(WorkspacePreset preset, std::vector<std::string> hosts,
+                            std::vector<std::string> agentCommands, WindowState* replacing) {
     const auto screens = currentScreens();
     auto display = preferredScreen();
     if (!display)
@@ -89,7 +91,7 @@ void AppModel::openPreset(WorkspacePreset preset, std::vector<std::string> hosts
     std::optional<std::string> directory;
     for (const WindowState* window : {replacing, keyWindowState()}) {
         const auto pane = window ? window->focusedPane() : std::nullopt;
-        const TerminalSession* paneSession = pane ? session(*pane) : nullptr;
+        const TerminalSession* paneSession = pane ? app_.panes().session(*pane) : nullptr;
         if (paneSession && !paneSession->reportedRemoteHost() && paneSession->workingDirectory()) {
             directory = paneSession->workingDirectory();
             break;

@@ -1,5 +1,7 @@
 // What follows a pane's foreground job ending: the completion badge and, for a long job, a notification.
 
+#include "AppCore/PaneSessions.h"
+
 #include "AppCore/AppModel.h"
 
 #include "AppCore/Formatters.h"
@@ -14,23 +16,23 @@ constexpr std::chrono::milliseconds badgeLifetime{4000};
 
 } // namespace
 
-void AppModel::wireJobFeedback(TerminalSession& created, const PaneID& pane) {
+void PaneSessions::wireJobFeedback(TerminalSession& created, const PaneID& pane) {
     connect(
         &created, &TerminalSession::foregroundJobEnded, this,
         [this, pane](const std::string& name, double seconds) { foregroundJobEnded(pane, name, seconds); });
 }
 
-void AppModel::foregroundJobEnded(const PaneID& pane, const std::string& name, double duration) {
+void PaneSessions::foregroundJobEnded(const PaneID& pane, const std::string& name, double duration) {
     noteCompletion(pane, name, duration);
-    if (!settings_.notifyOnLongCommand)
+    if (!app_.state().settings().notifyOnLongCommand)
         return;
-    if (duration < static_cast<double>(settings_.longCommandSeconds))
+    if (duration < static_cast<double>(app_.state().settings().longCommandSeconds))
         return;
     postNotification(name + " finished", "Ran for " + Formatters::duration(duration) + ".");
 }
 
-void AppModel::noteCompletion(const PaneID& pane, const std::string& name, double duration) {
-    if (!settings_.completionFeedback || !(duration >= badgeMinimumSeconds))
+void PaneSessions::noteCompletion(const PaneID& pane, const std::string& name, double duration) {
+    if (!app_.state().settings().completionFeedback || !(duration >= badgeMinimumSeconds))
         return;
     if (!session(pane))
         return;
@@ -40,7 +42,7 @@ void AppModel::noteCompletion(const PaneID& pane, const std::string& name, doubl
     completions[pane] = std::move(completion);
     setCompletions(std::move(completions));
     // Only this badge goes: a newer one of the pane stays, one already gone stays gone.
-    scheduler().schedule(badgeLifetime, this, [this, pane, id] {
+    app_.scheduler().schedule(badgeLifetime, this, [this, pane, id] {
         const auto found = completions_.find(pane);
         if (found == completions_.end() || found->second.id != id)
             return;

@@ -1,16 +1,18 @@
 // What follows a pane's process ending, and the notifications of the model.
 
+#include "AppCore/PaneSessions.h"
+
 #include "AppCore/AppModel.h"
 
 #include "AppCore/SshExitNote.h"
 
 namespace ravlen {
 
-void AppModel::sessionDidExit(const PaneID& pane, PTYExitStatus status) {
+void PaneSessions::sessionDidExit(const PaneID& pane, PTYExitStatus status) {
     bumpTick();
-    if (isTerminating_)
+    if (app_.isTerminating())
         return;
-    const PaneDescriptor* paneDescriptor = descriptor(pane);
+    const PaneDescriptor* paneDescriptor = app_.windows().descriptor(pane);
     const TerminalSession* ended = session(pane);
     if (!paneDescriptor || !ended)
         return;
@@ -21,16 +23,16 @@ void AppModel::sessionDidExit(const PaneID& pane, PTYExitStatus status) {
     postNotification("SSH session ended", paneNotes_.at(pane));
 }
 
-void AppModel::postNotification(const std::string& title, const std::string& body) {
-    if (!settings_.notifyOnLongCommand)
+void PaneSessions::postNotification(const std::string& title, const std::string& body) {
+    if (!app_.state().settings().notifyOnLongCommand)
         return;
-    if (!environment_.notifier || !environment_.notifier->authorized())
+    if (!app_.environment().notifier || !app_.environment().notifier->authorized())
         return;
-    if (settings_.privateMode)
+    if (app_.state().settings().privateMode)
         return;
-    if (environment_.isAppActive && environment_.isAppActive())
+    if (app_.environment().isAppActive && app_.environment().isAppActive())
         return;
-    environment_.notifier->post(title, body);
+    app_.environment().notifier->post(title, body);
 }
 
 } // namespace ravlen

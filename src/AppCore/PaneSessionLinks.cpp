@@ -1,5 +1,7 @@
 // What programs in a terminal ask of the desktop: opening links, writing and reading the clipboard.
 
+#include "AppCore/PaneSessions.h"
+
 #include "AppCore/AppModel.h"
 
 #include "AppCore/LinkPolicy.h"
@@ -10,23 +12,23 @@
 
 namespace ravlen {
 
-void AppModel::wireLinksAndClipboard(TerminalSession& created, const PaneID& pane) {
-    connect(&created, &TerminalSession::openLinkRequested, this, &AppModel::openLink);
+void PaneSessions::wireLinksAndClipboard(TerminalSession& created, const PaneID& pane) {
+    connect(&created, &TerminalSession::openLinkRequested, this, &PaneSessions::openLink);
     connect(&created, &TerminalSession::clipboardWriteRequested, this,
             [this, pane](const std::string& text) { clipboardWriteRequested(text, pane); });
-    QPointer<AppModel> model(this);
-    created.clipboardReadProvider = [model]() -> std::optional<std::string> {
-        return model ? model->clipboardReadAnswer() : std::nullopt;
+    QPointer<PaneSessions> self(this);
+    created.clipboardReadProvider = [self]() -> std::optional<std::string> {
+        return self ? self->clipboardReadAnswer() : std::nullopt;
     };
 }
 
-void AppModel::openLink(const std::string& text) {
+void PaneSessions::openLink(const std::string& text) {
     const std::string_view trimmed = unicode::trimmed(text, unicode::isWhiteSpace);
     const QUrl url(QString::fromUtf8(trimmed.data(), static_cast<qsizetype>(trimmed.size())),
                    QUrl::StrictMode);
     if (!url.isValid() || url.scheme().isEmpty())
         return;
-    Desktop* desktop = environment_.desktop.get();
+    Desktop* desktop = app_.environment().desktop.get();
     const std::string encoded = url.toString(QUrl::FullyEncoded).toStdString();
     switch (LinkPolicy::decision(url.scheme().toStdString(), url.host().toStdString())) {
     case LinkPolicy::Decision::open:
@@ -47,14 +49,14 @@ void AppModel::openLink(const std::string& text) {
         question.title = std::string(LinkPolicy::alertTitle);
         question.message = LinkPolicy::alertMessage(text);
         question.confirmButton = std::string(LinkPolicy::alertButton);
-        if (const WindowState* window = activeWindowState())
+        if (const WindowState* window = app_.windows().activeWindowState())
             question.window = window->id();
         // The desktop belongs to the environment, which lives as long as the model.
-        question.onConfirmed = [model = QPointer<AppModel>(this), encoded] {
-            if (model && model->environment_.desktop)
-                model->environment_.desktop->openUrl(encoded);
+        question.onConfirmed = [self = QPointer<PaneSessions>(this), encoded] {
+            if (self && self->app_.environment().desktop)
+                self->app_.environment().desktop->openUrl(encoded);
         };
-        ask(std::move(question));
+        app_.ask(std::move(question));
         break;
     }
     case LinkPolicy::Decision::refuse:
@@ -62,12 +64,12 @@ void AppModel::openLink(const std::string& text) {
     }
 }
 
-void AppModel::clipboardWriteRequested(const std::string& text, const PaneID& pane) {
-    switch (settings_.clipboardWrite) {
+void PaneSessions::clipboardWriteRequested(const std::string& text, const PaneID& pane) {
+    switch (app_.state().settings().clipboardWrite) {
     case ClipboardAccess::deny:
         return;
     case ClipboardAccess::ask: {
-        WindowState* window = windowContaining(pane);
+        WindowState* window = app_.windows().windowContaining(pane);
         if (!window)
             return;
         const TerminalSession* source = session(pane);
@@ -78,16 +80,16 @@ void AppModel::clipboardWriteRequested(const std::string& text, const PaneID& pa
         return;
     }
     case ClipboardAccess::allow:
-        if (environment_.clipboard)
-            environment_.clipboard->setText(text);
+        if (app_.environment().clipboard)
+            app_.environment().clipboard->setText(text);
         return;
     }
 }
 
-std::optional<std::string> AppModel::clipboardReadAnswer() const {
-    if (settings_.clipboardRead != ClipboardAccess::allow || !environment_.clipboard)
+std::optional<std::string> PaneSessions::clipboardReadAnswer() const {
+    if (app_.state().settings().clipboardRead != ClipboardAccess::allow || !app_.environment().clipboard)
         return std::nullopt;
-    std::string text = environment_.clipboard->text();
+    std::string text = app_.environment().clipboard->text();
     if (text.empty())
         return std::nullopt;
     return text;

@@ -1,0 +1,130 @@
+#pragma once
+// What the application keeps and shows outside its windows: the settings record, the stores on disk,
+// the saved snippets, workspaces, hosts and assistant providers, the desktop's appearance options and
+// the storage warnings. Observed fields have one change signal each, emitted only when a write changes
+// the value. Reading or writing a store that fails becomes a storage warning, never an error.
+
+#include "AIAssistant/AIProvider.h"
+#include "AppCore/AppAction.h"
+#include "AppCore/AppEnvironment.h"
+#include "DesignSystem/MotionTokens.h"
+#include "DesignSystem/TerminalTheme.h"
+#include "SSHKit/SSHConfigHost.h"
+#include "SSHKit/SSHHostProfile.h"
+#include "SessionStore/SessionStores.h"
+#include "SettingsModel/AppSettings.h"
+#include "TerminalCore/ObservedFields.h"
+#include "WorkspaceKit/WorkspaceSnapshot.h"
+
+#include <QObject>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ravlen {
+
+class AppState final : public QObject, public ObservedFields<AppState> {
+    Q_OBJECT
+
+public:
+    // Loads the settings and the stored lists (an unreadable file is set aside with a storage
+    // warning) and reads the SSH client configuration. The environment outlives the state.
+    explicit AppState(const AppEnvironment& environment, QObject* parent = nullptr);
+
+    const SessionStores& stores() const { return stores_; }
+    const VersionedStore<std::vector<SSHHostProfile>>& hostStore() const { return hostStore_; }
+    const VersionedStore<std::vector<AIProviderConfig>>& providerStore() const { return providerStore_; }
+    const std::string& appVersion() const { return appVersion_; }
+
+    // Observed fields.
+    const AppSettings& settings() const { return settings_; }
+    // A changed record is stored, announced, then acted on: the reaction runs, the record is saved,
+    // the last session is deleted when private mode turns on. An equal record changes nothing.
+    void setSettings(AppSettings settings);
+    const std::vector<Snippet>& snippets() const { return snippets_; }
+    void setSnippets(std::vector<Snippet> snippets);
+    const std::vector<WorkspaceSnapshot>& savedWorkspaces() const { return savedWorkspaces_; }
+    void setSavedWorkspaces(std::vector<WorkspaceSnapshot> workspaces);
+    const std::vector<SSHHostProfile>& manualHosts() const { return manualHosts_; }
+    void setManualHosts(std::vector<SSHHostProfile> hosts);
+    const std::vector<SSHConfigHost>& configHosts() const { return configHosts_; }
+    void setConfigHosts(std::vector<SSHConfigHost> hosts);
+    // The hosts of the SSH configuration, then the saved ones.
+    std::vector<SSHHostProfile> hostList() const;
+    const std::vector<AIProviderConfig>& providers() const { return providers_; }
+    void setProviders(std::vector<AIProviderConfig> providers);
+    bool systemIsDark() const { return systemIsDark_; }
+    bool increaseContrast() const { return increaseContrast_; }
+    bool reduceMotion() const { return reduceMotion_; }
+    const std::vector<std::string>& storageWarnings() const { return storageWarnings_; }
+    void setStorageWarnings(std::vector<std::string> warnings);
+    void addStorageWarning(std::string warning);
+
+    // The toolbar's buttons: the stored entries that name toolbar candidates, in stored order.
+    std::vector<AppAction> toolbarActions() const;
+    // Adds the action's button in candidate order, or removes every entry of it.
+    void setToolbar(AppAction action, bool shown);
+
+    // Appearance.
+    TerminalTheme theme() const;
+    // Reduced when the desktop's option or the motion setting asks for it.
+    Motion motion() const;
+    // Reads the desktop's appearance options; only changes are announced.
+    void readSystemAppearance();
+
+    // What follows a changed settings record outside the state (appearance, hot key, menus), run
+    // after the change is announced; `previous` is the record it replaced.
+    void setSettingsReaction(std::function<void(const AppSettings& previous)> reaction) {
+        settingsReaction_ = std::move(reaction);
+    }
+
+    // The last session, repaired, to restore at launch; nothing when there is none to restore. A file
+    // that cannot be read becomes a storage warning, as the other stores' do.
+    std::optional<WorkspaceSnapshot> loadLastSession();
+    // The explicit saves; nothing unless the environment persists. A failure becomes a storage warning.
+    void saveHosts();
+    void saveSnippets();
+    void saveProviders();
+    void saveWorkspaces();
+    void saveLastSession(const WorkspaceSnapshot& snapshot);
+
+signals:
+    void settingsChanged();
+    void snippetsChanged();
+    void savedWorkspacesChanged();
+    void manualHostsChanged();
+    void configHostsChanged();
+    void providersChanged();
+    void systemIsDarkChanged();
+    void increaseContrastChanged();
+    void reduceMotionChanged();
+    void storageWarningsChanged();
+
+private:
+    template <class T> T load(const VersionedStore<T>& store, T fallback, const std::string& name);
+    // The storage warning for a store file that exists but gave no value; nothing otherwise.
+    template <class T> void warnIfUnread(const LoadOutcome<T>& outcome, const std::string& name);
+    template <class T> void save(const VersionedStore<T>& store, const T& value);
+
+    const AppEnvironment& environment_;
+    SessionStores stores_;
+    VersionedStore<std::vector<SSHHostProfile>> hostStore_;
+    VersionedStore<std::vector<AIProviderConfig>> providerStore_;
+    std::string appVersion_;
+    std::function<void(const AppSettings&)> settingsReaction_;
+
+    AppSettings settings_;
+    std::vector<Snippet> snippets_;
+    std::vector<WorkspaceSnapshot> savedWorkspaces_;
+    std::vector<SSHHostProfile> manualHosts_;
+    std::vector<SSHConfigHost> configHosts_;
+    std::vector<AIProviderConfig> providers_;
+    bool systemIsDark_ = true;
+    bool increaseContrast_ = false;
+    bool reduceMotion_ = false;
+    std::vector<std::string> storageWarnings_;
+};
+
+} // namespace ravlen

@@ -1,0 +1,130 @@
+#pragma once
+// The open workspace windows: opening, finding and closing them, moving panes and tabs between them,
+// the displays they stand on, the named workspaces and presets they open from, and the snapshot of
+// them that the last session saves. The quick terminal's window is not in the list, but the lookups
+// by pane and by id find it too.
+
+// QObject first: the meta-object compiler cannot read <concepts> when a header reaches it before Qt.
+#include <QObject>
+
+#include "AppCore/WindowState.h"
+#include "Support/Identifiers.h"
+#include "WindowManager/Placement.h"
+#include "WindowManager/ScreenDescriptor.h"
+#include "WorkspaceKit/PaneDescriptor.h"
+#include "WorkspaceKit/SessionKind.h"
+#include "WorkspaceKit/TabModel.h"
+#include "WorkspaceKit/WorkspacePreset.h"
+#include "WorkspaceKit/WorkspaceSnapshot.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace ravlen {
+
+class AppModel;
+
+class AppWindows final : public QObject {
+    Q_OBJECT
+
+public:
+    // The windows read the settings, sessions and the quick terminal through `app`, which owns them
+    // and outlives them. Reads the displays.
+    explicit AppWindows(AppModel& app, QObject* parent = nullptr);
+
+    // Observed: the open workspace windows in opening order (`windowsChanged` on every write).
+    const std::vector<WindowState*>& list() const { return windows_; }
+
+    // Opening and finding.
+    WindowState* openWindow(std::optional<std::vector<TabModel>> tabs = std::nullopt,
+                            std::optional<TabID> selectedTab = std::nullopt,
+                            std::optional<std::uint32_t> screen = std::nullopt,
+                            std::optional<Placement> placement = std::nullopt,
+                            WindowID id = WindowID::random(), bool fullScreen = false);
+    PaneDescriptor newPaneDescriptor(const SessionKind& kind, std::optional<PaneID> inheritingFrom);
+    WindowState* keyWindowState() const;
+    // The window the user works in: the active workspace window, else the quick terminal while it
+    // shows, else the key or main window, else the last one.
+    WindowState* activeWindowState() const;
+    // The first workspace window holding the pane, else the quick terminal's.
+    WindowState* windowContaining(const PaneID& pane) const;
+    // A workspace window or the quick terminal's, by id.
+    WindowState* windowWithID(const WindowID& id) const;
+    // The controller showing a window: its own, or the quick terminal's window for its state.
+    WindowController* controllerFor(const WindowState& window) const;
+    // The pane's descriptor in the window that holds it.
+    const PaneDescriptor* descriptor(const PaneID& pane) const;
+
+    // Closing. Asks first (unless confirmed) when sessions of the window are busy and the settings say so.
+    void closeWindow(WindowState& window, bool confirmed);
+    // Takes the window out of the list and closes its platform window without asking.
+    void removeWindow(WindowState& window);
+
+    // Moving tabs and panes between windows. A detached pane or tab opens in a new window (on the
+    // given display when attached); a window's only pane can be detached, its old window closes.
+    WindowState* detachPane(const PaneID& pane, WindowState& window,
+                            std::optional<std::uint32_t> screen = {});
+    // A window's only tab stays where it is (that window is returned); none for the quick
+    // terminal's only tab or an unknown tab.
+    WindowState* detachTab(const TabID& tab, WindowState& window, std::optional<std::uint32_t> screen = {});
+    // The source's tabs follow the target's, the source closes; moved tabs stop broadcasting.
+    void mergeWindow(WindowState& source, WindowState& target);
+    void mergeAllWindows(WindowState& target);
+
+    // Named workspaces and opening snapshots and presets.
+    // Replaces a workspace of the same name (keeping its id) and puts it last.
+    void saveCurrentWorkspace(const std::string& name);
+    void deleteWorkspace(const Uuid& workspace);
+    // Fresh identifiers unless `keepIDs`, so a saved workspace opens side by side with itself.
+    std::vector<WindowState*> openWorkspace(const WorkspaceSnapshot& workspace, bool keepIDs);
+    // The preset sized for the display a new window opens on; `replacing` (the window asking) lends
+    // its working directory and gets the banner when the panes will be small.
+    void openPreset(WorkspacePreset preset, std::vector<std::string> hosts,
+                    std::vector<std::string> agentCommands, WindowState* replacing);
+
+    // Snapshots and the last session.
+    WorkspaceSnapshot currentSnapshot(const std::string& name);
+    void saveLastSession();
+    // One save 0.8 s after the first of any number of requests.
+    void scheduleAutosave();
+    bool autosaveScheduled() const { return autosaveScheduled_; }
+
+    // Displays.
+    // The attached displays as the environment reads them now; none without a reader.
+    std::vector<ScreenDescriptor> currentScreens() const;
+    std::optional<ScreenDescriptor> preferredScreen() const;
+    const std::vector<ScreenDescriptor>& lastKnownScreens() const { return lastKnownScreens_; }
+    // How many windows opened without a placement, each one cascading from the last.
+    std::int64_t cascade() const { return cascade_; }
+    // The same place relative to the target display's visible frame; nothing for an unknown display.
+    void moveWindow(WindowState& window, std::uint32_t screen);
+    void moveWindowToNextScreen(WindowState& window);
+    // After the displays changed: windows out of reach are put back (the lists default to the last
+    // known and the current displays). Returns the windows moved.
+    std::unordered_map<WindowID, Placement>
+    handleScreenChange(std::optional<std::vector<ScreenDescriptor>> previous = std::nullopt,
+                       std::optional<std::vector<ScreenDescriptor>> current = std::nullopt);
+    // One terminal cell of the current font in points, at least 4 x 8.
+    Size cellSize() const;
+
+signals:
+    void windowsChanged();
+    // A window left the list (its per-window models go with it).
+    void windowRemoved(const WindowID& window);
+
+private:
+    void appendWindow(WindowState* window);
+    // The frames of the workspace windows on screen, which a new window must not cover exactly.
+    std::vector<Rect> openWindowFrames() const;
+
+    AppModel& app_;
+    std::vector<WindowState*> windows_; // children of this object
+    bool autosaveScheduled_ = false;
+    std::vector<ScreenDescriptor> lastKnownScreens_;
+    std::int64_t cascade_ = 0;
+};
+
+} // namespace ravlen

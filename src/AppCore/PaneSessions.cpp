@@ -1,0 +1,179 @@
+// Pane sessions: what a pane launches, making and wiring its session, starting it and forgetting it.
+
+#include "AppCore/PaneSessions.h"
+
+#include "AppCore/AppModel.h"
+
+#include "SSHKit/SSHCommandBuilder.h"
+
+#include <QPointer>
+
+#include <variant>
+
+namespace ravlen {
+
+PaneSessions::PaneSessions(AppModel& app, QObject* parent) : QObject(parent), app_(app) {}
+
+PaneSessions::~PaneSessions() {
+    // The sessions are children; their views must not call back into half-destroyed owners.
+    for (auto& [pane, session] : sessions_) {
+        session->disconnect(this);
+        session->disconnect(&app_);
+    }
+}
+
+PaneSessions::LaunchPlan PaneSessions::launchRequest(const SessionKind& kind) const {
+    if (const auto* shell = std::get_if<SessionKind::LocalShell>(&kind.value))
+        return {LaunchRequest::shell(shell->path ? shell->path : app_.state().settings().shellPath,
+                                     app_.state().settings().loginShell),
+                {}};
+    if (const auto* command = std::get_if<SessionKind::Command>(&kind.value))
+        return {LaunchRequest::commandLine(command->line, app_.state().settings().shellPath), {}};
+
+    const std::string& alias = std::get<SessionKind::Ssh>(kind.value).hostAlias;
+    const auto hosts = SSHHostProfile::merge(app_.state().configHosts(), app_.state().manualHosts());
+    std::optional<SSHHostProfile> profile;
+    for (const SSHHostProfile& candidate : hosts) {
+        if (candidate.host == alias || candidate.label == alias) {
+            profile = candidate;
+            break;
+        }
+    }
+    if (!profile) {
+        // ssh resolves an unknown alias through its own configuration.
+        profile = SSHHostProfile{};
+        profile->id = Uuid::random();
+        profile->label = alias;
+        profile->host = alias;
+    }
+    auto command = SSHCommandBuilder::sshCommand(*profile);
+    if (!command) {
+        return {LaunchRequest::shell(app_.state().settings().shellPath, app_.state().settings().loginShell),
+                "The SSH profile \u201C" + alias + "\u201D is not valid (" + command.error().description() +
+                    "). A local shell was opened instead."};
+    }
+    return {LaunchRequest::program(command->executable, command->arguments), {}};
+}
+
+TerminalSession* PaneSessions::ensureSession(const PaneDescriptor& descriptor) {
+    if (TerminalSession* existing = session(descriptor.id))
+        return existing;
+    LaunchPlan plan = launchRequest(descriptor.kind);
+    const auto directory =
+        descriptor.workingDirectory ? descriptor.workingDirectory : app_.state().settings().startupDirectory;
+    auto* created = new TerminalSession(descriptor.id, std::move(plan.request), directory, {},
+                                        static_cast<int>(app_.state().settings().scrollbackLines),
+                                        app_.state().appVersion(), app_.scheduler(), this);
+    created->apply(app_.state().settings(), app_.state().theme());
+    wireSession(*created, descriptor.id);
+    sessions_[descriptor.id] = created;
+    paneByView_[created->view()] = descriptor.id;
+    if (plan.problem)
+        setPaneNote(descriptor.id, std::move(plan.problem));
+    return created;
+}
+
+void PaneSessions::wireSession(TerminalSession& created, const PaneID& pane) {
+    // Connected with this object as context, so nothing arrives once it is gone.
+    connect(&created, &TerminalSession::userInputSent, this,
+            [this, pane](const std::string& bytes) { app_.broadcast().handleUserInput(pane, bytes); });
+    connect(&created, &TerminalSession::exited, this,
+            [this, pane](PTYExitStatus status) { sessionDidExit(pane, status); });
+    wireLinksAndClipboard(created, pane);
+    wireJobFeedback(created, pane);
+    connect(&created, &TerminalSession::bellCountChanged, this, &PaneSessions::bumpTick);
+    wirePastes(created, pane);
+    QPointer<PaneSessions> self(this);
+    created.view()->onTextDrop = [self, pane](const QString& text, QPointF point) {
+        if (self)
+            self->app_.dropText(pane, text.toStdString(), point.x(), point.y());
+    };
+    created.view()->contextMenuProvider = [self, pane]() -> QMenu* {
+        if (!self || !self->app_.shell())
+            return nullptr;
+        WindowState* window = self->app_.windows().windowContaining(pane);
+        if (!window)
+            return nullptr;
+        const WindowID windowID = window->id();
+        self->app_.focus(pane, *window);
+        window = self->app_.windows().windowWithID(windowID);
+        return window ? self->app_.shell()->makeContextMenu(pane, *window) : nullptr;
+    };
+}
+
+void PaneSessions::startIfNeeded(const PaneID& pane) {
+    TerminalSession* target = session(pane);
+    if (!target || target->status().kind != SessionStatus::Kind::notStarted)
+        return;
+    target->start();
+    const PaneDescriptor* paneDescriptor = app_.windows().descriptor(pane);
+    if (!paneDescriptor || !std::holds_alternative<SessionKind::LocalShell>(paneDescriptor->kind.value))
+        return;
+    // The application's own write: not user input, so never mirrored to broadcast targets.
+    if (!app_.state().settings().startupCommand.empty() && target->status().isRunning())
+        target->send(app_.state().settings().startupCommand + "\r");
+}
+
+void PaneSessions::restartSession(const PaneID& pane) {
+    setPaneNote(pane, std::nullopt);
+    TerminalSession* paneSession = session(pane);
+    if (!paneSession)
+        return;
+    if (paneSession->status().kind == SessionStatus::Kind::notStarted)
+        paneSession->start();
+    else
+        paneSession->restart();
+}
+
+void PaneSessions::discardSession(const PaneID& pane) {
+    if (TerminalSession* gone = session(pane)) {
+        paneByView_.erase(gone->view());
+        gone->terminate();
+        sessions_.erase(pane);
+        // Deleted on the next turn: the discard may come from inside one of its own view's handlers.
+        gone->disconnect(this);
+        gone->deleteLater();
+    }
+    setPaneNote(pane, std::nullopt);
+    auto completions = completions_;
+    completions.erase(pane);
+    setCompletions(std::move(completions));
+}
+
+void PaneSessions::setCompletions(std::map<PaneID, CommandCompletion> completions) {
+    assign(completions_, std::move(completions), &PaneSessions::completionsChanged);
+}
+void PaneSessions::setPaneNote(const PaneID& pane, std::optional<std::string> note) {
+    auto notes = paneNotes_;
+    if (note)
+        notes[pane] = std::move(*note);
+    else
+        notes.erase(pane);
+    assign(paneNotes_, std::move(notes), &PaneSessions::paneNotesChanged);
+}
+void PaneSessions::bumpTick() {
+    ++tick_;
+    emit tickChanged();
+}
+TerminalSession* PaneSessions::session(const PaneID& pane) const {
+    const auto found = sessions_.find(pane);
+    return found == sessions_.end() ? nullptr : found->second;
+}
+
+std::optional<PaneID> PaneSessions::paneForView(const QObject* view) const {
+    const auto found = paneByView_.find(view);
+    if (found == paneByView_.end())
+        return std::nullopt;
+    return found->second;
+}
+
+std::vector<TerminalSession*> PaneSessions::busySessions() const {
+    std::vector<TerminalSession*> busy;
+    for (const auto& [pane, candidate] : sessions_) {
+        if (candidate->isBusy())
+            busy.push_back(candidate);
+    }
+    return busy;
+}
+
+} // namespace ravlen
