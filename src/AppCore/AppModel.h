@@ -251,9 +251,9 @@ private:
     void settingsDidChange(const AppSettings& previous);
     void performWindowAction(AppAction action, WindowState& window);
     void runApprovedCommand(const ApprovedCommand& command, const PaneID& pane, const std::string& source);
-    void updateFocusFlags(WindowState& window, const QObject* responder);
-    // Whether the window's keyboard is in one of the panes' terminals.
-    bool keyboardInPane(const WindowController& controller) const;
+    // Only the focused pane's session is flagged focused, and none while the keyboard is elsewhere
+    // (a sheet's field, a button, a pane of another window).
+    void updateFocusFlags(WindowState& window, bool keyboardElsewhere);
     // The rectangle the window's panes are laid out in, and the header height above each terminal.
     Rect canvasBounds(const WindowState& window) const;
     double paneHeaderHeight(const WindowState& window) const;

@@ -19,18 +19,16 @@ void AppModel::focus(const PaneID& pane, WindowState& window) {
     });
     window.setSelectedTabID(window.tabs()[*index].id);
 
-    const TerminalSession* paneSession = panes_->session(pane);
     WindowController* controller = windows_->controllerFor(window);
     // A shown sheet keeps the keyboard, and no pane shows it meanwhile; closing the sheet brings the
     // keyboard back to this pane.
-    if (controller && window.sheet() && !keyboardInPane(*controller)) {
-        updateFocusFlags(window, controller->firstResponder());
+    if (controller && window.sheet() && !controller->paneWithKeyboard()) {
+        updateFocusFlags(window, controller->firstResponder() != nullptr);
         return;
     }
-    updateFocusFlags(window, nullptr);
-    if (paneSession && controller && controller->holdsView(paneSession->view()) &&
-        controller->firstResponder() != paneSession->view())
-        controller->makeFirstResponder(paneSession->view());
+    updateFocusFlags(window, false);
+    if (controller && controller->showsPane(pane) && controller->paneWithKeyboard() != pane)
+        controller->focusPane(pane);
 }
 
 void AppModel::focusCurrentPane(WindowState& window) {
@@ -50,47 +48,41 @@ void AppModel::claimFocusIfNeeded(const PaneID& pane) {
     WindowState* window = windows_->windowContaining(pane);
     if (!window || window->focusedPane() != pane)
         return;
-    const TerminalSession* paneSession = panes_->session(pane);
     WindowController* controller = windows_->controllerFor(*window);
-    if (!paneSession || !controller || !controller->holdsView(paneSession->view()) ||
-        controller->firstResponder() == paneSession->view())
+    if (!controller || !controller->showsPane(pane))
+        return;
+    const std::optional<PaneID> withKeyboard = controller->paneWithKeyboard();
+    if (withKeyboard == pane)
         return;
     // Keys typed into a pane go to the pane with the ring, whatever the window shows: the keyboard
     // never stays in another pane. Only a palette, a sheet or a text field that has it keeps it.
-    if (!keyboardInPane(*controller) &&
+    if (!withKeyboard &&
         (window->paletteVisible() || window->sheet() || controller->firstResponderEditsText()))
         return;
-    controller->makeFirstResponder(paneSession->view());
-}
-
-bool AppModel::keyboardInPane(const WindowController& controller) const {
-    const QObject* responder = controller.firstResponder();
-    return responder && panes_->paneForView(responder).has_value();
+    controller->focusPane(pane);
 }
 
 void AppModel::viewDidBecomeFirstResponder(QObject* view, WindowState& window) {
     const auto pane = panes_->paneForView(view);
     if (!pane) {
         // A text field or a button: no pane of the window keeps its flag.
-        updateFocusFlags(window, view);
+        updateFocusFlags(window, true);
         return;
     }
     const auto index = window.tabIndex(*pane);
     if (!index) {
-        updateFocusFlags(window, view);
+        updateFocusFlags(window, true);
         return;
     }
     window.updateTab(*index, [&](TabModel& tab) { tab.focusedPane = *pane; });
-    updateFocusFlags(window, nullptr);
+    updateFocusFlags(window, false);
 }
 
-void AppModel::updateFocusFlags(WindowState& window, const QObject* responder) {
+void AppModel::updateFocusFlags(WindowState& window, bool keyboardElsewhere) {
     const auto focused = window.focusedPane();
     for (const PaneID& pane : window.allPanes()) {
-        TerminalSession* paneSession = panes_->session(pane);
-        if (!paneSession)
-            continue;
-        paneSession->setFocused(focused == pane && (!responder || paneSession->view() == responder));
+        if (TerminalSession* paneSession = panes_->session(pane))
+            paneSession->setFocused(focused == pane && !keyboardElsewhere);
     }
 }
 

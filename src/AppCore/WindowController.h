@@ -4,6 +4,7 @@
 // no widget and its tests need no window. Rectangles are in the global display space (bottom-left
 // origin, y upward).
 
+#include "Support/Identifiers.h"
 #include "WorkspaceKit/Geometry.h"
 
 #include <functional>
@@ -46,11 +47,13 @@ public:
     // Fades the window buttons in or out (at once with reduced motion).
     virtual void setTrafficLights(bool visible) = 0;
 
-    // The keyboard: the widget that has it, whether a view lies in this window, giving it the keyboard,
+    // The keyboard: the object that has it, whether the pane's terminal lies in this window, giving the
+    // pane's terminal the keyboard, the pane whose terminal has it (none when something else has it),
     // and whether the one that has it edits text (a search field, a sheet's field).
     virtual QObject* firstResponder() const = 0;
-    virtual bool holdsView(const QObject* view) const = 0;
-    virtual void makeFirstResponder(QObject* view) = 0;
+    virtual bool showsPane(const PaneID& pane) const = 0;
+    virtual void focusPane(const PaneID& pane) = 0;
+    virtual std::optional<PaneID> paneWithKeyboard() const = 0;
     virtual bool firstResponderEditsText() const = 0;
 
     // While false, the window's own close request asks the model (`closeWindow`, unconfirmed) and

@@ -16,7 +16,7 @@ namespace {
 // A window controller over a plain widget window that reports every focus change to the model.
 class WidgetController final : public WindowController {
 public:
-    WidgetController(AppModel& model, WindowState& state) {
+    WidgetController(AppModel& model, WindowState& state) : model(model) {
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(field = new QLineEdit(&window));
         layout->addWidget(button = new QPushButton("Button", &window));
@@ -44,15 +44,20 @@ public:
     void applyAppearance() override {}
     void setTrafficLights(bool) override {}
     QObject* firstResponder() const override { return window.focusWidget(); }
-    bool holdsView(const QObject* view) const override {
-        const auto* widget = qobject_cast<const QWidget*>(view);
-        return widget && widget->window() == &window;
-    }
-    void makeFirstResponder(QObject* view) override {
-        static_cast<QWidget*>(view)->setFocus(Qt::OtherFocusReason);
+    bool showsPane(const PaneID& pane) const override { return paneView(pane) != nullptr; }
+    void focusPane(const PaneID& pane) override { paneView(pane)->setFocus(Qt::OtherFocusReason); }
+    std::optional<PaneID> paneWithKeyboard() const override {
+        return window.focusWidget() ? model.panes().paneForView(window.focusWidget()) : std::nullopt;
     }
     bool firstResponderEditsText() const override { return qobject_cast<QLineEdit*>(window.focusWidget()); }
 
+    QWidget* paneView(const PaneID& pane) const {
+        const TerminalSession* session = model.panes().session(pane);
+        QWidget* view = session ? session->view() : nullptr;
+        return view && view->window() == &window ? view : nullptr;
+    }
+
+    AppModel& model;
     QMetaObject::Connection focusWatch;
     QWidget window;
     QLineEdit* field = nullptr;

@@ -46,8 +46,9 @@ public:
     void applyAppearance() override { ++appearanceApplied; }
     void setTrafficLights(bool) override {}
     QObject* firstResponder() const override { return responder; }
-    bool holdsView(const QObject*) const override { return false; }
-    void makeFirstResponder(QObject* view) override { responder = view; }
+    bool showsPane(const PaneID&) const override { return false; }
+    void focusPane(const PaneID&) override {}
+    std::optional<PaneID> paneWithKeyboard() const override { return std::nullopt; }
     bool firstResponderEditsText() const override { return false; }
 
     int shows = 0;

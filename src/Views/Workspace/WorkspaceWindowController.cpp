@@ -251,16 +251,25 @@ QObject* WorkspaceWindowController::firstResponder() const {
     return window_ ? window_->focusWidget() : nullptr;
 }
 
-bool WorkspaceWindowController::holdsView(const QObject* view) const {
-    const auto* widget = qobject_cast<const QWidget*>(view);
-    return widget != nullptr && window_ && widget->window() == window_;
+QWidget* WorkspaceWindowController::paneView(const PaneID& pane) const {
+    const TerminalSession* session = model_.panes().session(pane);
+    QWidget* view = session ? session->view() : nullptr;
+    return view != nullptr && window_ && view->window() == window_ ? view : nullptr;
 }
 
-void WorkspaceWindowController::makeFirstResponder(QObject* view) {
-    auto* widget = qobject_cast<QWidget*>(view);
-    if (widget != nullptr && holdsView(widget)) {
-        widget->setFocus(Qt::OtherFocusReason);
+bool WorkspaceWindowController::showsPane(const PaneID& pane) const {
+    return paneView(pane) != nullptr;
+}
+
+void WorkspaceWindowController::focusPane(const PaneID& pane) {
+    if (QWidget* view = paneView(pane)) {
+        view->setFocus(Qt::OtherFocusReason);
     }
+}
+
+std::optional<PaneID> WorkspaceWindowController::paneWithKeyboard() const {
+    const QObject* focus = firstResponder();
+    return focus != nullptr ? model_.panes().paneForView(focus) : std::nullopt;
 }
 
 bool WorkspaceWindowController::firstResponderEditsText() const {

@@ -39,8 +39,9 @@ public:
     void applyAppearance() override;
     void setTrafficLights(bool visible) override;
     QObject* firstResponder() const override;
-    bool holdsView(const QObject* view) const override;
-    void makeFirstResponder(QObject* view) override;
+    bool showsPane(const PaneID& pane) const override;
+    void focusPane(const PaneID& pane) override;
+    std::optional<PaneID> paneWithKeyboard() const override;
     bool firstResponderEditsText() const override;
 
     void updateTitle() override;
@@ -59,6 +60,8 @@ public:
     WindowRootView* rootView() const { return rootView_; }
 
 private:
+    // The pane's terminal view when it lies in this window.
+    QWidget* paneView(const PaneID& pane) const;
     void windowStateChanged(Qt::WindowStates previous);
     bool windowShouldClose();
 
