@@ -364,6 +364,9 @@ TEST(Desktop, AChordBoundOnTheShortcutsPageWorksAtOnceAndTheOldOneGoesToTheShell
     QWidget* workspace = RunningApp::widgetOf(app.window());
     SettingsView* view = openSettings(app);
     ASSERT_NE(view, nullptr);
+    // Closed again however the test ends, so a later test finds only its own settings window.
+    const std::unique_ptr<QWidget, void (*)(QWidget*)> closeSettings(
+        view->window(), [](QWidget* window) { window->close(); });
     view->setCurrentIndex(4);
     auto* page = view->findChild<ShortcutSettings*>();
     ASSERT_NE(page, nullptr);
