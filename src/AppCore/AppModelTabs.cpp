@@ -75,8 +75,10 @@ void AppModel::duplicatePane(const PaneID& pane, WindowState& window) {
 void AppModel::openSSH(const SSHHostProfile& profile, WindowState& window, bool asSplit) {
     const SessionKind kind = SessionKind::ssh(profile.host);
     if (asSplit) {
-        if (const auto focused = window.focusedPane())
-            splitPane(*focused, SplitAxis::horizontal, kind, window);
+        // A refused split leaves the focus where it was: that pane keeps its own title.
+        const auto focused = window.focusedPane();
+        if (!focused || !splitPane(*focused, SplitAxis::horizontal, kind, window))
+            return;
     } else {
         newTab(window, kind);
     }

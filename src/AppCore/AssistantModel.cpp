@@ -125,6 +125,7 @@ void AssistantModel::send() {
 
     assign(isSending_, true, &AssistantModel::isSendingChanged);
     setError(std::nullopt);
+    assign(requestsSent_, requestsSent_ + 1, &AssistantModel::requestsSentChanged);
     calls_.run(
         sendCall,
         [client = std::move(client), approved](std::stop_token stop) -> Answer {

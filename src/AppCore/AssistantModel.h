@@ -63,6 +63,8 @@ public:
     const std::optional<std::string>& error() const { return error_; }
     bool isSending() const { return isSending_; }
     const std::optional<PaneID>& pane() const { return pane_; }
+    // How many requests this window has sent since it opened; failed ones count too.
+    std::int64_t requestsSent() const { return requestsSent_; }
     // When none, each send makes its own transport.
     const std::shared_ptr<HTTPTransport>& transport() const { return transport_; }
 
@@ -102,6 +104,7 @@ signals:
     void errorChanged();
     void isSendingChanged();
     void paneChanged();
+    void requestsSentChanged();
 
 private:
     // The answer of one request, its failure already worded for the user.
@@ -121,6 +124,7 @@ private:
     std::optional<std::string> error_;
     bool isSending_ = false;
     std::optional<PaneID> pane_;
+    std::int64_t requestsSent_ = 0;
     std::shared_ptr<HTTPTransport> transport_;
     BackgroundCalls calls_{this}; // declared last: stopped first
 };

@@ -6,9 +6,19 @@
 #include "App/LaunchOptions.h"
 #include "App/SingleInstance.h"
 #include "AppCore/AppModel.h"
+#include "AppCore/AssistantModel.h"
 #include "AppCore/SheetKind.h"
+#include "Panels/Assistant/AnswerView.h"
+#include "Panels/Assistant/AssistantBody.h"
+#include "Panels/Assistant/AssistantPanelView.h"
+#include "Panels/Assistant/RequestPreviewView.h"
+#include "Panels/Kit/GrowingTextEdit.h"
 #include "SettingsWindow/SettingsView.h"
+<<<<<<< HEAD
 #include "SettingsWindow/ShortcutSettings.h"
+=======
+#include "TerminalCore/RavTerminalView.h"
+>>>>>>> main
 #include "TerminalCore/UserInputScope.h"
 #include "Views/Palette/CommandPaletteView.h"
 #include "Views/Root/PaletteOverlay.h"
@@ -19,6 +29,7 @@
 #include "common/OffscreenApplication.h"
 #include "common/SessionTestSupport.h"
 #include "common/TemporaryDirectory.h"
+#include "common/TestHttpServer.h"
 #include "common/WaitUntil.h"
 #include "common/Xdotool.h"
 
@@ -464,6 +475,86 @@ TEST(Desktop, TheSettingsChordOpensGeneralAndAToggleThereChangesTheOpenWindow) {
                 EXPECT_TRUE(scroll->widget()->grab().save(name + "-whole.png"));
         }
     }
+}
+
+// The assistant panel on the real X server, sending to a loopback server the test starts: with a preview
+// shown, Return typed in the terminal reaches the shell and sends nothing; Return with the keyboard in the
+// panel (not in the question) sends once. With RAVLEN_ASSISTANT_SCREENSHOTS naming a folder, the window
+// with the preview and then with the answer is kept there as a picture.
+TEST(Desktop, ReturnSendsTheAssistantsPreviewOnlyFromThePanel) {
+    testing::TestHttpServer server([](const testing::ReceivedRequest&) {
+        return testing::Reply{
+            200,
+            {},
+            R"({"choices":[{"message":{"content":"Two files are larger than 1 MB. <b>Not bold</b>\n```bash\n)"
+            R"(du -ah . | sort -rh | head -n 5\nrm -rf ./build\n```"},"finish_reason":"stop"}],)"
+            R"("usage":{"prompt_tokens":1200,"completion_tokens":85}})"};
+    });
+    RunningApp app;
+    ASSERT_TRUE(app.ready());
+    app.model().state().setProviders({AIProviderConfig::make(
+        "local", AIProviderKind::openAICompatible, "Local", *Url::parse(server.url("/v1")), "model-x")});
+    AppSettings settings = app.model().state().settings();
+    settings.assistantEnabled = true;
+    app.model().state().setSettings(settings);
+    QWidget* window = RunningApp::widgetOf(app.window());
+
+    ASSERT_TRUE(app.keys({"ctrl+shift+a"}));
+    ASSERT_TRUE(waitUntil([&] { return window->findChild<AssistantPanelView*>() != nullptr; }, patience));
+    AssistantPanelView& panel = *window->findChild<AssistantPanelView*>();
+    AssistantModel& assistant = panel.assistant();
+    assistant.setQuestion("which files are large?");
+    // Clicks the widget's middle once the inspector card has stopped sliding in.
+    const auto clickOn = [](QWidget& widget) {
+        const bool still = waitUntil(
+            [&] {
+                const QPoint before = widget.mapToGlobal(QPoint());
+                test::runFor(std::chrono::milliseconds(200));
+                return widget.mapToGlobal(QPoint()) == before;
+            },
+            patience);
+        return still && xdotool(test::click(widget.mapToGlobal(widget.rect().center())));
+    };
+    ASSERT_TRUE(waitUntil([&] { return panel.body()->previewButton()->isEnabled(); }, patience));
+    ASSERT_TRUE(clickOn(*panel.body()->previewButton()));
+    ASSERT_TRUE(
+        waitUntil([&] { return assistant.preview() && panel.body()->previewView()->isVisible(); }, patience))
+        << assistant.error().value_or("(no error)") << " button at "
+        << panel.body()->previewButton()->mapToGlobal(QPoint()).x() << ","
+        << panel.body()->previewButton()->mapToGlobal(QPoint()).y() << " visible "
+        << panel.body()->previewButton()->isVisible() << " window " << window->geometry().x() << ","
+        << window->geometry().y() << " " << window->width() << "x" << window->height();
+
+    const char* folder = std::getenv("RAVLEN_ASSISTANT_SCREENSHOTS");
+    const auto keep = [&](const QString& name) {
+        if (folder != nullptr) {
+            test::runFor(std::chrono::milliseconds(400));
+            EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromUtf8(folder) + "/" +
+                                                                             name + ".png"));
+        }
+    };
+    keep("assistant-preview");
+
+    // The terminal keeps its Return.
+    TerminalSession& shell = *app.focusedSession();
+    ASSERT_TRUE(clickOn(*shell.view()));
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == shell.view(); }, patience));
+    ASSERT_TRUE(app.type("echo typed$((6*7))"));
+    ASSERT_TRUE(app.keys({"Return"}));
+    EXPECT_TRUE(waitUntil([&] { return contains(shell.bufferText(), "\ntyped42"); }, patience));
+    EXPECT_EQ(assistant.requestsSent(), 0);
+    EXPECT_TRUE(server.received().empty());
+
+    // In the panel, outside the question, Return presses Send once.
+    ASSERT_TRUE(clickOn(*panel.body()->previewView()->payloadBox()));
+    ASSERT_TRUE(waitUntil([&] { return panel.returnSends(); }, patience));
+    ASSERT_TRUE(app.keys({"Return"}));
+    ASSERT_TRUE(waitUntil([&] { return assistant.response().has_value(); }, patience));
+    EXPECT_EQ(assistant.requestsSent(), 1);
+    EXPECT_EQ(server.received().size(), 1u);
+    ASSERT_TRUE(waitUntil([&] { return panel.body()->answerView()->rows().size() == 2; }, patience));
+
+    keep("assistant-answer");
 }
 
 } // namespace

@@ -311,6 +311,7 @@ TEST(AssistantModel, ASecondSendWhileOneIsOutChangesNothing) {
     ASSERT_TRUE(settled(*model));
     EXPECT_EQ(sendingChanges.count(), 2);
     EXPECT_EQ(server.received().size(), 1u);
+    EXPECT_EQ(model->requestsSent(), 1);
     ASSERT_TRUE(model->response());
     EXPECT_EQ(model->response()->text, "fine");
 
@@ -319,6 +320,7 @@ TEST(AssistantModel, ASecondSendWhileOneIsOutChangesNothing) {
     QSignalSpy idleChanges(idle.get(), &AssistantModel::isSendingChanged);
     idle->send();
     EXPECT_EQ(idleChanges.count(), 0);
+    EXPECT_EQ(idle->requestsSent(), 0);
 }
 
 TEST(AssistantModel, AModelDestroyedWhileSendingIsNeverTouchedAndItsRequestStops) {

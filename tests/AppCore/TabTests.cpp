@@ -333,6 +333,21 @@ TEST_F(Tabs, ASplitThatWouldLeaveAPaneTooSmallForItsTerminalIsRefusedWithABanner
     }
 }
 
+TEST_F(Tabs, AnSshSplitRefusedForSizeLeavesTheFocusedPanesTitleAlone) {
+    AppModel& model = makeModel();
+    WindowState* window = model.windows().openWindow();
+    for (int attempt = 0; attempt < 30; ++attempt)
+        model.splitPane(*window->focusedPane(), SplitAxis::horizontal, SessionKind::localShell(), *window);
+    const TabModel before = window->tabs()[0];
+    SSHHostProfile profile;
+    profile.id = Uuid::random();
+    profile.label = "Build box";
+    profile.host = "build";
+    model.openSSH(profile, *window, true);
+    EXPECT_EQ(window->tabs()[0], before); // no pane, and no title on the pane that was focused
+    EXPECT_EQ(window->tabs()[0].descriptor(*window->focusedPane())->customTitle, std::nullopt);
+}
+
 TEST_F(Tabs, ResizingMovesTheDividerAndEqualizingEvensItOut) {
     AppModel& model = makeModel();
     WindowState* window = model.windows().openWindow(std::vector<TabModel>{panesTab(2)});

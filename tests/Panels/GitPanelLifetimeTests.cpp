@@ -5,6 +5,7 @@
 
 #include "Panels/Diff/DiffTextView.h"
 #include "Views/Kit/ElidedLabel.h"
+#include "common/ChildProcesses.h"
 
 #include <QLabel>
 
@@ -38,30 +39,7 @@ std::string writeGitWrapper(const test::TemporaryDirectory& folder, const std::s
     return path.string();
 }
 
-// The processes whose parent is this test.
-std::vector<std::string> childCommands() {
-    std::vector<std::string> commands;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::ifstream stat(entry.path() / "stat");
-        std::string text;
-        if (!std::getline(stat, text))
-            continue;
-        const std::size_t close = text.rfind(')');
-        if (close == std::string::npos)
-            continue;
-        char state = 0;
-        long parent = 0;
-        if (std::sscanf(text.c_str() + close + 1, " %c %ld", &state, &parent) == 2 && parent == getpid() &&
-            state != 'Z')
-            commands.push_back(text.substr(text.find('(') + 1, close - text.find('(') - 1));
-    }
-    return commands;
-}
-
-bool hasChild(const std::string& command) {
-    const auto commands = childCommands();
-    return std::find(commands.begin(), commands.end(), command) != commands.end();
-}
+using test::hasChild;
 
 TEST(GitPanelLifetime, OnlyTheNewestPressSetsTheDiffAndAFailedReadClosesTheBox) {
     test::GitTestRepository repository;

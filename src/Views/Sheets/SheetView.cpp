@@ -85,6 +85,7 @@ void SheetView::applyTones() {
         if (tone.isValid()) {
             QPalette own = widget->palette();
             own.setColor(QPalette::WindowText, toneColour(palette_, static_cast<Tone>(tone.toInt())));
+            own.setColor(QPalette::ButtonText, toneColour(palette_, static_cast<Tone>(tone.toInt())));
             widget->setPalette(own);
             if (auto* symbol = qobject_cast<SymbolView*>(widget))
                 symbol->setColour(toneColour(palette_, static_cast<Tone>(tone.toInt())));

@@ -1,0 +1,51 @@
+#pragma once
+// The provider's answer to the last request, shown as plain text: a note when the output limit cut it
+// off, one row per proposed command and the token counts. Nothing here runs a command; a row's buttons
+// are forwarded to the panel.
+
+#include "AIAssistant/AIRecords.h"
+#include "AIAssistant/ProposedCommand.h"
+#include "Views/Kit/Palette.h"
+
+#include <QWidget>
+
+#include <vector>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace ravlen {
+
+class ProposalRow;
+
+class AnswerView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit AnswerView(QWidget* parent = nullptr);
+
+    // Rows are made anew only when the proposals change, so a selection in the answer survives a redraw.
+    void setAnswer(const AIResponse& response, const std::vector<ProposedCommand>& proposals,
+                   const Palette& palette);
+
+    QLabel* answerLabel() const { return answer_; }
+    QLabel* cutOffLabel() const { return cutOff_; }
+    QLabel* proposalsHeading() const { return heading_; }
+    const std::vector<ProposalRow*>& rows() const { return rows_; }
+    QLabel* usageLabel() const { return usage_; }
+
+signals:
+    void insertRequested(const std::string& command);
+    void reviewRequested(const std::string& command);
+
+private:
+    QLabel* answer_;
+    QLabel* cutOff_;
+    QLabel* heading_;
+    QVBoxLayout* rowsLayout_;
+    std::vector<ProposalRow*> rows_;
+    std::vector<ProposedCommand> shownProposals_;
+    QLabel* usage_;
+};
+
+} // namespace ravlen

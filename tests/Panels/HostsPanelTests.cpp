@@ -1,0 +1,222 @@
+// The hosts panel on screen: groups, plain-text labels, the filter and scroll kept across updates, the
+// star, the context menu and the connections it opens.
+
+#include "HostsPanelSupport.h"
+
+#include "Panels/Kit/PanelHeader.h"
+#include "Panels/PanelFactory.h"
+#include "SSHKit/SSHCommandBuilder.h"
+#include "Views/Chrome/InspectorCard.h"
+#include "Views/Kit/IconButton.h"
+#include "common/LoopbackSshd.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace ravlen {
+namespace {
+
+using testing::HostsPanelFixture;
+using testing::savedHost;
+
+constexpr const char* configWithTwoHosts = "Host web1\n  HostName 10.0.0.1\n  User deploy\n\nHost db1\n";
+
+void click(IconButton& button) {
+    QTest::mouseClick(&button, Qt::LeftButton, {}, button.rect().center());
+}
+
+TEST(HostsPanel, TheInspectorShowsGroupedHostsWithPlainTextLabels) {
+    PanelFactory::install();
+    HostsPanelFixture fixture(configWithTwoHosts);
+    AppModel& model = *fixture.window.model;
+    SSHHostProfile favourite = savedHost("<b>x</b>", "bold.example");
+    favourite.isFavorite = true;
+    model.state().setManualHosts(
+        {savedHost("api", "api.example", "Work"), favourite, savedHost("plain", "plain.example")});
+    model.toggleInspector(InspectorKind::hosts, *fixture.state);
+    QCoreApplication::processEvents();
+    QWidget* content = testing::WindowFixture::rootOf(*fixture.state).inspectorCard()->content();
+    auto* panel = content ? content->findChild<HostsPanelView*>() : nullptr;
+    ASSERT_NE(panel, nullptr);
+    panel->syncNow();
+
+    EXPECT_EQ(HostsPanelFixture::headingTexts(*panel),
+              (std::vector<std::string>{"FAVORITES", "SAVED", "WORK", "~/.SSH/CONFIG"}));
+    EXPECT_EQ(HostsPanelFixture::rowLabels(*panel),
+              (std::vector<std::string>{"<b>x</b>", "plain", "api", "web1", "db1"}));
+    HostRow* bold = HostsPanelFixture::rowLabelled(*panel, "<b>x</b>");
+    EXPECT_EQ(bold->labelLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(bold->accessibleName(), "Host <b>x</b>");
+    EXPECT_EQ(HostsPanelFixture::rowLabelled(*panel, "web1")->detailLabel()->fullText(), "deploy@web1");
+    EXPECT_EQ(bold->sessionDot()->toolTip(), "No open session");
+    EXPECT_EQ(bold->favoriteButton()->symbol(), "star.fill");
+    EXPECT_FALSE(panel->noHostsLabel()->isVisibleTo(panel));
+
+    QTest::keyClicks(panel->filterField(), "nothing-like-this");
+    panel->syncNow();
+    EXPECT_TRUE(panel->noHostsLabel()->isVisibleTo(panel));
+    EXPECT_TRUE(panel->rows().empty());
+}
+
+TEST(HostsPanel, UpdatesKeepTheFilterCaretTheScrollAndTheRowWidgets) {
+    HostsPanelFixture fixture;
+    AppModel& model = *fixture.window.model;
+    std::vector<SSHHostProfile> hosts;
+    for (int index = 0; index < 40; ++index)
+        hosts.push_back(savedHost("host-" + std::to_string(index), "h" + std::to_string(index) + ".example"));
+    model.state().setManualHosts(hosts);
+    HostsPanelView panel(*fixture.state, model);
+    panel.resize(360, 320);
+    panel.show();
+    QTest::keyClicks(panel.filterField(), "host");
+    panel.filterField()->setCursorPosition(2);
+    panel.syncNow();
+    QScrollBar* scroll = panel.listView()->verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 120);
+    scroll->setValue(120);
+    const std::vector<HostRow*> before = panel.rows();
+
+    hosts[5].label = "host-renamed";
+    model.state().setManualHosts(hosts);
+    panel.syncNow();
+
+    EXPECT_EQ(panel.filterField()->cursorPosition(), 2);
+    EXPECT_EQ(panel.filterField()->text(), "host");
+    EXPECT_EQ(scroll->value(), 120);
+    EXPECT_EQ(panel.rows(), before);
+    EXPECT_EQ(HostsPanelFixture::rowLabels(panel)[5], "host-renamed");
+}
+
+TEST(HostsPanel, StarringAConfigHostSavesACopyAndUnstarringRemovesIt) {
+    HostsPanelFixture fixture(configWithTwoHosts);
+    AppModel& model = *fixture.window.model;
+    HostsPanelView panel(*fixture.state, model);
+    panel.show();
+    ASSERT_TRUE(fixture.storedHosts().empty());
+
+    click(*HostsPanelFixture::rowLabelled(panel, "db1")->favoriteButton());
+    panel.syncNow();
+    const auto stored = fixture.storedHosts();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].host, "db1");
+    EXPECT_TRUE(stored[0].isFavorite);
+    EXPECT_EQ(stored[0].source, SSHHostProfile::Source::sshConfig);
+    EXPECT_EQ(HostsPanelFixture::headingTexts(panel),
+              (std::vector<std::string>{"FAVORITES", "~/.SSH/CONFIG"}));
+
+    click(*HostsPanelFixture::rowLabelled(panel, "db1")->favoriteButton());
+    panel.syncNow();
+    EXPECT_TRUE(fixture.storedHosts().empty());
+    EXPECT_EQ(HostsPanelFixture::rowLabels(panel), (std::vector<std::string>{"web1", "db1"}));
+}
+
+TEST(HostsPanel, ContextMenuEditsAndDeletesOnlySavedHosts) {
+    HostsPanelFixture fixture(configWithTwoHosts);
+    AppModel& model = *fixture.window.model;
+    const SSHHostProfile saved = savedHost("api", "api.example");
+    model.state().setManualHosts({saved});
+    model.state().saveHosts();
+    HostsPanelView panel(*fixture.state, model);
+    panel.show();
+
+    const auto entries = [](HostRow& row) {
+        std::unique_ptr<QMenu> menu(row.makeContextMenu(nullptr));
+        std::vector<std::string> texts;
+        for (QAction* action : menu->actions())
+            texts.push_back(action->isSeparator() ? "---" : action->text().toStdString());
+        return texts;
+    };
+    EXPECT_EQ(entries(*HostsPanelFixture::rowLabelled(panel, "web1")),
+              (std::vector<std::string>{"Connect in New Tab", "Open SFTP in New Tab"}));
+    HostRow& savedRow = *HostsPanelFixture::rowLabelled(panel, "api");
+    EXPECT_EQ(entries(savedRow), (std::vector<std::string>{"Connect in New Tab", "Open SFTP in New Tab",
+                                                           "---", "Edit\u2026", "Delete"}));
+
+    std::unique_ptr<QMenu> menu(savedRow.makeContextMenu(nullptr));
+    menu->actions()[3]->trigger(); // Edit…
+    ASSERT_TRUE(fixture.state->sheet().has_value());
+    const auto* editor = std::get_if<SheetKind::HostEditor>(&fixture.state->sheet()->value);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->draft.id, saved.id);
+    EXPECT_FALSE(editor->draft.isNew);
+    model.dismissSheet(*fixture.state);
+
+    menu->actions()[4]->trigger(); // Delete
+    EXPECT_TRUE(model.state().manualHosts().empty());
+    EXPECT_TRUE(fixture.storedHosts().empty());
+}
+
+TEST(HostsPanel, ConnectionsOpenInThePanelsWindow) {
+    HostsPanelFixture fixture;
+    AppModel& model = *fixture.window.model;
+    WindowState& state = *fixture.state;
+    // Nothing listens on the port: the ssh and sftp these tabs start fail at once, with no name looked up.
+    SSHHostProfile host = savedHost("Database", "127.0.0.1");
+    host.user = "deploy";
+    host.port = test::freeLoopbackPort();
+    model.state().setManualHosts({host});
+    HostsPanelView panel(state, model);
+    panel.show();
+    HostRow& row = *panel.rows().front();
+
+    click(*row.connectButton());
+    ASSERT_EQ(state.tabs().size(), 2u);
+    const PaneID sshPane = *state.focusedPane();
+    EXPECT_EQ(state.selectedTabID(), state.tabs()[1].id);
+    EXPECT_EQ(state.tabs()[1].descriptor(sshPane)->kind, SessionKind::ssh("127.0.0.1"));
+    EXPECT_EQ(model.paneTitle(sshPane), "Database");
+
+    std::unique_ptr<QMenu> menu(row.makeContextMenu(nullptr));
+    menu->actions()[1]->trigger(); // Open SFTP in New Tab
+    ASSERT_EQ(state.tabs().size(), 3u);
+    const PaneID sftpPane = *state.focusedPane();
+    EXPECT_EQ(state.tabs()[2].descriptor(sftpPane)->kind,
+              SessionKind::command(SSHCommandBuilder::sftpCommand(host)->displayString()));
+    EXPECT_FALSE(state.tabs()[2].descriptor(sftpPane)->customTitle.has_value());
+
+    // With no focused pane the split opens nothing.
+    state.updateTab(2, [](TabModel& tab) { tab.focusedPane = std::nullopt; });
+    click(*row.splitButton());
+    EXPECT_EQ(state.tabs().size(), 3u);
+    EXPECT_EQ(state.tabs()[2].layout.panes().size(), 1u);
+}
+
+TEST(HostsPanel, RefreshReadsTheConfigurationAgainAndChecksKnownHostsAgain) {
+    HostsPanelFixture fixture(configWithTwoHosts);
+    HostsPanelView panel(*fixture.state, *fixture.window.model);
+    panel.show();
+    ASSERT_TRUE(testing::waitUntil([&] { return !panel.isCheckingKnownHosts(); }));
+    fixture.window.writeFile(fixture.window.home() / ".ssh" / "config",
+                             "Include extra\nHost web1\n  HostName 10.0.0.1\n");
+    fixture.window.writeFile(fixture.window.home() / ".ssh" / "extra", "Host cache1\n");
+    QTest::mouseClick(panel.header()->refreshButton(), Qt::LeftButton);
+    EXPECT_TRUE(panel.isCheckingKnownHosts());
+    panel.syncNow();
+    EXPECT_EQ(HostsPanelFixture::rowLabels(panel), (std::vector<std::string>{"cache1", "web1"}));
+    ASSERT_TRUE(testing::waitUntil([&] { return !panel.isCheckingKnownHosts(); }));
+    EXPECT_EQ(panel.known().size(), 3u); // db1 from the first pass stays, never shown
+}
+
+TEST(HostsPanel, AddAndFleetOpenTheirSheets) {
+    HostsPanelFixture fixture;
+    HostsPanelView panel(*fixture.state, *fixture.window.model);
+    panel.show();
+    panel.addButton()->click();
+    ASSERT_TRUE(fixture.state->sheet().has_value());
+    const auto* editor = std::get_if<SheetKind::HostEditor>(&fixture.state->sheet()->value);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->draft.isNew);
+    EXPECT_EQ(panel.addButton()->text(), "Add\u2026");
+    panel.fleetButton()->click();
+    EXPECT_TRUE(std::holds_alternative<SheetKind::FleetPicker>(fixture.state->sheet()->value));
+    EXPECT_EQ(panel.fleetButton()->toolTip(), "Open several hosts in a grid");
+}
+
+} // namespace
+} // namespace ravlen
