@@ -14,11 +14,8 @@
 #include "Panels/Assistant/RequestPreviewView.h"
 #include "Panels/Kit/GrowingTextEdit.h"
 #include "SettingsWindow/SettingsView.h"
-<<<<<<< HEAD
 #include "SettingsWindow/ShortcutSettings.h"
-=======
 #include "TerminalCore/RavTerminalView.h"
->>>>>>> main
 #include "TerminalCore/UserInputScope.h"
 #include "Views/Palette/CommandPaletteView.h"
 #include "Views/Root/PaletteOverlay.h"
@@ -348,9 +345,6 @@ TEST(Desktop, ThePaletteChordFindsAPresetByNameAndReturnOpensIt) {
     }
 }
 
-// The settings chord opens the settings window on General; a toggle clicked there changes the open
-// workspace window at once. With RAVLEN_SETTINGS_SCREENSHOTS set to a folder, its three pages are
-// kept there as pictures.
 // The settings window once the settings chord has opened it and it shows on screen.
 SettingsView* openSettings(const RunningApp& app) {
     if (!app.keys({"ctrl+comma"}))
@@ -419,6 +413,9 @@ TEST(Desktop, AChordBoundOnTheShortcutsPageWorksAtOnceAndTheOldOneGoesToTheShell
     EXPECT_EQ(app.window().tabs().size(), 2u);
 }
 
+// The settings chord opens the settings window on General; a toggle clicked there changes the open
+// workspace window at once. With RAVLEN_SETTINGS_SCREENSHOTS set to a folder, its pages are kept there
+// as pictures (a scrolling page also whole).
 TEST(Desktop, TheSettingsChordOpensGeneralAndAToggleThereChangesTheOpenWindow) {
     RunningApp app;
     ASSERT_TRUE(app.ready());
