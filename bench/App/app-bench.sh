@@ -11,7 +11,8 @@
 #   memory     resident MiB idle with one pane, after 10,000 lines in one pane, and after 10,000 lines in
 #              each of eight panes (with the per-pane cost beyond the one-pane window)
 #   throughput MB/s of `cat` of each engine benchmark input in the pane; beside it, when the benchmark tree
-#              has ravlen-view-e2e, the bare view and the pseudo-terminal alone on the same file
+#              has ravlen-view-e2e, the bare view and the pseudo-terminal alone on the same file; with
+#              RAVLEN_APP_BENCH_LOAD=N all of it again beside N busy processes (a fixed extra load)
 # The machine's load is printed first and last: state it with the figures.
 set -euo pipefail
 
@@ -26,8 +27,10 @@ fi
 
 work=$(mktemp -d)
 pid=""
+busy=() # the fixed extra load's processes, while they run
 cleanup() {
   [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null || true
+  [ ${#busy[@]} -gt 0 ] && kill "${busy[@]}" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -152,11 +155,7 @@ for binary in "${binaries[@]}"; do
     "$(label "$binary")" "$idle" "$one" "$all" "$(awk -v a="$all" -v b="$one" 'BEGIN { printf "%.1f", (a - b) / 7 }')"
 done
 
-echo "== throughput (MB/s, 32 MiB of each input)"
-if [ -x "$e2e" ]; then
-  for kind in ascii sgr unicode cursor; do
-    "$e2e" generate "$kind" "$work/input-$kind" 32
-  done
+throughputRun() {
   printf '%-8s %-7s %8s %10s %10s\n' input build app "bare view" "pty alone"
   for kind in ascii sgr unicode cursor; do
     file=$work/input-$kind
@@ -175,6 +174,26 @@ if [ -x "$e2e" ]; then
       printf '%-8s %-7s %8s %10s %10s\n' "$kind" "$(label "$binary")" "$app" "$view" "$alone"
     done
   done
+}
+
+echo "== throughput (MB/s, 32 MiB of each input)"
+if [ -x "$e2e" ]; then
+  for kind in ascii sgr unicode cursor; do
+    "$e2e" generate "$kind" "$work/input-$kind" 32
+  done
+  throughputRun
+  # RAVLEN_APP_BENCH_LOAD=N: once more beside N busy processes, a fixed load on top of whatever else runs.
+  load=${RAVLEN_APP_BENCH_LOAD:-0}
+  if [ "$load" -gt 0 ]; then
+    for _ in $(seq "$load"); do
+      sh -c 'while :; do :; done' &
+      busy+=($!)
+    done
+    echo "== throughput beside $load busy processes (load now $(cut -d' ' -f1 /proc/loadavg))"
+    throughputRun
+    kill "${busy[@]}"
+    busy=()
+  fi
 else
   echo "no $e2e: build the benchmark tree (cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DRAVLEN_BENCH=ON -DRAVLEN_TESTS=OFF; ninja -C build/bench ravlen-view-e2e)"
 fi

@@ -1,17 +1,39 @@
 // Parsing throughput on generated output (MB/s, fed from memory in 64 KiB chunks into a 120x40
-// terminal with 10,000 lines of scrollback), the memory a pane costs, and what a link look-up under
-// the mouse pointer costs on the longest lines.
+// terminal with 10,000 lines of scrollback, and the allocations made per MB fed), the memory a pane costs,
+// and what a link look-up under the mouse pointer costs on the longest lines.
 
 #include "Inputs.h"
 #include "TerminalEngine/Emulator.h"
 #include "TerminalEngine/Terminal.h"
 
 #include <algorithm>
+#include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdlib>
 #include <limits>
 #include <malloc.h>
+#include <new>
 #include <vector>
+
+// Every allocation of the process is counted, so a throughput run can tell how many the engine made
+// while it parsed: printing into a full scrollback should need next to none.
+namespace {
+std::atomic<std::uint64_t> allocations{0};
+}
+
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* memory = std::malloc(size == 0 ? 1 : size))
+        return memory;
+    throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
 
 namespace {
 
@@ -42,12 +64,15 @@ std::vector<double>& repetitionSeconds() {
 // Timed by hand: only the feeding, not making and freeing the terminal.
 void throughput(benchmark::State& state, const std::string& input) {
     double seconds = 0;
+    std::uint64_t allocated = 0;
     for (auto _ : state) {
         auto terminal = std::make_unique<Terminal>(paneOptions());
+        const std::uint64_t allocationsBefore = allocations.load(std::memory_order_relaxed);
         const auto start = std::chrono::steady_clock::now();
         feedInChunks(*terminal, input);
         const double elapsed =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        allocated += allocations.load(std::memory_order_relaxed) - allocationsBefore;
         state.SetIterationTime(elapsed);
         seconds += elapsed;
         terminal.reset();
@@ -56,6 +81,8 @@ void throughput(benchmark::State& state, const std::string& input) {
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(input.size()));
     state.counters["MB/s"] =
         benchmark::Counter(double(input.size()) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["allocations/MB"] =
+        double(allocated) / double(state.iterations()) / (double(input.size()) / 1e6);
 }
 
 void PlainAsciiLines(benchmark::State& state) {

@@ -1,5 +1,6 @@
 #include "AIAssistant/CurlTransport.h"
 
+#include "AIAssistant/LateLibrary.h"
 #include "AIAssistant/NetworkPolicy.h"
 #include "AIAssistant/TextHelpers.h"
 #include "Support/Utf8.h"
@@ -7,28 +8,77 @@
 #include <curl/curl.h>
 
 #include <memory>
-#include <mutex>
+#include <type_traits>
 
 namespace ravlen {
 namespace {
 
-struct EasyDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-struct UrlDeleter {
-    void operator()(CURLU* handle) const { curl_url_cleanup(handle); }
-};
-struct ListDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-struct CurlStringDeleter {
-    void operator()(char* text) const { curl_free(text); }
+// libcurl's functions, from the library opened on the first request.
+struct CurlFunctions {
+    decltype(&::curl_global_init) globalInit;
+    decltype(&::curl_easy_init) easyInit;
+    decltype(&::curl_easy_setopt) easySetopt;
+    decltype(&::curl_easy_perform) easyPerform;
+    decltype(&::curl_easy_getinfo) easyGetinfo;
+    decltype(&::curl_easy_strerror) easyStrerror;
+    decltype(&::curl_easy_cleanup) easyCleanup;
+    decltype(&::curl_url) url;
+    decltype(&::curl_url_set) urlSet;
+    decltype(&::curl_url_get) urlGet;
+    decltype(&::curl_url_cleanup) urlCleanup;
+    decltype(&::curl_slist_append) slistAppend;
+    decltype(&::curl_slist_free_all) slistFreeAll;
+    decltype(&::curl_free) free;
+
+    bool complete() const {
+        return globalInit && easyInit && easySetopt && easyPerform && easyGetinfo && easyStrerror &&
+               easyCleanup && url && urlSet && urlGet && urlCleanup && slistAppend && slistFreeAll && free;
+    }
 };
 
-void initialiseCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+template <class Pointer> void load(LateLibrary& library, Pointer& pointer, const char* name) {
+    pointer = library.function<std::remove_pointer_t<Pointer>>(name);
 }
+
+// Null when libcurl is missing; initialised once otherwise.
+const CurlFunctions* curlFunctions() {
+    static const CurlFunctions* const loaded = []() -> const CurlFunctions* {
+        static LateLibrary library("libcurl.so.4");
+        static CurlFunctions functions{};
+        load(library, functions.globalInit, "curl_global_init");
+        load(library, functions.easyInit, "curl_easy_init");
+        load(library, functions.easySetopt, "curl_easy_setopt");
+        load(library, functions.easyPerform, "curl_easy_perform");
+        load(library, functions.easyGetinfo, "curl_easy_getinfo");
+        load(library, functions.easyStrerror, "curl_easy_strerror");
+        load(library, functions.easyCleanup, "curl_easy_cleanup");
+        load(library, functions.url, "curl_url");
+        load(library, functions.urlSet, "curl_url_set");
+        load(library, functions.urlGet, "curl_url_get");
+        load(library, functions.urlCleanup, "curl_url_cleanup");
+        load(library, functions.slistAppend, "curl_slist_append");
+        load(library, functions.slistFreeAll, "curl_slist_free_all");
+        load(library, functions.free, "curl_free");
+        if (!functions.complete() || functions.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+            return nullptr;
+        }
+        return &functions;
+    }();
+    return loaded;
+}
+
+struct EasyDeleter {
+    void operator()(CURL* handle) const { curlFunctions()->easyCleanup(handle); }
+};
+struct UrlDeleter {
+    void operator()(CURLU* handle) const { curlFunctions()->urlCleanup(handle); }
+};
+struct ListDeleter {
+    void operator()(curl_slist* list) const { curlFunctions()->slistFreeAll(list); }
+};
+struct CurlStringDeleter {
+    void operator()(char* text) const { curlFunctions()->free(text); }
+};
 
 // What one exchange collects while libcurl runs it.
 struct Exchange {
@@ -48,7 +98,7 @@ struct Exchange {
         }
         headDelivered = true;
         long status = 0;
-        curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+        curlFunctions()->easyGetinfo(handle, CURLINFO_RESPONSE_CODE, &status);
         if (handlers->onHead) {
             handlers->onHead(static_cast<int>(status), headers);
         }
@@ -117,7 +167,7 @@ int onProgress(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }
 
 std::string describeFailure(CURLcode code, const char* detail) {
-    std::string message = curl_easy_strerror(code);
+    std::string message = curlFunctions()->easyStrerror(code);
     if (detail != nullptr && *detail != '\0') {
         message += ": ";
         message += detail;
@@ -127,54 +177,57 @@ std::string describeFailure(CURLcode code, const char* detail) {
 
 // Runs one exchange. Returns the status code.
 Result<long, HTTPError> perform(const HTTPRequest& request, double timeoutSeconds, Exchange& exchange) {
-    initialiseCurlOnce();
+    const CurlFunctions* curl = curlFunctions();
+    if (curl == nullptr) {
+        return fail(HTTPError{"The HTTP client library (libcurl) could not be loaded."});
+    }
     const std::string urlText = request.url.text();
-    std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
-    if (!url || curl_url_set(url.get(), CURLUPART_URL, urlText.c_str(), 0) != CURLUE_OK) {
+    std::unique_ptr<CURLU, UrlDeleter> url(curl->url());
+    if (!url || curl->urlSet(url.get(), CURLUPART_URL, urlText.c_str(), 0) != CURLUE_OK) {
         return fail(HTTPError{"The URL could not be read: " + urlText});
     }
     // libcurl must contact exactly the host our parser reported (and the policy checked).
     char* rawHost = nullptr;
-    curl_url_get(url.get(), CURLUPART_HOST, &rawHost, 0);
+    curl->urlGet(url.get(), CURLUPART_HOST, &rawHost, 0);
     std::unique_ptr<char, CurlStringDeleter> curlHost(rawHost);
     if (!curlHost || text::lowercased(curlHost.get()) != text::lowercased(request.url.hostText())) {
         return fail(HTTPError{"The URL's host could not be read unambiguously: " + urlText});
     }
 
-    std::unique_ptr<CURL, EasyDeleter> handle(curl_easy_init());
+    std::unique_ptr<CURL, EasyDeleter> handle(curl->easyInit());
     if (!handle) {
         return fail(HTTPError{"The HTTP client could not be started."});
     }
-    CURL* curl = handle.get();
-    exchange.handle = curl;
+    CURL* easy = handle.get();
+    exchange.handle = easy;
     char errorDetail[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorDetail);
-    curl_easy_setopt(curl, CURLOPT_CURLU, url.get());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+    curl->easySetopt(easy, CURLOPT_ERRORBUFFER, errorDetail);
+    curl->easySetopt(easy, CURLOPT_CURLU, url.get());
+    curl->easySetopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl->easySetopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl->easySetopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl->easySetopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl->easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl->easySetopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
                      static_cast<long>(CurlTransport::connectTimeoutSeconds * 1000));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutSeconds * 1000));
+    curl->easySetopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutSeconds * 1000));
     if (NetworkPolicy::isLoopbackLiteral(request.url.host.value_or(""))) {
         // An empty proxy disables every proxy, the environment's included: local traffic stays local.
-        curl_easy_setopt(curl, CURLOPT_PROXY, "");
+        curl->easySetopt(easy, CURLOPT_PROXY, "");
     }
 
     if (request.method == "GET" && request.body.empty()) {
-        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+        curl->easySetopt(easy, CURLOPT_HTTPGET, 1L);
     } else {
         if (request.method != "POST") {
-            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+            curl->easySetopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
         }
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+        curl->easySetopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        curl->easySetopt(easy, CURLOPT_POSTFIELDS, request.body.data());
     }
     std::unique_ptr<curl_slist, ListDeleter> headerList;
     auto appendHeader = [&](const std::string& line) {
-        curl_slist* appended = curl_slist_append(headerList.get(), line.c_str());
+        curl_slist* appended = curl->slistAppend(headerList.get(), line.c_str());
         if (appended != nullptr) {
             headerList.release();
             headerList.reset(appended);
@@ -190,17 +243,17 @@ Result<long, HTTPError> perform(const HTTPRequest& request, double timeoutSecond
     }
     // The whole body goes at once; no waiting for a "100 Continue".
     appendHeader("Expect:");
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList.get());
+    curl->easySetopt(easy, CURLOPT_HTTPHEADER, headerList.get());
 
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &exchange);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &exchange);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &exchange);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl->easySetopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
+    curl->easySetopt(easy, CURLOPT_HEADERDATA, &exchange);
+    curl->easySetopt(easy, CURLOPT_WRITEFUNCTION, onBody);
+    curl->easySetopt(easy, CURLOPT_WRITEDATA, &exchange);
+    curl->easySetopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl->easySetopt(easy, CURLOPT_XFERINFODATA, &exchange);
+    curl->easySetopt(easy, CURLOPT_NOPROGRESS, 0L);
 
-    const CURLcode code = curl_easy_perform(curl);
+    const CURLcode code = curl->easyPerform(easy);
     if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && exchange.stoppedByReader)) {
         if (code == CURLE_ABORTED_BY_CALLBACK) {
             return fail(HTTPError{"The request was cancelled."});
@@ -208,7 +261,7 @@ Result<long, HTTPError> perform(const HTTPRequest& request, double timeoutSecond
         return fail(HTTPError{describeFailure(code, errorDetail)});
     }
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl->easyGetinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     return status;
 }
 

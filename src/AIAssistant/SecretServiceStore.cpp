@@ -1,5 +1,6 @@
 #include "AIAssistant/SecretServiceStore.h"
 
+#include "AIAssistant/LateLibrary.h"
 #include "Support/Utf8.h"
 
 // The object-path search (which never creates item proxies) sits in the part libsecret calls
@@ -8,6 +9,7 @@
 #include <libsecret/secret.h>
 
 #include <memory>
+#include <type_traits>
 
 namespace ravlen {
 namespace {
@@ -33,23 +35,74 @@ const SecretSchema* providerKeySchema() {
     return &schema;
 }
 
+// libsecret's functions and the GLib ones it hands back objects for, from the library opened on the
+// first use of the keyring.
+struct SecretFunctions {
+    decltype(&::secret_password_store_binary_sync) storeBinary;
+    decltype(&::secret_password_lookup_binary_sync) lookupBinary;
+    decltype(&::secret_password_clear_sync) clear;
+    decltype(&::secret_value_new) valueNew;
+    decltype(&::secret_value_get) valueGet;
+    decltype(&::secret_value_unref) valueUnref;
+    decltype(&::secret_service_get_sync) serviceGet;
+    decltype(&::secret_attributes_build) attributesBuild;
+    decltype(&::secret_service_search_for_dbus_paths_sync) searchPaths;
+    decltype(&::g_error_free) errorFree;
+    decltype(&::g_object_unref) objectUnref;
+    decltype(&::g_hash_table_unref) hashTableUnref;
+    decltype(&::g_strfreev) strfreev;
+
+    bool complete() const {
+        return storeBinary && lookupBinary && clear && valueNew && valueGet && valueUnref && serviceGet &&
+               attributesBuild && searchPaths && errorFree && objectUnref && hashTableUnref && strfreev;
+    }
+};
+
+template <class Pointer> void load(LateLibrary& library, Pointer& pointer, const char* name) {
+    pointer = library.function<std::remove_pointer_t<Pointer>>(name);
+}
+
+// Null when libsecret is missing.
+const SecretFunctions* secretFunctions() {
+    static const SecretFunctions* const loaded = []() -> const SecretFunctions* {
+        static LateLibrary library("libsecret-1.so.0");
+        static SecretFunctions functions{};
+        load(library, functions.storeBinary, "secret_password_store_binary_sync");
+        load(library, functions.lookupBinary, "secret_password_lookup_binary_sync");
+        load(library, functions.clear, "secret_password_clear_sync");
+        load(library, functions.valueNew, "secret_value_new");
+        load(library, functions.valueGet, "secret_value_get");
+        load(library, functions.valueUnref, "secret_value_unref");
+        load(library, functions.serviceGet, "secret_service_get_sync");
+        load(library, functions.attributesBuild, "secret_attributes_build");
+        load(library, functions.searchPaths, "secret_service_search_for_dbus_paths_sync");
+        load(library, functions.errorFree, "g_error_free");
+        load(library, functions.objectUnref, "g_object_unref");
+        load(library, functions.hashTableUnref, "g_hash_table_unref");
+        load(library, functions.strfreev, "g_strfreev");
+        return functions.complete() ? &functions : nullptr;
+    }();
+    return loaded;
+}
+
+// The deleters run only on what the loaded library handed out.
 struct ErrorDeleter {
-    void operator()(GError* error) const { g_error_free(error); }
+    void operator()(GError* error) const { secretFunctions()->errorFree(error); }
 };
 using ErrorPointer = std::unique_ptr<GError, ErrorDeleter>;
 
 struct ValueDeleter {
-    void operator()(::SecretValue* value) const { secret_value_unref(value); }
+    void operator()(::SecretValue* value) const { secretFunctions()->valueUnref(value); }
 };
 
 struct ObjectDeleter {
-    void operator()(gpointer object) const { g_object_unref(object); }
+    void operator()(gpointer object) const { secretFunctions()->objectUnref(object); }
 };
 struct TableDeleter {
-    void operator()(GHashTable* table) const { g_hash_table_unref(table); }
+    void operator()(GHashTable* table) const { secretFunctions()->hashTableUnref(table); }
 };
 struct PathsDeleter {
-    void operator()(gchar** paths) const { g_strfreev(paths); }
+    void operator()(gchar** paths) const { secretFunctions()->strfreev(paths); }
 };
 
 SecretStoreError keyringError(GError* raw) {
@@ -57,19 +110,27 @@ SecretStoreError keyringError(GError* raw) {
     return {SecretStoreError::Kind::keyring, error ? error->message : "the Secret Service did not answer"};
 }
 
+SecretStoreError missingLibraryError() {
+    return {SecretStoreError::Kind::keyring, "the keyring client library (libsecret) could not be loaded"};
+}
+
 } // namespace
 
 Status<SecretStoreError> SecretServiceStore::setSecret(const ravlen::SecretValue& secret,
                                                        const std::string& name) {
+    const SecretFunctions* secrets = secretFunctions();
+    if (secrets == nullptr) {
+        return fail(missingLibraryError());
+    }
     GError* error = nullptr;
     std::unique_ptr<::SecretValue, ValueDeleter> value(
-        secret_value_new(secret.reveal().data(), static_cast<gssize>(secret.reveal().size()), "text/plain"));
+        secrets->valueNew(secret.reveal().data(), static_cast<gssize>(secret.reveal().size()), "text/plain"));
     const std::string label = "Ravlen provider key (" + name + ")";
     // Storing an item with the same attributes replaces it in place, so a failed write leaves the
     // previous key readable.
-    const gboolean stored = secret_password_store_binary_sync(
-        providerKeySchema(), SECRET_COLLECTION_DEFAULT, label.c_str(), value.get(), nullptr, &error,
-        "service", service_.c_str(), "provider", name.c_str(), nullptr);
+    const gboolean stored =
+        secrets->storeBinary(providerKeySchema(), SECRET_COLLECTION_DEFAULT, label.c_str(), value.get(),
+                             nullptr, &error, "service", service_.c_str(), "provider", name.c_str(), nullptr);
     if (!stored) {
         return fail(keyringError(error));
     }
@@ -78,10 +139,14 @@ Status<SecretStoreError> SecretServiceStore::setSecret(const ravlen::SecretValue
 
 Result<std::optional<ravlen::SecretValue>, SecretStoreError>
 SecretServiceStore::secret(const std::string& name) {
+    const SecretFunctions* secrets = secretFunctions();
+    if (secrets == nullptr) {
+        return fail(missingLibraryError());
+    }
     GError* error = nullptr;
     std::unique_ptr<::SecretValue, ValueDeleter> value(
-        secret_password_lookup_binary_sync(providerKeySchema(), nullptr, &error, "service", service_.c_str(),
-                                           "provider", name.c_str(), nullptr));
+        secrets->lookupBinary(providerKeySchema(), nullptr, &error, "service", service_.c_str(), "provider",
+                              name.c_str(), nullptr));
     if (error) {
         return fail(keyringError(error));
     }
@@ -89,7 +154,7 @@ SecretServiceStore::secret(const std::string& name) {
         return std::optional<ravlen::SecretValue>();
     }
     gsize length = 0;
-    const gchar* bytes = secret_value_get(value.get(), &length);
+    const gchar* bytes = secrets->valueGet(value.get(), &length);
     const std::string_view text(bytes ? bytes : "", bytes ? length : 0);
     if (!utf8::isValid(text)) {
         return fail(SecretStoreError{SecretStoreError::Kind::invalidData, {}});
@@ -98,9 +163,13 @@ SecretServiceStore::secret(const std::string& name) {
 }
 
 Status<SecretStoreError> SecretServiceStore::deleteSecret(const std::string& name) {
+    const SecretFunctions* secrets = secretFunctions();
+    if (secrets == nullptr) {
+        return fail(missingLibraryError());
+    }
     GError* error = nullptr;
-    secret_password_clear_sync(providerKeySchema(), nullptr, &error, "service", service_.c_str(), "provider",
-                               name.c_str(), nullptr);
+    secrets->clear(providerKeySchema(), nullptr, &error, "service", service_.c_str(), "provider",
+                   name.c_str(), nullptr);
     if (error) {
         return fail(keyringError(error));
     }
@@ -108,20 +177,23 @@ Status<SecretStoreError> SecretServiceStore::deleteSecret(const std::string& nam
 }
 
 Result<bool, SecretStoreError> SecretServiceStore::hasSecret(const std::string& name) {
+    const SecretFunctions* secrets = secretFunctions();
+    if (secrets == nullptr) {
+        return fail(missingLibraryError());
+    }
     GError* error = nullptr;
     std::unique_ptr<SecretService, ObjectDeleter> secretService(
-        secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error));
+        secrets->serviceGet(SECRET_SERVICE_NONE, nullptr, &error));
     if (!secretService) {
         return fail(keyringError(error));
     }
-    std::unique_ptr<GHashTable, TableDeleter> attributes(secret_attributes_build(
+    std::unique_ptr<GHashTable, TableDeleter> attributes(secrets->attributesBuild(
         providerKeySchema(), "service", service_.c_str(), "provider", name.c_str(), nullptr));
     gchar** rawUnlocked = nullptr;
     gchar** rawLocked = nullptr;
     // Only the items' object paths are asked for: the key itself is never transferred.
-    const gboolean searched =
-        secret_service_search_for_dbus_paths_sync(secretService.get(), providerKeySchema(), attributes.get(),
-                                                  nullptr, &rawUnlocked, &rawLocked, &error);
+    const gboolean searched = secrets->searchPaths(secretService.get(), providerKeySchema(), attributes.get(),
+                                                   nullptr, &rawUnlocked, &rawLocked, &error);
     std::unique_ptr<gchar*, PathsDeleter> unlocked(rawUnlocked);
     std::unique_ptr<gchar*, PathsDeleter> locked(rawLocked);
     if (!searched) {

@@ -7,7 +7,6 @@
 #include "TerminalCore/Scheduler.h"
 #include "Views/Export/ExportFileDialog.h"
 #include "Views/Menus/MenuButton.h"
-#include "Views/Menus/PaneContextMenu.h"
 #include "Views/Menus/WindowActions.h"
 #include "Views/Quick/QuickTerminalController.h"
 #include "Views/Window/RavWindow.h"
@@ -333,10 +332,6 @@ void AppDelegate::rebuildMenu() {
     std::erase_if(windowActions_, [](const QPointer<WindowActions>& actions) { return actions.isNull(); });
     for (const auto& actions : windowActions_)
         actions->refreshShortcuts();
-}
-
-QMenu* AppDelegate::makeContextMenu(const PaneID&, WindowState&) {
-    return model_ ? PaneContextMenu::make(*model_) : nullptr;
 }
 
 void AppDelegate::minimiseAll() {

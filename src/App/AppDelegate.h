@@ -55,7 +55,6 @@ public:
 
     // AppShell
     void rebuildMenu() override;
-    QMenu* makeContextMenu(const PaneID& pane, WindowState& window) override;
     void openSettings() override { showSettings(); }
     void activate() override;
 

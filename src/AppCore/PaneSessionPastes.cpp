@@ -16,9 +16,9 @@ namespace ravlen {
 
 void PaneSessions::wirePastes(TerminalSession& created, const PaneID& pane) {
     QPointer<PaneSessions> self(this);
-    created.view()->pasteInterceptor = [self, pane](const QString& text) {
-        return !self || self->shouldPasteImmediately(text.toStdString(), pane, false);
-    };
+    created.setPasteInterceptor([self, pane](const std::string& text) {
+        return !self || self->shouldPasteImmediately(text, pane, false);
+    });
 }
 
 bool PaneSessions::shouldPasteImmediately(const std::string& text, const PaneID& pane, bool isDrop) {

@@ -67,7 +67,7 @@ TerminalSession* PaneSessions::ensureSession(const PaneDescriptor& descriptor) {
     created->apply(app_.state().settings(), app_.state().theme());
     wireSession(*created, descriptor.id);
     sessions_[descriptor.id] = created;
-    paneByView_[created->view()] = descriptor.id;
+    paneByView_[created->viewObject()] = descriptor.id;
     if (plan.problem)
         setPaneNote(descriptor.id, std::move(plan.problem));
     return created;
@@ -84,21 +84,10 @@ void PaneSessions::wireSession(TerminalSession& created, const PaneID& pane) {
     connect(&created, &TerminalSession::bellCountChanged, this, &PaneSessions::bumpTick);
     wirePastes(created, pane);
     QPointer<PaneSessions> self(this);
-    created.view()->onTextDrop = [self, pane](const QString& text, QPointF point) {
+    created.setTextDropHandler([self, pane](const std::string& text, double x, double y) {
         if (self)
-            self->app_.dropText(pane, text.toStdString(), point.x(), point.y());
-    };
-    created.view()->contextMenuProvider = [self, pane]() -> QMenu* {
-        if (!self || !self->app_.shell())
-            return nullptr;
-        WindowState* window = self->app_.windows().windowContaining(pane);
-        if (!window)
-            return nullptr;
-        const WindowID windowID = window->id();
-        self->app_.focus(pane, *window);
-        window = self->app_.windows().windowWithID(windowID);
-        return window ? self->app_.shell()->makeContextMenu(pane, *window) : nullptr;
-    };
+            self->app_.dropText(pane, text, x, y);
+    });
 }
 
 void PaneSessions::startIfNeeded(const PaneID& pane) {
@@ -127,7 +116,7 @@ void PaneSessions::restartSession(const PaneID& pane) {
 
 void PaneSessions::discardSession(const PaneID& pane) {
     if (TerminalSession* gone = session(pane)) {
-        paneByView_.erase(gone->view());
+        paneByView_.erase(gone->viewObject());
         gone->terminate();
         sessions_.erase(pane);
         // Deleted on the next turn: the discard may come from inside one of its own view's handlers.

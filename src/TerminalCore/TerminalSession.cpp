@@ -7,6 +7,7 @@
 #include "SettingsModel/AppSettings.h"
 #include "Support/ShellEscaping.h"
 #include "Support/Utf8.h"
+#include "TerminalCore/RavTerminalView.h"
 #include "TerminalCore/SessionAppearance.h"
 #include "TerminalCore/SessionTexts.h"
 
@@ -60,6 +61,14 @@ TerminalSession::TerminalSession(PaneID id, LaunchRequest request,
             paths.push_back(file.toLocalFile().toStdString());
         self->view_->typeText(ShellEscaping::escapePaths(paths));
     };
+}
+
+RavTerminalView* TerminalSession::view() const {
+    return view_;
+}
+
+QObject* TerminalSession::viewObject() const {
+    return view_;
 }
 
 TerminalSession::~TerminalSession() {
@@ -231,6 +240,31 @@ bool TerminalSession::sendHeldPaste(const std::string& text) {
         return false;
     view_->pasteApproved();
     return true;
+}
+
+void TerminalSession::setPasteInterceptor(std::function<bool(const std::string& text)> interceptor) {
+    if (!view_)
+        return;
+    if (!interceptor) {
+        view_->pasteInterceptor = nullptr;
+        return;
+    }
+    view_->pasteInterceptor = [interceptor = std::move(interceptor)](const QString& text) {
+        return interceptor(text.toStdString());
+    };
+}
+
+void TerminalSession::setTextDropHandler(
+    std::function<void(const std::string& text, double x, double y)> handler) {
+    if (!view_)
+        return;
+    if (!handler) {
+        view_->onTextDrop = nullptr;
+        return;
+    }
+    view_->onTextDrop = [handler = std::move(handler)](const QString& text, QPointF point) {
+        handler(text.toStdString(), point.x(), point.y());
+    };
 }
 
 bool TerminalSession::bracketedPasteMode() const {

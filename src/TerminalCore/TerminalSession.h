@@ -12,7 +12,6 @@
 #include "Support/Identifiers.h"
 #include "TerminalCore/ActivityCounter.h"
 #include "TerminalCore/ObservedFields.h"
-#include "TerminalCore/RavTerminalView.h"
 #include "TerminalCore/Scheduler.h"
 #include "TerminalCore/SessionStatus.h"
 #include "TerminalEngine/Reports.h"
@@ -31,8 +30,11 @@
 #include <string>
 #include <string_view>
 
+class QFont;
+
 namespace ravlen {
 
+class RavTerminalView;
 struct AppSettings;
 struct TerminalTheme;
 
@@ -77,7 +79,9 @@ public:
     // goes straight into it.
     const std::shared_ptr<vt::Terminal>& terminal() const { return terminal_; }
     // The pane's terminal view, kept for the session's whole life; containers adopt it and hand it on.
-    RavTerminalView* view() const { return view_; }
+    RavTerminalView* view() const;
+    // The same view as a plain object, for telling which pane an object that has the keyboard shows.
+    QObject* viewObject() const;
     PTYProcess* process() const { return process_.get(); }
     std::optional<std::int32_t> pid() const;
     std::optional<std::string> ttyName() const;
@@ -130,6 +134,14 @@ public:
     // The one answer to a program that asks to read the clipboard: the text to hand over, or nothing.
     // Unset, the program gets nothing.
     std::function<std::optional<std::string>()> clipboardReadProvider;
+
+    // What the user does in the view that the application takes part in; the session passes each hook
+    // on to its view. Asked with the text before a paste from the clipboard or the primary selection;
+    // false holds the paste back (`sendHeldPaste` sends it later).
+    void setPasteInterceptor(std::function<bool(const std::string& text)> interceptor);
+    // Text dropped on the view (no files offered), with the drop point as fractions 0 to 1 of the
+    // view's width and height from its left and top edges.
+    void setTextDropHandler(std::function<void(const std::string& text, double x, double y)> handler);
 
     // The view's reports
     void sizeChanged(int columns, int rows) override;

@@ -2,6 +2,7 @@
 
 #include "PTYProcess/WorkingDirectoryReport.h"
 #include "Support/Utf8.h"
+#include "TerminalCore/RavTerminalView.h"
 #include "TerminalCore/ReportRules.h"
 #include "TerminalCore/TerminalSession.h"
 #include "TerminalCore/UserInputScope.h"

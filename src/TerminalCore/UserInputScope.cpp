@@ -30,17 +30,3 @@ bool isUserInputEvent(const QEvent& event) {
 }
 
 } // namespace ravlen::UserInputScope
-
-namespace ravlen {
-
-UserInputApplication::UserInputApplication(int& argc, char** argv) : QApplication(argc, argv) {}
-
-bool UserInputApplication::notify(QObject* receiver, QEvent* event) {
-    if (event && UserInputScope::isUserInputEvent(*event)) {
-        UserInputScope::Open scope;
-        return QApplication::notify(receiver, event);
-    }
-    return QApplication::notify(receiver, event);
-}
-
-} // namespace ravlen

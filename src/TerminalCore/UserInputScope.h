@@ -4,8 +4,6 @@
 // application writes on its own (approved commands, the start-up command, mirrored input) is written
 // outside any scope. GUI thread only.
 
-#include <QApplication>
-
 #include <utility>
 
 class QEvent;
@@ -34,18 +32,3 @@ template <class Body> decltype(auto) run(Body&& body) {
 bool isUserInputEvent(const QEvent& event);
 
 } // namespace ravlen::UserInputScope
-
-namespace ravlen {
-
-// The application object for windows whose keys reach terminals: it dispatches every key press and
-// input-method event inside a user-input scope. Other events run outside a scope.
-class UserInputApplication : public QApplication {
-    Q_OBJECT
-
-public:
-    UserInputApplication(int& argc, char** argv);
-
-    bool notify(QObject* receiver, QEvent* event) override;
-};
-
-} // namespace ravlen

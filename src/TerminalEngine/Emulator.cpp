@@ -348,9 +348,17 @@ std::optional<std::uint16_t> Emulator::knownExtraWithMark(std::uint16_t id, char
 std::optional<std::uint16_t> Emulator::extraWithMark(std::uint16_t id, char32_t mark) {
     if (const std::optional<std::uint16_t> known = knownExtraWithMark(id, mark))
         return known;
-    CellExtra extra;
-    if (const CellExtra* existing = extras_.get(id))
-        extra = *existing;
+    // Built in a member whose marks keep their capacity, so looking up a known extra allocates nothing.
+    CellExtra& extra = markedExtra_;
+    if (const CellExtra* existing = extras_.get(id)) {
+        extra.combining.assign(existing->combining);
+        extra.underlineColor = existing->underlineColor;
+        extra.hyperlinkId = existing->hyperlinkId;
+    } else {
+        extra.combining.clear();
+        extra.underlineColor = Color{};
+        extra.hyperlinkId = 0;
+    }
     if (extra.combining.size() >= maxCombiningMarks)
         return std::nullopt;
     extra.combining.push_back(mark);

@@ -327,6 +327,7 @@ private:
         std::uint16_t to = 0;
     };
     std::array<CombineCacheEntry, 256> combineCache_{}; // (extra, mark) -> extra with the mark added
+    CellExtra markedExtra_;                             // extraWithMark's scratch
     std::uint64_t extraCompactions_ = 0; // times the extra table was compacted (ids renumbered)
 
     std::vector<Report> reports_;

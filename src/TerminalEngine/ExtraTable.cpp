@@ -1,8 +1,12 @@
 #include "TerminalEngine/ExtraTable.h"
 
-#include <cstring>
+#include <algorithm>
 
 namespace ravlen::vt {
+
+namespace {
+constexpr std::size_t initialSlots = 64;
+}
 
 ExtraTable::ExtraTable() {
     clear();
@@ -10,31 +14,55 @@ ExtraTable::ExtraTable() {
 
 void ExtraTable::clear() {
     extras_.assign(1, CellExtra{});
-    extraIds_.clear();
+    if (slots_.empty())
+        slots_.assign(initialSlots, 0);
+    else
+        std::fill(slots_.begin(), slots_.end(), std::uint16_t(0));
     links_.assign(1, Hyperlink{});
     linkIds_.clear();
 }
 
-std::string ExtraTable::keyOf(const CellExtra& extra) {
-    std::string key(8 + extra.combining.size() * 4, '\0');
-    const std::uint32_t underline = extra.underlineColor.bits();
-    std::memcpy(key.data(), &underline, 4);
-    std::memcpy(key.data() + 4, &extra.hyperlinkId, 4);
-    std::memcpy(key.data() + 8, extra.combining.data(), extra.combining.size() * 4);
-    return key;
+std::size_t ExtraTable::hashOf(const CellExtra& extra) {
+    constexpr std::uint64_t multiplier = 0x9E3779B97F4A7C15ull;
+    std::uint64_t hash = (std::uint64_t(extra.underlineColor.bits()) << 32 | extra.hyperlinkId) * multiplier;
+    for (const char32_t mark : extra.combining)
+        hash = (hash ^ mark) * multiplier;
+    // The index masks the low bits: fold the well-mixed high ones into them.
+    hash ^= hash >> 29;
+    hash *= 0xBF58476D1CE4E5B9ull;
+    return std::size_t(hash ^ (hash >> 32));
+}
+
+void ExtraTable::index(std::uint16_t id) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t slot = hashOf(extras_[id]) & mask;
+    while (slots_[slot] != 0)
+        slot = (slot + 1) & mask;
+    slots_[slot] = id;
+}
+
+void ExtraTable::rebuildIndex(std::size_t slotCount) {
+    slots_.assign(slotCount, 0);
+    for (std::size_t id = 1; id < extras_.size(); ++id)
+        index(std::uint16_t(id));
 }
 
 std::uint16_t ExtraTable::intern(const CellExtra& extra) {
     if (extra == CellExtra{})
         return 0;
-    std::string key = keyOf(extra);
-    if (auto found = extraIds_.find(key); found != extraIds_.end())
-        return found->second;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = hashOf(extra) & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
+        if (extras_[slots_[slot]] == extra)
+            return slots_[slot];
+    }
     if (full())
         return 0;
     const auto id = std::uint16_t(extras_.size());
     extras_.push_back(extra);
-    extraIds_.emplace(std::move(key), id);
+    if (2 * extras_.size() > slots_.size())
+        rebuildIndex(2 * slots_.size());
+    else
+        index(id);
     return id;
 }
 

@@ -18,6 +18,8 @@ public:
     ExtraTable();
 
     // The id of an extra equal to `extra` (0 for the empty extra); 0 as well when the table is full.
+    // Finding an extra that is already in the table allocates nothing: text with combining marks
+    // interns one per mark.
     std::uint16_t intern(const CellExtra& extra);
     const CellExtra* get(std::uint16_t id) const {
         return id != 0 && id < extras_.size() ? &extras_[id] : nullptr;
@@ -37,9 +39,15 @@ public:
     void clear();
 
 private:
-    static std::string keyOf(const CellExtra& extra);
+    static std::size_t hashOf(const CellExtra& extra);
+    // Puts `id` into the index at the first free slot from its hash.
+    void index(std::uint16_t id);
+    void rebuildIndex(std::size_t slotCount);
+
     std::vector<CellExtra> extras_; // index 0 unused
-    std::unordered_map<std::string, std::uint16_t> extraIds_;
+    // Open addressing over extras_, probed linearly: ids, 0 for a free slot. A power of two in size and
+    // never more than half full, so a probe ends soon at a free slot.
+    std::vector<std::uint16_t> slots_;
     std::vector<Hyperlink> links_; // index 0 unused
     std::unordered_map<std::string, std::uint32_t> linkIds_;
 };

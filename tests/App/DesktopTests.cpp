@@ -16,7 +16,7 @@
 #include "SettingsWindow/SettingsView.h"
 #include "SettingsWindow/ShortcutSettings.h"
 #include "TerminalCore/RavTerminalView.h"
-#include "TerminalCore/UserInputScope.h"
+#include "TerminalCore/UserInputApplication.h"
 #include "Views/Palette/CommandPaletteView.h"
 #include "Views/Root/PaletteOverlay.h"
 #include "Views/Root/WindowRootView.h"

@@ -158,7 +158,6 @@ struct RecordingQuickTerminal final : QuickTerminal {
 
 struct RecordingShell final : AppShell {
     void rebuildMenu() override { ++menuRebuilds; }
-    QMenu* makeContextMenu(const PaneID&, WindowState&) override { return nullptr; }
     void openSettings() override {}
     void activate() override {}
     int menuRebuilds = 0;

@@ -1,4 +1,5 @@
 #include "AppCore/AssistantModel.h"
+#include "TerminalCore/RavTerminalView.h"
 #include "common/SessionTestSupport.h"
 #include "common/TestHttpServer.h"
 

@@ -3,6 +3,7 @@
 // is tested on an X server (BroadcastTypingTests).
 
 #include "AppCore/BroadcastTestSupport.h"
+#include "TerminalCore/RavTerminalView.h"
 #include "TerminalCore/UserInputScope.h"
 
 #include <QSignalSpy>

@@ -4,7 +4,8 @@
 
 #include "AIAssistant/CommandRiskAnalyzer.h"
 #include "AppCore/BroadcastTestSupport.h"
-#include "TerminalCore/UserInputScope.h"
+#include "TerminalCore/RavTerminalView.h"
+#include "TerminalCore/UserInputApplication.h"
 #include "common/OffscreenApplication.h"
 #include "common/Xdotool.h"
 

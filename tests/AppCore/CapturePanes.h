@@ -6,6 +6,7 @@
 #include "common/AppTestSupport.h"
 #include "common/SessionTestSupport.h"
 
+#include "TerminalCore/RavTerminalView.h"
 #include "common/TemporaryDirectory.h"
 
 #include <filesystem>

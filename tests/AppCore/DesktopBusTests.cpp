@@ -5,7 +5,7 @@
 #include "AppCore/DBusNotifier.h"
 #include "FakeBusServices.h"
 #include "ShellJobs.h"
-#include "TerminalCore/UserInputScope.h"
+#include "TerminalCore/UserInputApplication.h"
 
 #include <QDesktopServices>
 #include <QUrl>

@@ -1,7 +1,6 @@
 #include "common/AppTestSupport.h"
 
 #include "AppCore/ActionState.h"
-#include "TerminalCore/RavTerminalView.h"
 
 #include <gtest/gtest.h>
 
@@ -223,14 +222,14 @@ TEST_F(Dispatch, TheQuickTerminalToggleHidesOnlyWhileItsHotKeyIsOn) {
 TEST_F(Dispatch, SearchSummariesNameInvalidPatternsCountToAThousandAndClearWithTheQuery) {
     AppModel& model = makeModel();
     WindowState& window = *model.windows().openWindow();
-    RavTerminalView* view = model.panes().session(firstPane(window))->view();
+    TerminalSession* session = model.panes().session(firstPane(window));
     std::string output;
     for (int line = 0; line < 1200; ++line)
         output += "match a( here\r\n";
     // The screen below the matches holds none, so the next match wraps around to the first.
     for (int line = 0; line < 100; ++line)
         output += "-\r\n";
-    view->terminal()->feed(output);
+    session->terminal()->feed(output);
 
     struct Case {
         std::string query;

@@ -1,5 +1,6 @@
 // Focus tracking in a window of real widgets: terminal views and a text field.
 
+#include "TerminalCore/RavTerminalView.h"
 #include "common/AppTestSupport.h"
 
 #include <QApplication>

@@ -4,6 +4,7 @@
 #include "CapturePanes.h"
 
 #include "AppCore/LinkPolicy.h"
+#include "TerminalCore/RavTerminalView.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 #include "CapturePanes.h"
 
 #include "AppCore/Clipboard.h"
+#include "TerminalCore/RavTerminalView.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

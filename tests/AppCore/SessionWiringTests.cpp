@@ -1,3 +1,4 @@
+#include "TerminalCore/RavTerminalView.h"
 #include "common/AppTestSupport.h"
 
 #include <QSignalSpy>

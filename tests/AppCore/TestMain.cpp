@@ -1,7 +1,7 @@
 // The model tests run real sessions whose views live on the offscreen platform, inside the application
 // object that opens a user-input scope around key presses, as the running application does.
 
-#include "TerminalCore/UserInputScope.h"
+#include "TerminalCore/UserInputApplication.h"
 #include "common/OffscreenApplication.h"
 
 int main(int argc, char** argv) {

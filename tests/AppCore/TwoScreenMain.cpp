@@ -1,7 +1,7 @@
 // The display tests run on the offscreen platform with two screens side by side: a 1280 x 800
 // primary on the left and a 1920 x 1080 screen on its right, tops aligned.
 
-#include "TerminalCore/UserInputScope.h"
+#include "TerminalCore/UserInputApplication.h"
 
 #include <QTemporaryFile>
 #include <gtest/gtest.h>

@@ -4,7 +4,8 @@
 #include "CapturePanes.h"
 
 #include "AppCore/Clipboard.h"
-#include "TerminalCore/UserInputScope.h"
+#include "TerminalCore/RavTerminalView.h"
+#include "TerminalCore/UserInputApplication.h"
 #include "common/OffscreenApplication.h"
 #include "common/Xdotool.h"
 

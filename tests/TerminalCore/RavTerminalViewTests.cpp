@@ -1,3 +1,4 @@
+#include "TerminalCore/RavTerminalView.h"
 #include "TerminalCore/UserInputScope.h"
 #include "common/DragAndDrop.h"
 #include "common/SessionTestSupport.h"

@@ -1,4 +1,5 @@
 #include "PTYProcess/ProcessProbe.h"
+#include "TerminalCore/RavTerminalView.h"
 #include "TerminalCore/UserInputScope.h"
 #include "common/SessionTestSupport.h"
 

@@ -1,5 +1,6 @@
 #include "TerminalCore/UserInputScope.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>

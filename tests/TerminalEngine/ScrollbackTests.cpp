@@ -142,6 +142,44 @@ TEST(TerminalScrollback, ExtrasSurviveTableCompaction) {
     EXPECT_EQ(access.hyperlink(extra->hyperlinkId)->uri, "https://h/69999");
 }
 
+TEST(TerminalScrollback, TheExtraTableFindsEveryExtraItHoldsUntilItIsFull) {
+    // Extras that differ in one field only, or whose marks are a prefix of another's, get ids of their
+    // own however often the table grows; asking again gives the same id and adds nothing.
+    auto extraNumbered = [](std::size_t i) {
+        CellExtra extra;
+        extra.combining.assign(1 + i % 5, char32_t(0x300 + i / 5 % 40));
+        extra.hyperlinkId = std::uint32_t(i / 200 % 7);
+        extra.underlineColor = i < 1400 ? Color{} : Color::indexed(std::uint8_t(i / 1400));
+        return extra;
+    };
+    ExtraTable table;
+    std::vector<std::uint16_t> ids;
+    for (std::size_t i = 0; i < ExtraTable::capacity; ++i) {
+        ids.push_back(table.intern(extraNumbered(i)));
+        ASSERT_EQ(ids.back(), i + 1) << "extra " << i;
+    }
+    EXPECT_TRUE(table.full());
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        ASSERT_EQ(table.intern(extraNumbered(i)), ids[i]) << "extra " << i;
+        ASSERT_EQ(*table.get(ids[i]), extraNumbered(i)) << "extra " << i;
+    }
+    EXPECT_EQ(table.size(), ExtraTable::capacity);
+    EXPECT_EQ(table.intern(extraNumbered(ExtraTable::capacity)), 0) << "a new extra in a full table";
+    EXPECT_EQ(table.intern(CellExtra{}), 0);
+
+    // Compaction keeps the live ones, findable under their new ids.
+    std::vector<bool> live(ExtraTable::capacity + 1, false);
+    for (std::size_t id = 2; id <= ExtraTable::capacity; id += 1000)
+        live[id] = true;
+    const std::vector<std::uint16_t> remap = table.compact(live);
+    EXPECT_EQ(table.size(), 66u);
+    for (std::size_t id = 2; id <= ExtraTable::capacity; id += 1000) {
+        ASSERT_NE(remap[id], 0) << "id " << id;
+        EXPECT_EQ(table.intern(extraNumbered(id - 1)), remap[id]) << "id " << id;
+    }
+    EXPECT_EQ(table.size(), 66u);
+}
+
 TEST(TerminalScrollback, CombiningMarksKeepTheirCellsWhileTheTableIsCompacted) {
     // Characters with distinct combining marks fill the extra table; the next new mark compacts it
     // while it is being added, which renumbers the linked pen: the character after the mark must

@@ -3,6 +3,7 @@
 #include "WindowTestSupport.h"
 
 #include "AppCore/AppModel.h"
+#include "TerminalCore/RavTerminalView.h"
 #include "Views/Kit/EmptyStateView.h"
 #include "Views/Kit/KeyCaps.h"
 #include "Views/Palette/CommandPaletteView.h"

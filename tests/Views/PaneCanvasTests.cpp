@@ -5,6 +5,7 @@
 #include "KitTestSupport.h"
 #include "PaneTestSupport.h"
 
+#include "TerminalCore/RavTerminalView.h"
 #include "Views/Panes/CanvasMetrics.h"
 #include "common/CaseTable.h"
 

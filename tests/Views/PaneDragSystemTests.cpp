@@ -5,6 +5,7 @@
 #include "PaneTestSupport.h"
 #include "common/PaneModelSupport.h"
 
+#include "TerminalCore/RavTerminalView.h"
 #include "Views/Kit/MiddleElidedLabel.h"
 #include "Views/Panes/PaneCanvasView.h"
 #include "Views/Panes/PaneHeaderView.h"

@@ -4,7 +4,7 @@
 
 #include "PaneTestSupport.h"
 
-#include "TerminalCore/UserInputScope.h"
+#include "TerminalCore/UserInputApplication.h"
 #include "Views/Quick/QuickTerminalController.h"
 #include "Views/Window/RavWindow.h"
 #include "common/OffscreenApplication.h"
@@ -168,6 +168,32 @@ TEST(QuickTerminalSystem, AnotherClientTakingTheKeyboardHidesItARavlenWindowDoes
     ASSERT_TRUE(system.activate(other.window));
     EXPECT_TRUE(waitUntil([&] { return !system.shown(); }, 5s))
         << "another client's window left it on screen";
+}
+
+// A window manager slow to pass the keyboard between two of our windows leaves it with nobody for a
+// while, and Qt calls the application inactive meanwhile: the quick terminal stays unless nobody
+// takes the keyboard back. Run without a window manager, which would give the keyboard to a window of
+// its choice at once.
+TEST(QuickTerminalHandOver, AKeyboardWithNobodyForAMomentKeepsItOnScreenForLongerItHides) {
+    QuickSystem system;
+    OtherClient other;
+    test::runFor(500ms);
+    ASSERT_TRUE(system.pressHotKey());
+    ASSERT_TRUE(waitUntil([&] { return system.window().isActiveWindow(); }, 5s));
+    const auto focusOn = [&](xcb_window_t window) {
+        xcb_set_input_focus(other.connection, XCB_INPUT_FOCUS_NONE, window, XCB_CURRENT_TIME);
+        xcb_flush(other.connection);
+    };
+
+    focusOn(XCB_NONE);
+    ASSERT_TRUE(waitUntil([] { return QGuiApplication::applicationState() != Qt::ApplicationActive; }, 5s));
+    focusOn(static_cast<xcb_window_t>(system.window().winId()));
+    ASSERT_TRUE(waitUntil([] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }, 5s));
+    test::runFor(800ms);
+    EXPECT_TRUE(system.shown()) << "a hand-over that came back to it hid it";
+
+    focusOn(XCB_NONE);
+    EXPECT_TRUE(waitUntil([&] { return !system.shown(); }, 5s)) << "a keyboard left with nobody kept it";
 }
 
 TEST(QuickTerminalSystem, OffItGrabsNothingAndAHeldVariantLeavesNoHotKey) {

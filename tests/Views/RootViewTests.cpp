@@ -4,6 +4,7 @@
 #include "KitTestSupport.h"
 #include "WindowTestSupport.h"
 
+#include "TerminalCore/RavTerminalView.h"
 #include "Views/Chrome/BannerView.h"
 #include "Views/Chrome/BroadcastBanner.h"
 #include "Views/Chrome/InspectorCard.h"

@@ -5,6 +5,7 @@
 #include "SheetTestSupport.h"
 
 #include "AppCore/ActionState.h"
+#include "TerminalCore/RavTerminalView.h"
 #include "Views/Menus/WindowActions.h"
 #include "Views/Sheets/BroadcastConfirmSheet.h"
 #include "Views/Sheets/ClipboardWriteSheet.h"

@@ -7,7 +7,7 @@
 #include "AppCore/ActionShortcuts.h"
 #include "AppCore/AppShell.h"
 #include "AppCore/DefaultChords.h"
-#include "TerminalCore/UserInputScope.h"
+#include "TerminalCore/UserInputApplication.h"
 #include "Views/Menus/WindowActions.h"
 #include "Views/Sheets/BroadcastConfirmSheet.h"
 #include "Views/Sheets/ClipboardWriteSheet.h"
@@ -78,7 +78,6 @@ QString xdotoolKeys(const QKeySequence& sequence) {
 // window leave their chords to.
 struct ChordShell final : AppShell {
     void rebuildMenu() override {}
-    QMenu* makeContextMenu(const PaneID&, WindowState&) override { return nullptr; }
     void openSettings() override {}
     void activate() override {}
     WindowActions* actions = nullptr;

@@ -6,6 +6,7 @@
 
 #include "AppCore/ActionShortcuts.h"
 #include "AppCore/Clipboard.h"
+#include "TerminalCore/RavTerminalView.h"
 #include "Views/Sheets/SheetHost.h"
 #include "Views/Sheets/SheetView.h"
 #include "common/SessionTestSupport.h"

@@ -4,6 +4,7 @@
 #include "SheetTestSupport.h"
 
 #include "AppCore/Clipboard.h"
+#include "TerminalCore/RavTerminalView.h"
 #include "Views/Sheets/BroadcastConfirmSheet.h"
 #include "Views/Sheets/ClipboardWriteSheet.h"
 #include "Views/Sheets/CommandConfirmSheet.h"

@@ -4,6 +4,7 @@
 #include "WindowTestSupport.h"
 
 #include "AppCore/AppModel.h"
+#include "TerminalCore/RavTerminalView.h"
 #include "TerminalCore/TerminalSession.h"
 #include "Views/Kit/EmptyStateView.h"
 #include "Views/Kit/IconButton.h"

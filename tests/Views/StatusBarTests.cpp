@@ -3,6 +3,7 @@
 
 #include "WindowTestSupport.h"
 
+#include "TerminalCore/RavTerminalView.h"
 #include "Views/Kit/PlainText.h"
 #include "Views/StatusBar/StatusBarView.h"
 #include "Views/StatusBar/StatusItemView.h"

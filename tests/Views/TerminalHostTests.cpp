@@ -5,10 +5,14 @@
 #include "PaneTestSupport.h"
 
 #include "AppCore/PaneDrag.h"
+#include "TerminalCore/RavTerminalView.h"
 #include "common/CaseTable.h"
 #include "common/DragAndDrop.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPointer>
 
@@ -264,6 +268,30 @@ TEST(TerminalHost, AdoptingTakesNoFocusFromThePaletteASheetOrATextField) {
         container->resize(220, 120);
         EXPECT_EQ(WindowFixture::windowOf(state).focusWidget(), other);
     });
+}
+
+TEST(TerminalHost, ARightClickInAPaneFocusesItAndOpensThePaneMenu) {
+    testing::PaneWindowFixture fixture;
+    const PaneID second = fixture.split(fixture.first, SplitAxis::horizontal);
+    settle(fixture.state);
+    ASSERT_EQ(fixture.state.focusedPane(), second);
+    RavTerminalView* view = fixture.app.panes().session(fixture.first)->view();
+    ASSERT_EQ(view->parentWidget(), containerOf(fixture.state, fixture.first));
+
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(10, 10), view->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(view, &event);
+
+    EXPECT_EQ(fixture.state.focusedPane(), fixture.first);
+    QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QStringList titles;
+    for (const QAction* action : menu->actions()) {
+        titles << action->text();
+    }
+    EXPECT_TRUE(titles.contains(QStringLiteral("Split Right"))) << titles.join(", ").toStdString();
+    EXPECT_TRUE(titles.contains(QStringLiteral("Close Pane"))) << titles.join(", ").toStdString();
+    menu->close();
+    EXPECT_TRUE(test::waitUntil([&] { return menu.isNull(); })); // deleted once closed
 }
 
 TEST(TerminalHost, ZoomTabSwitchesAndClosingTheWindowAPaneLeftNeverDeleteALiveView) {

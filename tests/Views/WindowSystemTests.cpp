@@ -5,7 +5,7 @@
 #include "KitTestSupport.h"
 #include "TabBarTestSupport.h"
 
-#include "TerminalCore/UserInputScope.h"
+#include "TerminalCore/UserInputApplication.h"
 #include "Views/Kit/IconButton.h"
 #include "Views/TabBar/TabBarView.h"
 #include "Views/TabBar/TabItemView.h"

@@ -111,6 +111,67 @@ TEST(WorkspaceWindow, AnIdleWindowRepaintsNothingOnTheTick) {
     EXPECT_TRUE(waitUntil([&] { return counter.paints > 0; }));
 }
 
+// Counts the paint events of the widgets that hold a terminal view: its container and the pane's card.
+class HolderPaintCounter : public QObject {
+public:
+    explicit HolderPaintCounter(QWidget& view) : view_(view) { qApp->installEventFilter(this); }
+    int paints = 0;
+    QStringList painted;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Paint && widget != nullptr && widget != &view_ &&
+            widget != view_.window() && widget->isAncestorOf(&view_)) {
+            ++paints;
+            painted << QString::fromLatin1(widget->metaObject()->className());
+        }
+        return false;
+    }
+
+private:
+    QWidget& view_;
+};
+
+// A terminal's output repaints the terminal, not the rounded card it sits in: inside its corners the
+// view is opaque, so Qt draws nothing behind it on each frame.
+TEST(WorkspaceWindow, OutputDoesNotRepaintTheCardBehindTheTerminal) {
+    WindowFixture fixture;
+    WindowState& state = fixture.open();
+    TerminalSession& session = *fixture.model->panes().session(testing::firstPane(state));
+    TerminalView& view = *session.view();
+    ASSERT_FALSE(view.clipShape().isEmpty()) << "the pane has rounded corners";
+    HolderPaintCounter settling(view);
+    ASSERT_TRUE(waitUntil([&] {
+        const int before = settling.paints;
+        test::runFor(std::chrono::milliseconds(150));
+        return settling.paints == before;
+    }));
+    HolderPaintCounter counter(view);
+    // Straight into the engine, so no process, title or duration changes with it.
+    const int framesBefore = view.framesPainted();
+    for (int line = 0; line < 200; ++line)
+        session.terminal()->feed("output line " + std::to_string(line) + " \x1b[7mreversed\x1b[m\r\n");
+    ASSERT_TRUE(waitUntil([&] { return view.framesPainted() > framesBefore; }));
+    test::runFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(counter.paints, 0) << counter.painted.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(testing::contains(session.bufferText(), "output line 199"));
+    // Near its corners the view paints only pixels wholly inside its rounded outline; the card behind
+    // paints the rest.
+    const QRegion painted = view.mask();
+    EXPECT_TRUE(painted.contains(QPoint(view.width() / 2, view.height() / 2)));
+    EXPECT_TRUE(painted.contains(QPoint(view.width() / 2, view.height() - 1)));
+    for (const QPoint corner : {QPoint(0, 0), QPoint(view.width() - 12, view.height() - 12)}) {
+        for (int y = corner.y(); y < corner.y() + 12; ++y) {
+            for (int x = corner.x(); x < corner.x() + 12; ++x) {
+                const bool whollyInside = view.clipShape().contains(QRectF(x, y, 1, 1));
+                if (painted.contains(QPoint(x, y)))
+                    EXPECT_TRUE(whollyInside) << "pixel " << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST(WorkspaceWindow, TitleIsTheSelectedTabsOrRavlenAndIsSetOnce) {
     WindowFixture fixture;
     WindowState& empty = fixture.open(std::vector<TabModel>{});

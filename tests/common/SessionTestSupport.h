@@ -2,6 +2,7 @@
 // Helpers for tests that run a real /bin/sh in a session whose view lives on the offscreen platform.
 
 #include "TerminalCore/ManualScheduler.h"
+#include "TerminalCore/RavTerminalView.h"
 #include "TerminalCore/TerminalSession.h"
 #include "common/TemporaryDirectory.h"
 #include "common/WaitUntil.h"

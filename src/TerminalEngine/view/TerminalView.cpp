@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPainterPathStroker>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
@@ -120,7 +121,7 @@ TerminalView::TerminalView(std::shared_ptr<vt::Terminal> terminal, const QFont& 
             return;
         }
         blinkOn_ = !blinkOn_;
-        update(cursorRect());
+        updateOwnArea(cursorRect());
     });
     flashTimer_.setSingleShot(true);
     connect(&flashTimer_, &QTimer::timeout, this, [this] {
@@ -169,10 +170,30 @@ void TerminalView::setClipShape(const QPainterPath& shape) {
 }
 
 void TerminalView::updateOpaquePainting() {
-    // Below full opacity, or outside a clip shape, whatever is behind the view shows through, so Qt must
-    // paint it first.
-    setAttribute(Qt::WA_OpaquePaintEvent,
-                 renderer_->colors().backgroundOpacity >= 1.0 && clipShape_.isEmpty());
+    // Below full opacity whatever is behind the view shows through, so Qt must paint it first. A clip
+    // shape lets it through only where the shape cuts the view: the view is opaque within a mask of the
+    // pixels wholly inside the shape, and the pixels along and outside its edge are left to the card
+    // behind, which has the same outline. Were the whole view transparent, every frame of output would
+    // repaint the window's chrome under it.
+    const bool opaque = renderer_->colors().backgroundOpacity >= 1.0;
+    setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+    if (opaque && !clipShape_.isEmpty()) {
+        QPainterPathStroker edge;
+        edge.setWidth(2); // a pixel's width either side of the outline
+        const QPainterPath inside = clipShape_.subtracted(edge.createStroke(clipShape_));
+        opaqueArea_ = QRegion(inside.toFillPolygon().toPolygon(), Qt::WindingFill);
+        setMask(opaqueArea_);
+    } else {
+        opaqueArea_ = QRegion();
+        clearMask();
+    }
+}
+
+void TerminalView::updateOwnArea(const QRect& rect) {
+    if (opaqueArea_.isEmpty())
+        update(rect);
+    else
+        update(opaqueArea_ & rect);
 }
 
 void TerminalView::setAnsiColors(const std::array<QColor, 16>& colors) {
@@ -540,15 +561,15 @@ void TerminalView::drawFrame(bool allGlyphs) {
                 renderer_->drawRow(painter, shown_[static_cast<std::size_t>(row)], rowRect.top());
             unfinished_[static_cast<std::size_t>(row)] = !complete;
             anyUnfinished = anyUnfinished || !complete;
-            update(rowRect);
+            updateOwnArea(rowRect);
         }
         renderer_->startFrame(QDeadlineTimer(QDeadlineTimer::Forever)); // the cursor's glyph is drawn in full
     }
     if (anyUnfinished)
         scheduleFrame();
     if (oldCursor != cursor_ || oldCursorInView != cursorInView_ || oldCursorRow != cursorViewRow_) {
-        update(cellRect(oldCursorRow, oldCursor.column).adjusted(0, 0, metrics.width, 0));
-        update(cursorRect());
+        updateOwnArea(cellRect(oldCursorRow, oldCursor.column).adjusted(0, 0, metrics.width, 0));
+        updateOwnArea(cursorRect());
         if (cursor_.style.blinking != oldCursor.style.blinking)
             resetCursorBlink();
     }
@@ -586,7 +607,7 @@ void TerminalView::resetCursorBlink() {
         if (!wasOff && !wasRunning)
             return;
     }
-    update(cursorRect());
+    updateOwnArea(cursorRect());
 }
 
 void TerminalView::paintEvent(QPaintEvent* event) {

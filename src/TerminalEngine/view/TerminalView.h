@@ -200,6 +200,8 @@ private:
     void autoScrollStep();
     void publishPrimarySelection();
     int gridWidth() const;
+    // Schedules a repaint of `rect` where the view itself paints it.
+    void updateOwnArea(const QRect& rect);
 
     std::shared_ptr<vt::Terminal> terminal_;
     std::shared_ptr<WakeGuard> wakeGuard_;
@@ -218,6 +220,10 @@ private:
     int columns_ = 0;
     int rows_ = 0;
     QPainterPath clipShape_;
+    // With a clip shape on an opaque view, the pixels wholly inside it: the view's mask. The pixels
+    // the shape cuts through or leaves out are the card's behind the view, so output never repaints
+    // them (nor, through them, the window's chrome). Empty without a mask.
+    QRegion opaqueArea_;
     QImage image_;                   // the grid as last drawn; paintEvent copies from it
     std::vector<RowSnapshot> shown_; // per view row, the content drawn into image_
     std::vector<bool> unfinished_;   // per view row, drawn without some new glyphs: drawn again next frame

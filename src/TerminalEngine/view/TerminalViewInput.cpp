@@ -159,7 +159,7 @@ void TerminalView::focusOutEvent(QFocusEvent* event) {
         send(*report, vt::SendKind::focusReport);
     blinkTimer_.stop();
     blinkOn_ = true;
-    update(cursorRect());
+    updateOwnArea(cursorRect());
 }
 
 // Clipboard

@@ -133,16 +133,18 @@ constexpr std::string_view fontFamily = "Material Icons";
 constexpr const char* fontFile =
     "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
 
-// Fontconfig normally lists the family; a fresh font cache may not have it yet, so the file is added
-// directly once when the family is missing.
+// The TrueType file is added directly, once. Fontconfig lists the family from each of the package's
+// files, the compressed web fonts too, and Qt keeps the last it is told of: a web font, inflated into
+// half a megabyte of heap, where the TrueType file is mapped from disk. Added, the file is the one
+// used; and a fresh font cache may not list the family at all.
 bool ensureFontLoaded() {
     static std::once_flag once;
     static bool available = false;
     std::call_once(once, [] {
         const QString family =
             QString::fromUtf8(fontFamily.data(), static_cast<qsizetype>(fontFamily.size()));
-        available = QFontDatabase::families().contains(family) ||
-                    QFontDatabase::addApplicationFont(QString::fromUtf8(fontFile)) >= 0;
+        available = QFontDatabase::addApplicationFont(QString::fromUtf8(fontFile)) >= 0 ||
+                    QFontDatabase::families().contains(family);
     });
     return available;
 }

@@ -53,4 +53,12 @@ QMenu* make(AppModel& model) {
     return menu;
 }
 
+QMenu* makeFor(const PaneID& pane, AppModel& model) {
+    WindowState* window = model.windows().windowContaining(pane);
+    if (!window)
+        return nullptr;
+    model.focus(pane, *window);
+    return make(model);
+}
+
 } // namespace ravlen::PaneContextMenu

@@ -2,6 +2,7 @@
 
 #include "AppCore/AppModel.h"
 #include "TerminalCore/RavTerminalView.h"
+#include "Views/Menus/PaneContextMenu.h"
 #include "Views/Menus/WindowActions.h"
 #include "Views/Panes/CardShape.h"
 
@@ -60,6 +61,10 @@ void TerminalContainerView::attach(RavTerminalView& view) {
     view.reservedChord = [&view](const QKeyEvent& event) {
         const WindowActions* actions = WindowActions::of(view.window());
         return actions && actions->isReservedChord(event);
+    };
+    // A right click opens the pane's menu, made afresh each time.
+    view.contextMenuProvider = [model = model_, pane = pane_]() -> QMenu* {
+        return model ? PaneContextMenu::makeFor(pane, *model) : nullptr;
     };
     layoutHostedView();
     view.show();

@@ -13,10 +13,14 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace ravlen {
 
@@ -70,6 +74,32 @@ void requestActivation(QWidget& window, std::uint32_t time) {
                    reinterpret_cast<const char*>(&message));
     xcb_flush(connection);
 }
+
+// Who holds the keyboard in the X server now. Qt reports the application inactive when a focus
+// hand-over between two of our windows takes longer than it waits for, which a busy window manager
+// can; the server's own answer tells that apart from another client taking the keyboard.
+enum class KeyboardHolder { ours, another, nobody };
+
+KeyboardHolder keyboardHolder() {
+    xcb_connection_t* connection = x11Connection();
+    if (connection == nullptr)
+        return KeyboardHolder::another;
+    const std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> reply(
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr), &std::free);
+    if (!reply)
+        return KeyboardHolder::another;
+    const xcb_window_t focus = reply->focus;
+    if (focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT || focus == rootOf(connection))
+        return KeyboardHolder::nobody;
+    const QWindowList windows = qGuiApp->allWindows();
+    const bool ours = std::any_of(windows.begin(), windows.end(), [focus](const QWindow* window) {
+        return window->handle() != nullptr && window->winId() == focus;
+    });
+    return ours ? KeyboardHolder::ours : KeyboardHolder::another;
+}
+
+// How long a hand-over to nobody may last before the quick terminal takes it as the keyboard gone.
+constexpr int handOverMilliseconds = 500;
 
 } // namespace
 
@@ -161,8 +191,22 @@ void QuickTerminalController::activate() {
 
 void QuickTerminalController::applicationStateChanged(Qt::ApplicationState state) {
     // Another application took the keyboard; moving between our own windows keeps it on screen.
-    if (state != Qt::ApplicationActive && isVisible())
+    if (state == Qt::ApplicationActive || !isVisible())
+        return;
+    switch (keyboardHolder()) {
+    case KeyboardHolder::another:
         hide();
+        return;
+    case KeyboardHolder::ours:
+        return;
+    case KeyboardHolder::nobody:
+        QTimer::singleShot(handOverMilliseconds, this, [this] {
+            if (qGuiApp->applicationState() != Qt::ApplicationActive && isVisible() &&
+                keyboardHolder() != KeyboardHolder::ours)
+                hide();
+        });
+        return;
+    }
 }
 
 void QuickTerminalController::toggleFromHotKey(std::uint32_t time) {

@@ -187,8 +187,8 @@ QMenu* SearchBarView::buildCountsMenu() {
 void SearchBarView::close() {
     state_.setSearchVisible(false);
     if (const auto pane = state_.focusedPane()) {
-        if (TerminalSession* session = model_.panes().session(*pane); session && session->view()) {
-            session->view()->clearSearch();
+        if (TerminalSession* session = model_.panes().session(*pane)) {
+            session->clearSearch();
         }
     }
     model_.focusCurrentPane(state_);

@@ -2,6 +2,7 @@
 
 #include "AppCore/AppModel.h"
 #include "AppCore/ScreenSpace.h"
+#include "TerminalCore/RavTerminalView.h"
 #include "Views/Palette/CommandPaletteView.h"
 #include "Views/Panes/PaneCanvasView.h"
 #include "Views/Root/WindowRootView.h"
