@@ -484,16 +484,98 @@ journey_ssh() {
   stop "$launched"
 }
 
-# Three quarters of the way across the active window, left of the side panel's rows' buttons.
+# Two thirds of the way across the active window: the side panel lies right of it.
 panel_left() {
   local geometry
   geometry=$(xdotool getwindowgeometry --shell "$active_window")
-  echo $(($(echo "$geometry" | sed -n 's/^X=//p') + $(echo "$geometry" | sed -n 's/^WIDTH=//p') * 3 / 4))
+  echo $(($(echo "$geometry" | sed -n 's/^X=//p') + $(echo "$geometry" | sed -n 's/^WIDTH=//p') * 2 / 3))
 }
 
 # Whether the active window shows the accent colour of the host $1.
 accent_shows() {
   import -window "$active_window" -depth 8 ppm:- 2>/dev/null | "$(dirname "${BASH_SOURCE[0]}")/accent-shows.py" "$1"
+}
+
+# Clicks the active window at the point x y from its top left corner.
+click_in_window() {
+  local geometry
+  geometry=$(xdotool getwindowgeometry --shell "$active_window")
+  xdotool mousemove $(($(echo "$geometry" | sed -n 's/^X=//p') + $1)) $(($(echo "$geometry" | sed -n 's/^Y=//p') + $2)) click 1
+}
+
+# 7. The assistant with a local provider: the preview holds the terminal's text with a planted
+# access key masked, the provider receives the masked text only, the answer's command is inserted
+# at the prompt without running, and Review & Run asks before it runs.
+journey_assistant() {
+  local answer
+  answer=$(printf 'Make the marker file:\n\n```bash\ntouch ~/assistant-ran\n```\n')
+  "$(dirname "${BASH_SOURCE[0]}")/provider-server.py" "$work/provider-record" "$answer" "$work/provider-port" 170 &
+  pids+=("$!")
+  wait_for 100 test -s "$work/provider-port" || { fail "the provider did not start"; return; }
+  still_settings ', "appearance": "light", "assistantEnabled": true, "assistantLocalOnly": true'
+  (umask 077 && printf '{"payload": [{"id": "journey-provider", "kind": "openAICompatible", "label": "Journey", "baseURL": "http://127.0.0.1:%s", "model": "journey-model"}], "schemaVersion": 1}\n' \
+    "$(cat "$work/provider-port")" >"$data/ai-providers.json")
+  start -RavlenDataDir "$data" -RavlenFresh YES
+  wait_for 300 has_windows 1 || { fail "no window"; return; }
+  wait_for 300 has_shells "$launched" 1 || { fail "no shell"; return; }
+  focus_window
+  local key=AKIAJOURNEYPLANTED42 before
+  type_line "echo export AWS_ACCESS_KEY_ID=$key > ~/planted"
+  wait_for 100 test -s "$HOME/planted" || { fail "the shell did not print the key"; return; }
+  before=$(settled_picture)
+  keys ctrl+shift+a
+  check "the assistant's chord opens its panel" wait_for 100 picture_differs "$before"
+  # Places in the window's panel: the mode menu, "Last 60 lines", the question, "Preview Request…",
+  # the preview's text and its Send button; then the answer's Insert and Review & Run… buttons, on
+  # the row of the command's risk badge, and the Run button of the sheet that asks.
+  click_in_window 752 104
+  keys Down Down Return
+  click_in_window 917 157
+  click_in_window 847 203
+  xdotool type --clearmodifiers --delay 15 'make the marker file'
+  before=$(settled_picture)
+  click_in_window 745 252
+  check "Preview Request shows what will be sent" wait_for 100 picture_differs "$before"
+  click_in_window 837 479
+  keys ctrl+a ctrl+c
+  check "the preview's text can be copied" wait_for 50 eval \
+    'xclip -o -selection clipboard >"$work/preview" 2>/dev/null && grep -q "make the marker file" "$work/preview"'
+  check "the preview masks the planted key" eval \
+    '! grep -q "$key" "$work/preview" && grep -q "AWS_ACCESS_KEY_ID=\[REDACTED:aws-access-key-id\]" "$work/preview"'
+  click_in_window 959 596
+  check "Send reaches the local provider" wait_for 100 test -s "$work/provider-record"
+  check "the provider receives exactly the preview, the key masked" python3 - "$work/provider-record" "$work/preview" "$key" <<'PY'
+import json, sys
+records = [json.loads(line) for line in open(sys.argv[1])]
+preview = open(sys.argv[2]).read()
+body = records[-1]["body"]
+messages = json.loads(body)["messages"]
+user = [message["content"] for message in messages if message["role"] == "user"]
+sys.exit(0 if len(records) == 1 and user and user[-1].strip() == preview.strip() and sys.argv[3] not in body else 1)
+PY
+  # The answer's risk badge and the "Local only" mark above it are the panel's two green bands.
+  check "the answer lists its command" wait_for 100 eval \
+    'colour_spots "$work/spots" 17803D && [ "$(awk -v left="$(panel_left)" '"'"'$1 > left'"'"' "$work/spots" | wc -l)" -ge 2 ]'
+  local badge_y geometry_y
+  badge_y=$(awk -v left="$(panel_left)" '$1 > left' "$work/spots" | tail -n1 | cut -d' ' -f2)
+  geometry_y=$(xdotool getwindowgeometry --shell "$active_window" | sed -n 's/^Y=//p')
+  local buttons=$((badge_y - geometry_y))
+  click_in_window 860 "$buttons"
+  # Inserted without a line end, so the words typed next join its line.
+  xdotool type --clearmodifiers --delay 15 ' ~/second'
+  keys Return
+  check "Insert puts the command at the prompt without running it" wait_for 100 eval \
+    '[ -e "$HOME/assistant-ran" ] && [ -e "$HOME/second" ]'
+  type_line 'rm ~/assistant-ran ~/second'
+  wait_for 100 eval '! ls "$HOME/assistant-ran" "$HOME/second"' || fail "the marker files stayed"
+  before=$(settled_picture)
+  click_in_window 954 "$buttons"
+  check "Review & Run asks first" wait_for 100 picture_differs "$before"
+  check "nothing runs while it asks" test ! -e "$HOME/assistant-ran"
+  keep_picture assistant-review
+  click_in_window 749 262
+  check "Run runs the command in the pane" wait_for 100 test -e "$HOME/assistant-ran"
+  stop "$launched"
 }
 
 # 9. Bad input: a corrupt settings file, a truncated last session and a hosts file of the wrong
