@@ -578,6 +578,63 @@ PY
   stop "$launched"
 }
 
+# How light the active window is on average, from 0 (black) to 100 (white).
+lightness() { import -window "$active_window" ppm:- 2>/dev/null | convert - -format '%[fx:int(mean*100)]' info:; }
+is_dark() { [ "$(lightness)" -lt 50 ]; }
+# Whether Ravlen ($1) is being traced.
+is_traced() { [ "$(awk '/^TracerPid:/ { print $2 }' "/proc/$1/status")" != 0 ]; }
+# How many times the settings file was replaced, from the trace of Ravlen's renames.
+settings_saves() { grep -c 'rename.*settings\.json"' "$work/renames" 2>/dev/null; }
+
+# 8. Settings: the theme and a key binding changed in the settings window apply to the open window
+# at once, each change writes the settings file once, and a relaunch keeps both.
+journey_settings() {
+  still_settings ', "appearance": "light"'
+  start -RavlenDataDir "$data" -RavlenFresh YES
+  wait_for 300 has_windows 1 || { fail "no window"; return; }
+  wait_for 300 has_shells "$launched" 1 || { fail "no shell"; return; }
+  # Every rename Ravlen makes from now on, as the kernel sees it.
+  strace -f -qq -e trace=rename,renameat,renameat2 -o "$work/renames" -p "$launched" 2>/dev/null &
+  pids+=("$!")
+  wait_for 100 is_traced "$launched" || { fail "the renames could not be traced"; return; }
+  focus_window
+  local main=$active_window
+  check "the window starts light" eval '! is_dark'
+  keys ctrl+comma
+  check "the settings chord opens the settings window" wait_for 100 xdotool search --onlyvisible --name '^Ravlen Settings$'
+  active_window=$(xdotool search --onlyvisible --name '^Ravlen Settings$' | head -n1)
+  xdotool windowactivate --sync "$active_window" >/dev/null 2>&1
+  # Places in the settings window: the Appearance and Shortcuts tabs, the Appearance menu, the
+  # field of Duplicate Session's chord.
+  click_in_window 148 -9
+  click_in_window 351 59
+  keys D Return
+  active_window=$main
+  check "the open window turns dark at once" wait_for 100 is_dark
+  check "the change writes the settings file once" wait_for 50 eval '[ "$(settings_saves)" = 1 ]'
+  active_window=$(xdotool search --onlyvisible --name '^Ravlen Settings$' | head -n1)
+  click_in_window 456 -9
+  click_in_window 445 274
+  xdotool type --clearmodifiers --delay 15 'ctrl+alt+shift+u'
+  keys Return
+  check "the new chord writes the settings file once more" wait_for 50 eval '[ "$(settings_saves)" = 2 ]'
+  keep_picture settings-shortcut
+  focus_window
+  xdotool windowactivate --sync "$main" >/dev/null 2>&1
+  keys ctrl+alt+shift+u
+  check "the new chord duplicates the pane at once" wait_for 200 has_shells "$launched" 2
+  stop "$launched"
+
+  start -RavlenDataDir "$data" -RavlenFresh YES
+  wait_for 300 has_windows 1 || { fail "no window after the relaunch"; return; }
+  wait_for 300 has_shells "$launched" 1 || { fail "no shell after the relaunch"; return; }
+  focus_window
+  check "the relaunch keeps the dark theme" wait_for 50 is_dark
+  keys ctrl+alt+shift+u
+  check "the relaunch keeps the new chord" wait_for 200 has_shells "$launched" 2
+  stop "$launched"
+}
+
 # 9. Bad input: a corrupt settings file, a truncated last session and a hosts file of the wrong
 # type are each set aside under their own name, and the application still starts.
 journey_bad_input() {
