@@ -587,7 +587,8 @@ is_traced() { [ "$(awk '/^TracerPid:/ { print $2 }' "/proc/$1/status")" != 0 ]; 
 settings_saves() { grep -c 'rename.*settings\.json"' "$work/renames" 2>/dev/null; }
 
 # 8. Settings: the theme and a key binding changed in the settings window apply to the open window
-# at once, each change writes the settings file once, and a relaunch keeps both.
+# at once, each change writes the settings file once, and a relaunch keeps both. An API key saved
+# for a provider is in the keyring and in no file.
 journey_settings() {
   still_settings ', "appearance": "light"'
   start -RavlenDataDir "$data" -RavlenFresh YES
@@ -625,6 +626,7 @@ journey_settings() {
   check "the new chord duplicates the pane at once" wait_for 200 has_shells "$launched" 2
   stop "$launched"
 
+  (umask 077 && printf '{"payload": [{"id": "journey-provider", "kind": "openAI", "label": "Journey", "baseURL": "https://api.openai.com", "model": "journey-model"}], "schemaVersion": 1}\n' >"$data/ai-providers.json")
   start -RavlenDataDir "$data" -RavlenFresh YES
   wait_for 300 has_windows 1 || { fail "no window after the relaunch"; return; }
   wait_for 300 has_shells "$launched" 1 || { fail "no shell after the relaunch"; return; }
@@ -632,7 +634,23 @@ journey_settings() {
   check "the relaunch keeps the dark theme" wait_for 50 is_dark
   keys ctrl+alt+shift+u
   check "the relaunch keeps the new chord" wait_for 200 has_shells "$launched" 2
+
+  # An API key typed into the provider's row of the Intelligence tab (at its field and its Save Key
+  # button) goes to the keyring and into no file.
+  local key=sk-journey-planted-5b1c0e9d7a
+  keys ctrl+comma
+  wait_for 100 xdotool search --onlyvisible --name '^Ravlen Settings$' || { fail "no settings window"; return; }
+  active_window=$(xdotool search --onlyvisible --name '^Ravlen Settings$' | head -n1)
+  xdotool windowactivate --sync "$active_window" >/dev/null 2>&1
+  click_in_window 558 -9
+  click_in_window 300 272
+  xdotool type --clearmodifiers --delay 15 "$key"
+  click_in_window 566 272
+  check "Save Key puts the key in the keyring" wait_for 100 eval \
+    'secret-tool search --all --unlock xdg:schema org.ravlen.ProviderKey 2>/dev/null | grep -qx "secret = $key"'
+  keep_picture settings-intelligence
   stop "$launched"
+  check "the key is in no file of the data folder" eval '! grep -rqF "$key" "$data"'
 }
 
 # 9. Bad input: a corrupt settings file, a truncated last session and a hosts file of the wrong
