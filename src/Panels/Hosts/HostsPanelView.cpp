@@ -8,6 +8,7 @@
 #include "Panels/Hosts/KnownHostCheck.h"
 #include "Panels/Kit/PanelHeader.h"
 #include "Panels/Kit/PanelPalette.h"
+#include "Panels/Kit/PanelWidgets.h"
 #include "SSHKit/SSHCommandBuilder.h"
 #include "SSHKit/SSHConfigParser.h"
 #include "Views/Kit/Fonts.h"
@@ -22,17 +23,6 @@
 #include <algorithm>
 
 namespace ravlen {
-
-namespace {
-
-QPushButton* smallButton(const char* title) {
-    auto* button = new QPushButton(QString::fromUtf8(title));
-    button->setFont(Fonts::system(11));
-    button->setAutoDefault(false);
-    return button;
-}
-
-} // namespace
 
 HostsPanelView::HostsPanelView(WindowState& state, AppModel& model,
                                std::shared_ptr<const SSHProcessRunning> runner, QWidget* parent)
@@ -64,14 +54,8 @@ HostsPanelView::HostsPanelView(WindowState& state, AppModel& model,
     noHosts_->setFont(Fonts::system(12));
     listLayout_->addWidget(noHosts_);
     listLayout_->addStretch(1);
-    list_ = new QScrollArea;
-    list_->setObjectName(QStringLiteral("HostList"));
-    list_->setFrameShape(QFrame::NoFrame);
-    list_->setWidgetResizable(true);
-    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_ = panelScrollArea(QStringLiteral("HostList"), content);
     list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    list_->setWidget(content);
-    list_->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
 
     auto* layout = new QVBoxLayout(this);
@@ -115,30 +99,13 @@ void HostsPanelView::watchSessions() {
             connect(session, &TerminalSession::statusChanged, this, [this] { syncCall_.schedule(); }));
 }
 
-void HostsPanelView::syncNow() {
-    syncCall_.cancel();
-    sync();
-}
-
-void HostsPanelView::applyPalette() {
-    const Palette palette = panelPalette(model_.state());
-    if (palette == palette_ && paletteApplied_)
-        return;
-    palette_ = palette;
-    paletteApplied_ = true;
-    QPalette colours = this->palette();
-    colours.setColor(QPalette::Window, palette.chromeBackground());
-    colours.setColor(QPalette::WindowText, palette.primary());
-    setPalette(colours);
-    header_->setThemePalette(palette);
-    setTextColour(*noHosts_, palette.secondaryText());
-    for (const Section& section : sections_)
-        setTextColour(*section.heading, palette.secondaryText());
-}
-
 void HostsPanelView::sync() {
     syncCall_.cancel();
-    applyPalette();
+    if (colours_.apply(*this, *header_, model_.state())) {
+        setTextColour(*noHosts_, colours_.palette().secondaryText());
+        for (const Section& section : sections_)
+            setTextColour(*section.heading, colours_.palette().secondaryText());
+    }
     const auto merged = SSHHostProfile::merge(model_.state().configHosts(), model_.state().manualHosts());
     const std::string filter = filter_->text().toStdString();
     const auto groups = HostList::groups(merged, filter);
@@ -176,7 +143,7 @@ void HostsPanelView::showGroups(const std::vector<HostList::Group>& groups) {
             const auto known = known_.find(host.id);
             section.rows[row]->setHost(
                 host, HostSessions::openCount(model_.windows(), model_.panes(), host.host),
-                known == known_.end() ? std::nullopt : std::optional(known->second), palette_);
+                known == known_.end() ? std::nullopt : std::optional(known->second), colours_.palette());
         }
     }
 }
@@ -190,7 +157,7 @@ HostsPanelView::Section HostsPanelView::makeSection() {
     section.heading = new QLabel;
     section.heading->setTextFormat(Qt::PlainText);
     section.heading->setFont(Fonts::system(10, QFont::Bold));
-    setTextColour(*section.heading, palette_.secondaryText());
+    setTextColour(*section.heading, colours_.palette().secondaryText());
     layout->addWidget(section.heading);
     return section;
 }
