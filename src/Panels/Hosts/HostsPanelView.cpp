@@ -13,7 +13,6 @@
 #include "SSHKit/SSHConfigParser.h"
 #include "Views/Kit/Fonts.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,18 +31,11 @@ HostsPanelView::HostsPanelView(WindowState& state, AppModel& model,
     header_ = new PanelHeader(QString::fromUtf8(HostsPanelTexts::title),
                               QString::fromUtf8(HostsPanelTexts::subtitle), [this] { refresh(); });
 
-    filter_ = new QLineEdit;
-    filter_->setPlaceholderText(QString::fromUtf8(HostsPanelTexts::filterPlaceholder));
-    filter_->setFont(Fonts::system(11));
+    filter_ = panelFilterField(HostsPanelTexts::filterPlaceholder);
     filter_->setClearButtonEnabled(false);
     addButton_ = smallButton(HostsPanelTexts::add);
     fleetButton_ = smallButton(HostsPanelTexts::fleet);
     fleetButton_->setToolTip(QString::fromUtf8(HostsPanelTexts::fleetHelp));
-    auto* filterRow = new QHBoxLayout;
-    filterRow->setContentsMargins(10, 10, 10, 10);
-    filterRow->addWidget(filter_, 1);
-    filterRow->addWidget(addButton_);
-    filterRow->addWidget(fleetButton_);
 
     auto* content = new QWidget;
     listLayout_ = new QVBoxLayout(content);
@@ -62,7 +54,7 @@ HostsPanelView::HostsPanelView(WindowState& state, AppModel& model,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(header_);
-    layout->addLayout(filterRow);
+    layout->addLayout(filterRow(filter_, {addButton_, fleetButton_}));
     layout->addWidget(list_, 1);
 
     connect(filter_, &QLineEdit::textChanged, this, [this] { syncCall_.schedule(); });

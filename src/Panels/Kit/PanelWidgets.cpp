@@ -3,7 +3,9 @@
 #include "Views/Kit/Fonts.h"
 #include "Views/Kit/IconButton.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 
@@ -36,6 +38,22 @@ QPushButton* smallButton(const char* title) {
     button->setFont(Fonts::system(11));
     button->setAutoDefault(false);
     return button;
+}
+
+QLineEdit* panelFilterField(const char* placeholder) {
+    auto* filter = new QLineEdit;
+    filter->setPlaceholderText(QString::fromUtf8(placeholder));
+    filter->setFont(Fonts::system(11));
+    return filter;
+}
+
+QHBoxLayout* filterRow(QLineEdit* filter, std::initializer_list<QPushButton*> buttons) {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(10, 10, 10, 10);
+    row->addWidget(filter, 1);
+    for (QPushButton* button : buttons)
+        row->addWidget(button);
+    return row;
 }
 
 QScrollArea* panelScrollArea(const QString& objectName, QWidget* content) {

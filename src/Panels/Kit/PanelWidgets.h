@@ -5,9 +5,12 @@
 #include <QFont>
 #include <QString>
 
+#include <initializer_list>
 #include <string>
 
+class QHBoxLayout;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QWidget;
@@ -27,6 +30,10 @@ IconButton* panelIconButton(const char* symbol, const QString& help, double icon
 
 // A text button in the panels' small font that never takes Return as a dialog's default.
 QPushButton* smallButton(const char* title);
+
+// The filter field over a panel's list, and the row that holds it with the panel's buttons after it.
+QLineEdit* panelFilterField(const char* placeholder);
+QHBoxLayout* filterRow(QLineEdit* filter, std::initializer_list<QPushButton*> buttons);
 
 // Scrolls `content` vertically without a frame and lets the panel's background show through.
 QScrollArea* panelScrollArea(const QString& objectName, QWidget* content);

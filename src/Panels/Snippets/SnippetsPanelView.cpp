@@ -11,7 +11,6 @@
 #include "Panels/Snippets/SnippetsPanelTexts.h"
 #include "Views/Kit/Fonts.h"
 
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -33,14 +32,8 @@ SnippetsPanelView::SnippetsPanelView(WindowState& state, AppModel& model, Histor
     header_ = new PanelHeader(QString::fromUtf8(SnippetsPanelTexts::title),
                               QString::fromUtf8(SnippetsPanelTexts::subtitle));
 
-    filter_ = new QLineEdit;
-    filter_->setPlaceholderText(QString::fromUtf8(SnippetsPanelTexts::filterPlaceholder));
-    filter_->setFont(Fonts::system(11));
+    filter_ = panelFilterField(SnippetsPanelTexts::filterPlaceholder);
     newButton_ = smallButton(SnippetsPanelTexts::newSnippet);
-    auto* filterRow = new QHBoxLayout;
-    filterRow->setContentsMargins(10, 10, 10, 10);
-    filterRow->addWidget(filter_, 1);
-    filterRow->addWidget(newButton_);
 
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
@@ -61,7 +54,7 @@ SnippetsPanelView::SnippetsPanelView(WindowState& state, AppModel& model, Histor
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(header_);
-    layout->addLayout(filterRow);
+    layout->addLayout(filterRow(filter_, {newButton_}));
     layout->addWidget(list_, 1);
 
     const auto schedule = [this] { syncCall_.schedule(); };
