@@ -1,6 +1,7 @@
 #include "SettingsWindow/SettingRules.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ravlen::SettingRules {
 
@@ -9,6 +10,22 @@ std::optional<std::int64_t> stepped(std::int64_t value, bool up, const StepRange
         return std::nullopt;
     const std::int64_t moved = up ? value + range.step : value - range.step;
     return std::clamp(moved, range.minimum, range.maximum);
+}
+
+long long wholePart(double value) {
+    // Products like 0.57 * 100 land a few units in the last place below the whole number they stand
+    // for; truncating them as they are would show one less than the user's value.
+    const double nearest = std::round(value);
+    const double tolerance = 1e-9 * std::max(1.0, std::abs(value));
+    return static_cast<long long>(std::abs(value - nearest) <= tolerance ? nearest : std::trunc(value));
+}
+
+std::string fontSizeText(double points) {
+    return std::to_string(wholePart(points)) + " pt";
+}
+
+std::string opacityText(double opacity) {
+    return std::to_string(wholePart(opacity * 100)) + "%";
 }
 
 const std::vector<Option<NewWindowScreen>>& newWindowScreenOptions() {
@@ -58,6 +75,58 @@ const std::vector<Option<ClipboardAccess>>& clipboardReadOptions() {
 
 ClipboardAccess shownClipboardRead(ClipboardAccess stored) {
     return stored == ClipboardAccess::allow ? ClipboardAccess::allow : ClipboardAccess::deny;
+}
+
+const std::vector<Option<AppearanceMode>>& appearanceOptions() {
+    static const std::vector<Option<AppearanceMode>> options = {
+        {"Follow system", AppearanceMode::system},
+        {"Dark", AppearanceMode::dark},
+        {"Light", AppearanceMode::light},
+    };
+    return options;
+}
+
+const std::vector<Option<ChromeMaterial>>& chromeMaterialOptions() {
+    static const std::vector<Option<ChromeMaterial>> options = {
+        {"Translucent material", ChromeMaterial::translucent},
+        {"Solid", ChromeMaterial::solid},
+    };
+    return options;
+}
+
+const std::vector<Option<ChromeDensity>>& densityOptions() {
+    static const std::vector<Option<ChromeDensity>> options = {
+        {"Compact", ChromeDensity::compact},
+        {"Expanded", ChromeDensity::expanded},
+    };
+    return options;
+}
+
+const std::vector<Option<MotionPreference>>& motionOptions() {
+    static const std::vector<Option<MotionPreference>> options = {
+        {"Follow system (Reduce Motion)", MotionPreference::system},
+        {"Always reduced", MotionPreference::reduced},
+    };
+    return options;
+}
+
+const std::vector<Option<CursorShape>>& cursorShapeOptions() {
+    static const std::vector<Option<CursorShape>> options = {
+        {"Block", CursorShape::block},
+        {"Underline", CursorShape::underline},
+        {"Bar", CursorShape::bar},
+    };
+    return options;
+}
+
+std::vector<Option<std::string>> themeOptions(bool dark) {
+    std::vector<Option<std::string>> options;
+    // The catalogue is a static table, so its names outlive the options.
+    for (const TerminalTheme& theme : ThemeCatalog::all()) {
+        if (theme.isDark == dark)
+            options.push_back({theme.name.c_str(), theme.id});
+    }
+    return options;
 }
 
 } // namespace ravlen::SettingRules

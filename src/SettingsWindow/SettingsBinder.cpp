@@ -80,6 +80,19 @@ void SettingsBinder::slider(QSlider* slider, double AppSettings::*field, double 
     });
 }
 
+void SettingsBinder::slider(QSlider* slider, double AppSettings::*field,
+                            const SettingRules::SliderScale& scale) {
+    slider->setRange(0, scale.lastTick - scale.firstTick);
+    slider->setTracking(true);
+    connect(slider, &QSlider::valueChanged, this, [this, field, scale](int position) {
+        write(field, double(scale.firstTick + position) / scale.ticksPerUnit);
+    });
+    onSync([slider, field, scale](const AppSettings& settings) {
+        const QSignalBlocker blocker(slider);
+        slider->setValue(int(std::lround(settings.*field * scale.ticksPerUnit)) - scale.firstTick);
+    });
+}
+
 void SettingsBinder::stepper(Stepper* stepper, std::int64_t AppSettings::*field,
                              const SettingRules::StepRange& range,
                              std::function<QString(std::int64_t)> label) {

@@ -47,6 +47,8 @@ public:
     void optionalText(QLineEdit* edit, std::optional<std::string> AppSettings::*field);
     // The slider's whole travel covers minimum to maximum; it writes as it moves.
     void slider(QSlider* slider, double AppSettings::*field, double minimum, double maximum);
+    // A slider over whole ticks (see `SettingRules::SliderScale`); it writes as it moves.
+    void slider(QSlider* slider, double AppSettings::*field, const SettingRules::SliderScale& scale);
     void stepper(Stepper* stepper, std::int64_t AppSettings::*field, const SettingRules::StepRange& range,
                  std::function<QString(std::int64_t)> label);
 

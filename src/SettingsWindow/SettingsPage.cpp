@@ -45,6 +45,10 @@ QVBoxLayout* SettingsPage::addSection(const QString& header) {
     return rows;
 }
 
+void SettingsPage::addToColumn(QWidget* widget) {
+    column_->insertWidget(column_->count() - 1, widget);
+}
+
 QCheckBox* SettingsPage::addToggle(QVBoxLayout* section, const QString& text) {
     auto* box = new QCheckBox(text);
     section->addWidget(box);

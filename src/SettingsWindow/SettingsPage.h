@@ -16,11 +16,7 @@ class SettingsPage : public QScrollArea {
 public:
     explicit SettingsPage(QWidget* parent = nullptr);
 
-protected:
-    // A new section at the end of the column; its rows go into the returned layout.
-    QVBoxLayout* addSection(const QString& header);
-
-    // Rows of a section.
+    // Rows of a section, also used by the pages that are not a column of sections.
     static QCheckBox* addToggle(QVBoxLayout* section, const QString& text);
     // A caption-size note in the secondary colour.
     static QLabel* addNote(QVBoxLayout* section, const QString& text);
@@ -29,6 +25,12 @@ protected:
     static void showMessage(QLabel* message, const QString& text);
     // A label in front of a control on one row.
     static void addLabelledRow(QVBoxLayout* section, const QString& label, QWidget* control);
+
+protected:
+    // A new section at the end of the column; its rows go into the returned layout.
+    QVBoxLayout* addSection(const QString& header);
+    // Any other widget at the end of the column.
+    void addToColumn(QWidget* widget);
 
 private:
     QVBoxLayout* column_;

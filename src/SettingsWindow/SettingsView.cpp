@@ -1,12 +1,16 @@
 #include "SettingsWindow/SettingsView.h"
 
 #include "AppCore/AppModel.h"
+#include "SettingsWindow/AppearanceSettings.h"
 #include "SettingsWindow/GeneralSettings.h"
+#include "SettingsWindow/IntelligenceSettings.h"
 #include "SettingsWindow/SafetySettings.h"
 #include "SettingsWindow/ShellSettings.h"
+#include "SettingsWindow/ShortcutSettings.h"
 #include "Views/Kit/Symbols.h"
 
 #include <QIcon>
+#include <QTabBar>
 
 namespace ravlen {
 
@@ -24,12 +28,22 @@ QIcon symbolIcon(QWidget& view, std::string_view symbol) {
 SettingsView::SettingsView(AppModel& model, std::string shellsFile, QWidget* parent) : QTabWidget(parent) {
     setFixedSize(fixedWidth, fixedHeight);
     setDocumentMode(true);
+    // Six tabs with their symbols fit the fixed width only with tighter padding than the style's own;
+    // scroll arrows would hide the last page.
+    tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 5px 4px; }"));
+    tabBar()->setUsesScrollButtons(false);
+    setIconSize(QSize(14, 14));
     addTab(new GeneralSettings(model), symbolIcon(*this, "gearshape"), QStringLiteral("General"));
+    addTab(new AppearanceSettings(model.state()), symbolIcon(*this, "paintpalette"),
+           QStringLiteral("Appearance"));
     addTab(new ShellSettings(model.state(), std::move(shellsFile)), symbolIcon(*this, "terminal"),
            QStringLiteral("Shell"));
     // "&&" shows one "&" rather than marking a mnemonic.
     addTab(new SafetySettings(model.state()), symbolIcon(*this, "lock.shield"),
            QStringLiteral("Safety && Privacy"));
+    addTab(new ShortcutSettings(model.state()), symbolIcon(*this, "keyboard"), QStringLiteral("Shortcuts"));
+    addTab(new IntelligenceSettings(model.state(), model.environment().secrets),
+           symbolIcon(*this, "sparkles"), QStringLiteral("Intelligence"));
     setCurrentIndex(0);
 }
 

@@ -14,6 +14,7 @@
 #include "Panels/Assistant/RequestPreviewView.h"
 #include "Panels/Kit/GrowingTextEdit.h"
 #include "SettingsWindow/SettingsView.h"
+#include "SettingsWindow/ShortcutSettings.h"
 #include "TerminalCore/RavTerminalView.h"
 #include "TerminalCore/UserInputApplication.h"
 #include "Views/Palette/CommandPaletteView.h"
@@ -36,6 +37,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -343,9 +345,77 @@ TEST(Desktop, ThePaletteChordFindsAPresetByNameAndReturnOpensIt) {
     }
 }
 
+// The settings window once the settings chord has opened it and it shows on screen.
+SettingsView* openSettings(const RunningApp& app) {
+    if (!app.keys({"ctrl+comma"}))
+        return nullptr;
+    SettingsView* view = nullptr;
+    waitUntil(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (top->windowTitle() == "Ravlen Settings" && top->isVisible() &&
+                    top->windowHandle()->isExposed())
+                    view = top->findChild<SettingsView*>();
+            }
+            return view != nullptr;
+        },
+        patience);
+    return view;
+}
+
+TEST(Desktop, AChordBoundOnTheShortcutsPageWorksAtOnceAndTheOldOneGoesToTheShell) {
+    RunningApp app;
+    ASSERT_TRUE(app.ready());
+    QWidget* workspace = RunningApp::widgetOf(app.window());
+    SettingsView* view = openSettings(app);
+    ASSERT_NE(view, nullptr);
+    // Closed again however the test ends, so a later test finds only its own settings window.
+    const std::unique_ptr<QWidget, void (*)(QWidget*)> closeSettings(
+        view->window(), [](QWidget* window) { window->close(); });
+    view->setCurrentIndex(4);
+    auto* page = view->findChild<ShortcutSettings*>();
+    ASSERT_NE(page, nullptr);
+    QLineEdit* field = page->field(AppAction::newTab);
+    ASSERT_TRUE(waitUntil([&] { return field->isVisible(); }, patience));
+
+    // Typed into the New Tab row as a user types it, then Return.
+    ASSERT_TRUE(xdotool(test::click(field->mapToGlobal(QPoint(field->width() / 2, field->height() / 2)))));
+    ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }, patience));
+    ASSERT_TRUE(app.keys({"ctrl+a"}));
+    ASSERT_TRUE(app.type("ctrl+shift+y"));
+    ASSERT_TRUE(app.keys({"Return"}));
+    ASSERT_TRUE(
+        waitUntil([&] { return app.model().state().settings().keyBindings.contains("newTab"); }, patience))
+        << page->message().toStdString();
+
+    // Back in the workspace window, with the settings window still open: the new chord opens a tab.
+    xdotool({"windowactivate", "--sync", QString::number(workspace->winId())});
+    ASSERT_TRUE(waitUntil([&] { return workspace->isActiveWindow(); }, patience));
+    ASSERT_TRUE(app.keys({"ctrl+shift+y"}));
+    ASSERT_TRUE(waitUntil([&] { return app.window().tabs().size() == 2; }, patience));
+    ASSERT_TRUE(app.atPrompt(1));
+
+    // The old chord opens nothing: it reaches the shell at an empty line, and what is typed after it
+    // runs in the same tab.
+    ASSERT_TRUE(app.keys({"ctrl+shift+t"}));
+    ASSERT_TRUE(app.type("echo kept >" + QString::fromStdString(app.path("old"))));
+    ASSERT_TRUE(app.keys({"Return"}));
+    EXPECT_TRUE(app.waitForFile("old", "kept\n")) << app.fileText("old");
+    EXPECT_EQ(app.window().tabs().size(), 2u);
+
+    // A Ctrl chord bound to nothing still edits the shell's line.
+    ASSERT_TRUE(app.atPrompt(2));
+    ASSERT_TRUE(app.type("cho edited >" + QString::fromStdString(app.path("line"))));
+    ASSERT_TRUE(app.keys({"ctrl+a"}));
+    ASSERT_TRUE(app.type("e"));
+    ASSERT_TRUE(app.keys({"ctrl+e", "Return"}));
+    EXPECT_TRUE(app.waitForFile("line", "edited\n")) << app.fileText("line");
+    EXPECT_EQ(app.window().tabs().size(), 2u);
+}
+
 // The settings chord opens the settings window on General; a toggle clicked there changes the open
-// workspace window at once. With RAVLEN_SETTINGS_SCREENSHOTS set to a folder, its three pages are
-// kept there as pictures.
+// workspace window at once. With RAVLEN_SETTINGS_SCREENSHOTS set to a folder, its pages are kept there
+// as pictures (a scrolling page also whole).
 TEST(Desktop, TheSettingsChordOpensGeneralAndAToggleThereChangesTheOpenWindow) {
     RunningApp app;
     ASSERT_TRUE(app.ready());
@@ -386,12 +456,20 @@ TEST(Desktop, TheSettingsChordOpensGeneralAndAToggleThereChangesTheOpenWindow) {
     EXPECT_TRUE(waitUntil([&] { return !statusBar->isVisible(); }, patience));
 
     if (const char* folder = std::getenv("RAVLEN_SETTINGS_SCREENSHOTS")) {
-        const char* names[] = {"general", "shell", "safety"};
+        const char* names[] = {"general", "appearance", "shell", "safety", "shortcuts", "intelligence"};
         for (int page = 0; page < view->count(); ++page) {
             view->setCurrentIndex(page);
+            // The Intelligence page with a provider to show.
+            for (QPushButton* add : view->currentWidget()->findChildren<QPushButton*>()) {
+                if (add->text() == "Add Anthropic")
+                    add->click();
+            }
             test::runFor(std::chrono::milliseconds(200));
-            EXPECT_TRUE(
-                view->window()->grab().save(QString::fromUtf8(folder) + "/settings-" + names[page] + ".png"));
+            const QString name = QString::fromUtf8(folder) + "/settings-" + names[page];
+            EXPECT_TRUE(view->window()->grab().save(name + ".png"));
+            // A page taller than the window, whole.
+            if (auto* scroll = qobject_cast<QScrollArea*>(view->currentWidget()))
+                EXPECT_TRUE(scroll->widget()->grab().save(name + "-whole.png"));
         }
     }
 }

@@ -1,6 +1,7 @@
 // The steppers' rule from values inside and outside their range, and the pickers' mappings.
 
 #include "SettingsWindow/SettingRules.h"
+#include "SettingsWindow/ShortcutRules.h"
 #include "common/CaseTable.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +82,16 @@ TEST(SettingRules, ClipboardReadingOffersNeverAndAlwaysAndShowsAskAsNever) {
 TEST(SettingRules, AValueNoOptionStoresShowsNoSelection) {
     const std::vector<SettingRules::Option<int>> options = {{"one", 1}, {"two", 2}};
     EXPECT_EQ(SettingRules::indexOf(options, 3), -1);
+}
+
+TEST(ShortcutRules, OnlySpacesAndTabsAtTheEndsAreTrimmedBeforeParsing) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"\t ctrl+shift+y \t", "ctrl+shift+y"}, {" \t ", ""}, {"", ""}, {"\nctrl+y", "\nctrl+y"}};
+    for (const auto& [text, trimmed] : cases)
+        EXPECT_EQ(ShortcutRules::trimmed(text), trimmed) << text;
+    const auto taken = ShortcutRules::check(AppAction::newTab, "\tctrl+shift+y\t", AppSettings{});
+    ASSERT_TRUE(std::holds_alternative<KeyChord>(taken));
+    EXPECT_EQ(std::get<KeyChord>(taken).description(), "ctrl+shift+y");
 }
 
 } // namespace

@@ -26,9 +26,10 @@ using testing::fileText;
 using testing::SettingsFixture;
 using testing::settleEvents;
 
-constexpr int generalPage = 0;
-constexpr int shellPage = 1;
-constexpr int safetyPage = 2;
+using testing::appearancePage;
+using testing::generalPage;
+using testing::safetyPage;
+using testing::shellPage;
 
 struct SettingsPages : ::testing::Test, SettingsFixture {
     // A shells file naming one executable shell of the test's own.
@@ -101,6 +102,54 @@ TEST_F(SettingsPages, EveryControlWritesItsOneFieldAtOnce) {
         {"long command seconds", generalPage,
          [](SettingsPages& page) { page.stepper("Long means at least")->upButton()->click(); },
          [](AppSettings& settings, const SettingsPages&) { settings.longCommandSeconds = 25; }},
+        {"appearance", appearancePage,
+         [](SettingsPages& page) { pickNext(page.byName<QComboBox>("Appearance")); },
+         [](AppSettings& settings, const SettingsPages&) { settings.appearance = AppearanceMode::dark; }},
+        {"dark theme", appearancePage,
+         [](SettingsPages& page) { pickNext(page.byName<QComboBox>("Dark theme")); },
+         [](AppSettings& settings, const SettingsPages&) { settings.darkThemeID = "rav-midnight"; }},
+        {"light theme", appearancePage,
+         [](SettingsPages& page) { pickNext(page.byName<QComboBox>("Light theme")); },
+         [](AppSettings& settings, const SettingsPages&) { settings.lightThemeID = "rav-paper"; }},
+        {"surface", appearancePage, [](SettingsPages& page) { pickNext(page.byName<QComboBox>("Surface")); },
+         [](AppSettings& settings, const SettingsPages&) {
+             settings.chromeMaterial = ChromeMaterial::solid;
+         }},
+        {"title bar", appearancePage,
+         [](SettingsPages& page) { pickNext(page.byName<QComboBox>("Title bar")); },
+         [](AppSettings& settings, const SettingsPages&) { settings.density = ChromeDensity::expanded; }},
+        {"dynamic accent", appearancePage,
+         [](SettingsPages& page) { page.toggle("Dynamic accent: one colour per SSH host")->click(); },
+         [](AppSettings& settings, const SettingsPages&) { settings.dynamicAccent = false; }},
+        {"ambient light", appearancePage,
+         [](SettingsPages& page) { page.toggle("Ambient accent light")->click(); },
+         [](AppSettings& settings, const SettingsPages&) { settings.ambientGradient = false; }},
+        {"animations", appearancePage,
+         [](SettingsPages& page) { pickNext(page.byName<QComboBox>("Animations")); },
+         [](AppSettings& settings, const SettingsPages&) { settings.motion = MotionPreference::reduced; }},
+        {"completion signal", appearancePage,
+         [](SettingsPages& page) { page.toggle("Signal when a command ends")->click(); },
+         [](AppSettings& settings, const SettingsPages&) { settings.completionFeedback = false; }},
+        {"font", appearancePage, [](SettingsPages& page) { pickNext(page.byName<QComboBox>("Font")); },
+         [](AppSettings& settings, const SettingsPages& page) {
+             settings.fontName = page.byName<QComboBox>("Font")->itemText(1).toStdString();
+         }},
+        {"size", appearancePage,
+         [](SettingsPages& page) { QTest::keyClick(page.byName<QSlider>("Size"), Qt::Key_Right); },
+         [](AppSettings& settings, const SettingsPages&) { settings.fontSize = 14; }},
+        {"cursor", appearancePage, [](SettingsPages& page) { pickNext(page.byName<QComboBox>("Cursor")); },
+         [](AppSettings& settings, const SettingsPages&) { settings.cursorShape = CursorShape::underline; }},
+        {"blink", appearancePage, [](SettingsPages& page) { page.toggle("Blinking cursor")->click(); },
+         [](AppSettings& settings, const SettingsPages&) { settings.cursorBlink = false; }},
+        {"opacity", appearancePage,
+         [](SettingsPages& page) { QTest::keyClick(page.byName<QSlider>("Opacity"), Qt::Key_Left); },
+         [](AppSettings& settings, const SettingsPages&) { settings.backgroundOpacity = 0.999; }},
+        {"blur", appearancePage,
+         [](SettingsPages& page) { page.toggle("Blur what is behind translucent windows")->click(); },
+         [](AppSettings& settings, const SettingsPages&) { settings.backgroundBlur = true; }},
+        {"gpu renderer", appearancePage,
+         [](SettingsPages& page) { page.toggle("Use the GPU renderer (experimental)")->click(); },
+         [](AppSettings& settings, const SettingsPages&) { settings.useMetalRenderer = true; }},
         {"shell", shellPage,
          [](SettingsPages& page) { pickNext(page.byName<QComboBox>("Shell for new sessions")); },
          [](AppSettings& settings, const SettingsPages& page) {
@@ -190,11 +239,14 @@ TEST_F(SettingsPages, EveryControlWritesItsOneFieldAtOnce) {
 
 TEST_F(SettingsPages, OpensOnGeneralWithTheTabsInOrder) {
     open();
-    ASSERT_EQ(view->count(), 3);
+    ASSERT_EQ(view->count(), 6);
     EXPECT_EQ(view->currentIndex(), generalPage);
     EXPECT_EQ(view->tabText(0), "General");
-    EXPECT_EQ(view->tabText(1), "Shell");
-    EXPECT_EQ(view->tabText(2), "Safety && Privacy") << "shown as one ampersand";
+    EXPECT_EQ(view->tabText(1), "Appearance");
+    EXPECT_EQ(view->tabText(2), "Shell");
+    EXPECT_EQ(view->tabText(3), "Safety && Privacy") << "shown as one ampersand";
+    EXPECT_EQ(view->tabText(4), "Shortcuts");
+    EXPECT_EQ(view->tabText(5), "Intelligence");
     for (int index = 0; index < view->count(); ++index)
         EXPECT_FALSE(view->tabIcon(index).isNull()) << index;
     EXPECT_EQ(view->size(), QSize(640, 520));

@@ -20,6 +20,14 @@
 
 namespace ravlen::testing {
 
+// The pages in their tab order.
+inline constexpr int generalPage = 0;
+inline constexpr int appearancePage = 1;
+inline constexpr int shellPage = 2;
+inline constexpr int safetyPage = 3;
+inline constexpr int shortcutsPage = 4;
+inline constexpr int intelligencePage = 5;
+
 inline std::string fileText(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     std::ostringstream text;

@@ -59,7 +59,10 @@ const char* const viewSymbols[] = {"xmark",
                                    "questionmark.diamond",
                                    "star",
                                    "star.fill",
-                                   "pencil"};
+                                   "pencil",
+                                   "keyboard",
+                                   "key",
+                                   "key.fill"};
 
 TEST(Symbols, EveryViewAndActionSymbolHasAGlyph) {
     for (const char* name : viewSymbols) {
