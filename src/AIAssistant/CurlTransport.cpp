@@ -8,7 +8,6 @@
 #include <curl/curl.h>
 
 #include <memory>
-#include <type_traits>
 
 namespace ravlen {
 namespace {
@@ -36,29 +35,25 @@ struct CurlFunctions {
     }
 };
 
-template <class Pointer> void load(LateLibrary& library, Pointer& pointer, const char* name) {
-    pointer = library.function<std::remove_pointer_t<Pointer>>(name);
-}
-
 // Null when libcurl is missing; initialised once otherwise.
 const CurlFunctions* curlFunctions() {
     static const CurlFunctions* const loaded = []() -> const CurlFunctions* {
         static LateLibrary library("libcurl.so.4");
         static CurlFunctions functions{};
-        load(library, functions.globalInit, "curl_global_init");
-        load(library, functions.easyInit, "curl_easy_init");
-        load(library, functions.easySetopt, "curl_easy_setopt");
-        load(library, functions.easyPerform, "curl_easy_perform");
-        load(library, functions.easyGetinfo, "curl_easy_getinfo");
-        load(library, functions.easyStrerror, "curl_easy_strerror");
-        load(library, functions.easyCleanup, "curl_easy_cleanup");
-        load(library, functions.url, "curl_url");
-        load(library, functions.urlSet, "curl_url_set");
-        load(library, functions.urlGet, "curl_url_get");
-        load(library, functions.urlCleanup, "curl_url_cleanup");
-        load(library, functions.slistAppend, "curl_slist_append");
-        load(library, functions.slistFreeAll, "curl_slist_free_all");
-        load(library, functions.free, "curl_free");
+        library.load(functions.globalInit, "curl_global_init");
+        library.load(functions.easyInit, "curl_easy_init");
+        library.load(functions.easySetopt, "curl_easy_setopt");
+        library.load(functions.easyPerform, "curl_easy_perform");
+        library.load(functions.easyGetinfo, "curl_easy_getinfo");
+        library.load(functions.easyStrerror, "curl_easy_strerror");
+        library.load(functions.easyCleanup, "curl_easy_cleanup");
+        library.load(functions.url, "curl_url");
+        library.load(functions.urlSet, "curl_url_set");
+        library.load(functions.urlGet, "curl_url_get");
+        library.load(functions.urlCleanup, "curl_url_cleanup");
+        library.load(functions.slistAppend, "curl_slist_append");
+        library.load(functions.slistFreeAll, "curl_slist_free_all");
+        library.load(functions.free, "curl_free");
         if (!functions.complete() || functions.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
             return nullptr;
         }

@@ -20,6 +20,11 @@ public:
         return reinterpret_cast<Function*>(symbol(name));
     }
 
+    // Sets `pointer` to the function `name`, null when missing, its type taken from the pointer.
+    template <class Function> void load(Function*& pointer, const char* name) {
+        pointer = function<Function>(name);
+    }
+
 private:
     void* symbol(const char* name);
 

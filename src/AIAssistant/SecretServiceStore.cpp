@@ -9,7 +9,6 @@
 #include <libsecret/secret.h>
 
 #include <memory>
-#include <type_traits>
 
 namespace ravlen {
 namespace {
@@ -58,28 +57,24 @@ struct SecretFunctions {
     }
 };
 
-template <class Pointer> void load(LateLibrary& library, Pointer& pointer, const char* name) {
-    pointer = library.function<std::remove_pointer_t<Pointer>>(name);
-}
-
 // Null when libsecret is missing.
 const SecretFunctions* secretFunctions() {
     static const SecretFunctions* const loaded = []() -> const SecretFunctions* {
         static LateLibrary library("libsecret-1.so.0");
         static SecretFunctions functions{};
-        load(library, functions.storeBinary, "secret_password_store_binary_sync");
-        load(library, functions.lookupBinary, "secret_password_lookup_binary_sync");
-        load(library, functions.clear, "secret_password_clear_sync");
-        load(library, functions.valueNew, "secret_value_new");
-        load(library, functions.valueGet, "secret_value_get");
-        load(library, functions.valueUnref, "secret_value_unref");
-        load(library, functions.serviceGet, "secret_service_get_sync");
-        load(library, functions.attributesBuild, "secret_attributes_build");
-        load(library, functions.searchPaths, "secret_service_search_for_dbus_paths_sync");
-        load(library, functions.errorFree, "g_error_free");
-        load(library, functions.objectUnref, "g_object_unref");
-        load(library, functions.hashTableUnref, "g_hash_table_unref");
-        load(library, functions.strfreev, "g_strfreev");
+        library.load(functions.storeBinary, "secret_password_store_binary_sync");
+        library.load(functions.lookupBinary, "secret_password_lookup_binary_sync");
+        library.load(functions.clear, "secret_password_clear_sync");
+        library.load(functions.valueNew, "secret_value_new");
+        library.load(functions.valueGet, "secret_value_get");
+        library.load(functions.valueUnref, "secret_value_unref");
+        library.load(functions.serviceGet, "secret_service_get_sync");
+        library.load(functions.attributesBuild, "secret_attributes_build");
+        library.load(functions.searchPaths, "secret_service_search_for_dbus_paths_sync");
+        library.load(functions.errorFree, "g_error_free");
+        library.load(functions.objectUnref, "g_object_unref");
+        library.load(functions.hashTableUnref, "g_hash_table_unref");
+        library.load(functions.strfreev, "g_strfreev");
         return functions.complete() ? &functions : nullptr;
     }();
     return loaded;

@@ -2,6 +2,7 @@
 // is kept in the history with its secrets masked, and nothing else runs or is recorded.
 
 #include "AppCore/BroadcastTestSupport.h"
+#include "common/SessionTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -38,19 +39,10 @@ struct BashPane : CapturingWindow {
     std::string touch() const { return "touch " + ran().string(); }
 
     // The text of the line the shell's cursor is on.
-    std::string promptLine() const {
-        const std::string text = bash().bufferText();
-        return text.substr(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
-    }
+    std::string promptLine() const { return cursorLine(bash()); }
 
     // Erases the line and runs a marker: once it shows, bash has acted on everything sent before.
-    bool settle() {
-        const std::string marker = "settled-" + std::to_string(++settles);
-        bash().send("\x15"
-                    "echo " +
-                    marker + "\r");
-        return waitUntil([&] { return contains(bash().bufferText(), marker + "\n"); });
-    }
+    bool settle() { return settleShell(bash(), settles); }
 
     int settles = 0;
 };

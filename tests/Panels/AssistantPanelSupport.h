@@ -83,6 +83,13 @@ struct AssistantPanelFixture {
         panel.syncNow();
     }
 
+    // Asks, opens the request preview and presses its Send button.
+    static void askAndSend(AssistantPanelView& panel, const QString& question) {
+        ask(panel, question);
+        previewRequest(panel);
+        QTest::mouseClick(panel.body()->previewView()->sendButton(), Qt::LeftButton);
+    }
+
     bool settled() const {
         return waitUntil([&] { return !assistant().isSending(); });
     }

@@ -214,9 +214,7 @@ TEST(AssistantPanel, AFailedSendKeepsThePreviewWithTheError) {
     fixture.useProvider(localProvider(server.url("/v1")));
     AssistantPanelView& panel = *fixture.openPanel();
     AssistantBody& body = *panel.body();
-    AssistantPanelFixture::ask(panel, "why");
-    AssistantPanelFixture::previewRequest(panel);
-    QTest::mouseClick(body.previewView()->sendButton(), Qt::LeftButton);
+    AssistantPanelFixture::askAndSend(panel, "why");
     ASSERT_TRUE(fixture.settled());
     panel.syncNow();
     EXPECT_EQ(body.errorLabel()->text(), "The provider answered 500: overloaded");
@@ -239,9 +237,7 @@ TEST(AssistantPanel, ClearDuringASendLeavesTheRequestToFinish) {
     fixture.useProvider(localProvider(server.url("/v1")));
     AssistantPanelView& panel = *fixture.openPanel();
     AssistantBody& body = *panel.body();
-    AssistantPanelFixture::ask(panel, "why");
-    AssistantPanelFixture::previewRequest(panel);
-    QTest::mouseClick(body.previewView()->sendButton(), Qt::LeftButton);
+    AssistantPanelFixture::askAndSend(panel, "why");
     panel.syncNow();
     QTest::mouseClick(body.clearButton(), Qt::LeftButton);
     panel.syncNow();
@@ -292,9 +288,7 @@ TEST(AssistantPanel, TheAnswerShowsLiterallyWithRowsNoteUsageAndBadges) {
     fixture.useProvider(localProvider(server.url("/v1")));
     AssistantPanelView& panel = *fixture.openPanel();
     AssistantBody& body = *panel.body();
-    AssistantPanelFixture::ask(panel, "list");
-    AssistantPanelFixture::previewRequest(panel);
-    QTest::mouseClick(body.previewView()->sendButton(), Qt::LeftButton);
+    AssistantPanelFixture::askAndSend(panel, "list");
     ASSERT_TRUE(fixture.settled());
     panel.syncNow();
 

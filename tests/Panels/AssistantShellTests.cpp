@@ -55,11 +55,7 @@ struct ShellPanel {
     }
 
     TerminalSession& bash() const { return *fixture.model().panes().session(bashPane); }
-    std::string promptLine() const {
-        const std::string text = bash().bufferText();
-        const std::size_t end = text.rfind('\n');
-        return end == std::string::npos ? text : text.substr(end + 1);
-    }
+    std::string promptLine() const { return testing::cursorLine(bash()); }
 
     // An answer proposing exactly `command`, with whatever characters it holds.
     ProposalRow& propose(const std::string& command) {
@@ -77,13 +73,7 @@ struct ShellPanel {
     }
 
     // Erases the line and runs a marker: once it shows, bash has acted on everything sent before.
-    bool settle() {
-        const std::string marker = "settled-" + std::to_string(++settles);
-        bash().send("\x15"
-                    "echo " +
-                    marker + "\r");
-        return waitUntil([&] { return contains(bash().bufferText(), marker + "\n"); });
-    }
+    bool settle() { return testing::settleShell(bash(), settles); }
 
     const PaneID bashPane = PaneID::random();
     const PaneID otherPane = PaneID::random();

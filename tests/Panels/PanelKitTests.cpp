@@ -1,11 +1,14 @@
-// The panels' shared pieces: the header, the message and the elided labels.
+// The panels' shared pieces: the header, its colours, the message and the elided labels.
 
+#include "AppCore/AppModel.h"
 #include "DesignSystem/ThemeCatalog.h"
+#include "Panels/Kit/PanelColours.h"
 #include "Panels/Kit/PanelHeader.h"
 #include "Panels/Kit/PanelMessage.h"
 #include "Views/Kit/ElidedLabel.h"
 #include "Views/Kit/IconButton.h"
 #include "Views/Kit/LineLimitedLabel.h"
+#include "common/AppTestSupport.h"
 
 #include <QLabel>
 #include <QTest>
@@ -51,6 +54,31 @@ TEST(PanelHeader, TheSubtitleIsCutAfterTwoLines) {
     header.show();
     EXPECT_EQ(header.subtitleLabel()->shownLineCount(), 2);
     EXPECT_TRUE(header.subtitleLabel()->text().endsWith(QChar(0x2026)));
+}
+
+TEST(PanelColours, RepaintsThePanelOnlyWhenThePaletteChanges) {
+    testing::ModelFixture fixture;
+    AppState& state = fixture.makeModel().state();
+    const auto useAppearance = [&](AppearanceMode appearance) {
+        AppSettings settings = state.settings();
+        settings.appearance = appearance;
+        state.setSettings(settings);
+    };
+    useAppearance(AppearanceMode::light);
+    QWidget panel;
+    PanelHeader header(QStringLiteral("T"), QStringLiteral("S"));
+    PanelColours colours;
+    EXPECT_TRUE(colours.apply(panel, header, state)) << "the first time always paints";
+    EXPECT_FALSE(colours.apply(panel, header, state));
+    const QColor light = colours.palette().chromeBackground();
+    EXPECT_EQ(panel.palette().color(QPalette::Window), light);
+
+    useAppearance(AppearanceMode::dark);
+    EXPECT_TRUE(colours.apply(panel, header, state));
+    EXPECT_FALSE(colours.apply(panel, header, state));
+    EXPECT_NE(colours.palette().chromeBackground(), light);
+    EXPECT_EQ(panel.palette().color(QPalette::Window), colours.palette().chromeBackground());
+    EXPECT_EQ(panel.palette().color(QPalette::WindowText), colours.palette().primary());
 }
 
 TEST(PanelMessage, FillsTheBodyWithItsTextAtTheTopLeading) {

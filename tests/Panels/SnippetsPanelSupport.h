@@ -2,7 +2,7 @@
 // A real window on the offscreen platform whose first pane runs /bin/sh, with the snippets panel beside
 // it, and the snippets read back from the snippets file.
 
-#include "Panels/Kit/GrowingTextField.h"
+#include "Panels/Kit/GrowingTextEdit.h"
 #include "Panels/Snippets/SnippetEditor.h"
 #include "Panels/Snippets/SnippetRow.h"
 #include "Panels/Snippets/SnippetsPanelView.h"

@@ -254,7 +254,7 @@ TEST(SnippetEditor, TheCommandFieldGrowsFromTwoToSixLines) {
     panel.resize(600, 700);
     panel.show();
     panel.newButton()->click();
-    GrowingTextField& field = *panel.editor()->commandField();
+    GrowingTextEdit& field = *panel.editor()->commandField();
     const int twoLines = field.height();
     field.setPlainText(QString("word ").repeated(40));
     const int grown = field.height();

@@ -67,4 +67,20 @@ struct ShellSession {
     std::vector<std::pair<std::string, double>> jobsEnded;
 };
 
+// The text of the line the shell's cursor is on.
+inline std::string cursorLine(const TerminalSession& shell) {
+    const std::string text = shell.bufferText();
+    return text.substr(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
+}
+
+// Erases the shell's line and runs a marker, numbered by `markers` so that each call waits for its own:
+// once it shows, the shell has acted on everything sent before.
+inline bool settleShell(TerminalSession& shell, int& markers) {
+    const std::string marker = "settled-" + std::to_string(++markers);
+    shell.send("\x15"
+               "echo " +
+               marker + "\r");
+    return waitUntil([&] { return contains(shell.bufferText(), marker + "\n"); });
+}
+
 } // namespace ravlen::testing

@@ -5,6 +5,7 @@
 #include "AppCore/ToolLocator.h"
 #include "AppCore/WindowState.h"
 #include "Panels/Kit/PanelPalette.h"
+#include "Panels/Kit/PanelWidgets.h"
 #include "Views/Kit/ElidedLabel.h"
 #include "Views/Kit/Fonts.h"
 
@@ -20,13 +21,6 @@ constexpr const char* headingText = "AGENT CLIS INSTALLED ON THIS COMPUTER";
 constexpr const char* noneFoundText = "None found (looked for claude, codex, gemini, aider, opencode\u2026).";
 constexpr const char* openButtonText = "Open in Pane";
 constexpr const char* commandCenterText = "Agent Command Center (one pane per agent)";
-
-QLabel* plainLabel(double points, QFont::Weight weight = QFont::Normal) {
-    auto* label = new QLabel;
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(Fonts::system(points, weight));
-    return label;
-}
 
 } // namespace
 

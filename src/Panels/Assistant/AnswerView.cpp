@@ -3,6 +3,7 @@
 #include "Panels/Assistant/AssistantTexts.h"
 #include "Panels/Assistant/ProposalRow.h"
 #include "Panels/Kit/PanelPalette.h"
+#include "Panels/Kit/PanelWidgets.h"
 #include "Views/Kit/Fonts.h"
 
 #include <QLabel>
@@ -11,17 +12,10 @@
 namespace ravlen {
 namespace {
 
-QLabel* plainLabel(double points, QFont::Weight weight = QFont::Normal) {
-    auto* label = new QLabel;
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(Fonts::system(points, weight));
+QLabel* wrappingLabel(double points, QFont::Weight weight = QFont::Normal) {
+    QLabel* label = plainLabel(points, weight);
     label->setWordWrap(true);
     return label;
-}
-
-void setShown(QLabel& label, const QString& text) {
-    if (label.text() != text)
-        label.setText(text);
 }
 
 } // namespace
@@ -31,16 +25,16 @@ AnswerView::AnswerView(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    answer_ = plainLabel(12);
+    answer_ = wrappingLabel(12);
     answer_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    cutOff_ = plainLabel(10);
+    cutOff_ = wrappingLabel(10);
     cutOff_->setText(QString::fromUtf8(AssistantTexts::cutOffNote));
-    heading_ = plainLabel(10, QFont::Bold);
+    heading_ = wrappingLabel(10, QFont::Bold);
     heading_->setText(QString::fromUtf8(AssistantTexts::proposalsHeading));
     rowsLayout_ = new QVBoxLayout;
     rowsLayout_->setContentsMargins(0, 0, 0, 0);
     rowsLayout_->setSpacing(8);
-    usage_ = plainLabel(9);
+    usage_ = wrappingLabel(9);
     layout->addWidget(answer_);
     layout->addWidget(cutOff_);
     layout->addWidget(heading_);
@@ -50,7 +44,7 @@ AnswerView::AnswerView(QWidget* parent) : QWidget(parent) {
 
 void AnswerView::setAnswer(const AIResponse& response, const std::vector<ProposedCommand>& proposals,
                            const Palette& palette) {
-    setShown(*answer_, QString::fromStdString(response.text));
+    setShownText(*answer_, response.text);
     setTextColour(*answer_, palette.primary());
     cutOff_->setVisible(response.isTruncated());
     setTextColour(*cutOff_, statusColour(palette, StatusTone::changed));
@@ -74,7 +68,7 @@ void AnswerView::setAnswer(const AIResponse& response, const std::vector<Propose
         row->setThemePalette(palette);
 
     const std::optional<std::string> usage = AssistantTexts::usageLine(response.usage);
-    setShown(*usage_, QString::fromStdString(usage.value_or("")));
+    setShownText(*usage_, usage.value_or(""));
     usage_->setVisible(usage.has_value());
     setTextColour(*usage_, palette.secondaryText());
 }

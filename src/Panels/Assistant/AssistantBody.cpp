@@ -9,6 +9,7 @@
 #include "Panels/Assistant/RequestPreviewView.h"
 #include "Panels/Kit/GrowingTextEdit.h"
 #include "Panels/Kit/PanelPalette.h"
+#include "Panels/Kit/PanelWidgets.h"
 #include "Views/Kit/ElidedLabel.h"
 #include "Views/Kit/Fonts.h"
 #include "Views/Kit/PlainText.h"
@@ -25,21 +26,6 @@
 #include <QVBoxLayout>
 
 namespace ravlen {
-namespace {
-
-QLabel* plainLabel(double points, QFont::Weight weight = QFont::Normal) {
-    auto* label = new QLabel;
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(Fonts::system(points, weight));
-    return label;
-}
-
-void setShown(QLabel& label, const QString& text) {
-    if (label.text() != text)
-        label.setText(text);
-}
-
-} // namespace
 
 AssistantBody::AssistantBody(AssistantModel& assistant, WindowState& state, AppModel& model,
                              ToolLocator& tools, QWidget* parent)
@@ -237,7 +223,7 @@ void AssistantBody::sync(const Palette& palette) {
     progress_->setVisible(assistant_.isSending());
     clearButton_->setVisible(assistant_.response() || assistant_.preview());
 
-    setShown(*error_, QString::fromStdString(assistant_.error().value_or("")));
+    setShownText(*error_, assistant_.error().value_or(""));
     error_->setVisible(assistant_.error().has_value());
     setTextColour(*error_, statusColour(palette, StatusTone::removed));
 

@@ -106,22 +106,10 @@ AssistantPanelView::~AssistantPanelView() {
     disconnect(focusWatch_);
 }
 
-void AssistantPanelView::syncNow() {
-    syncCall_.cancel();
-    sync();
-}
-
 void AssistantPanelView::sync() {
     syncCall_.cancel();
-    const Palette palette = panelPalette(model_.state());
-    if (palette != palette_ || !paletteApplied_) {
-        palette_ = palette;
-        paletteApplied_ = true;
-        QPalette colours = this->palette();
-        colours.setColor(QPalette::Window, palette.chromeBackground());
-        colours.setColor(QPalette::WindowText, palette.primary());
-        setPalette(colours);
-        header_->setThemePalette(palette);
+    if (colours_.apply(*this, *header_, model_.state())) {
+        const Palette& palette = colours_.palette();
         setTextColour(*offHeading_, palette.primary());
         setTextColour(*offExplanation_, palette.secondaryText());
         offLauncher_->setThemePalette(palette);
@@ -130,7 +118,7 @@ void AssistantPanelView::sync() {
     offState_->setVisible(!enabled);
     body_->setVisible(enabled);
     if (enabled)
-        body_->sync(palette_);
+        body_->sync(colours_.palette());
     updateReturnShortcut();
 }
 

@@ -6,8 +6,8 @@
 // Return presses Send only while the panel holds the keyboard, Send is enabled and no text editor has the
 // focus: a Return typed in a terminal always reaches the terminal.
 
+#include "Panels/Kit/PanelColours.h"
 #include "Views/Kit/CoalescedCall.h"
-#include "Views/Kit/Palette.h"
 
 #include <QWidget>
 
@@ -34,8 +34,8 @@ public:
     AssistantPanelView(WindowState& state, AppModel& model, ToolLocator& tools, QWidget* parent = nullptr);
     ~AssistantPanelView() override;
 
-    // Redraws now instead of on the next turn of the event loop.
-    void syncNow();
+    // Redraws now instead of on the next turn of the event loop; sync() drops the call still waiting.
+    void syncNow() { sync(); }
 
     AssistantModel& assistant() const { return assistant_; }
     PanelHeader* header() const { return header_; }
@@ -57,8 +57,7 @@ private:
     WindowState& state_;
     AppModel& model_;
     AssistantModel& assistant_;
-    Palette palette_;
-    bool paletteApplied_ = false;
+    PanelColours colours_;
 
     PanelHeader* header_ = nullptr;
     QWidget* offState_ = nullptr;

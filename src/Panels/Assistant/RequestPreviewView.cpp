@@ -3,6 +3,7 @@
 #include "Panels/Assistant/AssistantTexts.h"
 #include "Panels/Kit/GrowingTextEdit.h"
 #include "Panels/Kit/PanelPalette.h"
+#include "Panels/Kit/PanelWidgets.h"
 #include "Views/Kit/Fonts.h"
 
 #include <QGridLayout>
@@ -16,12 +17,6 @@ namespace ravlen {
 namespace {
 
 constexpr double frameOpacity = 0.7;
-
-void setShown(QLabel& label, const std::string& text) {
-    const QString shown = QString::fromStdString(text);
-    if (label.text() != shown)
-        label.setText(shown);
-}
 
 } // namespace
 
@@ -104,11 +99,11 @@ void RequestPreviewView::setPreview(const ContextPreview& preview, bool isSendin
     payloadColours.setColor(QPalette::Base, Qt::transparent);
     payload_->setPalette(payloadColours);
 
-    setShown(*values_[0], AssistantTexts::destination(preview));
-    setShown(*values_[1], preview.provider.label);
-    setShown(*values_[2], AssistantTexts::modelName(preview.model()));
-    setShown(*values_[3], AssistantTexts::size(preview.byteCount));
-    setShown(*values_[4], AssistantTexts::maskingSummary(preview.findings));
+    setShownText(*values_[0], AssistantTexts::destination(preview));
+    setShownText(*values_[1], preview.provider.label);
+    setShownText(*values_[2], AssistantTexts::modelName(preview.model()));
+    setShownText(*values_[3], AssistantTexts::size(preview.byteCount));
+    setShownText(*values_[4], AssistantTexts::maskingSummary(preview.findings));
     payload_->setTextKeepingCaret(QString::fromStdString(preview.payloadText));
     send_->setEnabled(!isSending && !preview.model().empty());
 }

@@ -11,6 +11,7 @@
 #include "Panels/Kit/PanelHeader.h"
 #include "Panels/Kit/PanelMessage.h"
 #include "Panels/Kit/PanelPalette.h"
+#include "Panels/Kit/PanelWidgets.h"
 #include "Views/Kit/ElidedLabel.h"
 #include "Views/Kit/Fonts.h"
 #include "Views/Kit/IconButton.h"
@@ -24,19 +25,6 @@
 namespace ravlen {
 
 namespace {
-
-QLabel* plainLabel(double points, QFont::Weight weight = QFont::Normal) {
-    auto* label = new QLabel;
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(Fonts::system(points, weight));
-    return label;
-}
-
-void setText(QLabel& label, const std::string& text) {
-    const QString shown = QString::fromStdString(text);
-    if (label.text() != shown)
-        label.setText(shown);
-}
 
 std::string commitsKey(const GitContext::Info& info) {
     return info.root.string() + '\n' +
@@ -122,11 +110,7 @@ void GitPanelView::buildRepositoryView() {
     auto* titleRow = new QHBoxLayout;
     diffTitleLabel_ = new ElidedLabel(Qt::ElideMiddle);
     diffTitleLabel_->setFont(Fonts::system(11, QFont::DemiBold));
-    closeDiffButton_ = new IconButton;
-    closeDiffButton_->setSymbol("xmark");
-    closeDiffButton_->setIconSize(9);
-    closeDiffButton_->setHelp(QStringLiteral("Close diff"));
-    closeDiffButton_->setTipAlignment(Qt::AlignBottom);
+    closeDiffButton_ = panelIconButton("xmark", QStringLiteral("Close diff"), 9);
     connect(closeDiffButton_, &IconButton::triggered, this, [this] {
         diff_.reset();
         syncDiffBox();
@@ -147,31 +131,13 @@ void GitPanelView::buildRepositoryView() {
     blocks->addWidget(commitList_);
     blocks->addStretch(1);
 
-    repositoryView_ = new QScrollArea;
-    repositoryView_->setObjectName(QStringLiteral("GitRepositoryView"));
-    repositoryView_->setFrameShape(QFrame::NoFrame);
-    repositoryView_->setWidgetResizable(true);
-    repositoryView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    repositoryView_->setWidget(content);
-    repositoryView_->viewport()->setAutoFillBackground(false);
-}
-
-void GitPanelView::syncNow() {
-    syncCall_.cancel();
-    sync();
+    repositoryView_ = panelScrollArea(QStringLiteral("GitRepositoryView"), content);
 }
 
 void GitPanelView::sync() {
     syncCall_.cancel();
-    const Palette palette = panelPalette(model_.state());
-    if (palette != palette_ || !paletteApplied_) {
-        palette_ = palette;
-        paletteApplied_ = true;
-        QPalette colours = this->palette();
-        colours.setColor(QPalette::Window, palette.chromeBackground());
-        colours.setColor(QPalette::WindowText, palette.primary());
-        setPalette(colours);
-        header_->setThemePalette(palette);
+    if (colours_.apply(*this, *header_, model_.state())) {
+        const Palette& palette = colours_.palette();
         message_->setThemePalette(palette);
         branchSymbol_->setColour(palette.primary());
         for (QLabel* label : {rootLabel_, upstreamLabel_, cleanLabel_, diffTruncatedLabel_})
@@ -204,24 +170,25 @@ void GitPanelView::showMessage(const QString& text) {
 
 void GitPanelView::showRepository(const GitContext::Info& info) {
     const GitStatus& status = info.status;
-    setText(*branchLabel_, GitStatusText::branchLabel(status));
-    setText(*rootLabel_, Formatters::abbreviate(info.root.string(), model_.environment().homeFolder));
+    setShownText(*branchLabel_, GitStatusText::branchLabel(status));
+    setShownText(*rootLabel_, Formatters::abbreviate(info.root.string(), model_.environment().homeFolder));
     const std::optional<std::string> upstream = GitPanelTexts::upstreamLine(status);
-    setText(*upstreamLabel_, upstream.value_or(""));
+    setShownText(*upstreamLabel_, upstream.value_or(""));
     upstreamLabel_->setVisible(upstream.has_value());
 
     const std::array<std::vector<GitStatusEntry>, 4> entries{status.staged(), status.unstaged(),
                                                              status.untracked(), status.conflicted()};
-    const std::array<QColor, 4> dots{statusColour(palette_, StatusTone::added),
-                                     statusColour(palette_, StatusTone::changed), palette_.secondaryText(),
-                                     statusColour(palette_, StatusTone::removed)};
+    const std::array<QColor, 4> dots{statusColour(colours_.palette(), StatusTone::added),
+                                     statusColour(colours_.palette(), StatusTone::changed),
+                                     colours_.palette().secondaryText(),
+                                     statusColour(colours_.palette(), StatusTone::removed)};
     for (std::size_t index = 0; index < groups_.size(); ++index) {
-        groups_[index]->setEntries(entries[index], dots[index], palette_);
+        groups_[index]->setEntries(entries[index], dots[index], colours_.palette());
         groups_[index]->setVisible(!entries[index].empty());
     }
     cleanLabel_->setVisible(status.isClean());
     syncDiffBox();
-    commitList_->setCommits(commits_, model_.scheduler().now(), palette_);
+    commitList_->setCommits(commits_, model_.scheduler().now(), colours_.palette());
 
     const std::string key = commitsKey(info);
     if (key != commitsKey_) {
@@ -234,10 +201,10 @@ void GitPanelView::showRepository(const GitContext::Info& info) {
 
 void GitPanelView::syncDiffBox() {
     diffTitleLabel_->setFullText(QString::fromStdString(diffTitle_));
-    setTextColour(*diffTitleLabel_, palette_.primary());
+    setTextColour(*diffTitleLabel_, colours_.palette().primary());
     if (diff_) {
         diffView_->setDiff(diff_->isEmpty() ? std::string(GitPanelTexts::noTextualChanges) : diff_->text,
-                           palette_);
+                           colours_.palette());
         diffTruncatedLabel_->setVisible(diff_->truncated);
     }
     diffBox_->setVisible(diff_.has_value());
@@ -270,7 +237,7 @@ void GitPanelView::loadCommits(const std::filesystem::path& root) {
         },
         [this](Result<std::vector<GitCommit>, GitError> answer) {
             commits_ = answer ? std::move(*answer) : std::vector<GitCommit>{};
-            commitList_->setCommits(commits_, model_.scheduler().now(), palette_);
+            commitList_->setCommits(commits_, model_.scheduler().now(), colours_.palette());
         });
 }
 

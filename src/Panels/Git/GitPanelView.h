@@ -8,8 +8,8 @@
 #include "GitKit/GitModels.h"
 #include "GitKit/GitRunner.h"
 #include "Panels/Git/GitPanelBody.h"
+#include "Panels/Kit/PanelColours.h"
 #include "Views/Kit/CoalescedCall.h"
-#include "Views/Kit/Palette.h"
 
 #include <QWidget>
 
@@ -46,8 +46,8 @@ public:
     // `runner` runs every commit and diff read; tests hand in one with another git program.
     GitPanelView(WindowState& state, AppModel& model, GitRunner runner = {}, QWidget* parent = nullptr);
 
-    // Redraws now instead of on the next turn of the event loop.
-    void syncNow();
+    // Redraws now instead of on the next turn of the event loop; sync() drops the call still waiting.
+    void syncNow() { sync(); }
     // Asks for a file's diff: the title changes at once, the text when the newest answer arrives.
     void showDiff(const std::string& path, bool staged, const std::filesystem::path& root);
 
@@ -83,8 +83,7 @@ private:
     WindowState& state_;
     AppModel& model_;
     GitRunner runner_;
-    Palette palette_;
-    bool paletteApplied_ = false;
+    PanelColours colours_;
     GitPanelBody::Body shownBody_ = GitPanelBody::NoSession{};
     std::optional<std::string> lastDirectory_;
 

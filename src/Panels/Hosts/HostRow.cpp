@@ -3,6 +3,7 @@
 #include "Panels/Hosts/HostList.h"
 #include "Panels/Hosts/HostsPanelTexts.h"
 #include "Panels/Kit/PanelPalette.h"
+#include "Panels/Kit/PanelWidgets.h"
 #include "Views/Kit/ElidedLabel.h"
 #include "Views/Kit/Fonts.h"
 #include "Views/Kit/IconButton.h"
@@ -43,15 +44,6 @@ private:
 
 namespace {
 
-IconButton* rowButton(const char* symbol, const char* help, double size) {
-    auto* button = new IconButton;
-    button->setSymbol(symbol);
-    button->setHelp(QString::fromUtf8(help));
-    button->setIconSize(size);
-    button->setTipAlignment(Qt::AlignBottom);
-    return button;
-}
-
 void setToolTipIfChanged(QWidget& widget, const QString& tip) {
     if (widget.toolTip() != tip)
         widget.setToolTip(tip);
@@ -62,9 +54,11 @@ void setToolTipIfChanged(QWidget& widget, const QString& tip) {
 HostRow::HostRow(QWidget* parent)
     : QWidget(parent), dot_(new Dot), label_(new ElidedLabel(Qt::ElideRight)),
       detail_(new ElidedLabel(Qt::ElideRight)), mark_(new SymbolView),
-      favoriteButton_(rowButton("star", HostsPanelTexts::favorite, 10)),
-      splitButton_(rowButton("rectangle.split.2x1", HostsPanelTexts::openInSplit, 10)),
-      connectButton_(rowButton("arrow.right.circle", HostsPanelTexts::connectInNewTab, 11)) {
+      favoriteButton_(panelIconButton("star", QString::fromUtf8(HostsPanelTexts::favorite), 10)),
+      splitButton_(
+          panelIconButton("rectangle.split.2x1", QString::fromUtf8(HostsPanelTexts::openInSplit), 10)),
+      connectButton_(
+          panelIconButton("arrow.right.circle", QString::fromUtf8(HostsPanelTexts::connectInNewTab), 11)) {
     label_->setFont(Fonts::system(12, QFont::Medium));
     detail_->setFont(Fonts::system(10));
     mark_->setPointSize(10);

@@ -8,11 +8,11 @@
 #include "Panels/Hosts/KnownHostCheck.h"
 #include "Panels/Kit/PanelHeader.h"
 #include "Panels/Kit/PanelPalette.h"
+#include "Panels/Kit/PanelWidgets.h"
 #include "SSHKit/SSHCommandBuilder.h"
 #include "SSHKit/SSHConfigParser.h"
 #include "Views/Kit/Fonts.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,17 +23,6 @@
 
 namespace ravlen {
 
-namespace {
-
-QPushButton* smallButton(const char* title) {
-    auto* button = new QPushButton(QString::fromUtf8(title));
-    button->setFont(Fonts::system(11));
-    button->setAutoDefault(false);
-    return button;
-}
-
-} // namespace
-
 HostsPanelView::HostsPanelView(WindowState& state, AppModel& model,
                                std::shared_ptr<const SSHProcessRunning> runner, QWidget* parent)
     : QWidget(parent), state_(state), model_(model), runner_(std::move(runner)) {
@@ -42,18 +31,11 @@ HostsPanelView::HostsPanelView(WindowState& state, AppModel& model,
     header_ = new PanelHeader(QString::fromUtf8(HostsPanelTexts::title),
                               QString::fromUtf8(HostsPanelTexts::subtitle), [this] { refresh(); });
 
-    filter_ = new QLineEdit;
-    filter_->setPlaceholderText(QString::fromUtf8(HostsPanelTexts::filterPlaceholder));
-    filter_->setFont(Fonts::system(11));
+    filter_ = panelFilterField(HostsPanelTexts::filterPlaceholder);
     filter_->setClearButtonEnabled(false);
     addButton_ = smallButton(HostsPanelTexts::add);
     fleetButton_ = smallButton(HostsPanelTexts::fleet);
     fleetButton_->setToolTip(QString::fromUtf8(HostsPanelTexts::fleetHelp));
-    auto* filterRow = new QHBoxLayout;
-    filterRow->setContentsMargins(10, 10, 10, 10);
-    filterRow->addWidget(filter_, 1);
-    filterRow->addWidget(addButton_);
-    filterRow->addWidget(fleetButton_);
 
     auto* content = new QWidget;
     listLayout_ = new QVBoxLayout(content);
@@ -64,21 +46,15 @@ HostsPanelView::HostsPanelView(WindowState& state, AppModel& model,
     noHosts_->setFont(Fonts::system(12));
     listLayout_->addWidget(noHosts_);
     listLayout_->addStretch(1);
-    list_ = new QScrollArea;
-    list_->setObjectName(QStringLiteral("HostList"));
-    list_->setFrameShape(QFrame::NoFrame);
-    list_->setWidgetResizable(true);
-    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_ = panelScrollArea(QStringLiteral("HostList"), content);
     list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    list_->setWidget(content);
-    list_->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(header_);
-    layout->addLayout(filterRow);
+    layout->addLayout(filterRow(filter_, {addButton_, fleetButton_}));
     layout->addWidget(list_, 1);
 
     connect(filter_, &QLineEdit::textChanged, this, [this] { syncCall_.schedule(); });
@@ -115,30 +91,13 @@ void HostsPanelView::watchSessions() {
             connect(session, &TerminalSession::statusChanged, this, [this] { syncCall_.schedule(); }));
 }
 
-void HostsPanelView::syncNow() {
-    syncCall_.cancel();
-    sync();
-}
-
-void HostsPanelView::applyPalette() {
-    const Palette palette = panelPalette(model_.state());
-    if (palette == palette_ && paletteApplied_)
-        return;
-    palette_ = palette;
-    paletteApplied_ = true;
-    QPalette colours = this->palette();
-    colours.setColor(QPalette::Window, palette.chromeBackground());
-    colours.setColor(QPalette::WindowText, palette.primary());
-    setPalette(colours);
-    header_->setThemePalette(palette);
-    setTextColour(*noHosts_, palette.secondaryText());
-    for (const Section& section : sections_)
-        setTextColour(*section.heading, palette.secondaryText());
-}
-
 void HostsPanelView::sync() {
     syncCall_.cancel();
-    applyPalette();
+    if (colours_.apply(*this, *header_, model_.state())) {
+        setTextColour(*noHosts_, colours_.palette().secondaryText());
+        for (const Section& section : sections_)
+            setTextColour(*section.heading, colours_.palette().secondaryText());
+    }
     const auto merged = SSHHostProfile::merge(model_.state().configHosts(), model_.state().manualHosts());
     const std::string filter = filter_->text().toStdString();
     const auto groups = HostList::groups(merged, filter);
@@ -176,7 +135,7 @@ void HostsPanelView::showGroups(const std::vector<HostList::Group>& groups) {
             const auto known = known_.find(host.id);
             section.rows[row]->setHost(
                 host, HostSessions::openCount(model_.windows(), model_.panes(), host.host),
-                known == known_.end() ? std::nullopt : std::optional(known->second), palette_);
+                known == known_.end() ? std::nullopt : std::optional(known->second), colours_.palette());
         }
     }
 }
@@ -190,7 +149,7 @@ HostsPanelView::Section HostsPanelView::makeSection() {
     section.heading = new QLabel;
     section.heading->setTextFormat(Qt::PlainText);
     section.heading->setFont(Fonts::system(10, QFont::Bold));
-    setTextColour(*section.heading, palette_.secondaryText());
+    setTextColour(*section.heading, colours_.palette().secondaryText());
     layout->addWidget(section.heading);
     return section;
 }

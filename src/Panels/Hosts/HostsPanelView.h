@@ -10,9 +10,9 @@
 
 #include "AppCore/BackgroundCalls.h"
 #include "Panels/Hosts/HostList.h"
+#include "Panels/Kit/PanelColours.h"
 #include "SSHKit/KnownHostsInspector.h"
 #include "Views/Kit/CoalescedCall.h"
-#include "Views/Kit/Palette.h"
 
 #include <QWidget>
 
@@ -44,8 +44,8 @@ public:
                    std::shared_ptr<const SSHProcessRunning> runner = std::make_shared<SystemProcessRunner>(),
                    QWidget* parent = nullptr);
 
-    // Redraws now instead of on the next turn of the event loop.
-    void syncNow();
+    // Redraws now instead of on the next turn of the event loop; sync() drops the call still waiting.
+    void syncNow() { sync(); }
     // Re-reads ~/.ssh/config and starts a known-hosts pass.
     void refresh();
     // True while a pass this panel started still has hosts to check.
@@ -73,7 +73,6 @@ private:
     };
 
     void sync();
-    void applyPalette();
     void watchSessions();
     void showGroups(const std::vector<HostList::Group>& groups);
     Section makeSection();
@@ -92,8 +91,7 @@ private:
     WindowState& state_;
     AppModel& model_;
     std::shared_ptr<const SSHProcessRunning> runner_;
-    Palette palette_;
-    bool paletteApplied_ = false;
+    PanelColours colours_;
     bool shownOnce_ = false;
     std::map<Uuid, KnownHostStatus> known_;
     std::vector<std::string> passes_; // the keys of the passes still running

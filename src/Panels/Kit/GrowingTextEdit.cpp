@@ -1,6 +1,7 @@
 #include "Panels/Kit/GrowingTextEdit.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -9,10 +10,13 @@
 
 namespace ravlen {
 
-GrowingTextEdit::GrowingTextEdit(int minimumLines, int maximumLines, QWidget* parent)
-    : QPlainTextEdit(parent), minimumLines_(minimumLines), maximumLines_(maximumLines) {
+GrowingTextEdit::GrowingTextEdit(int minimumLines, int maximumLines, ReturnKey returnKey, QWidget* parent)
+    : QPlainTextEdit(parent), minimumLines_(minimumLines), maximumLines_(maximumLines),
+      returnKey_(returnKey) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // The height fits the wrapped lines and leaves no room for a horizontal scroll bar.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
     connect(document(), &QTextDocument::contentsChanged, this, [this] { fitHeight(); });
     fitHeight();
@@ -54,6 +58,15 @@ void GrowingTextEdit::setTextKeepingCaret(const QString& text) {
 void GrowingTextEdit::setHeightLimit(int pixels) {
     heightLimit_ = pixels;
     fitHeight();
+}
+
+void GrowingTextEdit::keyPressEvent(QKeyEvent* event) {
+    const bool returnKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (returnKey && returnKey_ == ReturnKey::passesOn) {
+        event->ignore();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
 }
 
 void GrowingTextEdit::resizeEvent(QResizeEvent* event) {

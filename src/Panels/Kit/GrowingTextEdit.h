@@ -1,6 +1,8 @@
 #pragma once
-// A plain-text field that grows downwards with its text between a least and a most number of lines; text
-// beyond the most scrolls inside it. Return inserts a line break, as in any multi-line editor.
+// A wrapping plain-text field that grows downwards with its text between a least and a most number of
+// lines, and optionally up to a pixel height; text beyond that scrolls inside it. Tab moves the focus.
+// Return either inserts a line break, as in any multi-line editor, or goes on to the widget around it
+// (a sheet's default button) for a field that takes no typed line break.
 
 #include <QPlainTextEdit>
 
@@ -10,7 +12,10 @@ class GrowingTextEdit : public QPlainTextEdit {
     Q_OBJECT
 
 public:
-    GrowingTextEdit(int minimumLines, int maximumLines, QWidget* parent = nullptr);
+    enum class ReturnKey { breaksLine, passesOn };
+
+    GrowingTextEdit(int minimumLines, int maximumLines, ReturnKey returnKey = ReturnKey::breaksLine,
+                    QWidget* parent = nullptr);
 
     // The lines the text takes at the current width, wrapped lines counted.
     int visualLineCount() const;
@@ -20,6 +25,7 @@ public:
     void setTextKeepingCaret(const QString& text);
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -28,6 +34,7 @@ private:
 
     int minimumLines_;
     int maximumLines_;
+    ReturnKey returnKey_;
     int heightLimit_ = QWIDGETSIZE_MAX;
 };
 

@@ -1,6 +1,6 @@
 #include "Panels/Snippets/SnippetEditor.h"
 
-#include "Panels/Kit/GrowingTextField.h"
+#include "Panels/Kit/GrowingTextEdit.h"
 #include "Panels/Snippets/SnippetsPanelTexts.h"
 #include "Views/Kit/Fonts.h"
 
@@ -15,7 +15,8 @@ namespace ravlen {
 SnippetEditor::SnippetEditor(Snippet snippet, std::function<void(const Snippet&)> save,
                              std::function<void()> remove, std::function<void()> cancel, QWidget* parent)
     : SheetView(parent), snippet_(std::move(snippet)), name_(new QLineEdit(this)),
-      command_(new GrowingTextField(2, 6, this)), note_(new QLineEdit(this)) {
+      command_(new GrowingTextEdit(2, 6, GrowingTextEdit::ReturnKey::passesOn, this)),
+      note_(new QLineEdit(this)) {
     setObjectName(QStringLiteral("SnippetEditor"));
     setFixedWidth(contentWidth());
     name_->setPlaceholderText(QString::fromUtf8(SnippetsPanelTexts::namePlaceholder));

@@ -15,7 +15,7 @@ class QLineEdit;
 
 namespace ravlen {
 
-class GrowingTextField;
+class GrowingTextEdit;
 
 class SnippetEditor final : public SheetView {
     Q_OBJECT
@@ -33,7 +33,7 @@ public:
     Snippet edited() const;
 
     QLineEdit* nameField() const { return name_; }
-    GrowingTextField* commandField() const { return command_; }
+    GrowingTextEdit* commandField() const { return command_; }
     QLineEdit* noteField() const { return note_; }
     QPushButton* deleteButton() const { return delete_; }
     QPushButton* saveButton() const { return save_; }
@@ -41,7 +41,7 @@ public:
 private:
     Snippet snippet_;
     QLineEdit* name_;
-    GrowingTextField* command_;
+    GrowingTextEdit* command_;
     QLineEdit* note_;
     QPushButton* delete_ = nullptr;
     QPushButton* save_ = nullptr;

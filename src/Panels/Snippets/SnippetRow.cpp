@@ -1,6 +1,7 @@
 #include "Panels/Snippets/SnippetRow.h"
 
 #include "Panels/Kit/PanelPalette.h"
+#include "Panels/Kit/PanelWidgets.h"
 #include "Panels/Snippets/SnippetsPanelTexts.h"
 #include "Views/Kit/ElidedLabel.h"
 #include "Views/Kit/Fonts.h"
@@ -12,24 +13,11 @@
 
 namespace ravlen {
 
-namespace {
-
-IconButton* rowButton(const char* symbol, const char* help, double size) {
-    auto* button = new IconButton;
-    button->setSymbol(symbol);
-    button->setHelp(QString::fromUtf8(help));
-    button->setIconSize(size);
-    button->setTipAlignment(Qt::AlignBottom);
-    return button;
-}
-
-} // namespace
-
 SnippetRow::SnippetRow(QWidget* parent)
     : QWidget(parent), name_(new ElidedLabel(Qt::ElideRight)), command_(new LineLimitedLabel(2)),
-      favoriteButton_(rowButton("star", SnippetsPanelTexts::favorite, 10)),
-      editButton_(rowButton("pencil", SnippetsPanelTexts::edit, 10)),
-      useButton_(rowButton("arrow.right.circle", SnippetsPanelTexts::use, 11)) {
+      favoriteButton_(panelIconButton("star", QString::fromUtf8(SnippetsPanelTexts::favorite), 10)),
+      editButton_(panelIconButton("pencil", QString::fromUtf8(SnippetsPanelTexts::edit), 10)),
+      useButton_(panelIconButton("arrow.right.circle", QString::fromUtf8(SnippetsPanelTexts::use), 11)) {
     name_->setFont(Fonts::system(12, QFont::Medium));
     command_->setFont(Fonts::monospaced(10));
 

@@ -4,14 +4,13 @@
 #include "AppCore/WindowState.h"
 #include "Panels/Kit/CardOverlay.h"
 #include "Panels/Kit/PanelHeader.h"
-#include "Panels/Kit/PanelPalette.h"
+#include "Panels/Kit/PanelWidgets.h"
 #include "Panels/Snippets/SnippetEditor.h"
 #include "Panels/Snippets/SnippetList.h"
 #include "Panels/Snippets/SnippetRow.h"
 #include "Panels/Snippets/SnippetsPanelTexts.h"
 #include "Views/Kit/Fonts.h"
 
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -33,16 +32,8 @@ SnippetsPanelView::SnippetsPanelView(WindowState& state, AppModel& model, Histor
     header_ = new PanelHeader(QString::fromUtf8(SnippetsPanelTexts::title),
                               QString::fromUtf8(SnippetsPanelTexts::subtitle));
 
-    filter_ = new QLineEdit;
-    filter_->setPlaceholderText(QString::fromUtf8(SnippetsPanelTexts::filterPlaceholder));
-    filter_->setFont(Fonts::system(11));
-    newButton_ = new QPushButton(QString::fromUtf8(SnippetsPanelTexts::newSnippet));
-    newButton_->setFont(Fonts::system(11));
-    newButton_->setAutoDefault(false);
-    auto* filterRow = new QHBoxLayout;
-    filterRow->setContentsMargins(10, 10, 10, 10);
-    filterRow->addWidget(filter_, 1);
-    filterRow->addWidget(newButton_);
+    filter_ = panelFilterField(SnippetsPanelTexts::filterPlaceholder);
+    newButton_ = smallButton(SnippetsPanelTexts::newSnippet);
 
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
@@ -56,20 +47,14 @@ SnippetsPanelView::SnippetsPanelView(WindowState& state, AppModel& model, Histor
     history_ = new HistorySection(std::move(search));
     stack->addWidget(history_);
     stack->addStretch(1);
-    list_ = new QScrollArea;
-    list_->setObjectName(QStringLiteral("SnippetList"));
-    list_->setFrameShape(QFrame::NoFrame);
-    list_->setWidgetResizable(true);
-    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_ = panelScrollArea(QStringLiteral("SnippetList"), content);
     list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    list_->setWidget(content);
-    list_->viewport()->setAutoFillBackground(false);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(header_);
-    layout->addLayout(filterRow);
+    layout->addLayout(filterRow(filter_, {newButton_}));
     layout->addWidget(list_, 1);
 
     const auto schedule = [this] { syncCall_.schedule(); };
@@ -98,27 +83,9 @@ SnippetsPanelView::~SnippetsPanelView() {
     delete editorOverlay_;
 }
 
-void SnippetsPanelView::syncNow() {
-    syncCall_.cancel();
-    sync();
-}
-
-void SnippetsPanelView::applyPalette() {
-    const Palette palette = panelPalette(model_.state());
-    if (palette == palette_ && paletteApplied_)
-        return;
-    palette_ = palette;
-    paletteApplied_ = true;
-    QPalette colours = this->palette();
-    colours.setColor(QPalette::Window, palette.chromeBackground());
-    colours.setColor(QPalette::WindowText, palette.primary());
-    setPalette(colours);
-    header_->setThemePalette(palette);
-}
-
 void SnippetsPanelView::sync() {
     syncCall_.cancel();
-    applyPalette();
+    colours_.apply(*this, *header_, model_.state());
     const auto shown = SnippetList::shown(model_.state().snippets(), filter_->text().toStdString());
     while (rows_.size() > shown.size()) {
         delete rows_.back();
@@ -129,13 +96,13 @@ void SnippetsPanelView::sync() {
         rowsLayout_->addWidget(rows_.back());
     }
     for (std::size_t index = 0; index < shown.size(); ++index)
-        rows_[index]->setSnippet(shown[index], palette_);
+        rows_[index]->setSnippet(shown[index], colours_.palette());
 
     // Recording off: no section, and the history file is not read.
     const bool recording = model_.state().settings().recordHistory;
     history_->setVisible(recording);
     if (recording)
-        history_->rebuild(palette_);
+        history_->rebuild(colours_.palette());
 }
 
 SnippetRow* SnippetsPanelView::makeRow() {
@@ -181,7 +148,7 @@ void SnippetsPanelView::edit(const Snippet& snippet) {
             closeEditor();
         },
         [this] { closeEditor(); });
-    editorOverlay_ = new CardOverlay(*window(), editor, SnippetEditor::cardWidth, palette_);
+    editorOverlay_ = new CardOverlay(*window(), editor, SnippetEditor::cardWidth, colours_.palette());
 }
 
 void SnippetsPanelView::closeEditor() {

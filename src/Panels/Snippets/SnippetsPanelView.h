@@ -8,10 +8,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "Panels/Kit/PanelColours.h"
 #include "Panels/Snippets/HistorySection.h"
 #include "SessionStore/Snippet.h"
 #include "Views/Kit/CoalescedCall.h"
-#include "Views/Kit/Palette.h"
 
 #include <optional>
 #include <vector>
@@ -39,8 +39,8 @@ public:
                       QWidget* parent = nullptr);
     ~SnippetsPanelView() override;
 
-    // Redraws now instead of on the next turn of the event loop.
-    void syncNow();
+    // Redraws now instead of on the next turn of the event loop; sync() drops the call still waiting.
+    void syncNow() { sync(); }
     // Opens the editor on a copy of `snippet`.
     void edit(const Snippet& snippet);
 
@@ -55,7 +55,6 @@ public:
 
 private:
     void sync();
-    void applyPalette();
     SnippetRow* makeRow();
     void toggleFavorite(const Uuid& id);
     void use(const Uuid& id);
@@ -63,8 +62,7 @@ private:
 
     WindowState& state_;
     AppModel& model_;
-    Palette palette_;
-    bool paletteApplied_ = false;
+    PanelColours colours_;
 
     PanelHeader* header_ = nullptr;
     QLineEdit* filter_ = nullptr;
