@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A user's journeys through the whole application, driven from outside only: keys typed with
 # xdotool on the X server the caller provides (tests/common/with-xvfb), results read from the files
-# typed commands write, the data folder, the processes Ravlen starts and the X window list. Each
-# journey runs with a home folder of its own. Every wait is bounded.
+# typed commands write, the data folder, the processes Ravlen starts, the X window list, the
+# clipboard, the keyring and the records of the loopback servers a journey starts (each ends by
+# itself). Each journey runs with a home folder of its own. Every wait is bounded.
 #   journeys.sh RAVLEN_BINARY JOURNEY [PICTURE_FOLDER]
 # JOURNEY names one of the journey_* functions below without its prefix, with - for _
 # (first-launch runs journey_first_launch). Pictures for the developer go to PICTURE_FOLDER.
@@ -365,6 +366,25 @@ journey_git_panel() {
   stop "$launched"
 }
 
+# Two thirds of the way across the active window: the side panel lies right of it.
+panel_left() {
+  local geometry
+  geometry=$(xdotool getwindowgeometry --shell "$active_window")
+  echo $(($(echo "$geometry" | sed -n 's/^X=//p') + $(echo "$geometry" | sed -n 's/^WIDTH=//p') * 2 / 3))
+}
+
+# Whether the active window shows the accent colour of the host $1.
+accent_shows() {
+  import -window "$active_window" -depth 8 ppm:- 2>/dev/null | "$(dirname "${BASH_SOURCE[0]}")/accent-shows.py" "$1"
+}
+
+# Clicks the active window at the point x y from its top left corner.
+click_in_window() {
+  local geometry
+  geometry=$(xdotool getwindowgeometry --shell "$active_window")
+  xdotool mousemove $(($(echo "$geometry" | sed -n 's/^X=//p') + $1)) $(($(echo "$geometry" | sed -n 's/^Y=//p') + $2)) click 1
+}
+
 # A throw-away sshd on a free port of 127.0.0.1, with its own host keys and the journey's own client
 # key, in $work/sshd; it ends by itself after three minutes. The home's ~/.ssh/config.d/lab names
 # it as "journey-lab" and ~/.ssh/known_hosts holds its key. Its port in $sshd_port.
@@ -438,8 +458,8 @@ start_with_own_home() {
 has_ssh() { [ "$(children "$1" ssh | wc -l)" -eq "$2" ]; }
 
 # 5. SSH: the hosts panel lists the host of the included configuration file; its split button opens
-# a pane on the loopback sshd, which takes the host's accent colour; a changed host key ends the
-# next connection with the classifier's explanation.
+# a pane on the loopback sshd, which takes the host's accent colour; with the host's key changed the
+# next connection ends before logging in, its pane keeping ssh's report of the changed key.
 journey_ssh() {
   start_sshd || { fail "the loopback sshd did not start: $(cat "$work/sshd/sshd.log")"; return; }
   still_settings ', "appearance": "light"'
@@ -482,25 +502,6 @@ journey_ssh() {
   keep_picture ssh-changed-key
   check "ssh said the host key changed" grep -q 'REMOTE HOST IDENTIFICATION HAS CHANGED' "$work/changed-key.txt"
   stop "$launched"
-}
-
-# Two thirds of the way across the active window: the side panel lies right of it.
-panel_left() {
-  local geometry
-  geometry=$(xdotool getwindowgeometry --shell "$active_window")
-  echo $(($(echo "$geometry" | sed -n 's/^X=//p') + $(echo "$geometry" | sed -n 's/^WIDTH=//p') * 2 / 3))
-}
-
-# Whether the active window shows the accent colour of the host $1.
-accent_shows() {
-  import -window "$active_window" -depth 8 ppm:- 2>/dev/null | "$(dirname "${BASH_SOURCE[0]}")/accent-shows.py" "$1"
-}
-
-# Clicks the active window at the point x y from its top left corner.
-click_in_window() {
-  local geometry
-  geometry=$(xdotool getwindowgeometry --shell "$active_window")
-  xdotool mousemove $(($(echo "$geometry" | sed -n 's/^X=//p') + $1)) $(($(echo "$geometry" | sed -n 's/^Y=//p') + $2)) click 1
 }
 
 # 7. The assistant with a local provider: the preview holds the terminal's text with a planted
@@ -626,6 +627,7 @@ journey_settings() {
   check "the new chord duplicates the pane at once" wait_for 200 has_shells "$launched" 2
   stop "$launched"
 
+  # A provider to hold an API key, set up while Ravlen is not running.
   (umask 077 && printf '{"payload": [{"id": "journey-provider", "kind": "openAI", "label": "Journey", "baseURL": "https://api.openai.com", "model": "journey-model"}], "schemaVersion": 1}\n' >"$data/ai-providers.json")
   start -RavlenDataDir "$data" -RavlenFresh YES
   wait_for 300 has_windows 1 || { fail "no window after the relaunch"; return; }

@@ -4,7 +4,7 @@
 # assistant's message. Listens on a free port of 127.0.0.1, written to PORT_FILE once it listens,
 # and ends by itself after LIFETIME seconds.
 #   provider-server.py RECORD ANSWER PORT_FILE LIFETIME
-import json, sys, threading
+import json, os, sys, threading
 from http.server import BaseHTTPRequestHandler, HTTPServer
 
 record, answer, port_file, lifetime = sys.argv[1], sys.argv[2], sys.argv[3], float(sys.argv[4])
@@ -32,8 +32,8 @@ class Provider(BaseHTTPRequestHandler):
 
 server = HTTPServer(("127.0.0.1", 0), Provider)
 threading.Timer(lifetime, server.shutdown).start()
+# Written whole, then renamed, so a reader never sees half a port number.
 with open(port_file + ".part", "w") as out:
     out.write(str(server.server_address[1]))
-import os
 os.rename(port_file + ".part", port_file)
 server.serve_forever()
