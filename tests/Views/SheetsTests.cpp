@@ -230,6 +230,10 @@ TEST(Sheets, TheCommandSheetShowsTheAnalysersVerdictAndAsksForThePhrase) {
         ASSERT_NE(sheet, nullptr);
         EXPECT_EQ(sheet->symbol(), c.symbol);
         EXPECT_EQ(sheet->riskLabel()->text().toStdString(), c.risk);
+        // The value stands whole on one line, not cut off under a narrow wrap.
+        const QLabel& risk = *sheet->riskLabel();
+        EXPECT_GE(risk.width(), risk.fontMetrics().horizontalAdvance(risk.text())) << c.risk;
+        EXPECT_GE(risk.height(), risk.heightForWidth(risk.width())) << c.risk;
         const QList<QLabel*> labels = sheet->findChildren<QLabel*>();
         const auto shows = [&](const QString& text) {
             return std::any_of(labels.begin(), labels.end(), [&](QLabel* l) { return l->text() == text; });

@@ -41,7 +41,9 @@ CommandConfirmSheet::CommandConfirmSheet(CommandConfirmation confirmation, Windo
     const auto fact = [&](int row, const std::string& name, const std::string& value) {
         facts->addWidget(label(name, 12, Tone::secondary), row, 0, Qt::AlignLeft | Qt::AlignTop);
         QLabel* shown = label(value, 12);
-        facts->addWidget(shown, row, 1, Qt::AlignLeft | Qt::AlignTop);
+        // Placed without an alignment, so the value takes the whole column and wraps only where it must.
+        shown->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        facts->addWidget(shown, row, 1);
         return shown;
     };
     fact(0, "Target", confirmation_.targetDescription);
