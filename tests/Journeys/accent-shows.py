@@ -6,6 +6,8 @@
 #   accent-shows.py HOST
 import colorsys, sys
 
+from ppm import read_ppm
+
 host = sys.argv[1].lower().encode()
 digest = 0xcbf29ce484222325
 for byte in host:
@@ -14,17 +16,7 @@ hue = (digest % 2600) / 10 + 80
 base = [round(channel * 255) for channel in colorsys.hls_to_rgb(hue % 360 / 360, 0.40, 0.78)]
 candidates = {tuple(round(channel * (1 - step * 0.05)) for channel in base) for step in range(0, 11)}
 
-data = sys.stdin.buffer.read()
-fields, at = [], 0
-while len(fields) < 4:
-    while data[at:at + 1].isspace():
-        at += 1
-    end = at
-    while not data[end:end + 1].isspace():
-        end += 1
-    fields.append(data[at:end])
-    at = end
-pixels = data[at + 1:]
+_, pixels = read_ppm(sys.stdin.buffer.read())
 seen = {pixels[index:index + 3] for index in range(0, len(pixels) - 2, 3)}
 for colour in seen:
     if any(all(abs(colour[i] - wanted[i]) <= 1 for i in range(3)) for wanted in candidates):

@@ -5,17 +5,9 @@
 #   colour-spots.py X_OFFSET Y_OFFSET RRGGBB...
 import sys
 
-data = sys.stdin.buffer.read()
-fields, at = [], 0
-while len(fields) < 4:
-    while data[at:at + 1].isspace():
-        at += 1
-    end = at
-    while not data[end:end + 1].isspace():
-        end += 1
-    fields.append(data[at:end])
-    at = end
-width, pixels = int(fields[1]), data[at + 1:]
+from ppm import read_ppm
+
+width, pixels = read_ppm(sys.stdin.buffer.read())
 hits = []
 for colour in sys.argv[3:]:
     wanted = bytes.fromhex(colour)
