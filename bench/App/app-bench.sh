@@ -13,6 +13,7 @@
 #   throughput MB/s of `cat` of each engine benchmark input in the pane; beside it, when the benchmark tree
 #              has ravlen-view-e2e, the bare view and the pseudo-terminal alone on the same file; with
 #              RAVLEN_APP_BENCH_LOAD=N all of it again beside N busy processes (a fixed extra load)
+# RAVLEN_APP_BENCH_PARTS names the measures to run (default: launch idle memory throughput).
 # The machine's load is printed first and last: state it with the figures.
 set -euo pipefail
 
@@ -40,13 +41,17 @@ binaries=("$after")
 label() { [ "$1" = "$after" ] && echo after || echo before; }
 
 # A fresh data folder whose panes run `pane.sh` with the given job; the pane writes its marks into $work/marks.
-prepare() { # blink(true|false), job, then any lines of the job's script
-  local blink=$1 job=$2
-  rm -rf "$work/data" "$work/marks"
+# With `gated`, the job waits (at most 60 s) until the benchmark creates $work/go.
+prepare() { # blink(true|false), job, [gated]
+  local blink=$1 job=$2 gate=""
+  [ "${3:-}" = gated ] && gate="i=0; while [ ! -e $work/go ] && [ \$i -lt 6000 ]; do sleep 0.01; i=\$((i + 1)); done"
+  rm -rf "$work/data" "$work/marks" "$work/go"
   mkdir -p "$work/data" "$work/marks"
   cat >"$work/pane.sh" <<EOF
 #!/bin/sh
 marks=$work/marks
+$gate
+stty size >"\$marks/size.\$\$"
 date +%s%N >"\$marks/started.\$\$"
 $job
 date +%s%N >"\$marks/done.\$\$"
@@ -91,111 +96,127 @@ cpuSeconds() { awk -v tick="$(getconf CLK_TCK)" '{ printf "%.3f", ($14 + $15) / 
 rssMiB() { awk '/^VmRSS/ { printf "%.1f", $2 / 1024 }' "/proc/$pid/status"; }
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
+parts=" ${RAVLEN_APP_BENCH_PARTS:-launch idle memory throughput} "
+runs() { [[ $parts == *" $1 "* ]]; }
+
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 
-echo "== launch (ms, median of 5)"
-for run in 1 2 3 4 5; do
+if runs launch; then
+  echo "== launch (ms, median of 5)"
+  for run in 1 2 3 4 5; do
+    for binary in "${binaries[@]}"; do
+      prepare false ":"
+      begin=$(date +%s%N)
+      start "$binary"
+      waitFor 20 mapped || { echo "no window within 20 s" >&2; exit 1; }
+      shown=$(date +%s%N)
+      waitFor 20 atLeast started 1 || { echo "no shell within 20 s" >&2; exit 1; }
+      prompt=$(cat "$work"/marks/started.*)
+      echo "$(label "$binary") $(((shown - begin) / 1000000)) $(((prompt - begin) / 1000000))" >>"$work/launch"
+      stop
+    done
+  done
+  for binary in "${binaries[@]}"; do
+    name=$(label "$binary")
+    printf '%-7s mapped %5s   first shell %5s\n' "$name" \
+      "$(awk -v n="$name" '$1 == n { print $2 }' "$work/launch" | median)" \
+      "$(awk -v n="$name" '$1 == n { print $3 }' "$work/launch" | median)"
+  done
+fi
+
+if runs idle; then
+  echo "== idle cpu (s per 30 s)"
+  for blink in false true; do
+    for binary in "${binaries[@]}"; do
+      prepare "$blink" ":"
+      start "$binary"
+      waitFor 20 atLeast done 1
+      sleep 3 # the first frames, fonts and the first samples settle
+      first=$(cpuSeconds)
+      sleep 30
+      printf '%-7s blink %-5s %s\n' "$(label "$binary")" "$blink" \
+        "$(awk -v a="$first" -v b="$(cpuSeconds)" 'BEGIN { printf "%.3f", b - a }')"
+      stop
+    done
+  done
+fi
+
+if runs memory; then
+  echo "== memory (MiB resident)"
+  lines='i=0; while [ $i -lt 10000 ]; do echo "line $i of the scrollback, long enough to look like real output: 0123456789"; i=$((i + 1)); done'
+  eight=splitRight,splitDown,splitRight,splitDown,splitRight,splitDown,splitRight
   for binary in "${binaries[@]}"; do
     prepare false ":"
-    begin=$(date +%s%N)
-    start "$binary"
-    waitFor 20 mapped || { echo "no window within 20 s" >&2; exit 1; }
-    shown=$(date +%s%N)
-    waitFor 20 atLeast started 1 || { echo "no shell within 20 s" >&2; exit 1; }
-    prompt=$(cat "$work"/marks/started.*)
-    echo "$(label "$binary") $(((shown - begin) / 1000000)) $(((prompt - begin) / 1000000))" >>"$work/launch"
-    stop
-  done
-done
-for binary in "${binaries[@]}"; do
-  name=$(label "$binary")
-  printf '%-7s mapped %5s   first shell %5s\n' "$name" \
-    "$(awk -v n="$name" '$1 == n { print $2 }' "$work/launch" | median)" \
-    "$(awk -v n="$name" '$1 == n { print $3 }' "$work/launch" | median)"
-done
-
-echo "== idle cpu (s per 30 s)"
-for blink in false true; do
-  for binary in "${binaries[@]}"; do
-    prepare "$blink" ":"
     start "$binary"
     waitFor 20 atLeast done 1
-    sleep 3 # the first frames, fonts and the first samples settle
-    first=$(cpuSeconds)
-    sleep 30
-    printf '%-7s blink %-5s %s\n' "$(label "$binary")" "$blink" \
-      "$(awk -v a="$first" -v b="$(cpuSeconds)" 'BEGIN { printf "%.3f", b - a }')"
+    sleep 3
+    idle=$(rssMiB)
     stop
+    prepare false "$lines"
+    start "$binary"
+    waitFor 60 atLeast done 1
+    sleep 3
+    one=$(rssMiB)
+    stop
+    prepare false "$lines"
+    start "$binary" -RavlenPerform "$eight"
+    waitFor 120 atLeast done 8 || echo "only $(marks done) panes finished" >&2
+    sleep 3
+    all=$(rssMiB)
+    stop
+    printf '%-7s idle %6s   1 pane 10k lines %6s   8 panes 10k lines %6s   per extra pane %5s\n' \
+      "$(label "$binary")" "$idle" "$one" "$all" "$(awk -v a="$all" -v b="$one" 'BEGIN { printf "%.1f", (a - b) / 7 }')"
   done
-done
-
-echo "== memory (MiB resident)"
-lines='i=0; while [ $i -lt 10000 ]; do echo "line $i of the scrollback, long enough to look like real output: 0123456789"; i=$((i + 1)); done'
-eight=splitRight,splitDown,splitRight,splitDown,splitRight,splitDown,splitRight
-for binary in "${binaries[@]}"; do
-  prepare false ":"
-  start "$binary"
-  waitFor 20 atLeast done 1
-  sleep 3
-  idle=$(rssMiB)
-  stop
-  prepare false "$lines"
-  start "$binary"
-  waitFor 60 atLeast done 1
-  sleep 3
-  one=$(rssMiB)
-  stop
-  prepare false "$lines"
-  start "$binary" -RavlenPerform "$eight"
-  waitFor 120 atLeast done 8 || echo "only $(marks done) panes finished" >&2
-  sleep 3
-  all=$(rssMiB)
-  stop
-  printf '%-7s idle %6s   1 pane 10k lines %6s   8 panes 10k lines %6s   per extra pane %5s\n' \
-    "$(label "$binary")" "$idle" "$one" "$all" "$(awk -v a="$all" -v b="$one" 'BEGIN { printf "%.1f", (a - b) / 7 }')"
-done
+fi
 
 throughputRun() {
-  printf '%-8s %-7s %8s %10s %10s\n' input build app "bare view" "pty alone"
+  printf '%-8s %-7s %8s %10s %10s %8s\n' input build app "bare view" "pty alone" grid
   for kind in ascii sgr unicode cursor; do
     file=$work/input-$kind
     cat "$file" >/dev/null # into the page cache
     bytes=$(stat -c %s "$file")
     for binary in "${binaries[@]}"; do
-      prepare false "cat $file"
+      # The output starts once the window is shown and settled, as the bare view's does.
+      prepare false "cat $file" gated
       start "$binary"
+      waitFor 20 mapped || { echo "no window within 20 s" >&2; exit 1; }
+      sleep 1
+      touch "$work/go"
       waitFor 120 atLeast done 1
+      size=$(cat "$work"/marks/size.* | awk '{ print $2 "x" $1 }')
       began=$(cat "$work"/marks/started.*)
       ended=$(cat "$work"/marks/done.*)
       stop
       app=$(awk -v b="$bytes" -v ns=$((ended - began)) 'BEGIN { printf "%.1f", b / 1e6 / (ns / 1e9) }')
-      view=$("$e2e" run "$file" | awk '$1 == "MB/s" { print $2 }')
-      alone=$("$e2e" run --discard "$file" | awk '$1 == "MB/s" { print $2 }')
-      printf '%-8s %-7s %8s %10s %10s\n' "$kind" "$(label "$binary")" "$app" "$view" "$alone"
+      view=$("$e2e" run --size "$size" "$file" | awk '$1 == "MB/s" { print $2 }')
+      alone=$("$e2e" run --size "$size" --discard "$file" | awk '$1 == "MB/s" { print $2 }')
+      printf '%-8s %-7s %8s %10s %10s %8s\n' "$kind" "$(label "$binary")" "$app" "$view" "$alone" "$size"
     done
   done
 }
 
-echo "== throughput (MB/s, 32 MiB of each input)"
-if [ -x "$e2e" ]; then
-  for kind in ascii sgr unicode cursor; do
-    "$e2e" generate "$kind" "$work/input-$kind" 32
-  done
-  throughputRun
-  # RAVLEN_APP_BENCH_LOAD=N: once more beside N busy processes, a fixed load on top of whatever else runs.
-  load=${RAVLEN_APP_BENCH_LOAD:-0}
-  if [ "$load" -gt 0 ]; then
-    for _ in $(seq "$load"); do
-      sh -c 'while :; do :; done' &
-      busy+=($!)
+if runs throughput; then
+  echo "== throughput (MB/s, 32 MiB of each input)"
+  if [ -x "$e2e" ]; then
+    for kind in ascii sgr unicode cursor; do
+      "$e2e" generate "$kind" "$work/input-$kind" 32
     done
-    echo "== throughput beside $load busy processes (load now $(cut -d' ' -f1 /proc/loadavg))"
     throughputRun
-    kill "${busy[@]}"
-    busy=()
+    # RAVLEN_APP_BENCH_LOAD=N: once more beside N busy processes, a fixed load on top of whatever else runs.
+    load=${RAVLEN_APP_BENCH_LOAD:-0}
+    if [ "$load" -gt 0 ]; then
+      for _ in $(seq "$load"); do
+        sh -c 'while :; do :; done' &
+        busy+=($!)
+      done
+      echo "== throughput beside $load busy processes (load now $(cut -d' ' -f1 /proc/loadavg))"
+      throughputRun
+      kill "${busy[@]}"
+      busy=()
+    fi
+  else
+    echo "no $e2e: build the benchmark tree (cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DRAVLEN_BENCH=ON -DRAVLEN_TESTS=OFF; ninja -C build/bench ravlen-view-e2e)"
   fi
-else
-  echo "no $e2e: build the benchmark tree (cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DRAVLEN_BENCH=ON -DRAVLEN_TESTS=OFF; ninja -C build/bench ravlen-view-e2e)"
 fi
 
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -75,6 +75,7 @@ TerminalSession::~TerminalSession() {
     if (view_)
         view_->setReportReceiver(nullptr);
     process_.reset(); // no callback of the process runs after this
+    parser_.reset();  // nor any step of the parse thread
     delete view_.data();
 }
 
@@ -112,17 +113,26 @@ void TerminalSession::start() {
     const PTYLaunchConfiguration configuration = LaunchPlanner::plan(
         request_, initialDirectory_, columns_, rows_, appVersion_, processEnvironment(), extraEnvironment_);
 
-    // Output goes straight from the I/O thread into the engine; the GUI thread only sees it drawn.
-    auto output = [terminal = terminal_, activity = activity_,
+    // Output goes from the I/O thread to the session's parse thread and into the engine; the GUI thread only
+    // sees it drawn. The callbacks hold the parse thread weakly: the session alone owns it.
+    if (!parser_)
+        parser_ = std::make_shared<vt::ParseThread>(terminal_);
+    auto output = [parserRef = std::weak_ptr(parser_), activity = activity_,
                    scheduler = scheduler_](std::string_view bytes) {
-        terminal->feed(bytes);
+        if (const auto parser = parserRef.lock())
+            parser->push(bytes);
         activity->record(bytes.size(), scheduler->now());
     };
-    // The exit is handed to the GUI thread tagged with the process it belongs to: a report that was on its
-    // way when a restart replaced the process must not end the new one.
-    auto exit = [this](PTYExitStatus status, std::uint64_t identity) {
-        QMetaObject::invokeMethod(
-            this, [this, status, identity] { processDidExit(status, identity); }, Qt::QueuedConnection);
+    // The exit is handed to the GUI thread, once the output before it is parsed, tagged with the process it
+    // belongs to: a report that was on its way when a restart replaced the process must not end the new one.
+    auto exit = [this, parserRef = std::weak_ptr(parser_)](PTYExitStatus status, std::uint64_t identity) {
+        const auto parser = parserRef.lock();
+        if (!parser)
+            return;
+        parser->then([this, status, identity] {
+            QMetaObject::invokeMethod(
+                this, [this, status, identity] { processDidExit(status, identity); }, Qt::QueuedConnection);
+        });
     };
     auto spawned = PTYProcess::spawn(configuration, std::move(output), std::move(exit));
     if (!spawned) {
@@ -277,6 +287,9 @@ void TerminalSession::typeText(std::string_view text) {
 }
 
 void TerminalSession::feedLocalText(std::string_view text) {
+    // After the output of a process that has ended or been replaced, never inside it.
+    if (parser_)
+        parser_->waitUntilParsed();
     terminal_->feed(text);
 }
 

@@ -14,6 +14,7 @@
 #include "TerminalCore/ObservedFields.h"
 #include "TerminalCore/Scheduler.h"
 #include "TerminalCore/SessionStatus.h"
+#include "TerminalEngine/ParseThread.h"
 #include "TerminalEngine/Reports.h"
 #include "TerminalEngine/Terminal.h"
 
@@ -235,6 +236,9 @@ private:
     bool directoryWasReported_ = false;
     std::optional<CPUSample> lastCPUSample_;
     std::string appVersion_;
+    // Parses the process's output; made on the first start and kept across restarts, so output stays in
+    // order.
+    std::shared_ptr<vt::ParseThread> parser_;
     // Declared last: released first, so no output or exit callback runs once the rest is gone.
     std::shared_ptr<PTYProcess> process_;
 };

@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
 #include <thread>
 
 namespace ravlen {
@@ -141,6 +142,41 @@ TEST(TerminalSession, RestartStartsInTheReportedDirectoryAndIgnoresTheOldExit) {
     EXPECT_TRUE(shell.exits.empty());
     EXPECT_EQ(shell.session.status(), SessionStatus::running(newPid));
     EXPECT_FALSE(contains(shell.session.bufferText(), "[process exited"));
+}
+
+// Output is parsed on a thread of its own, behind the reader: what the session writes itself must still land
+// after all of a program's output, however much of it was waiting to be parsed.
+TEST(TerminalSession, TheExitLineAndTheRestartSeparatorFollowAllOfTheProgramsOutput) {
+    ShellSession shell(LaunchRequest::program("/bin/sh", {"-c", "yes output-line | head -n 300000; exit 4"}));
+    shell.session.start();
+    ASSERT_TRUE(waitUntil([&] { return shell.exits.size() == 1; }, 30s));
+    EXPECT_TRUE(shell.waitForText("output-line\n\n[process exited with code 4]"))
+        << shell.session.bufferText();
+
+    // A program that never stops writing, replaced while its output waits to be parsed: the engine is held
+    // for a moment, so the parser falls behind and the reader waits with the queue full.
+    shell.session.setRequest(LaunchRequest::program("/usr/bin/yes", {"old-output"}));
+    shell.session.restart();
+    ASSERT_TRUE(shell.waitForText("old-output\nold-output"));
+    std::atomic<bool> holding{false};
+    std::thread holder([&] {
+        auto access = shell.session.terminal()->lock();
+        holding = true;
+        std::this_thread::sleep_for(300ms);
+    });
+    ASSERT_TRUE(waitUntil([&] { return holding.load(); }));
+    std::this_thread::sleep_for(100ms);
+    shell.session.setRequest(LaunchRequest::program("/bin/sh", {"-c", "echo fresh; exec sleep 30"}));
+    shell.session.restart();
+    holder.join();
+    const std::string separator =
+        "[new process started \xE2\x80\x94 earlier output above belongs to the previous one]";
+    ASSERT_TRUE(shell.waitForText("fresh")) << shell.session.bufferText();
+    const std::string text = shell.session.bufferText();
+    const std::size_t last = text.rfind(separator);
+    ASSERT_NE(last, std::string::npos) << text;
+    EXPECT_FALSE(contains(text.substr(last), "old-output")) << text.substr(last);
+    shell.session.terminate();
 }
 
 TEST(TerminalSession, RestartOfAnEndedSessionAndStartWhileRunningChangeWhatTheyShould) {

@@ -16,6 +16,8 @@ std::unique_ptr<PtyChild> PtyChild::start(const std::vector<std::string>& argv,
                                           const std::vector<std::string>& env, int columns, int rows,
                                           std::shared_ptr<vt::Terminal> terminal) {
     std::unique_ptr<PtyChild> child(new PtyChild);
+    if (terminal)
+        child->parser_ = std::make_unique<vt::ParseThread>(terminal);
     child->terminal_ = std::move(terminal);
     int wake[2];
     if (pipe2(wake, O_CLOEXEC) != 0)
@@ -88,11 +90,15 @@ void PtyChild::readLoop() {
             if (count <= 0) {
                 if (count < 0 && errno == EINTR)
                     continue;
-                outputEnded_ = true; // EIO: the child side closed
+                // EIO: the child side closed.
+                if (parser_)
+                    parser_->then([this] { outputEnded_ = true; });
+                else
+                    outputEnded_ = true;
                 return;
             }
-            if (terminal_)
-                terminal_->feed(std::string_view(buffer, static_cast<std::size_t>(count)));
+            if (parser_)
+                parser_->push(std::string_view(buffer, static_cast<std::size_t>(count)));
             bytesRead_ += static_cast<std::uint64_t>(count);
         }
     }

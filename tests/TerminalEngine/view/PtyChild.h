@@ -1,7 +1,8 @@
 #pragma once
-// A program on a real pseudo-terminal for the view's tests: a reader thread feeds its output into the
-// engine (as the session's I/O thread will), and the view's input is written back to it.
+// A program on a real pseudo-terminal for the view's tests: a reader thread hands its output to a parse
+// thread that feeds the engine (as the session does), and the view's input is written back to it.
 
+#include "TerminalEngine/ParseThread.h"
 #include "TerminalEngine/Terminal.h"
 
 #include <sys/types.h>
@@ -30,7 +31,7 @@ public:
     // True once the child has exited and been reaped (checks without waiting).
     bool exited();
     int exitStatus() const { return status_; }
-    // True once the reader has seen the end of the output (the child side closed).
+    // True once the reader has seen the end of the output (the child side closed) and all of it is parsed.
     bool outputEnded() const { return outputEnded_; }
     // Output bytes fed to the engine so far.
     std::uint64_t bytesRead() const { return bytesRead_; }
@@ -46,6 +47,7 @@ private:
     int status_ = 0;
     bool reaped_ = false;
     std::shared_ptr<vt::Terminal> terminal_;
+    std::unique_ptr<vt::ParseThread> parser_;
     std::atomic<bool> outputEnded_{false};
     std::atomic<std::uint64_t> bytesRead_{0};
     std::thread reader_;
