@@ -2,7 +2,7 @@
 // The terminal engine's public face: a thread-safe terminal that parses program output into a cell
 // grid with scrollback, and everything a view, a session, search and export read from it.
 //
-// Threads: feed() runs on the pseudo-terminal's I/O thread and parses under the engine lock. Every
+// Threads: feed() runs on the pane's parse thread (see ParseThread.h) and parses under the engine lock. Every
 // other operation belongs to the GUI thread; lock() gives a TerminalAccess that holds the lock for
 // as long as it lives (keep it short: one paint, one search step).
 
