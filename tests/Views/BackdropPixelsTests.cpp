@@ -60,7 +60,7 @@ TEST(BackdropPixels, TintAtItsOpacityAndNoGlowForHighContrast) {
     backdrop.setSettings(settings);
     backdrop.setThemePalette(palette);
     backdrop.resize(400, 300);
-    EXPECT_FALSE(backdrop.glow()->isVisibleTo(&backdrop));
+    EXPECT_FALSE(backdrop.glowShown());
     // An opaque window (no compositor) shows the chrome colour with the tint over it; high contrast is
     // never tinted, so both are the chrome background.
     EXPECT_TRUE(near(pixel(backdrop, QPoint(40, 0)), palette.chromeBackground()));

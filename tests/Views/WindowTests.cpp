@@ -6,10 +6,12 @@
 #include "TerminalCore/UserInputScope.h"
 #include "TerminalEngine/view/TerminalView.h"
 #include "Views/Kit/IconButton.h"
+#include "Views/Panes/PaneRingView.h"
 #include "Views/Window/WindowButtons.h"
 #include "common/SessionTestSupport.h"
 #include "common/WaitUntil.h"
 
+#include <QPaintEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -111,18 +113,27 @@ TEST(WorkspaceWindow, AnIdleWindowRepaintsNothingOnTheTick) {
     EXPECT_TRUE(waitUntil([&] { return counter.paints > 0; }));
 }
 
-// Counts the paint events of the widgets that hold a terminal view: its container and the pane's card.
-class HolderPaintCounter : public QObject {
+// Counts the paint events of the widgets of a terminal view's window but the view and its scroll bar: the
+// card and container that hold it, the window's backdrop behind it and the chrome around it. The pane's
+// ring, which lies over the terminal's edge, is counted apart when it paints only within its band.
+class BehindPaintCounter : public QObject {
 public:
-    explicit HolderPaintCounter(QWidget& view) : view_(view) { qApp->installEventFilter(this); }
+    explicit BehindPaintCounter(QWidget& view) : view_(view) { qApp->installEventFilter(this); }
     int paints = 0;
+    int ringPaints = 0;
     QStringList painted;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (event->type() == QEvent::Paint && widget != nullptr && widget != &view_ &&
-            widget != view_.window() && widget->isAncestorOf(&view_)) {
+            !view_.isAncestorOf(widget) && widget->window() == view_.window()) {
+            const QRegion region = static_cast<QPaintEvent*>(event)->region();
+            if (qobject_cast<PaneRingView*>(widget) && region.subtracted(widget->mask()).isEmpty() &&
+                !region.contains(widget->rect().center())) {
+                ++ringPaints;
+                return false;
+            }
             ++paints;
             painted << QString::fromLatin1(widget->metaObject()->className());
         }
@@ -133,21 +144,21 @@ private:
     QWidget& view_;
 };
 
-// A terminal's output repaints the terminal, not the rounded card it sits in: inside its corners the
-// view is opaque, so Qt draws nothing behind it on each frame.
-TEST(WorkspaceWindow, OutputDoesNotRepaintTheCardBehindTheTerminal) {
+// A terminal's output repaints the terminal, not the rounded card it sits in nor the window's backdrop:
+// inside its corners the view is opaque, so Qt draws nothing behind it on each frame.
+TEST(WorkspaceWindow, OutputRepaintsNothingBehindTheTerminal) {
     WindowFixture fixture;
     WindowState& state = fixture.open();
     TerminalSession& session = *fixture.model->panes().session(testing::firstPane(state));
     TerminalView& view = *session.view();
     ASSERT_FALSE(view.clipShape().isEmpty()) << "the pane has rounded corners";
-    HolderPaintCounter settling(view);
+    BehindPaintCounter settling(view);
     ASSERT_TRUE(waitUntil([&] {
         const int before = settling.paints;
         test::runFor(std::chrono::milliseconds(150));
         return settling.paints == before;
     }));
-    HolderPaintCounter counter(view);
+    BehindPaintCounter counter(view);
     // Straight into the engine, so no process, title or duration changes with it.
     const int framesBefore = view.framesPainted();
     for (int line = 0; line < 200; ++line)

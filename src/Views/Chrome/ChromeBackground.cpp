@@ -9,7 +9,10 @@ namespace ravlen {
 ChromeBackground::ChromeBackground(QWidget* parent) : ChromeWidget(parent) {
     setAttribute(Qt::WA_NoSystemBackground);
     glow_ = new AmbientGradient(this);
-    syncGlow();
+    connect(glow_, &AmbientGradient::centreChanged, this, [this] {
+        if (glowShown())
+            update();
+    });
 }
 
 void ChromeBackground::setSettings(const AppSettings& settings) {
@@ -17,12 +20,11 @@ void ChromeBackground::setSettings(const AppSettings& settings) {
         return;
     }
     settings_ = settings;
-    syncGlow();
     update();
 }
 
 void ChromeBackground::setPhase(int phase) {
-    glow_->setPhase(phase);
+    glow_->setPhase(phase, chrome().motion.reduced);
 }
 
 void ChromeBackground::setWindowTranslucent(bool translucent) {
@@ -31,21 +33,6 @@ void ChromeBackground::setWindowTranslucent(bool translucent) {
     }
     windowTranslucent_ = translucent;
     update();
-}
-
-void ChromeBackground::chromeChanged() {
-    glow_->setThemePalette(themePalette());
-    glow_->setChrome(chrome());
-    syncGlow();
-    update();
-}
-
-void ChromeBackground::syncGlow() {
-    glow_->setVisible(layers().glow);
-}
-
-void ChromeBackground::resizeEvent(QResizeEvent*) {
-    glow_->setGeometry(rect());
 }
 
 void ChromeBackground::paintEvent(QPaintEvent*) {
@@ -61,6 +48,9 @@ void ChromeBackground::paintEvent(QPaintEvent*) {
     }
     painter.fillRect(rect(), toQColor(theme.tintedChrome(themePalette().accentColor, Backdrop::tintAmount),
                                       backdrop.tintOpacity));
+    if (backdrop.glow) {
+        glow_->paint(painter, rect(), themePalette());
+    }
 }
 
 } // namespace ravlen

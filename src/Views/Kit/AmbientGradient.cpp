@@ -1,5 +1,7 @@
 #include "Views/Kit/AmbientGradient.h"
 
+#include "Views/Kit/Motion.h"
+
 #include <QPainter>
 #include <QRadialGradient>
 #include <QVariantAnimation>
@@ -30,29 +32,26 @@ double strength(const TerminalTheme& theme) {
 
 } // namespace AmbientGlow
 
-AmbientGradient::AmbientGradient(QWidget* parent) : ChromeWidget(parent), centre_(AmbientGlow::anchor(0)) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_NoSystemBackground);
-    setFocusPolicy(Qt::NoFocus);
+AmbientGradient::AmbientGradient(QObject* parent) : QObject(parent), centre_(AmbientGlow::anchor(0)) {
     animation_ = new QVariantAnimation(this);
     animation_->setEasingCurve(QEasingCurve::InOutQuad);
     animation_->setDuration(static_cast<int>(MotionSpec::ambientDuration * 1000));
     connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         centre_ = value.toPointF();
-        update();
+        emit centreChanged();
     });
 }
 
-void AmbientGradient::setPhase(int phase) {
+void AmbientGradient::setPhase(int phase, bool reducedMotion) {
     if (phase == phase_) {
         return;
     }
     phase_ = phase;
     const QPointF target = AmbientGlow::anchor(phase);
     animation_->stop();
-    if (chrome().motion.reduced) {
+    if (reducedMotion) {
         centre_ = target;
-        update();
+        emit centreChanged();
         return;
     }
     animation_->setStartValue(centre_);
@@ -60,15 +59,14 @@ void AmbientGradient::setPhase(int phase) {
     animation_->start();
 }
 
-void AmbientGradient::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    const double strength = AmbientGlow::strength(themePalette().theme);
-    const QPointF centre(centre_.x() * width(), centre_.y() * height());
-    QRadialGradient gradient(centre, AmbientGlow::endRadius(width()));
-    gradient.setColorAt(0, themePalette().accent(strength));
-    gradient.setColorAt(0.5, themePalette().accent(0.3 * strength));
-    gradient.setColorAt(1, themePalette().accent(0));
-    painter.fillRect(rect(), gradient);
+void AmbientGradient::paint(QPainter& painter, const QRect& area, const Palette& palette) const {
+    const double strength = AmbientGlow::strength(palette.theme);
+    const QPointF centre(area.x() + centre_.x() * area.width(), area.y() + centre_.y() * area.height());
+    QRadialGradient gradient(centre, AmbientGlow::endRadius(area.width()));
+    gradient.setColorAt(0, palette.accent(strength));
+    gradient.setColorAt(0.5, palette.accent(0.3 * strength));
+    gradient.setColorAt(1, palette.accent(0));
+    painter.fillRect(area, gradient);
 }
 
 } // namespace ravlen

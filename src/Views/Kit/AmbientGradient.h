@@ -1,11 +1,17 @@
 #pragma once
 // The slow accent glow behind the chrome. It moves to the next of four anchors whenever the phase
 // grows (tab switches, focus moves, finished commands), so the window feels alive without distracting.
+//
+// Not a widget: the window's backdrop draws it as part of its own painting. A widget of its own would
+// lie beside the window's content, and Qt would repaint it under every frame a terminal draws.
 
-#include "Views/Kit/ChromeWidget.h"
+#include "Views/Kit/Palette.h"
 
+#include <QObject>
 #include <QPointF>
 
+class QPainter;
+class QRect;
 class QVariantAnimation;
 
 namespace ravlen {
@@ -19,19 +25,23 @@ double endRadius(double width);
 double strength(const TerminalTheme& theme);
 } // namespace AmbientGlow
 
-class AmbientGradient : public ChromeWidget {
+class AmbientGradient : public QObject {
     Q_OBJECT
 
 public:
-    explicit AmbientGradient(QWidget* parent = nullptr);
+    explicit AmbientGradient(QObject* parent = nullptr);
 
     int phase() const { return phase_; }
-    void setPhase(int phase);
+    // Moves the glow to the phase's anchor: gliding there, or at once with reduced motion.
+    void setPhase(int phase, bool reducedMotion);
     // The centre being drawn now, in unit coordinates.
     QPointF currentCentre() const { return centre_; }
+    // Draws the glow over `area` in the palette's accent.
+    void paint(QPainter& painter, const QRect& area, const Palette& palette) const;
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
+signals:
+    // The centre moved: whoever draws the glow repaints.
+    void centreChanged();
 
 private:
     int phase_ = 0;

@@ -5,6 +5,9 @@
 #include <QPainter>
 #include <QVariantAnimation>
 
+#include <algorithm>
+#include <cmath>
+
 namespace ravlen {
 
 PaneRingView::PaneRingView(QWidget* parent) : QWidget(parent) {
@@ -29,6 +32,7 @@ bool PaneRingView::isAnimating() const {
 void PaneRingView::setRadius(double radius) {
     if (radius != radius_) {
         radius_ = radius;
+        updateMask();
         update();
     }
 }
@@ -44,15 +48,37 @@ void PaneRingView::setStyle(const PaneRingStyle& style, const MotionCurve& curve
     const PaneRingStyle current = drawn();
     animation_->stop();
     target_ = style;
+    from_ = current;
+    updateMask();
     if (!styled_ || !animated || curve.durationMs <= 0) {
         styled_ = true;
         progress_ = 1;
         update();
         return;
     }
-    from_ = current;
     progress_ = 0;
     Animations::run(*animation_, 0.0, 1.0, curve);
+}
+
+void PaneRingView::resizeEvent(QResizeEvent*) {
+    updateMask();
+}
+
+void PaneRingView::updateMask() {
+    // The line's width while it eases, and a pixel for its smoothed edge; at the corners the curve
+    // bends in as far as the radius.
+    const int band = static_cast<int>(std::ceil(std::max(from_.lineWidth, target_.lineWidth))) + 1;
+    const int corner = static_cast<int>(std::ceil(radius_)) + band;
+    const QRect all = rect();
+    QRegion mask = QRegion(all).subtracted(QRegion(all.adjusted(band, band, -band, -band)));
+    for (const QRect& square :
+         {QRect(all.topLeft(), QSize(corner, corner)),
+          QRect(QPoint(all.right() - corner + 1, all.top()), QSize(corner, corner)),
+          QRect(QPoint(all.left(), all.bottom() - corner + 1), QSize(corner, corner)),
+          QRect(QPoint(all.right() - corner + 1, all.bottom() - corner + 1), QSize(corner, corner))}) {
+        mask += square;
+    }
+    setMask(mask);
 }
 
 void PaneRingView::paintEvent(QPaintEvent*) {

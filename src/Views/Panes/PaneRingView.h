@@ -1,6 +1,7 @@
 #pragma once
 // The ring painted over a pane's card, inside its rounded edge; it takes no pointer input. A change of
-// style eases from the old ring to the new one.
+// style eases from the old ring to the new one. Its mask is the band along the edge that the ring can
+// touch, so a terminal drawing below it repaints the ring only where the two meet.
 
 #include "Views/Kit/Motion.h"
 #include "Views/Panes/PaneRing.h"
@@ -25,9 +26,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     PaneRingStyle drawn() const;
+    void updateMask();
 
     PaneRingStyle from_;
     PaneRingStyle target_;

@@ -51,7 +51,7 @@ WindowRootView::WindowRootView(WindowState& state, AppModel& model, QWidget* par
     peek->installEventFilter(this);
     peekStrip_ = peek;
     banners_ = std::make_unique<BannerStack>(*this, state, model);
-    canvas_ = new QWidget(this);
+    canvas_ = new QWidget(backdrop_);
     inspectorCard_ = new InspectorCard(this);
     inspectorCard_->hide();
     paletteOverlay_ = new PaletteOverlay(this);
@@ -128,7 +128,8 @@ void WindowRootView::setSidebar(QWidget* sidebar) {
 }
 
 void WindowRootView::setCanvas(QWidget* canvas) {
-    adopt(canvas_, canvas, this);
+    // Inside the backdrop, which covers the root view exactly: see ChromeBackground.h.
+    adopt(canvas_, canvas, backdrop_);
     syncNow();
 }
 
