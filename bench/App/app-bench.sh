@@ -6,12 +6,14 @@
 #
 # RAVLEN defaults to build/bench/src/App/ravlen. With OTHER_RAVLEN (another build, e.g. of main) every
 # measure runs for both, one right after the other, so the two see the same machine load. Prints:
-#   launch     start to window mapped, and to the first pane's shell started (median of 5)
+#   launch     start to window mapped, and to the first pane's shell started (median of 5), fresh and
+#              restoring a last session of three tabs
 #   idle cpu   CPU seconds the process used over 30 s of an idle one-pane window, blink off and on
 #   memory     resident MiB idle with one pane, after 10,000 lines in one pane, and after 10,000 lines in
 #              each of eight panes (with the per-pane cost beyond the one-pane window)
-#   throughput MB/s of `cat` of each engine benchmark input in the pane; beside it, when the benchmark tree
-#              has ravlen-view-e2e, the bare view and the pseudo-terminal alone on the same file; with
+#   throughput MB/s of `cat` of each engine benchmark input in the pane, started once the window is shown;
+#              beside it, when the benchmark tree has ravlen-view-e2e, the bare view and the pseudo-terminal
+#              alone on the same file and grid (median of RAVLEN_APP_BENCH_REPEAT runs, default 5); with
 #              RAVLEN_APP_BENCH_LOAD=N all of it again beside N busy processes (a fixed extra load)
 # RAVLEN_APP_BENCH_PARTS names the measures to run (default: launch idle memory throughput).
 # The machine's load is printed first and last: state it with the figures.
@@ -64,10 +66,10 @@ EOF
 EOF
 }
 
-start() { # binary, extra arguments
+start() { # binary, extra arguments; with fresh=NO the last session is restored
   local binary=$1
   shift
-  "$binary" -RavlenDataDir "$work/data" -RavlenFresh YES "$@" >/dev/null 2>&1 &
+  "$binary" -RavlenDataDir "$work/data" -RavlenFresh "${fresh:-YES}" "$@" >/dev/null 2>&1 &
   pid=$!
 }
 
@@ -116,11 +118,40 @@ if runs launch; then
       stop
     done
   done
+  # Restoring a last session of three tabs: seeded once per build (the autosave writes it), then copied
+  # into every measured run, since a run may rewrite it.
   for binary in "${binaries[@]}"; do
-    name=$(label "$binary")
-    printf '%-7s mapped %5s   first shell %5s\n' "$name" \
-      "$(awk -v n="$name" '$1 == n { print $2 }' "$work/launch" | median)" \
-      "$(awk -v n="$name" '$1 == n { print $3 }' "$work/launch" | median)"
+    prepare false ":"
+    sed -i 's/"restoreWorkspaceOnLaunch": false/"restoreWorkspaceOnLaunch": true/' "$work/data/settings.json"
+    fresh=NO start "$binary" -RavlenPerform newTab,newTab
+    waitFor 20 atLeast started 3 || { echo "the seeding run did not open three tabs" >&2; exit 1; }
+    waitFor 20 test -s "$work/data/last-session.json" || { echo "no last session saved" >&2; exit 1; }
+    sleep 2 # the autosave after the last tab
+    stop
+    rm -rf "$work/seed-$(label "$binary")"
+    cp -r "$work/data" "$work/seed-$(label "$binary")"
+  done
+  for run in 1 2 3 4 5; do
+    for binary in "${binaries[@]}"; do
+      rm -rf "$work/data" "$work/marks"
+      cp -r "$work/seed-$(label "$binary")" "$work/data"
+      mkdir -p "$work/marks"
+      begin=$(date +%s%N)
+      fresh=NO start "$binary"
+      waitFor 20 mapped || { echo "no restored window within 20 s" >&2; exit 1; }
+      shown=$(date +%s%N)
+      waitFor 20 atLeast started 1 || { echo "no restored shell within 20 s" >&2; exit 1; }
+      prompt=$(ls "$work"/marks/started.* | head -1 | xargs cat)
+      echo "$(label "$binary")-restored $(((shown - begin) / 1000000)) $(((prompt - begin) / 1000000))" >>"$work/launch"
+      stop
+    done
+  done
+  for binary in "${binaries[@]}"; do
+    for name in "$(label "$binary")" "$(label "$binary")-restored"; do
+      printf '%-16s mapped %5s   first shell %5s\n' "$name" \
+        "$(awk -v n="$name" '$1 == n { print $2 }' "$work/launch" | median)" \
+        "$(awk -v n="$name" '$1 == n { print $3 }' "$work/launch" | median)"
+    done
   done
 fi
 
@@ -169,28 +200,47 @@ if runs memory; then
   done
 fi
 
+# One throughput figure in MB/s: the app, the bare view or the pseudo-terminal alone on one input.
+appRate() { # binary, input file
+  local binary=$1 file=$2 began ended
+  # The output starts once the window is shown and settled, as the bare view's does.
+  prepare false "cat $file" gated
+  start "$binary"
+  waitFor 20 mapped || { echo "no window within 20 s" >&2; exit 1; }
+  sleep 1
+  touch "$work/go"
+  waitFor 120 atLeast done 1
+  cat "$work"/marks/size.* | awk '{ print $2 "x" $1 }' >"$work/grid" # the pane's columns x rows
+  began=$(cat "$work"/marks/started.*)
+  ended=$(cat "$work"/marks/done.*)
+  stop
+  awk -v b="$(stat -c %s "$file")" -v ns=$((ended - began)) 'BEGIN { printf "%.1f\n", b / 1e6 / (ns / 1e9) }'
+}
+e2eRate() { # size, input file, [--discard]
+  "$e2e" run --size "$1" ${3:-} "$2" | awk '$1 == "MB/s" { print $2 }'
+}
+
+# Each figure is the median of RAVLEN_APP_BENCH_REPEAT runs (default 5), the three kinds of run taking
+# turns so that all of them see the same moments of the machine's load.
 throughputRun() {
-  printf '%-8s %-7s %8s %10s %10s %8s\n' input build app "bare view" "pty alone" grid
+  local repeat=${RAVLEN_APP_BENCH_REPEAT:-5}
+  printf '%-8s %-7s %8s %10s %10s %8s %9s %9s\n' input build app "bare view" "pty alone" grid "app/pty" "app/view"
   for kind in ascii sgr unicode cursor; do
     file=$work/input-$kind
     cat "$file" >/dev/null # into the page cache
-    bytes=$(stat -c %s "$file")
     for binary in "${binaries[@]}"; do
-      # The output starts once the window is shown and settled, as the bare view's does.
-      prepare false "cat $file" gated
-      start "$binary"
-      waitFor 20 mapped || { echo "no window within 20 s" >&2; exit 1; }
-      sleep 1
-      touch "$work/go"
-      waitFor 120 atLeast done 1
-      size=$(cat "$work"/marks/size.* | awk '{ print $2 "x" $1 }')
-      began=$(cat "$work"/marks/started.*)
-      ended=$(cat "$work"/marks/done.*)
-      stop
-      app=$(awk -v b="$bytes" -v ns=$((ended - began)) 'BEGIN { printf "%.1f", b / 1e6 / (ns / 1e9) }')
-      view=$("$e2e" run --size "$size" "$file" | awk '$1 == "MB/s" { print $2 }')
-      alone=$("$e2e" run --size "$size" --discard "$file" | awk '$1 == "MB/s" { print $2 }')
-      printf '%-8s %-7s %8s %10s %10s %8s\n' "$kind" "$(label "$binary")" "$app" "$view" "$alone" "$size"
+      : >"$work/rates"
+      for _ in $(seq "$repeat"); do
+        app=$(appRate "$binary" "$file")
+        size=$(cat "$work/grid")
+        echo "$app $(e2eRate "$size" "$file") $(e2eRate "$size" "$file" --discard)" >>"$work/rates"
+      done
+      app=$(awk '{ print $1 }' "$work/rates" | median)
+      view=$(awk '{ print $2 }' "$work/rates" | median)
+      alone=$(awk '{ print $3 }' "$work/rates" | median)
+      printf '%-8s %-7s %8s %10s %10s %8s %9s %9s\n' "$kind" "$(label "$binary")" "$app" "$view" "$alone" "$size" \
+        "$(awk -v a="$app" -v b="$alone" 'BEGIN { printf "%.2f", a / b }')" \
+        "$(awk -v a="$app" -v b="$view" 'BEGIN { printf "%.2f", a / b }')"
     done
   done
 }
