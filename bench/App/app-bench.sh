@@ -15,7 +15,8 @@
 #              beside it, when the benchmark tree has ravlen-view-e2e, the bare view and the pseudo-terminal
 #              alone on the same file and grid (median of RAVLEN_APP_BENCH_REPEAT runs, default 5); with
 #              RAVLEN_APP_BENCH_LOAD=N all of it again beside N busy processes (a fixed extra load)
-# RAVLEN_APP_BENCH_PARTS names the measures to run (default: launch idle memory throughput).
+# RAVLEN_APP_BENCH_PARTS names the measures to run (default: launch idle memory throughput), and
+# RAVLEN_APP_BENCH_INPUTS the throughput inputs (default: ascii sgr unicode cursor).
 # The machine's load is printed first and last: state it with the figures.
 set -euo pipefail
 
@@ -94,7 +95,8 @@ waitFor() { # limit, command...
 mapped() { xdotool search --onlyvisible --class ravlen >/dev/null 2>&1; }
 marks() { ls "$work/marks" 2>/dev/null | grep -c "^$1\." || true; }
 atLeast() { [ "$(marks "$1")" -ge "$2" ]; }
-cpuSeconds() { awk -v tick="$(getconf CLK_TCK)" '{ printf "%.3f", ($14 + $15) / tick }' "/proc/$pid/stat"; }
+# Time on a CPU of all the process's threads, in nanoseconds (the clock ticks of /proc/PID/stat are 10 ms).
+cpuSeconds() { cat /proc/"$pid"/task/*/schedstat 2>/dev/null | awk '{ sum += $1 } END { printf "%.4f", sum / 1e9 }'; }
 rssMiB() { awk '/^VmRSS/ { printf "%.1f", $2 / 1024 }' "/proc/$pid/status"; }
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
@@ -166,7 +168,7 @@ if runs idle; then
       first=$(cpuSeconds)
       sleep 30
       printf '%-7s blink %-5s %s\n' "$(label "$binary")" "$blink" \
-        "$(awk -v a="$first" -v b="$(cpuSeconds)" 'BEGIN { printf "%.3f", b - a }')"
+        "$(awk -v a="$first" -v b="$(cpuSeconds)" 'BEGIN { printf "%.4f", b - a }')"
       stop
     done
   done
@@ -225,7 +227,7 @@ e2eRate() { # size, input file, [--discard]
 throughputRun() {
   local repeat=${RAVLEN_APP_BENCH_REPEAT:-5}
   printf '%-8s %-7s %8s %10s %10s %8s %9s %9s\n' input build app "bare view" "pty alone" grid "app/pty" "app/view"
-  for kind in ascii sgr unicode cursor; do
+  for kind in ${RAVLEN_APP_BENCH_INPUTS:-ascii sgr unicode cursor}; do
     file=$work/input-$kind
     cat "$file" >/dev/null # into the page cache
     for binary in "${binaries[@]}"; do
