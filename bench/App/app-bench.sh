@@ -107,17 +107,22 @@ echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 if runs launch; then
   echo "== launch (ms, median of 5)"
+  # One launch from the data folder as it is: start to mapped and to the first shell, in ms, into $work/launch.
+  timeLaunch() { # name, binary
+    local begin shown prompt
+    begin=$(date +%s%N)
+    start "$2"
+    waitFor 20 mapped || { echo "$1: no window within 20 s" >&2; exit 1; }
+    shown=$(date +%s%N)
+    waitFor 20 atLeast started 1 || { echo "$1: no shell within 20 s" >&2; exit 1; }
+    prompt=$(ls "$work"/marks/started.* | head -1 | xargs cat)
+    echo "$1 $(((shown - begin) / 1000000)) $(((prompt - begin) / 1000000))" >>"$work/launch"
+    stop
+  }
   for run in 1 2 3 4 5; do
     for binary in "${binaries[@]}"; do
       prepare false ":"
-      begin=$(date +%s%N)
-      start "$binary"
-      waitFor 20 mapped || { echo "no window within 20 s" >&2; exit 1; }
-      shown=$(date +%s%N)
-      waitFor 20 atLeast started 1 || { echo "no shell within 20 s" >&2; exit 1; }
-      prompt=$(cat "$work"/marks/started.*)
-      echo "$(label "$binary") $(((shown - begin) / 1000000)) $(((prompt - begin) / 1000000))" >>"$work/launch"
-      stop
+      timeLaunch "$(label "$binary")" "$binary"
     done
   done
   # Restoring a last session of three tabs: seeded once per build (the autosave writes it), then copied
@@ -138,14 +143,7 @@ if runs launch; then
       rm -rf "$work/data" "$work/marks"
       cp -r "$work/seed-$(label "$binary")" "$work/data"
       mkdir -p "$work/marks"
-      begin=$(date +%s%N)
-      fresh=NO start "$binary"
-      waitFor 20 mapped || { echo "no restored window within 20 s" >&2; exit 1; }
-      shown=$(date +%s%N)
-      waitFor 20 atLeast started 1 || { echo "no restored shell within 20 s" >&2; exit 1; }
-      prompt=$(ls "$work"/marks/started.* | head -1 | xargs cat)
-      echo "$(label "$binary")-restored $(((shown - begin) / 1000000)) $(((prompt - begin) / 1000000))" >>"$work/launch"
-      stop
+      fresh=NO timeLaunch "$(label "$binary")-restored" "$binary"
     done
   done
   for binary in "${binaries[@]}"; do

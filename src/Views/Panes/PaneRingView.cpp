@@ -65,20 +65,14 @@ void PaneRingView::resizeEvent(QResizeEvent*) {
 }
 
 void PaneRingView::updateMask() {
-    // The line's width while it eases, and a pixel for its smoothed edge; at the corners the curve
-    // bends in as far as the radius.
+    // The band along the edge as wide as the line while it eases, and a pixel for its smoothed edge; at the
+    // corners, squares as deep as the radius, where the curve bends in.
     const int band = static_cast<int>(std::ceil(std::max(from_.lineWidth, target_.lineWidth))) + 1;
     const int corner = static_cast<int>(std::ceil(radius_)) + band;
     const QRect all = rect();
-    QRegion mask = QRegion(all).subtracted(QRegion(all.adjusted(band, band, -band, -band)));
-    for (const QRect& square :
-         {QRect(all.topLeft(), QSize(corner, corner)),
-          QRect(QPoint(all.right() - corner + 1, all.top()), QSize(corner, corner)),
-          QRect(QPoint(all.left(), all.bottom() - corner + 1), QSize(corner, corner)),
-          QRect(QPoint(all.right() - corner + 1, all.bottom() - corner + 1), QSize(corner, corner))}) {
-        mask += square;
-    }
-    setMask(mask);
+    const QRegion cross =
+        QRegion(all.adjusted(corner, 0, -corner, 0)) + QRegion(all.adjusted(0, corner, 0, -corner));
+    setMask(QRegion(all).subtracted(cross & QRegion(all.adjusted(band, band, -band, -band))));
 }
 
 void PaneRingView::paintEvent(QPaintEvent*) {

@@ -17,8 +17,7 @@ std::unique_ptr<PtyChild> PtyChild::start(const std::vector<std::string>& argv,
                                           std::shared_ptr<vt::Terminal> terminal) {
     std::unique_ptr<PtyChild> child(new PtyChild);
     if (terminal)
-        child->parser_ = std::make_unique<vt::ParseThread>(terminal);
-    child->terminal_ = std::move(terminal);
+        child->parser_ = std::make_unique<vt::ParseThread>(std::move(terminal));
     int wake[2];
     if (pipe2(wake, O_CLOEXEC) != 0)
         return nullptr;

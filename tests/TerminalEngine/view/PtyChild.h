@@ -46,7 +46,6 @@ private:
     pid_t pid_ = -1;
     int status_ = 0;
     bool reaped_ = false;
-    std::shared_ptr<vt::Terminal> terminal_;
     std::unique_ptr<vt::ParseThread> parser_;
     std::atomic<bool> outputEnded_{false};
     std::atomic<std::uint64_t> bytesRead_{0};
