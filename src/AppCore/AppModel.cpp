@@ -12,8 +12,10 @@ AppModel::AppModel(AppEnvironment environment, QObject* parent)
     state_->setSettingsReaction([this](const AppSettings& previous) { settingsDidChange(previous); });
     panes_ = std::make_unique<PaneSessions>(*this);
     windows_ = std::make_unique<AppWindows>(*this);
-    connect(windows_.get(), &AppWindows::windowRemoved, this,
-            [this](const WindowID& id) { assistants_.erase(id); });
+    connect(windows_.get(), &AppWindows::windowRemoved, this, [this](const WindowID& id) {
+        gitWindows_.erase(id);
+        assistants_.erase(id);
+    });
     broadcast_ = std::make_unique<BroadcastInput>(
         BroadcastInput::Lookups{[this](const PaneID& pane) { return panes_->session(pane); },
                                 [this](const PaneID& pane) { return windows_->windowContaining(pane); }});
