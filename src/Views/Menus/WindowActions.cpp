@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 namespace ravlen {
 
@@ -158,6 +159,7 @@ void WindowActions::refreshShortcuts() {
         for (const QKeySequence& sequence : item->shortcuts())
             taken.insert(sequence);
     }
+    std::vector<std::pair<QAction*, KeyChord>> inForce;
     for (AppAction each : allCases<AppAction>()) {
         QAction* item = actions_.at(each);
         const auto chord = model_ ? AppActions::chord(each, settings) : AppActions::defaultChord(each);
@@ -166,6 +168,18 @@ void WindowActions::refreshShortcuts() {
         item->setShortcut(free ? sequence : QKeySequence());
         item->setText(QString::fromStdString(AppActions::title(each)));
         showChord(*item, chord);
+        if (free)
+            inForce.emplace_back(item, *chord);
+    }
+    // The other keys of a chord (Ctrl+= for Ctrl++) come last, so a binding on one of them wins.
+    for (const auto& [item, chord] : inForce) {
+        QList<QKeySequence> sequences{item->shortcut()};
+        for (const QKeySequence& alternate : alternateQKeySequences(chord)) {
+            if (taken.insert(alternate).second)
+                sequences.append(alternate);
+        }
+        if (sequences.size() > 1)
+            item->setShortcuts(sequences);
     }
 }
 
