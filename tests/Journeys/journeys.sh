@@ -696,6 +696,36 @@ journey_no_display() {
   check "no X server: exit 1 (status $noserver)" [ "$noserver" = 1 ]
 }
 
+# The folders the shells of Ravlen ($1) work in, sorted, on one line.
+shell_folders() {
+  local shell
+  for shell in $(shells "$1"); do readlink "/proc/$shell/cwd"; done | sort | xargs
+}
+
+# 11. --new-window with a folder: one window in that folder, at the first launch and when a later
+# launch hands it to the running one.
+journey_new_window_folder() {
+  mkdir -p "$HOME/alpha" "$HOME/beta"
+  still_settings
+  start -RavlenDataDir "$data" -RavlenFresh YES --new-window "$HOME/alpha"
+  wait_for 300 has_windows 1 || { fail "no window on the first launch"; return; }
+  check "the first launch's shell works in the folder" wait_for 300 eval '[ "$(shell_folders "$launched")" = "$HOME/alpha" ]'
+  # Time for a window asked for beside it to open too.
+  sleep 2
+  check "the first launch opens one window" has_exactly_windows 1
+  check "the first launch starts one shell" has_shells "$launched" 1
+
+  "$ravlen" -RavlenDataDir "$data" --new-window "$HOME/beta" >"$work/handed-over" 2>&1
+  local handed=$?
+  check "the later launch hands over and ends (status $handed: $(head -c 300 "$work/handed-over"))" [ "$handed" = 0 ]
+  check "the running instance opens a window in the folder" wait_for 300 eval \
+    '[ "$(shell_folders "$launched")" = "$HOME/alpha $HOME/beta" ]'
+  sleep 2
+  check "the hand-over opens one window" has_exactly_windows 2
+  check "the hand-over starts one shell" has_shells "$launched" 2
+  stop "$launched"
+}
+
 if ! declare -F "$journey" >/dev/null; then
   echo "journeys.sh: no journey ${2}" >&2
   exit 2
