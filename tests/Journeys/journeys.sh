@@ -715,23 +715,29 @@ PY
   check "it ends cleanly (status $status)" [ "$status" = 0 ]
 }
 
-# 12. A store that is a FIFO: it is reported and left in place, and never holds up the window.
+# 12. Stores that are FIFOs, and a launch options file that is one: each is left in place, the stores
+# are reported, and none holds up the window.
 journey_fifo_store() {
   mkdir -m 700 "$data"
   local store
   for store in settings.json workspaces.json history.jsonl; do
     mkfifo -m 600 "$data/$store"
   done
+  mkdir -p "$XDG_CONFIG_HOME/Ravlen"
+  mkfifo -m 600 "$XDG_CONFIG_HOME/Ravlen/Ravlen.conf"
   start -RavlenDataDir "$data"
   check "a window opens despite the FIFOs" wait_for 300 has_windows 1
+  check "the launch says it ignored the options file" \
+    grep -q 'Ravlen.conf is not a regular file; it is ignored' "$work/stderr"
   check "a shell starts" wait_for 300 has_shells "$launched" 1
   focus_window
   check "three storage notices show" wait_for 100 has_colour_spots 3 946200
   keep_picture fifo-store
   stop "$launched"
   check "it still ends cleanly (status $status)" [ "$status" = 0 ]
-  for store in settings.json workspaces.json history.jsonl; do
-    check "$store is still a FIFO, where it was" test -p "$data/$store"
+  for store in "$data/settings.json" "$data/workspaces.json" "$data/history.jsonl" \
+    "$XDG_CONFIG_HOME/Ravlen/Ravlen.conf"; do
+    check "$(basename "$store") is still a FIFO, where it was" test -p "$store"
   done
   check "nothing was set aside" eval "! ls '$data' | grep -q unreadable"
 }
