@@ -31,14 +31,7 @@ PaneSessions::LaunchPlan PaneSessions::launchRequest(const SessionKind& kind) co
         return {LaunchRequest::commandLine(command->line, app_.state().settings().shellPath), {}};
 
     const std::string& alias = std::get<SessionKind::Ssh>(kind.value).hostAlias;
-    const auto hosts = SSHHostProfile::merge(app_.state().configHosts(), app_.state().manualHosts());
-    std::optional<SSHHostProfile> profile;
-    for (const SSHHostProfile& candidate : hosts) {
-        if (candidate.host == alias || candidate.label == alias) {
-            profile = candidate;
-            break;
-        }
-    }
+    std::optional<SSHHostProfile> profile = app_.state().hostProfile(alias);
     if (!profile) {
         // ssh resolves an unknown alias through its own configuration.
         profile = SSHHostProfile{};
