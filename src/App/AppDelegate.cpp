@@ -7,6 +7,7 @@
 #include "Panels/PanelFactory.h"
 #include "TerminalCore/Scheduler.h"
 #include "Views/Export/ExportFileDialog.h"
+#include "Views/Kit/ApplicationAppearance.h"
 #include "Views/Menus/MenuButton.h"
 #include "Views/Menus/WindowActions.h"
 #include "Views/Quick/QuickTerminalController.h"
@@ -103,6 +104,7 @@ void AppDelegate::launch() {
     model_->setShell(this);
     model_->setQuickTerminal(std::make_unique<QuickTerminalController>(*model_));
     model_->refreshSystemAppearance();
+    new ApplicationAppearance(model_->state(), model_.get());
 
     // The desktop's appearance: the portal's setting changes and Qt's palette changes.
     if (const auto& probe = model_->environment().appearance) {

@@ -6,6 +6,7 @@
 #include "AppCore/DefaultChords.h"
 #include "AppCore/ToolCommands.h"
 #include "AppCore/ToolLocator.h"
+#include "Views/Kit/PlainText.h"
 #include "Views/Menus/FocusedTerminal.h"
 
 #include <QAction>
@@ -258,8 +259,8 @@ QMenu* WindowActions::makeDisplayMenu(const QString& title, const std::function<
         if (!model_ || !model_->environment().screens)
             return;
         for (const ScreenDescriptor& screen : model_->environment().screens()) {
-            QAction* entry = menu->addAction(
-                displayTitle(screen.name, screen.frame.width, screen.frame.height, screen.isMain));
+            QAction* entry = menu->addAction(PlainText::controlText(
+                displayTitle(screen.name, screen.frame.width, screen.frame.height, screen.isMain)));
             const std::uint32_t id = screen.id;
             connect(entry, &QAction::triggered, menu, [choose, id] {
                 if (choose)
