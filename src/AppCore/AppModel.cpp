@@ -40,8 +40,10 @@ AppModel::AppModel(AppEnvironment environment, QObject* parent)
             .selectTab = [this](const TabID& tab, WindowState& window) { selectTab(tab, window); },
             .ask = [this](Question question) { ask(std::move(question)); },
         });
-    connect(windows_.get(), &AppWindows::windowRemoved, this,
-            [this](const WindowID& id) { assistants_.erase(id); });
+    connect(windows_.get(), &AppWindows::windowRemoved, this, [this](const WindowID& id) {
+        gitWindows_.erase(id);
+        assistants_.erase(id);
+    });
     broadcast_ = std::make_unique<BroadcastInput>(
         BroadcastInput::Lookups{[this](const PaneID& pane) { return panes_->session(pane); },
                                 [this](const PaneID& pane) { return windows_->windowContaining(pane); }});

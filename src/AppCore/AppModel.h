@@ -15,7 +15,8 @@
 #include "AppCore/AssistantModel.h"
 #include "AppCore/BroadcastInput.h"
 #include "AppCore/CommandCompletion.h"
-#include "AppCore/GitContext.h"
+#include "AppCore/GitStatusCache.h"
+#include "AppCore/GitWindowModel.h"
 #include "AppCore/PaletteItem.h"
 #include "AppCore/PaneSessions.h"
 #include "AppCore/Question.h"
@@ -189,9 +190,10 @@ public:
     // The ssh host alias of the pane, else the host its shell reported; none for a local pane.
     std::optional<std::string> remoteHost(const PaneID& pane) const;
 
-    // The window-side models: the shared git status and each window's assistant (made on first use,
-    // dropped with its window, which stops its request).
-    GitContext& git() { return git_; }
+    // The window-side models: the shared git-status cache, and each window's git panel data and assistant
+    // (made on first use, dropped with their window, which stops their requests).
+    GitStatusCache& git() { return git_; }
+    GitWindowModel& gitWindow(const WindowState& window);
     // The status bar's git text for the pane's directory; none for a remote pane.
     std::optional<std::string> gitSummary(const PaneID& pane);
     std::optional<AIProviderConfig> activeProvider() const;
@@ -273,7 +275,8 @@ private:
     bool questionWaiting_ = false;
 
     // Last, so they go before the sessions their callbacks read.
-    GitContext git_{*environment_.scheduler};
+    GitStatusCache git_{*environment_.scheduler};
+    std::map<WindowID, std::unique_ptr<GitWindowModel>> gitWindows_;
     std::map<WindowID, std::unique_ptr<AssistantModel>> assistants_;
 };
 

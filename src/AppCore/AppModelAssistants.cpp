@@ -1,4 +1,5 @@
-// The window-side models the model owns: the git status cache and one assistant per window.
+// The window-side models the model owns: the git-status cache, and one git panel model and one assistant
+// per window.
 
 #include "AppCore/AppModel.h"
 
@@ -8,6 +9,20 @@ std::optional<std::string> AppModel::gitSummary(const PaneID& pane) {
     const TerminalSession* running = panes_->session(pane);
     const std::optional<std::string> directory = running ? running->workingDirectory() : std::nullopt;
     return git_.paneSummary(directory, remoteHost(pane).has_value());
+}
+
+GitWindowModel& AppModel::gitWindow(const WindowState& window) {
+    auto& slot = gitWindows_[window.id()];
+    if (!slot) {
+        GitWindowModel::Inputs inputs;
+        inputs.remoteHost = [this](const PaneID& pane) { return remoteHost(pane); };
+        inputs.workingDirectory = [this](const PaneID& pane) -> std::optional<std::string> {
+            const TerminalSession* session = panes_->session(pane);
+            return session ? session->workingDirectory() : std::nullopt;
+        };
+        slot = std::make_unique<GitWindowModel>(git_, std::move(inputs));
+    }
+    return *slot;
 }
 
 std::optional<AIProviderConfig> AppModel::activeProvider() const {

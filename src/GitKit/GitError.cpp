@@ -18,6 +18,8 @@ std::string GitError::description() const {
         return "git timed out.";
     case Kind::cancelled:
         return "The git query was cancelled.";
+    case Kind::configurationUnchecked:
+        return "The repository's configuration could not be checked, so git was not run: " + text + ".";
     }
     return {};
 }

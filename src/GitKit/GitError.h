@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace ravlen {
 
@@ -14,7 +15,8 @@ struct GitError {
         launchFailed,      // `text`: the system's reason
         invalidArgument,   // `text`: what is wrong
         timedOut,
-        cancelled, // the caller cancelled the query; git, if started, was killed
+        cancelled,              // the caller cancelled the query; git, if started, was killed
+        configurationUnchecked, // `text`: which configuration file could not be read whole, and why
     };
     Kind kind = Kind::commandFailed;
     std::string text;
@@ -31,6 +33,9 @@ struct GitError {
     static GitError invalidArgument(std::string what) { return {Kind::invalidArgument, std::move(what), 0}; }
     static GitError timedOut() { return {Kind::timedOut, {}, 0}; }
     static GitError cancelled() { return {Kind::cancelled, {}, 0}; }
+    static GitError configurationUnchecked(std::string why) {
+        return {Kind::configurationUnchecked, std::move(why), 0};
+    }
 
     std::string description() const;
     bool operator==(const GitError&) const = default;

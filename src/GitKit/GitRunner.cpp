@@ -23,7 +23,7 @@ std::string trimmedOfWhiteSpace(const std::string& text) {
     return text.substr(begin, end - begin);
 }
 
-std::map<std::string, std::string> gitEnvironment(const std::filesystem::path& directory) {
+std::map<std::string, std::string> gitEnvironment(const std::vector<std::string>& repositoryDrivers) {
     std::map<std::string, std::string> environment;
     for (const auto name : GitRunner::copiedEnvironment) {
         if (const char* value = std::getenv(std::string(name).c_str()))
@@ -34,7 +34,7 @@ std::map<std::string, std::string> gitEnvironment(const std::filesystem::path& d
     // Configuration given through the environment ranks above every file of the repository and
     // reaches git's own child processes too; unlike "-c", it also carries driver names that
     // hold "=".
-    const auto entries = RepositoryFilters::neutralisingEntries(RepositoryFilters::definedDrivers(directory));
+    const auto entries = RepositoryFilters::neutralisingEntries(repositoryDrivers);
     if (!entries.empty()) {
         environment["GIT_CONFIG_COUNT"] = std::to_string(entries.size());
         for (std::size_t index = 0; index < entries.size(); ++index) {
@@ -57,11 +57,16 @@ Result<GitOutput, GitError> GitRunner::run(const std::vector<std::string>& argum
     auto line = commandLine(arguments);
     if (!line)
         return fail(line.error());
+    // A configuration file that could not be read whole may define a driver that nothing would
+    // switch off: then git does not start at all.
+    auto drivers = RepositoryFilters::definedDrivers(directory);
+    if (!drivers)
+        return fail(GitError::configurationUnchecked(drivers.error().description()));
 
     ProcessRequest request;
     request.executable = executable;
     request.arguments = std::move(*line);
-    request.environment = gitEnvironment(directory);
+    request.environment = gitEnvironment(*drivers);
     request.currentDirectory = directory;
     request.timeout = timeout;
     request.maxOutputBytes = cap.value_or(maxOutputBytes);

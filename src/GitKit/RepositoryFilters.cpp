@@ -25,23 +25,38 @@ constexpr std::size_t submoduleLimit = 1024;
 constexpr off_t largestConfigFile = 4 << 20;
 constexpr off_t largestIndexFile = 512 << 20;
 
+using Why = UncheckedFile::Why;
+// A file's whole text, or none when there is no such file: git skips a missing file too.
+using FileText = Result<std::optional<std::string>, Why>;
+
 // Only regular files, never blocking on a FIFO a crafted repository put in place of its config.
-std::optional<std::string> readRegularFile(const fs::path& path, off_t largestFile) {
+FileText readWholeFile(const fs::path& path, off_t largestFile) {
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!fd) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return std::optional<std::string>();
+        return fail(Why::unreadable);
+    }
     struct stat info {};
-    if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > largestFile)
-        return std::nullopt;
+    if (::fstat(fd.get(), &info) != 0)
+        return fail(Why::unreadable);
+    if (!S_ISREG(info.st_mode))
+        return fail(Why::notARegularFile);
+    if (info.st_size > largestFile)
+        return fail(Why::tooLarge);
     std::string text;
     char buffer[8192];
     while (true) {
         const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
         if (got == 0)
-            return text;
+            return std::optional<std::string>(std::move(text));
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0 || text.size() > static_cast<std::size_t>(largestFile))
-            return std::nullopt;
+        if (got < 0)
+            return fail(Why::unreadable);
         text.append(buffer, static_cast<std::size_t>(got));
+        if (text.size() > static_cast<std::size_t>(largestFile))
+            return fail(Why::tooLarge); // it grew while we read it
     }
 }
 
@@ -51,23 +66,6 @@ std::string trimmed(std::string text) {
         text.pop_back();
     const auto first = std::find_if_not(text.begin(), text.end(), blank);
     return std::string(first, text.end());
-}
-
-// "gitdir: <path>" in a .git file, or "<path>" in a commondir file, relative to `base`.
-std::optional<fs::path> pointedTo(const fs::path& file, const fs::path& base, bool withPrefix) {
-    auto text = readRegularFile(file, largestConfigFile);
-    if (!text)
-        return std::nullopt;
-    std::string target = trimmed(*text);
-    if (withPrefix) {
-        if (!target.starts_with("gitdir:"))
-            return std::nullopt;
-        target = trimmed(target.substr(7));
-    }
-    if (target.empty())
-        return std::nullopt;
-    fs::path path(target);
-    return path.is_absolute() ? path : base / path;
 }
 
 bool isDirectory(const fs::path& path) {
@@ -87,11 +85,14 @@ public:
     // since git status runs git inside each of them.
     void repository(const fs::path& gitDir, const fs::path& workTree, int depth = 0) {
         gitDirectory(gitDir);
-        if (depth > moduleDepthLimit)
-            return;
-        for (const auto& path : gitlinks(gitDir)) {
-            if (++submodules_ > submoduleLimit)
+        const std::vector<std::string> links = gitlinks(gitDir);
+        if (depth > moduleDepthLimit && !links.empty())
+            return uncheckable(gitDir, Why::tooManySubmodules);
+        for (const auto& path : links) {
+            if (unchecked_)
                 return;
+            if (++submodules_ > submoduleLimit)
+                return uncheckable(gitDir, Why::tooManySubmodules);
             const fs::path submodule = workTree / path;
             const fs::path dotGit = submodule / ".git";
             if (isDirectory(dotGit)) {
@@ -115,10 +116,52 @@ public:
             submodules(gitDir / "modules");
     }
 
+    // "gitdir: <path>" in a .git file, or "<path>" in a commondir file, relative to `base`.
+    std::optional<fs::path> pointedTo(const fs::path& file, const fs::path& base, bool withPrefix) {
+        auto text = read(file, largestConfigFile);
+        if (!text)
+            return std::nullopt;
+        std::string target = trimmed(std::move(*text));
+        if (withPrefix) {
+            if (!target.starts_with("gitdir:"))
+                return std::nullopt;
+            target = trimmed(target.substr(7));
+        }
+        if (target.empty())
+            return std::nullopt;
+        fs::path path(target);
+        return path.is_absolute() ? path : base / path;
+    }
+
+    Result<std::vector<std::string>, UncheckedFile> result() const {
+        if (unchecked_)
+            return fail(*unchecked_);
+        return std::vector<std::string>(drivers_.begin(), drivers_.end());
+    }
+
+private:
+    // The first file that could not be read whole is the one reported; nothing after it counts.
+    void uncheckable(const fs::path& file, Why why) {
+        if (!unchecked_)
+            unchecked_ = UncheckedFile{file, why};
+    }
+
+    std::optional<std::string> read(const fs::path& file, off_t largestFile) {
+        if (unchecked_)
+            return std::nullopt;
+        FileText text = readWholeFile(file, largestFile);
+        if (!text) {
+            uncheckable(file, text.error());
+            return std::nullopt;
+        }
+        return std::move(*text);
+    }
+
     void readConfig(const fs::path& file, int depth = 0) {
+        // Deeper nesting makes git itself give up, so nothing it would run is missed here.
         if (depth > includeDepthLimit)
             return;
-        auto text = readRegularFile(file, largestConfigFile);
+        auto text = read(file, largestConfigFile);
         if (!text)
             return;
         auto findings = gitconfig::scan(*text);
@@ -129,24 +172,28 @@ public:
         }
     }
 
-    std::vector<std::string> drivers() const { return {drivers_.begin(), drivers_.end()}; }
-
-private:
-    // Git resolves "~/" with $HOME, which the runner hands on to git unchanged.
-    static std::optional<fs::path> includedFile(const std::string& value, const fs::path& from) {
+    // Git resolves "~/" with $HOME, which the runner hands on to git unchanged. "~user/" and
+    // "%(prefix)/" name files this reader cannot be sure to find where git would.
+    std::optional<fs::path> includedFile(const std::string& value, const fs::path& from) {
         if (value.empty())
             return std::nullopt;
         if (value.starts_with("~/")) {
             const char* home = std::getenv("HOME");
             if (home == nullptr)
-                return std::nullopt;
+                return std::nullopt; // git refuses the include, and with it the whole command
             return fs::path(home) / value.substr(2);
+        }
+        if (value.starts_with("~") || value.starts_with("%(prefix)/")) {
+            uncheckable(from, Why::unresolvedInclude);
+            return std::nullopt;
         }
         fs::path path(value);
         return path.is_absolute() ? path : from.parent_path() / path;
     }
 
-    // Submodule repositories live under modules/, each possibly with its own modules/.
+    // Submodule repositories live under modules/, each possibly with its own modules/. This walk
+    // adds the ones not checked out to those found through the index; its bounds only cut that
+    // extra, since git reads no configuration of a submodule that is not checked out.
     void submodules(const fs::path& modules) {
         if (!isDirectory(modules))
             return;
@@ -154,20 +201,22 @@ private:
         fs::recursive_directory_iterator walk(modules, fs::directory_options::skip_permission_denied, error);
         std::size_t seen = 0;
         for (; !error && walk != fs::recursive_directory_iterator(); walk.increment(error)) {
-            if (++seen > moduleEntryLimit)
+            if (++seen > moduleEntryLimit || unchecked_)
                 break;
             if (walk.depth() > moduleDepthLimit || walk->path().filename() == "objects") {
                 walk.disable_recursion_pending();
                 continue;
             }
+            // A submodule may be named "config": its folder is walked, not read.
             const auto name = walk->path().filename();
-            if (name == "config" || name == "config.worktree")
+            std::error_code typeError;
+            if ((name == "config" || name == "config.worktree") && !walk->is_directory(typeError))
                 readConfig(walk->path());
         }
     }
 
     // The index of the repository and, in split-index mode, the shared index files beside it.
-    static std::vector<std::string> gitlinks(const fs::path& gitDir) {
+    std::vector<std::string> gitlinks(const fs::path& gitDir) {
         std::vector<fs::path> indexes{gitDir / "index"};
         std::error_code error;
         for (fs::directory_iterator entry(gitDir, error), end; !error && entry != end;
@@ -177,9 +226,10 @@ private:
         }
         std::vector<std::string> links;
         for (const auto& index : indexes) {
-            const auto bytes = readRegularFile(index, largestIndexFile);
+            const auto bytes = read(index, largestIndexFile);
             if (!bytes)
                 continue;
+            // An index git cannot parse either stops git before it looks at any submodule.
             if (auto found = gitindex::gitlinkPaths(*bytes))
                 links.insert(links.end(), found->begin(), found->end());
         }
@@ -188,11 +238,29 @@ private:
 
     std::set<std::string> drivers_;
     std::size_t submodules_ = 0;
+    std::optional<UncheckedFile> unchecked_;
 };
 
 } // namespace
 
-std::vector<std::string> definedDrivers(const fs::path& directory) {
+std::string UncheckedFile::description() const {
+    const std::string name = file.string();
+    switch (why) {
+    case Why::tooLarge:
+        return name + " is too large to check";
+    case Why::unreadable:
+        return name + " could not be read";
+    case Why::notARegularFile:
+        return name + " is not a regular file";
+    case Why::unresolvedInclude:
+        return name + " includes a file that could not be located";
+    case Why::tooManySubmodules:
+        return name + " holds more submodules than can be checked";
+    }
+    return name + " could not be read";
+}
+
+Result<std::vector<std::string>, UncheckedFile> definedDrivers(const fs::path& directory) {
     Collector collector;
     std::error_code error;
     fs::path folder = fs::absolute(directory, error).lexically_normal();
@@ -200,7 +268,7 @@ std::vector<std::string> definedDrivers(const fs::path& directory) {
         const fs::path dotGit = folder / ".git";
         if (isDirectory(dotGit)) {
             collector.repository(dotGit, folder);
-        } else if (auto linked = pointedTo(dotGit, folder, true)) {
+        } else if (auto linked = collector.pointedTo(dotGit, folder, true)) {
             collector.repository(*linked, folder);
         }
         if (looksLikeGitDirectory(folder))
@@ -209,7 +277,7 @@ std::vector<std::string> definedDrivers(const fs::path& directory) {
             break;
         folder = folder.parent_path();
     }
-    return collector.drivers();
+    return collector.result();
 }
 
 std::vector<std::pair<std::string, std::string>>

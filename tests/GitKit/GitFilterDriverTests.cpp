@@ -5,18 +5,22 @@
 #include "GitKit/GitIndexLinks.h"
 #include "GitKit/GitRepository.h"
 #include "GitKit/RepositoryFilters.h"
+#include "common/FilePermissionsEnforced.h"
 #include "common/GitTestRepository.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <sys/stat.h>
 
 namespace ravlen {
 namespace {
 
 using Strings = std::vector<std::string>;
+using Drivers = Result<Strings, RepositoryFilters::UncheckedFile>;
 
 void append(const std::filesystem::path& file, const std::string& text) {
     std::filesystem::create_directories(file.parent_path());
@@ -159,6 +163,131 @@ TEST(GitFilterDrivers, SubmoduleFiltersNeverRunEither) {
     }
 }
 
+template <class Value> std::optional<GitError> refusalOf(const Result<Value, GitError>& result) {
+    if (result)
+        return std::nullopt;
+    return result.error();
+}
+
+// git reads every one of these files; the scan cannot read any of them whole, so a driver defined
+// there (or behind it) would run. No query may start git then, and the refusal names the file.
+TEST(GitFilterDrivers, AConfigurationTheScanCannotReadWholeRunsNoGitAtAll) {
+    using Why = RepositoryFilters::UncheckedFile::Why;
+    const std::string driver = "[filter \"big\"]\n\tclean = touch 'MARKER'; cat\n";
+    const std::string bigText = test::GitTestRepository::paddedPastScanLimit(driver);
+    // Arms the repository; returns the file the scan must name.
+    using Arm =
+        std::function<std::filesystem::path(const std::filesystem::path& gitDir, const std::string& marker)>;
+    struct Case {
+        std::string name;
+        Arm arm;
+        Why why;
+        bool armedUnderPlainGit; // plain git would run the driver (else it would block or fail first)
+    };
+    const Case cases[] = {
+        {"config of 4.7 MiB ending in a driver",
+         [&](const auto& gitDir, const auto& marker) {
+             append(gitDir / "config", withMarker(bigText, marker));
+             return gitDir / "config";
+         },
+         Why::tooLarge, true},
+        {"included file of 4.7 MiB",
+         [&](const auto& gitDir, const auto& marker) {
+             append(gitDir / "config", "[include]\n\tpath = big.cfg\n");
+             append(gitDir / "big.cfg", withMarker(bigText, marker));
+             return gitDir / "big.cfg";
+         },
+         Why::tooLarge, true},
+        {"unreadable included file",
+         [&](const auto& gitDir, const auto& marker) {
+             append(gitDir / "config", "[includeIf \"onbranch:main\"]\n\tpath = locked.cfg\n");
+             append(gitDir / "locked.cfg", withMarker(driver, marker));
+             std::filesystem::permissions(gitDir / "locked.cfg", std::filesystem::perms::none);
+             return gitDir / "locked.cfg";
+         },
+         Why::unreadable, false},
+        {"FIFO in place of the config",
+         [&](const auto& gitDir, const auto&) {
+             std::filesystem::remove(gitDir / "config");
+             EXPECT_EQ(::mkfifo((gitDir / "config").c_str(), 0600), 0);
+             return gitDir / "config";
+         },
+         Why::notARegularFile, false},
+        {"FIFO as an included file",
+         [&](const auto& gitDir, const auto&) {
+             append(gitDir / "config", "[include]\n\tpath = pipe.cfg\n");
+             EXPECT_EQ(::mkfifo((gitDir / "pipe.cfg").c_str(), 0600), 0);
+             return gitDir / "pipe.cfg";
+         },
+         Why::notARegularFile, false},
+        {"folder in place of an included file",
+         [&](const auto& gitDir, const auto&) {
+             append(gitDir / "config", "[include]\n\tpath = folder.cfg\n");
+             std::filesystem::create_directory(gitDir / "folder.cfg");
+             return gitDir / "folder.cfg";
+         },
+         Why::notARegularFile, false},
+        {"include from another user's home",
+         [&](const auto& gitDir, const auto&) {
+             append(gitDir / "config", "[include]\n\tpath = ~root/x.cfg\n");
+             return gitDir / "config";
+         },
+         Why::unresolvedInclude, false},
+        {"include from git's installation prefix",
+         [&](const auto& gitDir, const auto&) {
+             append(gitDir / "config", "[include]\n\tpath = %(prefix)/../tmp/x.cfg\n");
+             return gitDir / "config";
+         },
+         Why::unresolvedInclude, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::GitTestRepository repository;
+        const std::string marker = (repository.folder() / "filter-ran").string();
+        repository.write(".gitattributes", "* filter=big\n");
+        repository.write("data.txt", "original\n");
+        repository.commit("tracked data");
+        const std::filesystem::path unchecked = c.arm(repository.root() / ".git", marker);
+        touchContent(repository.root() / "data.txt", "modified\n");
+        if (c.armedUnderPlainGit) {
+            repository.git(*GitRunner::commandLine({"status", "--porcelain=v2", "-z", "--branch"}),
+                           std::nullopt, false);
+            ASSERT_TRUE(std::filesystem::exists(marker)) << "the driver did not run under plain git";
+            std::filesystem::remove(marker);
+            touchContent(repository.root() / "data.txt", "changed!\n");
+        }
+
+        const test::FilePermissionsEnforced enforced; // the scan runs on this thread
+        const GitRunner runner{"/usr/bin/git", std::chrono::seconds(20), 4 << 20};
+        const GitRepository git{repository.root(), runner};
+        const GitError expected = GitError::configurationUnchecked(
+            RepositoryFilters::UncheckedFile{unchecked, c.why}.description());
+        EXPECT_EQ(refusalOf(GitRepository::discover(repository.root(), runner)), expected);
+        EXPECT_EQ(refusalOf(git.status()), expected);
+        EXPECT_EQ(refusalOf(git.diff(false, std::nullopt, 1 << 20)), expected);
+        EXPECT_EQ(refusalOf(git.diff(true, std::string("data.txt"), 1 << 20)), expected);
+        EXPECT_EQ(refusalOf(git.recentCommits(5)), expected);
+        EXPECT_FALSE(std::filesystem::exists(marker));
+    }
+
+    test::GitTestRepository repository;
+    const std::filesystem::path config = repository.root() / ".git/config";
+    append(config, bigText);
+    EXPECT_EQ(refusalOf(GitRepository{repository.root(), GitRunner{}}.status())->description(),
+              "The repository's configuration could not be checked, so git was not run: " + config.string() +
+                  " is too large to check.");
+}
+
+TEST(GitFilterDrivers, AnIncludedFileThatIsMissingIsNoObstacle) {
+    test::GitTestRepository repository;
+    repository.commit("first");
+    append(repository.root() / ".git/config", "[include]\n\tpath = missing.cfg\n\tpath = gone/x.cfg\n");
+    const GitRepository git{repository.root(), GitRunner{}};
+    const auto status = git.status();
+    ASSERT_TRUE(status.ok()) << status.error().description();
+    EXPECT_TRUE(status->isClean());
+}
+
 TEST(GitIndexLinks, ReadsGitlinksFromEveryIndexLayout) {
     struct Case {
         std::string name;
@@ -256,8 +385,8 @@ TEST(GitFilterDrivers, FindsDriversOfEveryRepositoryAroundAFolder) {
     append(outer.root() / ".git/loop.cfg", "[include]\n\tpath = loop.cfg\n[filter \"looped\"]\n");
 
     EXPECT_EQ(RepositoryFilters::definedDrivers(inner / "."),
-              (Strings{"deeper", "inner", "looped", "outer", "submodule"}));
-    EXPECT_TRUE(RepositoryFilters::definedDrivers(outer.folder() / "elsewhere").empty());
+              (Drivers{Strings{"deeper", "inner", "looped", "outer", "submodule"}}));
+    EXPECT_TRUE(RepositoryFilters::definedDrivers(outer.folder() / "elsewhere")->empty());
     const auto entries = RepositoryFilters::neutralisingEntries({"x"});
     const std::vector<std::pair<std::string, std::string>> expected{{"filter.x.clean", ""},
                                                                     {"filter.x.smudge", ""},

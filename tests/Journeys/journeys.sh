@@ -366,6 +366,50 @@ journey_git_panel() {
   stop "$launched"
 }
 
+# 11. A hostile repository: its .git/config is padded to 4.7 MiB, past what Ravlen can check, and ends in
+# a filter driver for every file. Opening its git panel (and the status bar beside it) starts no git in
+# it at all, so the driver never runs; once the shell moves to a plain repository, the panel reads that.
+journey_git_hostile_config() {
+  mkdir -m 700 -p "$data"
+  (umask 077 && printf '{"payload": {"cursorBlink": false, "appearance": "light"}, "schemaVersion": 1}\n' \
+    >"$data/settings.json")
+  local hostile=$HOME/hostile plain=$HOME/plain repo
+  for repo in "$hostile" "$plain"; do
+    git init -q -b main "$repo"
+    git -C "$repo" config user.name Journey
+    git -C "$repo" config user.email journey@127.0.0.1
+    printf 'original\n' >"$repo/data.txt"
+  done
+  printf '* filter=big\n' >"$hostile/.gitattributes"
+  git -C "$hostile" add . && git -C "$hostile" commit -q -m start
+  git -C "$plain" add . && git -C "$plain" commit -q -m start
+  printf 'modified\n' >"$hostile/data.txt"
+  # Armed last: from here on, git itself would run the driver on status and on diff.
+  yes '# =================================================================================================' |
+    head -n 47000 >>"$hostile/.git/config"
+  printf '[filter "big"]\n\tclean = touch %s; cat\n' "$HOME/filter-ran" >>"$hostile/.git/config"
+  # git's event trace, from the user's own configuration, lists every git Ravlen starts.
+  printf '[trace2]\n\teventTarget = %s\n' "$work/git-trace" >"$HOME/.gitconfig"
+
+  start -RavlenDataDir "$data" -RavlenFresh YES "$hostile"
+  wait_for 300 has_windows 1 || { fail "no window"; return; }
+  wait_for 300 has_shells "$launched" 1 || { fail "no shell"; return; }
+  focus_window
+  local before
+  before=$(settled_picture)
+  keys ctrl+alt+shift+g
+  check "the git panel opens" wait_for 100 picture_differs "$before"
+  # The panel and the status bar ask about the repository again every few seconds.
+  sleep 5
+  keep_picture git-hostile-config
+  check "no git ran in the hostile repository" test ! -s "$work/git-trace"
+  check "its filter driver never ran" test ! -e "$HOME/filter-ran"
+  type_line "cd $plain"
+  check "the panel reads the plain repository the shell moved to" wait_for 150 git_ran status --porcelain=v2
+  check "the filter driver still never ran" test ! -e "$HOME/filter-ran"
+  stop "$launched"
+}
+
 # Two thirds of the way across the active window: the side panel lies right of it.
 panel_left() {
   local geometry

@@ -1,6 +1,6 @@
 // The git panel's choice of body and its words, without widgets.
 
-#include "Panels/Git/GitPanelBody.h"
+#include "AppCore/GitPanelBody.h"
 #include "Panels/Git/GitPanelTexts.h"
 #include "Panels/Kit/RelativeDate.h"
 
@@ -13,13 +13,16 @@ using namespace std::chrono_literals;
 using namespace GitPanelBody;
 
 TEST(GitPanelBody, RemoteFirstThenRepositoryThenMessages) {
-    const GitContext::Info repository{"/work/repo", GitStatus{}, {}};
+    const GitStatusCache::Info repository{"/work/repo", GitStatus{}, {}};
+    const Refused refused{"The repository's configuration could not be checked, so git was not run: x."};
     std::vector<std::string> lookedUp;
-    const Lookup lookup = [&](const std::string& directory) -> std::optional<GitContext::Info> {
+    const Lookup lookup = [&](const std::string& directory) -> Body {
         lookedUp.push_back(directory);
         if (directory.starts_with("/work/repo"))
-            return repository;
-        return std::nullopt;
+            return Repository{repository};
+        if (directory.starts_with("/work/hostile"))
+            return refused;
+        return NotARepository{};
     };
     struct Case {
         std::string name;
@@ -33,6 +36,8 @@ TEST(GitPanelBody, RemoteFirstThenRepositoryThenMessages) {
         {"ssh pane reporting a directory", Focus{"build01", "/work/repo"}, Remote{"build01"}, false},
         {"folder outside a repository", Focus{std::nullopt, "/tmp"}, NotARepository{}, true},
         {"repository", Focus{std::nullopt, "/work/repo/src"}, Repository{repository}, true},
+        {"repository where git was not run", Focus{std::nullopt, "/work/hostile"}, refused, true},
+        {"ssh pane in such a repository", Focus{"build01", "/work/hostile"}, Remote{"build01"}, false},
     };
     for (const Case& test : cases) {
         lookedUp.clear();

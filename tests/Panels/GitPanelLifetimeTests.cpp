@@ -52,7 +52,8 @@ TEST(GitPanelLifetime, OnlyTheNewestPressSetsTheDiffAndAFailedReadClosesTheBox) 
     GitPanelFixture fixture(repository);
     GitRunner runner;
     runner.executable = writeGitWrapper(repository.folder(), "alpha.txt", "gamma.txt");
-    GitPanelView panel(*fixture.state, *fixture.window.model, runner);
+    fixture.window.model->gitWindow(*fixture.state).setRunner(runner);
+    GitPanelView panel(*fixture.state, *fixture.window.model);
     panel.resize(360, 700);
     panel.show();
     ASSERT_TRUE(fixture.waitForRepository(panel));
@@ -84,10 +85,7 @@ TEST(GitPanelLifetime, ClosingTheInspectorDuringASlowLogLeavesNoGitChild) {
     GitPanelFixture fixture(repository);
     GitRunner runner;
     runner.executable = writeGitWrapper(repository.folder(), " log ", "never-matches");
-    // The window's inspector holds this panel as the factory would build it.
-    InspectorView::setFactory([runner](InspectorKind, WindowState& state, AppModel& model) {
-        return new GitPanelView(state, model, runner);
-    });
+    fixture.window.model->gitWindow(*fixture.state).setRunner(runner);
     GitPanelView* panel = fixture.openPanel();
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(waitUntil([] { return hasChild("sleep"); })) << "the commit read never started";
@@ -96,7 +94,6 @@ TEST(GitPanelLifetime, ClosingTheInspectorDuringASlowLogLeavesNoGitChild) {
     QCoreApplication::processEvents();
     EXPECT_EQ(fixture.shownPanel(), nullptr);
     EXPECT_TRUE(waitUntil([] { return !hasChild("sleep"); }));
-    PanelFactory::install();
 }
 
 TEST(GitPanelLifetime, SwitchingToHostsAndBackGivesAFreshPanel) {

@@ -61,6 +61,16 @@ public:
         git({"push", "-q", "-u", "origin", "main"});
     }
 
+    // Comment lines past the 4 MiB up to which a configuration file is scanned, then `tail`: a crafted
+    // repository's way to hide a filter driver from the scan.
+    static std::string paddedPastScanLimit(const std::string& tail) {
+        const std::string line = "# " + std::string(97, '=') + "\n";
+        std::string text;
+        while (text.size() < 4'700'000)
+            text += line;
+        return text + tail;
+    }
+
     std::map<std::string, std::string> environment() const {
         return {{"PATH", "/usr/bin:/bin"},
                 {"HOME", folder_.path().string()},

@@ -24,23 +24,16 @@
 
 namespace ravlen {
 
-namespace {
-
-std::string commitsKey(const GitContext::Info& info) {
-    return info.root.string() + '\n' +
-           std::to_string(
-               std::chrono::duration_cast<std::chrono::nanoseconds>(info.fetchedAt.time_since_epoch())
-                   .count());
-}
-
-} // namespace
-
-GitPanelView::GitPanelView(WindowState& state, AppModel& model, GitRunner runner, QWidget* parent)
-    : QWidget(parent), state_(state), model_(model), runner_(std::move(runner)) {
+GitPanelView::GitPanelView(WindowState& state, AppModel& model, QWidget* parent)
+    : QWidget(parent), state_(state), model_(model), git_(&model.gitWindow(state)) {
+    git_->openView();
     setObjectName(QStringLiteral("GitPanel"));
     setAutoFillBackground(true);
     header_ = new PanelHeader(QString::fromUtf8(GitPanelTexts::title),
-                              QString::fromUtf8(GitPanelTexts::subtitle), [this] { refresh(); });
+                              QString::fromUtf8(GitPanelTexts::subtitle), [this] {
+                                  if (git_)
+                                      git_->refresh();
+                              });
     message_ = new PanelMessage;
     buildRepositoryView();
     auto* layout = new QVBoxLayout(this);
@@ -55,11 +48,27 @@ GitPanelView::GitPanelView(WindowState& state, AppModel& model, GitRunner runner
     const auto schedule = [this] { syncCall_.schedule(); };
     connect(&model_.panes(), &PaneSessions::tickChanged, this, schedule);
     connect(&model_.state(), &AppState::settingsChanged, this, schedule);
-    connect(&model_.git(), &GitContext::infosChanged, this, schedule);
-    connect(&model_.git(), &GitContext::missingChanged, this, schedule);
+    for (auto signal :
+         {&GitStatusCache::infosChanged, &GitStatusCache::missingChanged, &GitStatusCache::refusalsChanged})
+        connect(&model_.git(), signal, this, schedule);
     connect(&state_, &WindowState::tabsChanged, this, schedule);
     connect(&state_, &WindowState::selectedTabIDChanged, this, schedule);
+    connect(git_, &GitWindowModel::commitsChanged, this, [this] { syncCommits(); });
+    connect(git_, &GitWindowModel::diffChanged, this, [this] { syncDiffBox(); });
+    connect(git_, &GitWindowModel::diffSubjectChanged, this, [this] { syncDiffBox(); });
     sync();
+}
+
+GitPanelView::~GitPanelView() {
+    if (!git_)
+        return;
+    disconnect(git_, nullptr, this, nullptr);
+    git_->closeView();
+}
+
+std::string GitPanelView::diffTitle() const {
+    const std::optional<GitWindowModel::DiffSubject>& subject = git_->diffSubject();
+    return subject ? GitPanelTexts::diffTitle(subject->path, subject->staged) : std::string();
 }
 
 void GitPanelView::buildRepositoryView() {
@@ -112,8 +121,8 @@ void GitPanelView::buildRepositoryView() {
     diffTitleLabel_->setFont(Fonts::system(11, QFont::DemiBold));
     closeDiffButton_ = panelIconButton("xmark", QStringLiteral("Close diff"), 9);
     connect(closeDiffButton_, &IconButton::triggered, this, [this] {
-        diff_.reset();
-        syncDiffBox();
+        if (git_)
+            git_->closeDiff();
     });
     titleRow->addWidget(diffTitleLabel_, 1);
     titleRow->addStretch(0);
@@ -136,6 +145,8 @@ void GitPanelView::buildRepositoryView() {
 
 void GitPanelView::sync() {
     syncCall_.cancel();
+    if (!git_)
+        return; // the window is going
     if (colours_.apply(*this, *header_, model_.state())) {
         const Palette& palette = colours_.palette();
         message_->setThemePalette(palette);
@@ -145,14 +156,13 @@ void GitPanelView::sync() {
         closeDiffButton_->setThemePalette(palette);
     }
 
-    const GitPanelBody::Focus focus = GitPanelBody::focusOf(state_, model_);
-    lastDirectory_ = focus.workingDirectory;
-    shownBody_ = GitPanelBody::choose(
-        focus, [this](const std::string& directory) { return model_.git().info(directory, statusMaxAge); });
+    shownBody_ = git_->look(state_.focusedPane());
     if (const auto* remote = std::get_if<GitPanelBody::Remote>(&shownBody_))
         showMessage(QString::fromStdString(GitPanelTexts::remoteMessage(remote->host)));
     else if (const auto* repository = std::get_if<GitPanelBody::Repository>(&shownBody_))
         showRepository(repository->info);
+    else if (const auto* refused = std::get_if<GitPanelBody::Refused>(&shownBody_))
+        showMessage(QString::fromStdString(refused->reason));
     else if (std::holds_alternative<GitPanelBody::NotARepository>(shownBody_))
         showMessage(QString::fromUtf8(GitPanelTexts::notARepository));
     else
@@ -160,15 +170,12 @@ void GitPanelView::sync() {
 }
 
 void GitPanelView::showMessage(const QString& text) {
-    // The commit load belongs to the repository view: it ends with it, and starts again when it returns.
-    calls_.stop("commits");
-    commitsKey_.clear();
     message_->setText(text);
     repositoryView_->hide();
     message_->show();
 }
 
-void GitPanelView::showRepository(const GitContext::Info& info) {
+void GitPanelView::showRepository(const GitStatusCache::Info& info) {
     const GitStatus& status = info.status;
     setShownText(*branchLabel_, GitStatusText::branchLabel(status));
     setShownText(*rootLabel_, Formatters::abbreviate(info.root.string(), model_.environment().homeFolder));
@@ -188,62 +195,33 @@ void GitPanelView::showRepository(const GitContext::Info& info) {
     }
     cleanLabel_->setVisible(status.isClean());
     syncDiffBox();
-    commitList_->setCommits(commits_, model_.scheduler().now(), colours_.palette());
-
-    const std::string key = commitsKey(info);
-    if (key != commitsKey_) {
-        commitsKey_ = key;
-        loadCommits(info.root);
-    }
+    syncCommits();
     message_->hide();
     repositoryView_->show();
 }
 
 void GitPanelView::syncDiffBox() {
-    diffTitleLabel_->setFullText(QString::fromStdString(diffTitle_));
+    if (!git_)
+        return;
+    diffTitleLabel_->setFullText(QString::fromStdString(diffTitle()));
     setTextColour(*diffTitleLabel_, colours_.palette().primary());
-    if (diff_) {
-        diffView_->setDiff(diff_->isEmpty() ? std::string(GitPanelTexts::noTextualChanges) : diff_->text,
+    const std::optional<GitDiff>& diff = git_->diff();
+    if (diff) {
+        diffView_->setDiff(diff->isEmpty() ? std::string(GitPanelTexts::noTextualChanges) : diff->text,
                            colours_.palette());
-        diffTruncatedLabel_->setVisible(diff_->truncated);
+        diffTruncatedLabel_->setVisible(diff->truncated);
     }
-    diffBox_->setVisible(diff_.has_value());
+    diffBox_->setVisible(diff.has_value());
+}
+
+void GitPanelView::syncCommits() {
+    if (git_)
+        commitList_->setCommits(git_->commits(), model_.scheduler().now(), colours_.palette());
 }
 
 void GitPanelView::showDiff(const std::string& path, bool staged, const std::filesystem::path& root) {
-    diffTitle_ = GitPanelTexts::diffTitle(path, staged);
-    syncDiffBox();
-    // Every diff read shares one key, so a newer press stops the older read and only its answer is shown:
-    // an earlier file's diff can never arrive under a later file's title.
-    calls_.run(
-        "diff",
-        [repository = GitRepository{root, runner_}, path, staged](std::stop_token stop) {
-            return repository.diff(staged, path, diffByteLimit, std::move(stop));
-        },
-        [this](Result<GitDiff, GitError> answer) {
-            if (answer)
-                diff_ = std::move(*answer);
-            else
-                diff_.reset();
-            syncDiffBox();
-        });
-}
-
-void GitPanelView::loadCommits(const std::filesystem::path& root) {
-    calls_.run(
-        "commits",
-        [repository = GitRepository{root, runner_}](std::stop_token stop) {
-            return repository.recentCommits(commitLimit, std::move(stop));
-        },
-        [this](Result<std::vector<GitCommit>, GitError> answer) {
-            commits_ = answer ? std::move(*answer) : std::vector<GitCommit>{};
-            commitList_->setCommits(commits_, model_.scheduler().now(), colours_.palette());
-        });
-}
-
-void GitPanelView::refresh() {
-    if (lastDirectory_)
-        model_.git().refresh(*lastDirectory_);
+    if (git_)
+        git_->showDiff(path, staged, root);
 }
 
 } // namespace ravlen

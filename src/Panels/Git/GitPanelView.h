@@ -1,16 +1,16 @@
 #pragma once
 // The read-only git panel: the focused local pane's repository (branch, upstream, changed files in four
-// groups, one file's diff on request, the recent commits) or a message saying why there is none. The status
-// comes from the shared git-status model and is asked again on every redraw; commits and diffs are read
-// here through the read-only git client, off the GUI thread. Redraws update the widgets in place.
+// groups, one file's diff on request, the recent commits) or a message saying why there is none. It draws
+// the window's git model, which it asks again on every redraw, and runs no git itself. Redraws update the
+// widgets in place.
 
-#include "AppCore/BackgroundCalls.h"
+#include "AppCore/GitPanelBody.h"
+#include "AppCore/GitWindowModel.h"
 #include "GitKit/GitModels.h"
-#include "GitKit/GitRunner.h"
-#include "Panels/Git/GitPanelBody.h"
 #include "Panels/Kit/PanelColours.h"
 #include "Views/Kit/CoalescedCall.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -39,21 +39,19 @@ class GitPanelView : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr std::chrono::seconds statusMaxAge{4};
-    static constexpr std::int64_t commitLimit = 15;
-    static constexpr std::int64_t diffByteLimit = 256 * 1024;
-
-    // `runner` runs every commit and diff read; tests hand in one with another git program.
-    GitPanelView(WindowState& state, AppModel& model, GitRunner runner = {}, QWidget* parent = nullptr);
+    GitPanelView(WindowState& state, AppModel& model, QWidget* parent = nullptr);
+    // The window's git model drops what it read for this panel once no panel shows it.
+    ~GitPanelView() override;
 
     // Redraws now instead of on the next turn of the event loop; sync() drops the call still waiting.
     void syncNow() { sync(); }
     // Asks for a file's diff: the title changes at once, the text when the newest answer arrives.
     void showDiff(const std::string& path, bool staged, const std::filesystem::path& root);
 
-    const std::vector<GitCommit>& commits() const { return commits_; }
-    const std::optional<GitDiff>& diff() const { return diff_; }
-    const std::string& diffTitle() const { return diffTitle_; }
+    // What the window's git model holds for the panel, while the window lives.
+    const std::vector<GitCommit>& commits() const { return git_->commits(); }
+    const std::optional<GitDiff>& diff() const { return git_->diff(); }
+    std::string diffTitle() const;
 
     PanelHeader* header() const { return header_; }
     PanelMessage* message() const { return message_; }
@@ -75,22 +73,15 @@ private:
     void buildRepositoryView();
     void sync();
     void showMessage(const QString& text);
-    void showRepository(const GitContext::Info& info);
+    void showRepository(const GitStatusCache::Info& info);
     void syncDiffBox();
-    void loadCommits(const std::filesystem::path& root);
-    void refresh();
+    void syncCommits();
 
     WindowState& state_;
     AppModel& model_;
-    GitRunner runner_;
+    QPointer<GitWindowModel> git_; // goes with the window, which may be before this panel
     PanelColours colours_;
     GitPanelBody::Body shownBody_ = GitPanelBody::NoSession{};
-    std::optional<std::string> lastDirectory_;
-
-    std::vector<GitCommit> commits_;
-    std::optional<GitDiff> diff_;
-    std::string diffTitle_;
-    std::string commitsKey_; // the root and fetch time the commits were last asked for
 
     PanelHeader* header_ = nullptr;
     PanelMessage* message_ = nullptr;
@@ -109,7 +100,6 @@ private:
     GitCommitListView* commitList_ = nullptr;
 
     CoalescedCall syncCall_{*this, [this] { sync(); }};
-    BackgroundCalls calls_{this}; // declared last: stopped first
 };
 
 } // namespace ravlen

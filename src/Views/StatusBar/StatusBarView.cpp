@@ -78,7 +78,8 @@ void StatusBarView::connectSignals() {
     for (auto signal : {&WindowState::tabsChanged, &WindowState::selectedTabIDChanged}) {
         connect(&state_, signal, this, resync);
     }
-    for (auto signal : {&GitContext::infosChanged, &GitContext::missingChanged}) {
+    for (auto signal :
+         {&GitStatusCache::infosChanged, &GitStatusCache::missingChanged, &GitStatusCache::refusalsChanged}) {
         connect(&model_.git(), signal, this, resync);
     }
 }

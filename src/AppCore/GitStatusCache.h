@@ -1,7 +1,8 @@
 #pragma once
 // The git status of local directories, shared by every window: answers at once from what it knows and reads
-// a stale or unknown directory again in the background, one read per directory at a time. Lives on the GUI
-// thread; `infos` and `missing` are observed.
+// a stale or unknown directory again in the background, one read per directory at a time. A directory whose
+// repository configuration could not be checked, so that git was not run there, is kept with the reason.
+// Lives on the GUI thread; `infos`, `missing` and `refusals` are observed.
 
 #include "AppCore/BackgroundCalls.h"
 #include "GitKit/GitModels.h"
@@ -20,7 +21,7 @@
 
 namespace ravlen {
 
-class GitContext final : public QObject {
+class GitStatusCache final : public QObject {
     Q_OBJECT
 
 public:
@@ -41,14 +42,17 @@ public:
     // How old a directory's status may be before the status bar asks git again.
     static constexpr std::chrono::seconds statusBarMaxAge{4};
 
-    explicit GitContext(Scheduler& scheduler = Scheduler::system(), Reader reader = readRepository,
-                        QObject* parent = nullptr);
+    explicit GitStatusCache(Scheduler& scheduler = Scheduler::system(), Reader reader = readRepository,
+                            QObject* parent = nullptr);
     // Stops the reads still running; their answers are dropped.
-    ~GitContext() override;
+    ~GitStatusCache() override;
 
     const std::map<std::string, Info>& infos() const { return infos_; }
     // Directories whose last read failed, with the time it failed.
     const std::map<std::string, Scheduler::WallTime>& missing() const { return missing_; }
+    // Directories of those missing where git was not run, with the sentence that says why.
+    const std::map<std::string, std::string>& refusals() const { return refusals_; }
+    std::optional<std::string> refusal(const std::string& directory) const;
     bool isReading(const std::string& directory) const { return inFlight_.count(directory) != 0; }
 
     // What is known of `directory`, stale or not; reads it again when older than `maxAge` or never read.
@@ -56,8 +60,9 @@ public:
     // Reads `directory` again in the background unless a read of it is already running.
     void refresh(const std::string& directory);
 
-    // The status bar's git text for a pane: none for a remote pane (no git runs for it), for a pane whose
-    // directory is unknown, or while nothing is known of the directory.
+    // The status bar's git text for a pane: its status's summary, or a note that git was not run there; none
+    // for a remote pane (no git runs for it), for a pane whose directory is unknown, or while nothing is
+    // known of the directory.
     std::optional<std::string> paneSummary(const std::optional<std::string>& workingDirectory, bool isRemote);
 
     // The work tree holding `directory` and its status, through the read-only git runner.
@@ -66,6 +71,7 @@ public:
 signals:
     void infosChanged();
     void missingChanged();
+    void refusalsChanged();
 
 private:
     void finish(const std::string& directory, Result<Read, GitError> read);
@@ -74,6 +80,7 @@ private:
     Reader reader_;
     std::map<std::string, Info> infos_;
     std::map<std::string, Scheduler::WallTime> missing_;
+    std::map<std::string, std::string> refusals_;
     std::set<std::string> inFlight_;
     BackgroundCalls calls_{this}; // declared last: stopped first
 };

@@ -1,28 +1,29 @@
 #pragma once
 // Which body the git panel shows for the window's focused pane: a remote pane's message first (it is never
-// looked up in the git-status model), then the repository holding the pane's directory, else a message.
+// looked up in the git-status cache), then what the cache knows of the pane's directory (its repository,
+// a refusal to run git there, or nothing), else a message.
 
-#include "AppCore/GitContext.h"
+#include "AppCore/GitStatusCache.h"
 
 #include <functional>
 #include <optional>
 #include <string>
 #include <variant>
 
-namespace ravlen {
-
-class AppModel;
-class WindowState;
-
-namespace GitPanelBody {
+namespace ravlen::GitPanelBody {
 
 struct Remote {
     std::string host;
     bool operator==(const Remote&) const = default;
 };
 struct Repository {
-    GitContext::Info info;
+    GitStatusCache::Info info;
     bool operator==(const Repository&) const = default;
+};
+// Git was not run for the directory; `reason` is the sentence that says why.
+struct Refused {
+    std::string reason;
+    bool operator==(const Refused&) const = default;
 };
 struct NotARepository {
     bool operator==(const NotARepository&) const = default;
@@ -30,7 +31,7 @@ struct NotARepository {
 struct NoSession {
     bool operator==(const NoSession&) const = default;
 };
-using Body = std::variant<Remote, Repository, NotARepository, NoSession>;
+using Body = std::variant<Remote, Repository, Refused, NotARepository, NoSession>;
 
 // What the focused pane gives: its remote host and its session's reported directory.
 struct Focus {
@@ -39,10 +40,8 @@ struct Focus {
     bool operator==(const Focus&) const = default;
 };
 
-Focus focusOf(const WindowState& state, const AppModel& model);
-
-using Lookup = std::function<std::optional<GitContext::Info>(const std::string& directory)>;
+// What is known of a local directory: a Repository, Refused or NotARepository body.
+using Lookup = std::function<Body(const std::string& directory)>;
 Body choose(const Focus& focus, const Lookup& lookup);
 
-} // namespace GitPanelBody
-} // namespace ravlen
+} // namespace ravlen::GitPanelBody

@@ -1,4 +1,4 @@
-#include "AppCore/GitContext.h"
+#include "AppCore/GitStatusCache.h"
 #include "AppCore/GitStatusText.h"
 #include "ReadGate.h"
 #include "TerminalCore/ManualScheduler.h"
@@ -26,18 +26,18 @@ struct CountingReader {
     std::shared_ptr<std::atomic<int>> reads = std::make_shared<std::atomic<int>>(0);
     std::shared_ptr<testing::ReadGate> gate = std::make_shared<testing::ReadGate>();
 
-    GitContext::Reader reader() const {
+    GitStatusCache::Reader reader() const {
         return [reads = reads, gate = gate](const std::string& directory, std::stop_token stop) {
             ++*reads;
             if (!gate->pass(stop))
-                return Result<GitContext::Read, GitError>(fail(GitError{}));
-            return GitContext::readRepository(directory, stop);
+                return Result<GitStatusCache::Read, GitError>(fail(GitError{}));
+            return GitStatusCache::readRepository(directory, stop);
         };
     }
     int count() const { return reads->load(); }
 };
 
-bool settled(GitContext& context, const std::string& directory) {
+bool settled(GitStatusCache& context, const std::string& directory) {
     return waitUntil([&] { return !context.isReading(directory); });
 }
 
@@ -45,14 +45,14 @@ std::string canonicalText(const std::filesystem::path& path) {
     return std::filesystem::canonical(path).string();
 }
 
-TEST(GitContext, FirstRequestStartsOneReadAndNoneWhileItRuns) {
+TEST(GitStatusCache, FirstRequestStartsOneReadAndNoneWhileItRuns) {
     test::GitTestRepository repository;
     repository.commit("first");
     const std::string directory = canonicalText(repository.root());
     ManualScheduler scheduler;
     CountingReader counting(false);
-    GitContext context(scheduler, counting.reader());
-    QSignalSpy infoChanges(&context, &GitContext::infosChanged);
+    GitStatusCache context(scheduler, counting.reader());
+    QSignalSpy infoChanges(&context, &GitStatusCache::infosChanged);
 
     EXPECT_EQ(context.info(directory, 4s), std::nullopt);
     EXPECT_TRUE(context.isReading(directory));
@@ -72,12 +72,12 @@ TEST(GitContext, FirstRequestStartsOneReadAndNoneWhileItRuns) {
     EXPECT_EQ(counting.count(), 1);
 }
 
-TEST(GitContext, ADirectoryOutsideEveryRepositoryIsReadAgainOnlyAfterTheMaximumAge) {
+TEST(GitStatusCache, ADirectoryOutsideEveryRepositoryIsReadAgainOnlyAfterTheMaximumAge) {
     test::TemporaryDirectory outside;
     const std::string directory = canonicalText(outside.path());
     ManualScheduler scheduler;
     CountingReader counting;
-    GitContext context(scheduler, counting.reader());
+    GitStatusCache context(scheduler, counting.reader());
 
     EXPECT_EQ(context.info(directory, 4s), std::nullopt);
     ASSERT_TRUE(settled(context, directory));
@@ -98,21 +98,21 @@ TEST(GitContext, ADirectoryOutsideEveryRepositoryIsReadAgainOnlyAfterTheMaximumA
     EXPECT_EQ(context.missing().at(directory), scheduler.now());
 }
 
-TEST(GitContext, StaleInformationAnswersWhileRefreshingAndGoesWhenTheRepositoryDoes) {
+TEST(GitStatusCache, StaleInformationAnswersWhileRefreshingAndGoesWhenTheRepositoryDoes) {
     test::GitTestRepository repository;
     repository.commit("first");
     const std::string directory = canonicalText(repository.root());
     ManualScheduler scheduler;
     CountingReader counting;
-    GitContext context(scheduler, counting.reader());
+    GitStatusCache context(scheduler, counting.reader());
     context.refresh(directory);
     ASSERT_TRUE(settled(context, directory));
-    const GitContext::Info first = context.infos().at(directory);
+    const GitStatusCache::Info first = context.infos().at(directory);
     scheduler.advance(10s);
     counting.gate->close();
 
-    QSignalSpy infoChanges(&context, &GitContext::infosChanged);
-    QSignalSpy missingChanges(&context, &GitContext::missingChanged);
+    QSignalSpy infoChanges(&context, &GitStatusCache::infosChanged);
+    QSignalSpy missingChanges(&context, &GitStatusCache::missingChanged);
     EXPECT_EQ(context.info(directory, 4s), first); // 10 s old: returned unchanged, read again
     EXPECT_TRUE(context.isReading(directory));
     EXPECT_EQ(context.info(directory, 4s), first);
@@ -129,7 +129,7 @@ TEST(GitContext, StaleInformationAnswersWhileRefreshingAndGoesWhenTheRepositoryD
     EXPECT_EQ(context.missing().count(directory), 1u);
 }
 
-TEST(GitContext, SummaryCountsAheadBehindAndEntries) {
+TEST(GitStatusCache, SummaryCountsAheadBehindAndEntries) {
     const std::string oid = "0123456789abcdef0123456789abcdef01234567";
     struct Case {
         std::string name;
@@ -172,7 +172,7 @@ TEST(GitContext, SummaryCountsAheadBehindAndEntries) {
     }
 }
 
-TEST(GitContext, ReadsAheadCountsAndEntriesFromRealRepositories) {
+TEST(GitStatusCache, ReadsAheadCountsAndEntriesFromRealRepositories) {
     test::GitTestRepository repository;
     const std::filesystem::path upstream = repository.folder().path() / "upstream.git";
     repository.git({"init", "-q", "--bare", "-b", "main", upstream.string()}, repository.folder().path());
@@ -190,7 +190,7 @@ TEST(GitContext, ReadsAheadCountsAndEntriesFromRealRepositories) {
     const std::string directory = canonicalText(repository.root() / "sub");
 
     ManualScheduler scheduler;
-    GitContext context(scheduler);
+    GitStatusCache context(scheduler);
     EXPECT_EQ(context.paneSummary(directory, false), std::nullopt);
     ASSERT_TRUE(settled(context, directory));
     EXPECT_EQ(context.paneSummary(directory, false), "main \u21912 \u25CF3");
@@ -205,13 +205,13 @@ TEST(GitContext, ReadsAheadCountsAndEntriesFromRealRepositories) {
               "detached @ " + head.substr(0, 7));
 }
 
-TEST(GitContext, RemotePanesAndPanesWithoutADirectoryRunNoGit) {
+TEST(GitStatusCache, RemotePanesAndPanesWithoutADirectoryRunNoGit) {
     test::GitTestRepository repository;
     repository.commit("first");
     const std::string directory = canonicalText(repository.root());
     ManualScheduler scheduler;
     CountingReader counting;
-    GitContext context(scheduler, counting.reader());
+    GitStatusCache context(scheduler, counting.reader());
 
     EXPECT_EQ(context.paneSummary(directory, true), std::nullopt);
     EXPECT_EQ(context.paneSummary(std::nullopt, false), std::nullopt);
@@ -225,19 +225,19 @@ TEST(GitContext, RemotePanesAndPanesWithoutADirectoryRunNoGit) {
     EXPECT_EQ(counting.count(), 1);
 }
 
-TEST(GitContext, DestroyingTheContextStopsItsReadsAndDropsTheirAnswers) {
+TEST(GitStatusCache, DestroyingTheCacheStopsItsReadsAndDropsTheirAnswers) {
     test::GitTestRepository repository;
     const std::string directory = canonicalText(repository.root());
     ManualScheduler scheduler;
     CountingReader counting(false);
-    auto context = std::make_unique<GitContext>(scheduler, counting.reader());
+    auto context = std::make_unique<GitStatusCache>(scheduler, counting.reader());
     context->refresh(directory);
     ASSERT_TRUE(waitUntil([&] { return counting.count() == 1; }));
     context.reset();
 
     ASSERT_TRUE(BackgroundCalls::waitForAll(std::chrono::seconds(10)));
     EXPECT_TRUE(counting.gate->sawStop());
-    QCoreApplication::processEvents(); // the late answer finds no context
+    QCoreApplication::processEvents(); // the late answer finds no cache
 }
 
 } // namespace

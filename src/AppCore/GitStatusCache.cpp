@@ -1,4 +1,4 @@
-#include "AppCore/GitContext.h"
+#include "AppCore/GitStatusCache.h"
 
 #include "AppCore/GitStatusText.h"
 
@@ -18,12 +18,13 @@ template <class Map, class Value> bool storeChanged(Map& map, const std::string&
 
 } // namespace
 
-GitContext::GitContext(Scheduler& scheduler, Reader reader, QObject* parent)
+GitStatusCache::GitStatusCache(Scheduler& scheduler, Reader reader, QObject* parent)
     : QObject(parent), scheduler_(&scheduler), reader_(std::move(reader)) {}
 
-GitContext::~GitContext() = default;
+GitStatusCache::~GitStatusCache() = default;
 
-std::optional<GitContext::Info> GitContext::info(const std::string& directory, Scheduler::Duration maxAge) {
+std::optional<GitStatusCache::Info> GitStatusCache::info(const std::string& directory,
+                                                         Scheduler::Duration maxAge) {
     const Scheduler::WallTime now = scheduler_->now();
     if (const auto known = infos_.find(directory); known != infos_.end()) {
         if (now - known->second.fetchedAt > maxAge)
@@ -40,7 +41,7 @@ std::optional<GitContext::Info> GitContext::info(const std::string& directory, S
     return std::nullopt;
 }
 
-void GitContext::refresh(const std::string& directory) {
+void GitStatusCache::refresh(const std::string& directory) {
     if (!inFlight_.insert(directory).second)
         return;
     calls_.run(
@@ -48,7 +49,21 @@ void GitContext::refresh(const std::string& directory) {
         [this, directory](Result<Read, GitError> read) { finish(directory, std::move(read)); });
 }
 
-void GitContext::finish(const std::string& directory, Result<Read, GitError> read) {
+std::optional<std::string> GitStatusCache::refusal(const std::string& directory) const {
+    const auto found = refusals_.find(directory);
+    if (found == refusals_.end())
+        return std::nullopt;
+    return found->second;
+}
+
+void GitStatusCache::finish(const std::string& directory, Result<Read, GitError> read) {
+    const bool refused = !read && read.error().kind == GitError::Kind::configurationUnchecked;
+    if (refused) {
+        if (storeChanged(refusals_, directory, read.error().description()))
+            emit refusalsChanged();
+    } else if (refusals_.erase(directory) != 0) {
+        emit refusalsChanged();
+    }
     if (read) {
         Info fresh{std::move(read->root), std::move(read->status), scheduler_->now()};
         if (storeChanged(infos_, directory, std::move(fresh)))
@@ -56,7 +71,7 @@ void GitContext::finish(const std::string& directory, Result<Read, GitError> rea
         if (missing_.erase(directory) != 0)
             emit missingChanged();
     } else {
-        // Whatever went wrong, the old information goes and nothing is shown.
+        // Whatever went wrong, the old information goes; only a refusal (kept above) is ever told.
         if (infos_.erase(directory) != 0)
             emit infosChanged();
         if (storeChanged(missing_, directory, scheduler_->now()))
@@ -65,18 +80,19 @@ void GitContext::finish(const std::string& directory, Result<Read, GitError> rea
     inFlight_.erase(directory);
 }
 
-std::optional<std::string> GitContext::paneSummary(const std::optional<std::string>& workingDirectory,
-                                                   bool isRemote) {
+std::optional<std::string> GitStatusCache::paneSummary(const std::optional<std::string>& workingDirectory,
+                                                       bool isRemote) {
     if (isRemote || !workingDirectory)
         return std::nullopt;
-    const std::optional<Info> known = info(*workingDirectory, statusBarMaxAge);
-    if (!known)
-        return std::nullopt;
-    return GitStatusText::summary(known->status);
+    if (const std::optional<Info> known = info(*workingDirectory, statusBarMaxAge))
+        return GitStatusText::summary(known->status);
+    if (refusals_.contains(*workingDirectory))
+        return std::string(GitStatusText::notRun);
+    return std::nullopt;
 }
 
-Result<GitContext::Read, GitError> GitContext::readRepository(const std::string& directory,
-                                                              std::stop_token stop) {
+Result<GitStatusCache::Read, GitError> GitStatusCache::readRepository(const std::string& directory,
+                                                                      std::stop_token stop) {
     // The runner's fixed options keep a repository named by any program's directory report from running
     // programs of its own (hooks, fsmonitor, external diff and signing tools).
     const GitRunner runner;

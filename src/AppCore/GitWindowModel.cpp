@@ -1,0 +1,115 @@
+#include "AppCore/GitWindowModel.h"
+
+#include "GitKit/GitRepository.h"
+
+namespace ravlen {
+namespace {
+
+constexpr const char* commitsCall = "commits";
+constexpr const char* diffCall = "diff";
+
+// A status read anew has a new time: the commits are read again with it.
+std::string commitsKey(const GitStatusCache::Info& info) {
+    return info.root.string() + '\n' +
+           std::to_string(
+               std::chrono::duration_cast<std::chrono::nanoseconds>(info.fetchedAt.time_since_epoch())
+                   .count());
+}
+
+} // namespace
+
+GitWindowModel::GitWindowModel(GitStatusCache& statuses, Inputs inputs, QObject* parent)
+    : QObject(parent), statuses_(statuses), inputs_(std::move(inputs)) {}
+
+GitWindowModel::~GitWindowModel() = default;
+
+GitPanelBody::Body GitWindowModel::look(const std::optional<PaneID>& focusedPane) {
+    GitPanelBody::Focus focus;
+    if (focusedPane) {
+        focus.remoteHost = inputs_.remoteHost(*focusedPane);
+        focus.workingDirectory = inputs_.workingDirectory(*focusedPane);
+    }
+    lastDirectory_ = focus.workingDirectory;
+    GitPanelBody::Body body =
+        GitPanelBody::choose(focus, [this](const std::string& directory) { return known(directory); });
+    if (const auto* repository = std::get_if<GitPanelBody::Repository>(&body))
+        followCommits(repository->info);
+    else
+        stopCommits();
+    return body;
+}
+
+GitPanelBody::Body GitWindowModel::known(const std::string& directory) {
+    if (std::optional<GitStatusCache::Info> info = statuses_.info(directory, statusMaxAge))
+        return GitPanelBody::Repository{std::move(*info)};
+    if (std::optional<std::string> reason = statuses_.refusal(directory))
+        return GitPanelBody::Refused{std::move(*reason)};
+    return GitPanelBody::NotARepository{};
+}
+
+void GitWindowModel::followCommits(const GitStatusCache::Info& info) {
+    std::string key = commitsKey(info);
+    if (key == commitsKey_)
+        return;
+    commitsKey_ = std::move(key);
+    // Under one key, a newer read stops the older one: the list shown is always the newest asked for.
+    calls_.run(
+        commitsCall,
+        [repository = GitRepository{info.root, runner_}](std::stop_token stop) {
+            return repository.recentCommits(commitLimit, std::move(stop));
+        },
+        [this](Result<std::vector<GitCommit>, GitError> answer) {
+            assign(commits_, answer ? std::move(*answer) : std::vector<GitCommit>{},
+                   &GitWindowModel::commitsChanged);
+        });
+}
+
+// The commit read belongs to the repository view: it ends with it, and starts again when it returns.
+void GitWindowModel::stopCommits() {
+    calls_.stop(commitsCall);
+    commitsKey_.clear();
+}
+
+void GitWindowModel::refresh() {
+    if (lastDirectory_)
+        statuses_.refresh(*lastDirectory_);
+}
+
+void GitWindowModel::showDiff(const std::string& path, bool staged, const std::filesystem::path& root) {
+    assign(diffSubject_, DiffSubject{path, staged}, &GitWindowModel::diffSubjectChanged);
+    // Every diff read shares one key, so a newer press stops the older read and only its answer is kept:
+    // an earlier file's diff can never arrive under a later file's title.
+    calls_.run(
+        diffCall,
+        [repository = GitRepository{root, runner_}, path, staged](std::stop_token stop) {
+            return repository.diff(staged, path, diffByteLimit, std::move(stop));
+        },
+        [this](Result<GitDiff, GitError> answer) {
+            std::optional<GitDiff> diff;
+            if (answer)
+                diff = std::move(*answer);
+            assign(diff_, std::move(diff), &GitWindowModel::diffChanged);
+        });
+}
+
+void GitWindowModel::closeDiff() {
+    assign(diff_, std::optional<GitDiff>(), &GitWindowModel::diffChanged);
+}
+
+void GitWindowModel::openView() {
+    ++openViews_;
+}
+
+void GitWindowModel::closeView() {
+    if (openViews_ == 0 || --openViews_ > 0)
+        return;
+    calls_.stop(commitsCall);
+    calls_.stop(diffCall);
+    commitsKey_.clear();
+    lastDirectory_.reset();
+    assign(commits_, std::vector<GitCommit>{}, &GitWindowModel::commitsChanged);
+    assign(diff_, std::optional<GitDiff>(), &GitWindowModel::diffChanged);
+    assign(diffSubject_, std::optional<DiffSubject>(), &GitWindowModel::diffSubjectChanged);
+}
+
+} // namespace ravlen
