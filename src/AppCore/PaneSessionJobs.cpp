@@ -14,12 +14,26 @@ namespace {
 constexpr double badgeMinimumSeconds = 2;
 constexpr std::chrono::milliseconds badgeLifetime{4000};
 
+void dropCompletion(PaneSessions& panes, const PaneID& pane) {
+    if (!panes.completions().contains(pane))
+        return;
+    auto remaining = panes.completions();
+    remaining.erase(pane);
+    panes.setCompletions(std::move(remaining));
+}
+
 } // namespace
 
 void PaneSessions::wireJobFeedback(TerminalSession& created, const PaneID& pane) {
     connect(
         &created, &TerminalSession::foregroundJobEnded, this,
         [this, pane](const std::string& name, double seconds) { foregroundJobEnded(pane, name, seconds); });
+    // A badge speaks of the program that just ended; once another takes the terminal it would name the
+    // wrong one, so it goes at once.
+    connect(&created, &TerminalSession::hasForegroundJobChanged, this, [this, pane, &created] {
+        if (created.hasForegroundJob())
+            dropCompletion(*this, pane);
+    });
 }
 
 void PaneSessions::foregroundJobEnded(const PaneID& pane, const std::string& name, double duration) {
@@ -44,11 +58,8 @@ void PaneSessions::noteCompletion(const PaneID& pane, const std::string& name, d
     // Only this badge goes: a newer one of the pane stays, one already gone stays gone.
     scheduler_.schedule(badgeLifetime, this, [this, pane, id] {
         const auto found = completions_.find(pane);
-        if (found == completions_.end() || found->second.id != id)
-            return;
-        auto remaining = completions_;
-        remaining.erase(pane);
-        setCompletions(std::move(remaining));
+        if (found != completions_.end() && found->second.id == id)
+            dropCompletion(*this, pane);
     });
 }
 

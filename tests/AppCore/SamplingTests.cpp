@@ -75,6 +75,24 @@ TEST_F(Sampling, ANewerBadgeIsNotRemovedByTheOlderOnesExpiry) {
     EXPECT_FALSE(badge(model, pane));
 }
 
+TEST_F(Sampling, TheBadgeGoesAsSoonAsAnotherProgramTakesTheTerminal) {
+    AppModel& model = makeModel();
+    const PaneID pane = startShellPane(model);
+    ASSERT_TRUE(runJob(model, pane, 2000ms));
+    ASSERT_TRUE(badge(model, pane));
+
+    // Well inside the badge's four seconds, the next program starts: the pane no longer names the one
+    // that ended.
+    TerminalSession* session = model.panes().session(pane);
+    session->send("sleep 30\r");
+    ASSERT_TRUE(waitUntil([&] {
+        model.panes().sampleSessions();
+        return session->hasForegroundJob();
+    }));
+    EXPECT_FALSE(badge(model, pane));
+    session->send("\x03");
+}
+
 TEST_F(Sampling, LongJobsNotifyOnlyWhenEverySwitchAllowsIt) {
     struct Case {
         const char* name;
