@@ -125,11 +125,11 @@ void SingleInstance::handOver(const QString& method, std::vector<std::function<v
     const std::size_t count = steps.size();
     if (queue_.offer(std::move(steps)))
         return;
-    const std::string reason = fmt::format(
-        "{} was refused: {} windows are already waiting to open, and at most {} may wait. Nothing was "
-        "opened; try again in a moment.",
-        method.toStdString(), queue_.waiting(), HandOverQueue::maximumWaitingSteps);
-    std::fprintf(stderr, "ravlen: %s (%zu asked for)\n", reason.c_str(), count);
+    const std::string reason =
+        fmt::format("{} asked for {} windows while {} are waiting to open (at most {} may wait), so it was "
+                    "refused and nothing was opened; try again in a moment.",
+                    method.toStdString(), count, queue_.waiting(), HandOverQueue::maximumWaitingSteps);
+    std::fprintf(stderr, "ravlen: %s\n", reason.c_str());
     if (calledFromDBus())
         sendErrorReply(busyError, QString::fromStdString(reason));
 }

@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -19,7 +18,7 @@ namespace ravlen {
 namespace {
 
 // Written by the signal handler; one pair each per process. The event loop reads the first, the
-// watchdog the second.
+// watchdog the second. Sockets, so that a write whose reader has gone fails instead of raising SIGPIPE.
 int signalPipe[2] = {-1, -1};
 int watchdogPipe[2] = {-1, -1};
 // The callback has run to its end: the session is saved and the programs are ended.
@@ -29,8 +28,8 @@ constexpr std::array<int, 3> stopSignals{SIGTERM, SIGINT, SIGHUP};
 void writeSignal(int signal) {
     const int saved = errno;
     const unsigned char number = static_cast<unsigned char>(signal);
-    (void)!::write(signalPipe[0], &number, 1);
-    (void)!::write(watchdogPipe[1], &number, 1);
+    (void)!::send(signalPipe[0], &number, 1, MSG_DONTWAIT | MSG_NOSIGNAL);
+    (void)!::send(watchdogPipe[1], &number, 1, MSG_DONTWAIT | MSG_NOSIGNAL);
     errno = saved;
 }
 
@@ -84,10 +83,8 @@ StopSignals::StopSignals(std::function<void(int)> onSignal, QObject* parent)
     : QObject(parent), onSignal_(std::move(onSignal)) {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalPipe) != 0)
         return;
-    if (::pipe2(watchdogPipe, O_CLOEXEC) == 0) {
-        ::fcntl(watchdogPipe[1], F_SETFL, O_NONBLOCK);
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, watchdogPipe) == 0)
         watchdog_ = std::thread(watch, watchdogPipe[0]);
-    }
     notifier_ = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, [this] {
         unsigned char number = 0;
@@ -116,7 +113,7 @@ StopSignals::~StopSignals() {
     }
     if (watchdogPipe[1] >= 0) {
         const unsigned char noLongerNeeded = 0;
-        (void)!::write(watchdogPipe[1], &noLongerNeeded, 1);
+        (void)!::send(watchdogPipe[1], &noLongerNeeded, 1, MSG_DONTWAIT | MSG_NOSIGNAL);
         ::close(watchdogPipe[1]);
     }
     watchdogPipe[0] = watchdogPipe[1] = -1;

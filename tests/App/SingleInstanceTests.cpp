@@ -176,10 +176,11 @@ TEST(ServiceUnderLoad, ManyCallersAtOnceAreAnsweredAndOnlyWhatTheQueueHoldsOpens
             continue;
         }
         EXPECT_NE(error.find(SingleInstance::busyError.toStdString()), std::string::npos) << error;
-        EXPECT_NE(error.find("Nothing was opened"), std::string::npos) << error;
+        EXPECT_NE(error.find("OpenFolders asked for 8 windows while"), std::string::npos) << error;
+        EXPECT_NE(error.find("refused and nothing was opened"), std::string::npos) << error;
     }
     EXPECT_EQ(accepted * pathsEach, HandOverQueue::maximumWaitingSteps);
-    EXPECT_EQ(timesFound(said, "OpenFolders was refused"), callerCount - accepted) << said;
+    EXPECT_EQ(timesFound(said, "so it was refused"), callerCount - accepted) << said;
     EXPECT_EQ(opened, 0u); // nothing before the queue's first turn
 
     // A window at once, then one each quarter of a second.

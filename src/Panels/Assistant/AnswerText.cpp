@@ -74,9 +74,9 @@ void AnswerText::appendPiece() {
         }
         shown += c;
     }
-    QTextCursor end(document());
-    end.movePosition(QTextCursor::End);
-    end.insertText(shown);
+    QTextCursor atEnd(document());
+    atEnd.movePosition(QTextCursor::End);
+    atEnd.insertText(shown);
 }
 
 } // namespace ravlen
