@@ -82,6 +82,7 @@ std::optional<SSHHostProfile> AppState::hostProfile(const std::string& alias) {
     const auto found = std::find_if(hosts.begin(), hosts.end(), named);
     return found == hosts.end() ? std::nullopt : std::optional(*found);
 }
+
 void AppState::setProviders(std::vector<AIProviderConfig> providers) {
     assign(providers_, std::move(providers), &AppState::providersChanged);
 }

@@ -605,14 +605,18 @@ TEST(Sheets, TheFleetPickerOpensTheTickedHostsInListOrder) {
     fixture.app.terminateAllSessions();
 }
 
-TEST(Sheets, AmpersandsInHostsAndButtonTitlesShowAsThemselves) {
-    SheetWindowFixture fixture;
+SSHHostProfile groupedHost(const std::string& label, const std::string& address, const std::string& group) {
     SSHHostProfile host;
     host.id = Uuid::random();
-    host.label = "R&D box";
-    host.host = "127.0.0.9";
-    host.group = "lab & test";
-    fixture.app.state().setManualHosts({host});
+    host.label = label;
+    host.host = address;
+    host.group = group;
+    return host;
+}
+
+TEST(Sheets, AmpersandsInHostsAndButtonTitlesShowAsThemselves) {
+    SheetWindowFixture fixture;
+    fixture.app.state().setManualHosts({groupedHost("R&D box", "127.0.0.9", "lab & test")});
     fixture.app.requestFleetPicker(fixture.state);
     auto* fleet = fixture.shown<FleetPickerSheet>();
     ASSERT_NE(fleet, nullptr);

@@ -51,14 +51,16 @@ QPalette applicationPalette(bool dark, const QColor& accent) {
         palette.setColor(group, QPalette::ToolTipBase, colours.toolTipBase);
         palette.setColor(group, QPalette::ToolTipText, colours.text);
         palette.setColor(group, QPalette::Highlight, disabled ? colours.button : accent);
-        palette.setColor(group, QPalette::HighlightedText, disabled ? colours.disabledText : QColor(Qt::white));
+        palette.setColor(group, QPalette::HighlightedText,
+                         disabled ? colours.disabledText : QColor(Qt::white));
         palette.setColor(group, QPalette::Link, accent);
         palette.setColor(group, QPalette::LinkVisited, accent);
     }
     return palette;
 }
 
-ApplicationAppearance::ApplicationAppearance(AppState& state, QObject* parent) : QObject(parent), state_(state) {
+ApplicationAppearance::ApplicationAppearance(AppState& state, QObject* parent)
+    : QObject(parent), state_(state) {
     for (auto signal :
          {&AppState::settingsChanged, &AppState::systemIsDarkChanged, &AppState::increaseContrastChanged})
         connect(&state, signal, this, &ApplicationAppearance::apply);

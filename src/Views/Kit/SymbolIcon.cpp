@@ -14,7 +14,8 @@ namespace {
 
 class SymbolIconEngine final : public QIconEngine {
 public:
-    SymbolIconEngine(std::string symbol, QPalette::ColorRole role) : symbol_(std::move(symbol)), role_(role) {}
+    SymbolIconEngine(std::string symbol, QPalette::ColorRole role)
+        : symbol_(std::move(symbol)), role_(role) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
         const QPalette::ColorGroup group = mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active;

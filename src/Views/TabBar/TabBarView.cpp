@@ -20,6 +20,8 @@
 #include <QScrollBar>
 #include <QVariantAnimation>
 
+#include <algorithm>
+
 namespace ravlen {
 
 namespace {
@@ -51,9 +53,6 @@ TabBarView::TabBarView(WindowState& state, AppModel& model, QWidget* parent)
     // The scroll area fills its content by default; the strip's backdrop shows through instead.
     row_->setAutoFillBackground(false);
     connect(row_, &TabRow::sessionChanged, this, &TabBarView::scheduleSync);
-    // The row's width decides whether the new-tab button follows the tabs or waits at the end.
-    connect(row_, &TabRow::piecesPlaced, this, &TabBarView::layoutPieces);
-    connect(scroll_->horizontalScrollBar(), &QScrollBar::valueChanged, this, &TabBarView::placeNewTabButton);
 
     privateBadge_ = new CapsuleLabel(this);
     privateBadge_->setObjectName(QStringLiteral("privateBadge"));
@@ -75,6 +74,9 @@ TabBarView::TabBarView(WindowState& state, AppModel& model, QWidget* parent)
 }
 
 void TabBarView::connectSignals() {
+    // The row's width decides whether the new-tab button follows the tabs or waits at the end.
+    connect(row_, &TabRow::piecesPlaced, this, &TabBarView::layoutPieces);
+    connect(scroll_->horizontalScrollBar(), &QScrollBar::valueChanged, this, &TabBarView::placeNewTabButton);
     const auto resync = [this] { scheduleSync(); };
     for (auto signal :
          {&WindowState::tabsChanged, &WindowState::sidebarVisibleChanged, &WindowState::inspectorChanged,

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
+#include <QLinearGradient>
 #include <QScrollBar>
 #include <QWheelEvent>
 
