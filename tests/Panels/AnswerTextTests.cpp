@@ -96,7 +96,7 @@ TEST(AssistantPanel, AnOverlongAnswerShowsItsStartAndSaysItWasCut) {
     std::string content;
     while (content.size() < (std::size_t{8} << 20))
         content += "more of an answer without end\\n";
-    const Reply streamed = testing::streamedReply(chatAnswer(content));
+    const testing::Reply streamed = testing::streamedReply(chatAnswer(content));
     TestHttpServer server([&](const auto&) { return streamed; });
     AssistantPanelFixture fixture;
     fixture.useProvider(localProvider(server.url("/v1")));
