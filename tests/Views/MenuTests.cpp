@@ -188,6 +188,31 @@ TEST(WindowChords, TheTextSizeKeysOfAUsKeyboardChangeTheSavedSize) {
     fixture.app.terminateAllSessions();
 }
 
+// Shift+PageUp is the terminal's own key, until the user binds it to an action.
+TEST(WindowChords, ABindingOnTheTerminalsOwnKeyWins) {
+    testing::SheetWindowFixture fixture;
+    auto* actions = new WindowActions(WindowFixture::windowOf(fixture.state), &fixture.state, &fixture.app,
+                                      MenuCommands{});
+    ASSERT_TRUE(fixture.run(fixture.first, "seq 1 200", "200"));
+    const auto scrolledBack = [&] {
+        return fixture.app.panes().session(fixture.first)->view()->terminal()->lock().displayOffset();
+    };
+    fixture.press(Qt::Key_PageUp, Qt::ShiftModifier);
+    EXPECT_GT(scrolledBack(), 0);
+    fixture.press(Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(scrolledBack(), 0);
+
+    AppSettings settings = fixture.app.state().settings();
+    settings.keyBindings["toggleSidebar"] = *KeyChord::parse("shift+pageup");
+    fixture.app.state().setSettings(settings);
+    actions->refreshShortcuts();
+    const bool sidebar = fixture.state.sidebarVisible();
+    fixture.press(Qt::Key_PageUp, Qt::ShiftModifier);
+    EXPECT_NE(fixture.state.sidebarVisible(), sidebar);
+    EXPECT_EQ(scrolledBack(), 0);
+    fixture.app.terminateAllSessions();
+}
+
 TEST_F(Menus, ValidationDisablesWhatNeedsMoreAndTicksToggles) {
     actions.validate();
     EXPECT_FALSE(actions.action(AppAction::mergeAllWindows)->isEnabled());
