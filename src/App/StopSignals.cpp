@@ -21,7 +21,8 @@ namespace {
 // watchdog the second. Sockets, so that a write whose reader has gone fails instead of raising SIGPIPE.
 int signalPipe[2] = {-1, -1};
 int watchdogPipe[2] = {-1, -1};
-// The callback has run to its end: the session is saved and the programs are ended.
+// The callback has begun, and has run to its end: the session is saved and the programs are ended.
+std::atomic<bool> stopBegun{false};
 std::atomic<bool> stopHandled{false};
 constexpr std::array<int, 3> stopSignals{SIGTERM, SIGINT, SIGHUP};
 
@@ -67,6 +68,12 @@ void watch(int wake) {
     if (got != 1 || number == 0)
         return;
     std::this_thread::sleep_for(std::chrono::milliseconds(StopSignals::graceMilliseconds));
+    // A callback that has begun is saving on a slow machine rather than stuck behind other work: it
+    // gets a while longer to finish.
+    const auto savingEnds =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(StopSignals::savingMilliseconds);
+    while (stopBegun.load() && !stopHandled.load() && std::chrono::steady_clock::now() < savingEnds)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     // Saved and ended in time, but the teardown after it hangs: nothing is left to lose.
     if (stopHandled.load())
         ::_exit(0);
@@ -89,6 +96,7 @@ StopSignals::StopSignals(std::function<void(int)> onSignal, QObject* parent)
     connect(notifier_, &QSocketNotifier::activated, this, [this] {
         unsigned char number = 0;
         while (::read(signalPipe[1], &number, 1) == 1) {
+            stopBegun = true;
             if (onSignal_)
                 onSignal_(number);
             stopHandled = true;

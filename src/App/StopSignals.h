@@ -15,8 +15,10 @@ namespace ravlen {
 
 class StopSignals final : public QObject {
 public:
-    // From the signal to the watchdog's sweep, and from the hang-up it sends to the kill.
+    // From the signal to the watchdog's sweep, and from the hang-up it sends to the kill; a callback
+    // that has begun within the grace has this much longer to end.
     static constexpr int graceMilliseconds = 3000;
+    static constexpr int savingMilliseconds = 5000;
     static constexpr int hangUpMilliseconds = 1000;
 
     explicit StopSignals(std::function<void(int signal)> onSignal, QObject* parent = nullptr);

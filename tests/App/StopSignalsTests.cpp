@@ -120,6 +120,16 @@ TEST(StopSignals, AnIdleEventLoopRunsTheCallbackAndExitsAsItSays) {
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
 }
 
+TEST(StopSignals, ASlowCallbackThatBeganWithinTheGraceFinishesAndExitsAsItSays) {
+    RunningProbe probe("slow");
+    ASSERT_TRUE(probe.ready());
+    ::kill(probe.pid(), SIGTERM);
+    EXPECT_EQ(probe.line(5s), "stopping");
+    const auto status = probe.ended(stopLimit + std::chrono::milliseconds(StopSignals::savingMilliseconds));
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+}
+
 TEST(StopSignals, ABusyEventLoopStillEndsThePanesProgramsAndTheProcessAfterTheGrace) {
     RunningProbe probe("busy");
     ASSERT_TRUE(probe.ready());

@@ -36,6 +36,8 @@ struct WholeApplicationAppearance : ::testing::Test, testing::ModelFixture {
         AppSettings settings = model->state().settings();
         settings.appearance = mode;
         model->state().setSettings(settings);
+        // Widgets hear of a new application palette through posted change events.
+        QCoreApplication::sendPostedEvents();
     }
 
     const QPalette before = QApplication::palette();

@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <gtest/gtest.h>
 
@@ -299,12 +300,16 @@ TEST(TabStrip, SelectingAHiddenTabScrollsItIntoView) {
     EXPECT_EQ(scroll.value(), before) << "clearing the selection scrolls nothing";
 }
 
-// A wheel turned over a tab, as the pointer would: the event starts at the tab and travels up.
+// A wheel turned over a tab, as the pointer would: the event starts at the tab and travels up. Qt
+// passes a wheel event on to the parents only when it came from the window system, so the event
+// says it did.
 void turnWheelOver(QWidget& target, QPoint angle) {
     const QPointF at(target.rect().center());
     QWheelEvent event(at, target.mapToGlobal(at), QPoint(), angle, Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
-    QApplication::sendEvent(&target, &event);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    // sendEvent would mark it as the application's own again; QTest delivers its input the same way.
+    qApp->notify(&target, &event);
 }
 
 TEST(TabStrip, ANarrowStripScrollsWithEitherWheelAndKeepsTheNewTabButtonInReach) {

@@ -215,7 +215,7 @@ const WindowActions* WindowActions::of(const QWidget* window) {
     return window ? window->findChild<WindowActions*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
-bool WindowActions::isReservedChord(const QKeyEvent& event) const {
+QAction* WindowActions::actionForChord(const QKeyEvent& event) const {
     const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
     const int key = event.key();
     std::vector<QKeySequence> candidates{QKeySequence(QKeyCombination(modifiers, static_cast<Qt::Key>(key)))};
@@ -232,13 +232,26 @@ bool WindowActions::isReservedChord(const QKeyEvent& event) const {
     };
     for (const auto& [each, item] : actions_) {
         if (matches(item))
-            return true;
+            return item;
     }
-    for (const QAction* item : standard_) {
+    for (QAction* item : standard_) {
         if (matches(item))
-            return true;
+            return item;
     }
-    return false;
+    return nullptr;
+}
+
+bool WindowActions::isReservedChord(const QKeyEvent& event) const {
+    return actionForChord(event) != nullptr;
+}
+
+bool WindowActions::triggerChord(const QKeyEvent& event) const {
+    QAction* item = actionForChord(event);
+    if (item == nullptr)
+        return false;
+    if (item->isEnabled())
+        item->trigger();
+    return true;
 }
 
 QString WindowActions::displayTitle(const std::string& name, double width, double height, bool isMain) {
