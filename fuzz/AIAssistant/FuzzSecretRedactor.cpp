@@ -2,12 +2,15 @@
 // line lists known values (split at "|") and the rest is the text. No value the redactor keeps
 // survives in any stretch of the output between markers.
 //
-// The work must stay linear: an input that starts with the eight bytes of `repeatTag` ("\0REPEAT\0")
-// has its text repeated to 1 MiB and must finish within libFuzzer's per-input timeout. Such an input
-// runs at a few per second, so it is an explicit choice (the seed `repeat` makes it) that random
-// mutations rarely hit, rather than every input whose first byte is zero.
+// The work must stay linear: a large input has its text repeated to 1 MiB and must finish within
+// libFuzzer's per-input timeout. Such an input runs at a few per second, so it has to stay rare: it is
+// one whose first byte is `largeMark` and whose FNV-1a hash falls into one of `largeOdds` buckets. A
+// mutation changes the hash, so the mutations of a large input are large no more often than those of
+// any other, and libFuzzer's comparison tracing cannot steer towards a hash. The seed `large` is such
+// an input (its last digits chosen for the hash); nothing else in the corpus is.
 
 #include "AIAssistant/SecretRedactor.h"
+#include "Support/Hash.h"
 #include "common/FuzzCheck.h"
 
 #include <algorithm>
@@ -20,7 +23,12 @@ using namespace ravlen;
 namespace {
 
 constexpr std::size_t largeInput = 1 << 20;
-constexpr std::string_view repeatTag{"\0REPEAT\0", 8};
+constexpr char largeMark = 'L';
+constexpr std::uint64_t largeOdds = 1 << 16;
+
+bool isLarge(std::string_view input) {
+    return input.front() == largeMark && fnv1a64(input) % largeOdds == 0;
+}
 
 // The output cut at every marker, so a known value can be looked for in what the rules kept.
 std::vector<std::string_view> unmaskedStretches(std::string_view text) {
@@ -53,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     std::string_view input = fuzz::text(data, size);
-    const bool repeated = input.starts_with(repeatTag);
-    input.remove_prefix(repeated ? repeatTag.size() : 1);
+    const bool large = isLarge(input);
+    input.remove_prefix(1);
     const std::size_t lineEnd = std::min(input.find('\n'), input.size());
     std::vector<SecretValue> known;
     for (std::string_view list = input.substr(0, lineEnd); !list.empty();) {
@@ -63,13 +71,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         list.remove_prefix(std::min(bar + 1, list.size()));
     }
     std::string text(input.substr(std::min(lineEnd + 1, input.size())));
-    if (repeated && !text.empty()) {
-        std::string large;
-        large.reserve(largeInput + text.size());
-        while (large.size() < largeInput) {
-            large += text;
+    if (large && !text.empty()) {
+        std::string repeated;
+        repeated.reserve(largeInput + text.size());
+        while (repeated.size() < largeInput) {
+            repeated += text;
         }
-        text = std::move(large);
+        text = std::move(repeated);
     }
 
     const SecretRedactor redactor(std::move(known));

@@ -2,9 +2,11 @@
 // is split at NUL bytes into the top-level file and up to five more files that Include lines and
 // patterns can reach. Properties: the reader reads a bounded number of files whatever the includes
 // say, gives the same configuration twice, keeps only kept keywords with arguments, and resolves
-// every alias it lists.
+// every alias it lists exactly as a plain scan of every directive against its whole Host line does.
 
 #include "SSHKit/SSHConfigParser.h"
+#include "SSHKit/SSHWildcard.h"
+#include "Support/Utf8.h"
 #include "common/FuzzCheck.h"
 
 #include <algorithm>
@@ -17,6 +19,58 @@ using namespace ravlen;
 namespace {
 
 const std::string home = "/home/u";
+
+// The resolution rules read plainly, one directive at a time, for comparing with the indexed one.
+bool lineApplies(const SSHConfig::Condition& condition, std::string_view alias) {
+    if (condition.kind != SSHConfig::Condition::Kind::hosts)
+        return condition.kind == SSHConfig::Condition::Kind::always;
+    bool matched = false;
+    for (const auto& pattern : *condition.patterns) {
+        if (SSHWildcard::matches(pattern.text, alias)) {
+            if (pattern.negated)
+                return false;
+            matched = true;
+        }
+    }
+    return matched;
+}
+
+std::optional<int> scannedPort(const std::string& text) {
+    std::string digits = text.starts_with('+') ? text.substr(1) : text;
+    if (digits.empty() ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    digits.erase(0, digits.find_first_not_of('0'));
+    if (digits.empty() || digits.size() > 5)
+        return std::nullopt;
+    const int port = std::stoi(digits);
+    return port <= 65535 ? std::optional(port) : std::nullopt;
+}
+
+SSHConfigHost scanned(const SSHConfig& config, const std::string& alias) {
+    SSHConfigHost host;
+    host.alias = alias;
+    for (const auto& directive : config.directives) {
+        if (!lineApplies(directive.condition, alias))
+            continue;
+        const std::string& value = directive.arguments.front();
+        const std::string& keyword = directive.keyword;
+        if (keyword == "hostname" && !host.hostName)
+            host.hostName = value;
+        if (keyword == "user" && !host.user)
+            host.user = value;
+        if (keyword == "proxyjump" && !host.proxyJump)
+            host.proxyJump = value;
+        if (keyword == "forwardagent" && !host.forwardAgent)
+            host.forwardAgent = utf8::lowercased(value) != "no" && utf8::lowercased(value) != "false";
+        if (keyword == "port" && !host.port)
+            host.port = scannedPort(value);
+        if (keyword == "identityfile" && std::find(host.identityFiles.begin(), host.identityFiles.end(),
+                                                   value) == host.identityFiles.end())
+            host.identityFiles.push_back(value);
+    }
+    return host;
+}
 const char* const extraFiles[] = {"/home/u/.ssh/conf.d/a", "/home/u/.ssh/conf.d/b.conf", "/home/u/.ssh/extra",
                                   "/etc/ssh/ssh_config", "/home/u/.ssh/config.d/x y"};
 
@@ -49,6 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const auto hosts = config.hosts();
     FUZZ_CHECK(hosts.size() == config.aliases.size(), "one host per alias");
-    (void)config.resolve("web");
+    for (std::size_t index = 0; index < hosts.size(); ++index)
+        FUZZ_CHECK(hosts[index] == scanned(config, config.aliases[index]),
+                   "each alias resolves by the rules");
+    FUZZ_CHECK(config.resolve("web") == scanned(config, "web"), "an unlisted alias resolves by the rules");
     return 0;
 }

@@ -126,7 +126,11 @@ Result<AIClient::Prepared, AIClientError> AIClient::prepare(const ApprovedPrevie
     if (!body) {
         return fail(AIClientError::decoding("could not encode the request"));
     }
-    HTTPRequest request{preview.endpoint, "POST", {{"content-type", "application/json"}}, std::move(*body)};
+    HTTPRequest request{preview.endpoint,
+                        "POST",
+                        {{"content-type", "application/json"}},
+                        std::move(*body),
+                        maximumAnswerBytes};
     if (stream) {
         request.headers["accept"] = "text/event-stream";
     }

@@ -17,6 +17,10 @@ namespace ravlen {
 
 class AIClient {
 public:
+    // The most of one answer that is kept, far beyond any real one: the transfer stops there and the
+    // response says it was cut, so a provider sending without end costs neither memory nor time.
+    static constexpr std::size_t maximumAnswerBytes = std::size_t{1} << 20;
+
     AIClient(std::shared_ptr<HTTPTransport> transport, std::shared_ptr<SecretStore> secrets,
              NetworkPolicy policy);
 

@@ -57,7 +57,12 @@ std::vector<ProposedCommand> AIResponse::proposedCommands(const std::optional<st
                                                           bool isMultiHost) const {
     std::vector<ProposedCommand> proposals;
     for (const auto& command : extractCommands(text)) {
-        proposals.push_back(ProposedCommand::make(command, workingDirectory, host, isMultiHost));
+        if (proposals.size() == maximumProposals) {
+            break;
+        }
+        if (command.size() <= maximumProposalBytes) {
+            proposals.push_back(ProposedCommand::make(command, workingDirectory, host, isMultiHost));
+        }
     }
     return proposals;
 }

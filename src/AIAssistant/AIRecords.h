@@ -164,6 +164,14 @@ struct AIResponse {
     std::optional<std::string> stopReason;
     AIUsage usage;
     std::optional<std::string> requestID;
+    // The provider sent more than the client keeps: `text` is the start of the answer.
+    bool isCut = false;
+
+    // Far beyond a real answer's, so that a hostile one cannot make the panel build and rate rows
+    // without end: the commands after the first `maximumProposals`, and any longer than
+    // `maximumProposalBytes`, are not proposed (they stay in the text).
+    static constexpr std::size_t maximumProposals = 50;
+    static constexpr std::size_t maximumProposalBytes = 8 * 1024;
 
     bool isTruncated() const;
     // One proposal per command of the reply's fenced shell blocks, each rated and with a fresh id.

@@ -8,6 +8,7 @@
 #include <curl/curl.h>
 
 #include <memory>
+#include <optional>
 
 namespace ravlen {
 namespace {
@@ -86,6 +87,20 @@ struct Exchange {
     bool headDelivered = false;
     bool stoppedByReader = false;
     std::string pendingLine;
+    // The request's bound on the body, the bytes taken so far and whether the bound cut the body.
+    std::optional<std::size_t> maximumBytes;
+    std::size_t received = 0;
+    bool cut = false;
+
+    // The part of `bytes` within the bound; marks the body cut when that is not all of it.
+    std::string_view kept(std::string_view bytes) {
+        if (maximumBytes && bytes.size() > *maximumBytes - received) {
+            bytes = bytes.substr(0, *maximumBytes - received);
+            cut = true;
+        }
+        received += bytes.size();
+        return bytes;
+    }
 
     void deliverHead() {
         if (handlers == nullptr || headDelivered) {
@@ -136,12 +151,15 @@ size_t onHeader(char* data, size_t size, size_t count, void* context) {
     return size * count;
 }
 
+// Returning less than it was given makes libcurl stop the transfer: so does a reader that wants no
+// more, and a body that reached its bound (a hostile or broken server can send without end).
 size_t onBody(char* data, size_t size, size_t count, void* context) {
     auto& exchange = *static_cast<Exchange*>(context);
-    const std::string_view bytes(data, size * count);
+    const std::size_t given = size * count;
+    const std::string_view bytes = exchange.kept(std::string_view(data, given));
     if (exchange.handlers == nullptr) {
         exchange.body.append(bytes);
-        return bytes.size();
+        return exchange.cut ? 0 : given;
     }
     exchange.deliverHead();
     exchange.pendingLine.append(bytes);
@@ -149,12 +167,12 @@ size_t onBody(char* data, size_t size, size_t count, void* context) {
     for (std::size_t end = exchange.pendingLine.find('\n'); end != std::string::npos;
          end = exchange.pendingLine.find('\n', start)) {
         if (!exchange.deliverLine(exchange.pendingLine.substr(start, end - start))) {
-            return 0; // makes libcurl stop the transfer
+            return 0;
         }
         start = end + 1;
     }
     exchange.pendingLine.erase(0, start);
-    return bytes.size();
+    return exchange.cut ? 0 : given;
 }
 
 int onProgress(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -249,7 +267,7 @@ Result<long, HTTPError> perform(const HTTPRequest& request, double timeoutSecond
     curl->easySetopt(easy, CURLOPT_NOPROGRESS, 0L);
 
     const CURLcode code = curl->easyPerform(easy);
-    if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && exchange.stoppedByReader)) {
+    if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && (exchange.stoppedByReader || exchange.cut))) {
         if (code == CURLE_ABORTED_BY_CALLBACK) {
             return fail(HTTPError{"The request was cancelled."});
         }
@@ -267,11 +285,13 @@ CurlTransport::CurlTransport(double timeout) : timeout_(timeout) {}
 Result<HTTPResponse, HTTPError> CurlTransport::send(const HTTPRequest& request, std::stop_token stop) {
     Exchange exchange;
     exchange.stop = stop;
+    exchange.maximumBytes = request.maximumResponseBytes;
     auto status = perform(request, timeout_, exchange);
     if (!status) {
         return fail(status.error());
     }
-    return HTTPResponse{static_cast<int>(*status), std::move(exchange.headers), std::move(exchange.body)};
+    return HTTPResponse{static_cast<int>(*status), std::move(exchange.headers), std::move(exchange.body),
+                        exchange.cut};
 }
 
 Status<HTTPError> CurlTransport::streamLines(const HTTPRequest& request, const HTTPStreamHandlers& handlers,
@@ -279,11 +299,15 @@ Status<HTTPError> CurlTransport::streamLines(const HTTPRequest& request, const H
     Exchange exchange;
     exchange.stop = stop;
     exchange.handlers = &handlers;
+    exchange.maximumBytes = request.maximumResponseBytes;
     auto status = perform(request, timeout_, exchange);
     if (!status) {
         return fail(status.error());
     }
     exchange.deliverHead();
+    if (exchange.cut && !exchange.stoppedByReader) {
+        return fail(HTTPError::cut(*exchange.maximumBytes)); // the line the cut went through is not whole
+    }
     if (!exchange.stoppedByReader && !exchange.pendingLine.empty()) {
         exchange.deliverLine(std::move(exchange.pendingLine));
     }

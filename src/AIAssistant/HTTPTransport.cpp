@@ -42,6 +42,11 @@ std::optional<std::string> HTTPResponse::header(std::string_view name) const {
     return std::nullopt;
 }
 
+HTTPError HTTPError::cut(std::size_t maximumBytes) {
+    return HTTPError{"The answer is larger than " + std::to_string(maximumBytes) +
+                     " bytes; the rest of it was not read."};
+}
+
 Status<HTTPError> HTTPTransport::streamLines(const HTTPRequest& request, const HTTPStreamHandlers& handlers,
                                              std::stop_token stop) {
     auto response = send(request, stop);
@@ -51,10 +56,19 @@ Status<HTTPError> HTTPTransport::streamLines(const HTTPRequest& request, const H
     if (handlers.onHead) {
         handlers.onHead(response->statusCode, response->headers);
     }
-    for (const auto& line : text::splitLines(utf8::sanitized(response->body))) {
+    std::string_view body = response->body;
+    if (response->isCut) {
+        // The line the cut went through is not whole.
+        const std::size_t lastBreak = body.rfind('\n');
+        body = body.substr(0, lastBreak == std::string_view::npos ? 0 : lastBreak + 1);
+    }
+    for (const auto& line : text::splitLines(utf8::sanitized(body))) {
         if (stop.stop_requested() || (handlers.onLine && !handlers.onLine(line))) {
-            break;
+            return Ok{};
         }
+    }
+    if (response->isCut) {
+        return fail(HTTPError::cut(request.maximumResponseBytes.value_or(response->body.size())));
     }
     return Ok{};
 }

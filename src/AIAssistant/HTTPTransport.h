@@ -22,6 +22,9 @@ struct HTTPRequest {
     std::string method;
     HTTPHeaders headers; // names keep the case they were given in
     std::string body;
+    // The most of the response's body kept: beyond it the transfer stops and the response says it
+    // was cut. None keeps everything.
+    std::optional<std::size_t> maximumResponseBytes;
 
     // Shows neither the values of credential headers nor the body, only its size.
     std::string description() const;
@@ -38,6 +41,8 @@ struct HTTPResponse {
     int statusCode = 0;
     HTTPHeaders headers;
     std::string body;
+    // The body reached the request's maximum and the rest was never read.
+    bool isCut = false;
 
     // Ignores letter case in the name.
     std::optional<std::string> header(std::string_view name) const;
@@ -47,11 +52,14 @@ struct HTTPResponse {
 struct HTTPError {
     std::string message;
     const std::string& description() const { return message; }
+    // A streamed body that went beyond the request's maximum.
+    static HTTPError cut(std::size_t maximumBytes);
     bool operator==(const HTTPError&) const = default;
 };
 
 // The parts of a streamed exchange: the head once it has arrived, then the body line by line
-// (without terminators). `onLine` returns false to stop reading.
+// (without terminators). `onLine` returns false to stop reading. A body beyond the request's maximum
+// stops the exchange with an error, after the lines it held.
 struct HTTPStreamHandlers {
     std::function<void(int statusCode, const HTTPHeaders& headers)> onHead;
     std::function<bool(const std::string& line)> onLine;

@@ -1,5 +1,6 @@
 #include "AIAssistant/ProviderWire.h"
 
+#include "AIAssistant/JsonPrefix.h"
 #include "AIAssistant/TextHelpers.h"
 #include "Support/Json.h"
 
@@ -210,7 +211,7 @@ Result<std::string, AIClientError> body(const ContextPreview& preview, bool stre
 }
 
 Result<AIResponse, AIClientError> decodeResponse(const HTTPResponse& response, AIProviderKind kind) {
-    const auto parsed = parseJson(response.body);
+    const auto parsed = parseJson(response.isCut ? JsonPrefix::closed(response.body) : response.body);
     if (!parsed) {
         return fail(AIClientError::decoding(notExpectedFormat));
     }
@@ -218,6 +219,7 @@ Result<AIResponse, AIClientError> decodeResponse(const HTTPResponse& response, A
     if (!decoded) {
         return decoded;
     }
+    decoded->isCut = response.isCut;
     decoded->requestID = response.header("request-id");
     if (!decoded->requestID) {
         decoded->requestID = response.header("x-request-id");

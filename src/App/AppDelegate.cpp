@@ -2,10 +2,12 @@
 
 #include "App/LiveConfirm.h"
 #include "App/ProcessSweep.h"
+#include "App/SingleInstance.h"
 #include "AppCore/AppModel.h"
 #include "Panels/PanelFactory.h"
 #include "TerminalCore/Scheduler.h"
 #include "Views/Export/ExportFileDialog.h"
+#include "Views/Kit/ApplicationAppearance.h"
 #include "Views/Menus/MenuButton.h"
 #include "Views/Menus/WindowActions.h"
 #include "Views/Quick/QuickTerminalController.h"
@@ -102,6 +104,7 @@ void AppDelegate::launch() {
     model_->setShell(this);
     model_->setQuickTerminal(std::make_unique<QuickTerminalController>(*model_));
     model_->refreshSystemAppearance();
+    new ApplicationAppearance(model_->state(), model_.get());
 
     // The desktop's appearance: the portal's setting changes and Qt's palette changes.
     if (const auto& probe = model_->environment().appearance) {
@@ -204,6 +207,22 @@ void AppDelegate::openFolder(const std::string& path) {
     pane.kind = SessionKind::localShell();
     pane.workingDirectory = path;
     model_->windows().openWindow(std::vector<TabModel>{TabModel::single(pane)});
+}
+
+void AppDelegate::answerHandOvers(SingleInstance& instance) {
+    // Quitting waits for the programs to end with the event loop turning: a request the queue reaches
+    // then opens nothing, since a window opened after the sweep would leave its programs running.
+    const auto unlessQuitting = [this](auto act) {
+        return [this, act](const auto&... arguments) {
+            if (!quitting_)
+                act(arguments...);
+        };
+    };
+    instance.onActivate = unlessQuitting([this] { reopen(); });
+    instance.onNewWindow = unlessQuitting([this] { newWindow(); });
+    instance.onOpenFolder = unlessQuitting([this](const std::string& path) { openFolders({path}); });
+    instance.onOpenFolderService =
+        unlessQuitting([this](const std::string& path) { openFolderService({path}); });
 }
 
 void AppDelegate::openFolders(const std::vector<std::string>& paths) {

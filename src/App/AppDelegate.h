@@ -21,6 +21,7 @@ class QWidget;
 namespace ravlen {
 
 class AppModel;
+class SingleInstance;
 class WindowActions;
 
 class AppDelegate final : public QObject, public AppShell {
@@ -34,6 +35,8 @@ public:
     void launch();
     AppModel* model() const { return model_.get(); }
 
+    // Later launches' and the folder service's requests, as the instance's queue reaches them.
+    void answerHandOvers(SingleInstance& instance);
     // Folders handed to the application: directories open one window each; anything else is dropped.
     void openFolders(const std::vector<std::string>& paths);
     // From the folder service: a directory opens a window, a file its folder.

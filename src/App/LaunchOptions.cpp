@@ -2,11 +2,14 @@
 
 #include "AppCore/AppAction.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <sys/stat.h>
 
 namespace ravlen {
 
@@ -91,7 +94,14 @@ LaunchOptions LaunchOptions::parse(const std::vector<std::string>& arguments,
 
 std::map<std::string, std::string> LaunchOptions::readStored() {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    QSettings file(folder + "/Ravlen/Ravlen.conf", QSettings::IniFormat);
+    const QString path = folder + "/Ravlen/Ravlen.conf";
+    // QSettings opens whatever stands there: a FIFO would hold the launch for ever, before any window.
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        std::fprintf(stderr, "ravlen: %s is not a regular file; it is ignored.\n", path.toUtf8().constData());
+        return {};
+    }
+    QSettings file(path, QSettings::IniFormat);
     std::map<std::string, std::string> values;
     for (const std::string& key : optionKeys) {
         // QSettings reads the [General] section's keys as its top-level keys.

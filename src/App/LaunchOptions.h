@@ -28,7 +28,8 @@ struct LaunchOptions {
     static LaunchOptions parse(const std::vector<std::string>& arguments,
                                const std::map<std::string, std::string>& stored,
                                const std::string& homeFolder);
-    // The [General] keys of ~/.config/Ravlen/Ravlen.conf (none when the file is absent).
+    // The [General] keys of ~/.config/Ravlen/Ravlen.conf (none when the file is absent, or when it is not
+    // a regular file, which is said on stderr and never opened).
     static std::map<std::string, std::string> readStored();
 };
 

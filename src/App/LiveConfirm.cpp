@@ -1,5 +1,7 @@
 #include "App/LiveConfirm.h"
 
+#include "Views/Kit/PlainText.h"
+
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -16,7 +18,7 @@ void ask(Question question, QWidget* parent) {
     box->setText(QString::fromStdString(question.title));
     box->setInformativeText(QString::fromStdString(question.message));
     QPushButton* confirm =
-        box->addButton(QString::fromStdString(question.confirmButton), QMessageBox::AcceptRole);
+        box->addButton(PlainText::controlText(question.confirmButton), QMessageBox::AcceptRole);
     QPushButton* cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     box->setDefaultButton(confirm);
     box->setEscapeButton(cancel);

@@ -18,6 +18,16 @@ std::vector<pid_t> members(const std::vector<pid_t>& sessionLeaders) {
     return found;
 }
 
+std::vector<pid_t> childSessionLeaders(pid_t parent) {
+    std::vector<pid_t> found;
+    for (pid_t pid : ProcessProbe::allProcesses()) {
+        const auto fields = ProcessProbe::stat(pid);
+        if (fields && fields->parent == parent && fields->session == pid)
+            found.push_back(pid);
+    }
+    return found;
+}
+
 bool isZombie(pid_t process) {
     const auto fields = ProcessProbe::stat(process);
     return fields && fields->state == 'Z';

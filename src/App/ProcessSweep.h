@@ -10,6 +10,8 @@ namespace ravlen::ProcessSweep {
 
 // The processes whose session is one of `sessionLeaders` (a pane's shell leads its terminal's session).
 std::vector<pid_t> members(const std::vector<pid_t>& sessionLeaders);
+// The children of `parent` that lead a session of their own: the programs it started on terminals.
+std::vector<pid_t> childSessionLeaders(pid_t parent);
 // Ended but not yet collected by its parent.
 bool isZombie(pid_t process);
 // SIGKILL to each process's group and to the process.

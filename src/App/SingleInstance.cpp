@@ -5,7 +5,6 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QTimer>
 #include <QUrl>
 
 #include <climits>
@@ -56,12 +55,6 @@ std::vector<std::string> acceptedPaths(const QString& method, const QStringList&
     return accepted;
 }
 
-// The caller gets its answer before any window is built: the bus call returns with this slot, and
-// building a window takes long enough for the caller to give up waiting.
-void later(QObject* context, std::function<void()> run) {
-    QTimer::singleShot(0, context, std::move(run));
-}
-
 } // namespace
 
 QString SingleInstance::busName(const std::filesystem::path& dataFolder, bool isStandard) {
@@ -86,7 +79,7 @@ std::optional<std::string> SingleInstance::localPath(const QString& pathOrURI) {
     return std::filesystem::path(local.toStdString()).lexically_normal().string();
 }
 
-SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {}
+SingleInstance::SingleInstance(Scheduler& scheduler, QObject* parent) : QObject(parent), queue_(scheduler) {}
 
 bool SingleInstance::claim(const QString& name) {
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -101,53 +94,77 @@ bool SingleInstance::claim(const QString& name) {
     return true;
 }
 
-bool SingleInstance::forward(const QString& name, bool newWindow, const QStringList& folders,
-                             const QStringList& serviceFolders) {
+SingleInstance::HandOver SingleInstance::forward(const QString& name, bool newWindow,
+                                                 const QStringList& folders,
+                                                 const QStringList& serviceFolders) {
     QDBusConnection bus = QDBusConnection::sessionBus();
+    HandOver result;
     const auto call = [&](const QString& method, const QVariantList& arguments) {
+        if (result.outcome != HandOver::Outcome::accepted)
+            return;
         QDBusMessage message = QDBusMessage::createMethodCall(name, objectPath, interfaceName, method);
         message.setArguments(arguments);
-        return bus.call(message, QDBus::Block, forwardTimeoutMilliseconds).type() ==
-               QDBusMessage::ReplyMessage;
+        const QDBusMessage reply = bus.call(message, QDBus::Block, forwardTimeoutMilliseconds);
+        if (reply.type() == QDBusMessage::ReplyMessage)
+            return;
+        if (reply.type() == QDBusMessage::ErrorMessage && reply.errorName() == busyError)
+            result = {HandOver::Outcome::refused, reply.errorMessage().toStdString()};
+        else
+            result = {HandOver::Outcome::unanswered, reply.errorMessage().toStdString()};
     };
-    bool answered = true;
     if (!folders.isEmpty())
-        answered = call(QStringLiteral("OpenFolders"), {folders}) && answered;
+        call(QStringLiteral("OpenFolders"), {folders});
     if (!serviceFolders.isEmpty())
-        answered = call(QStringLiteral("OpenFolderService"), {serviceFolders}) && answered;
-    if (newWindow)
-        answered = call(QStringLiteral("NewWindow"), {}) && answered;
-    if (folders.isEmpty() && serviceFolders.isEmpty() && !newWindow)
-        answered = call(QStringLiteral("Activate"), {});
-    return answered;
+        call(QStringLiteral("OpenFolderService"), {serviceFolders});
+    if (folders.isEmpty() && serviceFolders.isEmpty())
+        call(newWindow ? QStringLiteral("NewWindow") : QStringLiteral("Activate"), {});
+    return result;
+}
+
+void SingleInstance::handOver(const QString& method, std::vector<std::function<void()>> steps) {
+    const std::size_t count = steps.size();
+    if (queue_.offer(std::move(steps)))
+        return;
+    const std::string reason =
+        fmt::format("{} asked for {} windows while {} are waiting to open (at most {} may wait), so it was "
+                    "refused and nothing was opened; try again in a moment.",
+                    method.toStdString(), count, queue_.waiting(), HandOverQueue::maximumWaitingSteps);
+    std::fprintf(stderr, "ravlen: %s\n", reason.c_str());
+    if (calledFromDBus())
+        sendErrorReply(busyError, QString::fromStdString(reason));
 }
 
 void SingleInstance::Activate() {
-    later(this, [this] {
-        if (onActivate)
-            onActivate();
-    });
+    handOver(QStringLiteral("Activate"), {[this] {
+                 if (onActivate)
+                     onActivate();
+             }});
 }
 
 void SingleInstance::NewWindow() {
-    later(this, [this] {
-        if (onNewWindow)
-            onNewWindow();
-    });
+    handOver(QStringLiteral("NewWindow"), {[this] {
+                 if (onNewWindow)
+                     onNewWindow();
+             }});
 }
 
 void SingleInstance::OpenFolders(const QStringList& paths) {
-    later(this, [this, accepted = acceptedPaths(QStringLiteral("OpenFolders"), paths)] {
-        if (onOpenFolders)
-            onOpenFolders(accepted);
-    });
+    handOverPaths(QStringLiteral("OpenFolders"), paths, &SingleInstance::onOpenFolder);
 }
 
 void SingleInstance::OpenFolderService(const QStringList& paths) {
-    later(this, [this, accepted = acceptedPaths(QStringLiteral("OpenFolderService"), paths)] {
-        if (onOpenFolderService)
-            onOpenFolderService(accepted);
-    });
+    handOverPaths(QStringLiteral("OpenFolderService"), paths, &SingleInstance::onOpenFolderService);
+}
+
+void SingleInstance::handOverPaths(const QString& method, const QStringList& paths,
+                                   PathHandler SingleInstance::*handler) {
+    std::vector<std::function<void()>> steps;
+    for (std::string& path : acceptedPaths(method, paths))
+        steps.emplace_back([this, handler, path = std::move(path)] {
+            if (this->*handler)
+                (this->*handler)(path);
+        });
+    handOver(method, std::move(steps));
 }
 
 } // namespace ravlen

@@ -61,9 +61,18 @@ int main(int argc, char** argv) {
     const QString busName = SingleInstance::busName(dataFolder, standardFolder);
     SingleInstance instance;
     if (!instance.claim(busName)) {
-        if (SingleInstance::forward(busName, options.newWindow, absolutePaths(options.folders),
-                                    absolutePaths(options.serviceFolders)))
+        const SingleInstance::HandOver handOver =
+            SingleInstance::forward(busName, options.newWindow, absolutePaths(options.folders),
+                                    absolutePaths(options.serviceFolders));
+        switch (handOver.outcome) {
+        case SingleInstance::HandOver::Outcome::accepted:
             return 0;
+        case SingleInstance::HandOver::Outcome::refused:
+            std::fprintf(stderr, "ravlen: %s\n", handOver.message.c_str());
+            return 1;
+        case SingleInstance::HandOver::Outcome::unanswered:
+            break;
+        }
         std::fprintf(stderr, "ravlen: the running instance (%s) did not answer.\n",
                      busName.toUtf8().constData());
         return 1;
@@ -74,12 +83,7 @@ int main(int argc, char** argv) {
     for (const QString& folder : absolutePaths(options.folders))
         launched.folders.push_back(folder.toStdString());
     AppDelegate delegate(launched);
-    instance.onActivate = [&delegate] { delegate.reopen(); };
-    instance.onNewWindow = [&delegate] { delegate.newWindow(); };
-    instance.onOpenFolders = [&delegate](std::vector<std::string> paths) { delegate.openFolders(paths); };
-    instance.onOpenFolderService = [&delegate](std::vector<std::string> paths) {
-        delegate.openFolderService(paths);
-    };
+    delegate.answerHandOvers(instance);
     StopSignals stopSignals([&delegate](int) { delegate.quitNow(); });
 
     QTimer::singleShot(0, &delegate, [&delegate, &options] {

@@ -79,4 +79,11 @@ QKeySequence toQKeySequence(const KeyChord& chord) {
     return QKeySequence(key | modifiers);
 }
 
+QList<QKeySequence> alternateQKeySequences(const KeyChord& chord) {
+    if (chord.key != "+" || chord.modifiers.contains(KeyModifiers::shift))
+        return {};
+    const QKeySequence sequence = toQKeySequence(chord);
+    return {QKeySequence(QKeyCombination(sequence[0].keyboardModifiers(), Qt::Key_Equal))};
+}
+
 } // namespace ravlen

@@ -10,8 +10,36 @@ AppModel::AppModel(AppEnvironment environment, QObject* parent)
         environment_.scheduler = &Scheduler::system();
     state_ = std::make_unique<AppState>(environment_);
     state_->setSettingsReaction([this](const AppSettings& previous) { settingsDidChange(previous); });
-    panes_ = std::make_unique<PaneSessions>(*this);
-    windows_ = std::make_unique<AppWindows>(*this);
+    panes_ = std::make_unique<PaneSessions>(
+        *state_, environment_, scheduler(),
+        PaneSessions::Lookups{
+            .descriptor = [this](const PaneID& pane) { return windows_->descriptor(pane); },
+            .windowContaining = [this](const PaneID& pane) { return windows_->windowContaining(pane); },
+            .activeWindow = [this] { return windows_->activeWindowState(); },
+            .userInput = [this](const PaneID& pane,
+                                const std::string& bytes) { broadcast_->handleUserInput(pane, bytes); },
+            .dropText = [this](const PaneID& pane, const std::string& text, double x,
+                               double y) { dropText(pane, text, x, y); },
+            .ask = [this](Question question) { ask(std::move(question)); },
+        });
+    windows_ = std::make_unique<AppWindows>(
+        *state_, environment_, scheduler(),
+        AppWindows::Lookups{
+            .ensureSession = [this](const PaneDescriptor& pane) { return panes_->ensureSession(pane); },
+            .session = [this](const PaneID& pane) { return panes_->session(pane); },
+            .discardSession = [this](const PaneID& pane) { panes_->discardSession(pane); },
+            .quickTerminal = [this] { return quickTerminal_.get(); },
+            .makeController = [this](WindowState& window,
+                                     const Rect& frame) -> std::unique_ptr<WindowController> {
+                if (!environment_.windowFactory)
+                    return nullptr;
+                return environment_.windowFactory(window, *this, frame);
+            },
+            .focusCurrentPane = [this](WindowState& window) { focusCurrentPane(window); },
+            .removeTab = [this](std::size_t index, WindowState& window) { removeTab(index, window); },
+            .selectTab = [this](const TabID& tab, WindowState& window) { selectTab(tab, window); },
+            .ask = [this](Question question) { ask(std::move(question)); },
+        });
     connect(windows_.get(), &AppWindows::windowRemoved, this, [this](const WindowID& id) {
         gitWindows_.erase(id);
         assistants_.erase(id);

@@ -99,7 +99,7 @@ public:
     AppShell* shell() const { return shell_; }
     void setShell(AppShell* shell) { shell_ = shell; }
 
-    bool isTerminating() const { return isTerminating_; }
+    bool isTerminating() const { return panes_->isTerminating(); }
 
     // Broadcast input: the tabs that mirror typing to their other panes.
     BroadcastInput& broadcast() { return *broadcast_; }
@@ -272,7 +272,6 @@ private:
     std::unique_ptr<BroadcastInput> broadcast_;
     std::unique_ptr<QuickTerminal> quickTerminal_;
     AppShell* shell_ = nullptr;
-    bool isTerminating_ = false;
     bool questionWaiting_ = false;
 
     // Last, so they go before the sessions their callbacks read.

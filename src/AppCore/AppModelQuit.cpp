@@ -32,7 +32,6 @@ void AppModel::confirmQuit(std::function<void()> quit) {
 }
 
 void AppModel::terminateAllSessions() {
-    isTerminating_ = true;
     panes_->terminateAll();
 }
 

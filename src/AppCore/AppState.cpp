@@ -30,9 +30,9 @@ AppState::AppState(const AppEnvironment& environment, QObject* parent)
     setSavedWorkspaces(load(stores_.workspaces, std::vector<WorkspaceSnapshot>{}, "workspaces"));
     setManualHosts(load(hostStore_, std::vector<SSHHostProfile>{}, "hosts"));
     setProviders(load(providerStore_, std::vector<AIProviderConfig>{}, "assistant providers"));
+    warnIfHistoryUnread();
 
-    const SSHConfigParser parser{SSHConfigFileSystem::live(), environment_.homeFolder, 16};
-    setConfigHosts(parser.parseFile(environment_.homeFolder + "/.ssh/config").hosts());
+    readSSHConfig();
 }
 
 void AppState::setSnippets(std::vector<Snippet> snippets) {
@@ -50,6 +50,39 @@ void AppState::setConfigHosts(std::vector<SSHConfigHost> hosts) {
 std::vector<SSHHostProfile> AppState::hostList() const {
     return SSHHostProfile::merge(configHosts_, manualHosts_);
 }
+
+namespace {
+
+std::vector<SSHConfigHost> configuredHosts(const std::string& homeFolder) {
+    const SSHConfigParser parser{SSHConfigFileSystem::live(), homeFolder, 16};
+    return parser.parseFile(homeFolder + "/.ssh/config").hosts();
+}
+
+} // namespace
+
+void AppState::readSSHConfig() {
+    calls_.run(
+        "ssh-config", [home = environment_.homeFolder](std::stop_token) { return configuredHosts(home); },
+        [this](std::vector<SSHConfigHost> hosts) { takeSSHConfig(std::move(hosts)); });
+}
+
+void AppState::takeSSHConfig(std::vector<SSHConfigHost> hosts) {
+    hasReadSSHConfig_ = true;
+    setConfigHosts(std::move(hosts));
+    emit sshConfigRead();
+}
+
+std::optional<SSHHostProfile> AppState::hostProfile(const std::string& alias) {
+    const auto named = [&](const SSHHostProfile& host) { return host.host == alias || host.label == alias; };
+    if (!hasReadSSHConfig_ && std::any_of(manualHosts_.begin(), manualHosts_.end(), named)) {
+        calls_.stop("ssh-config");
+        takeSSHConfig(configuredHosts(environment_.homeFolder));
+    }
+    const auto hosts = hostList();
+    const auto found = std::find_if(hosts.begin(), hosts.end(), named);
+    return found == hosts.end() ? std::nullopt : std::optional(*found);
+}
+
 void AppState::setProviders(std::vector<AIProviderConfig> providers) {
     assign(providers_, std::move(providers), &AppState::providersChanged);
 }

@@ -7,6 +7,7 @@
 #include "AIAssistant/AIProvider.h"
 #include "AppCore/AppAction.h"
 #include "AppCore/AppEnvironment.h"
+#include "AppCore/BackgroundCalls.h"
 #include "DesignSystem/MotionTokens.h"
 #include "DesignSystem/TerminalTheme.h"
 #include "SSHKit/SSHConfigHost.h"
@@ -30,7 +31,8 @@ class AppState final : public QObject, public ObservedFields<AppState> {
 
 public:
     // Loads the settings and the stored lists (an unreadable file is set aside with a storage
-    // warning) and reads the SSH client configuration. The environment outlives the state.
+    // warning) and starts reading the SSH client configuration (see readSSHConfig). The environment
+    // outlives the state.
     explicit AppState(const AppEnvironment& environment, QObject* parent = nullptr);
 
     const SessionStores& stores() const { return stores_; }
@@ -53,6 +55,15 @@ public:
     void setConfigHosts(std::vector<SSHConfigHost> hosts);
     // The hosts of the SSH configuration, then the saved ones.
     std::vector<SSHHostProfile> hostList() const;
+    // Reads ~/.ssh/config and every file it includes off the GUI thread, since a large one takes a
+    // while and no window should wait for it: the hosts arrive as configHosts, then sshConfigRead is
+    // emitted. A newer read supersedes one still running.
+    void readSSHConfig();
+    bool hasReadSSHConfig() const { return hasReadSSHConfig_; }
+    // The first host of hostList() whose alias or label is `alias`. Before the configuration has been
+    // read, a saved host could stand in for a configuration host of the same name, so then the
+    // configuration is read at once, on this thread, when a saved host has that name.
+    std::optional<SSHHostProfile> hostProfile(const std::string& alias);
     const std::vector<AIProviderConfig>& providers() const { return providers_; }
     void setProviders(std::vector<AIProviderConfig> providers);
     bool systemIsDark() const { return systemIsDark_; }
@@ -101,12 +112,17 @@ signals:
     void increaseContrastChanged();
     void reduceMotionChanged();
     void storageWarningsChanged();
+    // A read of the SSH configuration has ended, whether or not the hosts changed.
+    void sshConfigRead();
 
 private:
     template <class T> T load(const VersionedStore<T>& store, T fallback, const std::string& name);
     // The storage warning for a store file that exists but gave no value; nothing otherwise.
     template <class T> void warnIfUnread(const LoadOutcome<T>& outcome, const std::string& name);
+    // The history is read only when asked for; what stands in its place is reported at start-up.
+    void warnIfHistoryUnread();
     template <class T> void save(const VersionedStore<T>& store, const T& value);
+    void takeSSHConfig(std::vector<SSHConfigHost> hosts);
 
     const AppEnvironment& environment_;
     SessionStores stores_;
@@ -125,6 +141,8 @@ private:
     bool increaseContrast_ = false;
     bool reduceMotion_ = false;
     std::vector<std::string> storageWarnings_;
+    bool hasReadSSHConfig_ = false;
+    BackgroundCalls calls_{this};
 };
 
 } // namespace ravlen

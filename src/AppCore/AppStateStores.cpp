@@ -4,6 +4,12 @@
 
 namespace ravlen {
 
+namespace {
+
+const char* const notRegularFileWarning = " file is not a regular file, so it was not read,";
+
+} // namespace
+
 template <class T> T AppState::load(const VersionedStore<T>& store, T fallback, const std::string& name) {
     LoadOutcome<T> outcome = store.load();
     if (auto value = outcome.value())
@@ -20,12 +26,27 @@ template <class T> void AppState::warnIfUnread(const LoadOutcome<T>& outcome, co
         addStorageWarning(warning + ". Defaults are in use.");
     }
     if (const auto* unreadable = outcome.unreadableCase()) {
-        const bool permission = unreadable->cause == LoadOutcome<T>::Unreadable::Cause::permission;
-        addStorageWarning("The " + name +
-                          (permission ? " file could not be read (permission denied)"
-                                      : " file is larger than 8 MiB, so it was not read,") +
-                          " and was left as it is. Defaults are in use.");
+        using Cause = typename LoadOutcome<T>::Unreadable::Cause;
+        std::string why;
+        switch (unreadable->cause) {
+        case Cause::permission:
+            why = " file could not be read (permission denied)";
+            break;
+        case Cause::tooLarge:
+            why = " file is larger than 8 MiB, so it was not read,";
+            break;
+        case Cause::notRegular:
+            why = notRegularFileWarning;
+            break;
+        }
+        addStorageWarning("The " + name + why + " and was left as it is. Defaults are in use.");
     }
+}
+
+void AppState::warnIfHistoryUnread() {
+    if (stores_.history.isNotRegularFile())
+        addStorageWarning(std::string("The history") + notRegularFileWarning +
+                          " and was left as it is. Commands are not recorded.");
 }
 
 std::optional<WorkspaceSnapshot> AppState::loadLastSession() {

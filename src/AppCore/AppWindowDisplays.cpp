@@ -2,8 +2,7 @@
 
 #include "AppCore/AppWindows.h"
 
-#include "AppCore/AppModel.h"
-
+#include "AppCore/AppState.h"
 #include "WindowManager/PlacementEngine.h"
 
 namespace ravlen {
@@ -11,7 +10,7 @@ namespace ravlen {
 std::optional<ScreenDescriptor> AppWindows::preferredScreen() const {
     const auto screens = currentScreens();
     const auto fallback = PlacementEngine::fallbackScreen(screens);
-    switch (app_.state().settings().newWindowScreen) {
+    switch (state_.settings().newWindowScreen) {
     case NewWindowScreen::active:
         for (const WindowState* window : windows_) {
             const WindowController* controller = window->controller();
@@ -25,7 +24,7 @@ std::optional<ScreenDescriptor> AppWindows::preferredScreen() const {
     case NewWindowScreen::main:
         return fallback;
     case NewWindowScreen::pointer:
-        if (auto point = app_.environment().pointer ? app_.environment().pointer() : std::nullopt) {
+        if (auto point = environment_.pointer ? environment_.pointer() : std::nullopt) {
             for (const ScreenDescriptor& screen : screens) {
                 if (screen.frame.contains(Rect{point->x, point->y, 0, 0}))
                     return screen;

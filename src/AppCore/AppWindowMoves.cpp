@@ -3,7 +3,7 @@
 
 #include "AppCore/AppWindows.h"
 
-#include "AppCore/AppModel.h"
+#include "AppCore/AppState.h"
 
 namespace ravlen {
 
@@ -17,9 +17,9 @@ WindowState* AppWindows::detachPane(const PaneID& pane, WindowState& window,
     if (!detached)
         return nullptr;
     if (window.tabs()[*index].isEmpty())
-        app_.removeTab(*index, window);
+        lookups_.removeTab(*index, window);
     else
-        app_.focusCurrentPane(window);
+        lookups_.focusCurrentPane(window);
     return openWindow(std::vector<TabModel>{TabModel::single(std::move(*detached))}, std::nullopt, screen);
 }
 
@@ -33,7 +33,7 @@ WindowState* AppWindows::detachTab(const TabID& tab, WindowState& window,
     if (window.tabs().size() < 2)
         return &window;
     TabModel detached = window.tabs()[*index];
-    app_.removeTab(*index, window);
+    lookups_.removeTab(*index, window);
     return openWindow(std::vector<TabModel>{std::move(detached)}, std::nullopt, screen);
 }
 
@@ -48,8 +48,8 @@ void AppWindows::mergeWindow(WindowState& source, WindowState& target) {
     // The target's broadcasting set is left alone, so the moved tabs arrive silent.
     removeWindow(source);
     if (!moved.empty())
-        app_.selectTab(moved.back().id, target);
-    if (app_.environment().showsWindows) {
+        lookups_.selectTab(moved.back().id, target);
+    if (environment_.showsWindows) {
         if (WindowController* controller = controllerFor(target))
             controller->show();
     }

@@ -3,8 +3,9 @@
 
 #include "AppCore/AppWindows.h"
 
-#include "AppCore/AppModel.h"
-
+#include "AppCore/AppState.h"
+#include "AppCore/QuickTerminal.h"
+#include "TerminalCore/TerminalSession.h"
 #include "WindowManager/PlacementEngine.h"
 #include "WindowManager/ScreenChange.h"
 
@@ -21,7 +22,7 @@ constexpr Size smallestCell{4, 8};
 } // namespace
 
 std::vector<ScreenDescriptor> AppWindows::currentScreens() const {
-    return app_.environment().screens ? app_.environment().screens() : std::vector<ScreenDescriptor>{};
+    return environment_.screens ? environment_.screens() : std::vector<ScreenDescriptor>{};
 }
 
 void AppWindows::moveWindow(WindowState& window, std::uint32_t screen) {
@@ -37,7 +38,7 @@ void AppWindows::moveWindow(WindowState& window, std::uint32_t screen) {
     const Rect frame = controller->frame();
     const auto containing = PlacementEngine::screenContaining(frame, screens);
     const Rect reference = containing ? containing->visibleFrame : frame;
-    controller->setFrame(PlacementEngine::move(frame, reference, *target), app_.environment().showsWindows);
+    controller->setFrame(PlacementEngine::move(frame, reference, *target), environment_.showsWindows);
     scheduleAutosave();
 }
 
@@ -87,15 +88,15 @@ AppWindows::handleScreenChange(std::optional<std::vector<ScreenDescriptor>> prev
                                             " moved back on screen after a display change."));
         }
     }
-    if (app_.quickTerminal())
-        app_.quickTerminal()->screensChanged();
+    if (QuickTerminal* quick = lookups_.quickTerminal())
+        quick->screensChanged();
     scheduleAutosave();
     return placements;
 }
 
 Size AppWindows::cellSize() const {
     const QFontMetricsF metrics(
-        TerminalSession::font(app_.state().settings().fontName, app_.state().settings().fontSize));
+        TerminalSession::font(state_.settings().fontName, state_.settings().fontSize));
     return {std::max(smallestCell.width, metrics.horizontalAdvance(QStringLiteral("W"))),
             std::max(smallestCell.height, metrics.ascent() + metrics.descent() + metrics.leading())};
 }

@@ -2,8 +2,8 @@
 
 #include "AppCore/AppWindows.h"
 
-#include "AppCore/AppModel.h"
-
+#include "AppCore/AppState.h"
+#include "TerminalCore/TerminalSession.h"
 #include "WindowManager/PlacementEngine.h"
 
 #include <variant>
@@ -15,14 +15,14 @@ WorkspaceSnapshot AppWindows::currentSnapshot(const std::string& name) {
     WorkspaceSnapshot snapshot;
     snapshot.id = Uuid::random();
     snapshot.name = name;
-    snapshot.savedAt = app_.scheduler().now();
+    snapshot.savedAt = scheduler_.now();
     for (WindowState* window : windows_) {
         // A local shell that moved saves where it is now. A remote one keeps what was stored: an ssh
         // pane's process sits in a local folder that says nothing of where its shell is.
         for (std::size_t index = 0; index < window->tabs().size(); ++index) {
             window->updateTab(index, [&](TabModel& tab) {
                 for (const PaneID& pane : tab.layout.panes()) {
-                    const TerminalSession* paneSession = app_.panes().session(pane);
+                    const TerminalSession* paneSession = lookups_.session(pane);
                     const PaneDescriptor* stored = tab.descriptor(pane);
                     if (!paneSession || !stored ||
                         std::holds_alternative<SessionKind::Ssh>(stored->kind.value) ||
@@ -52,16 +52,16 @@ WorkspaceSnapshot AppWindows::currentSnapshot(const std::string& name) {
 }
 
 void AppWindows::saveLastSession() {
-    if (!app_.environment().persists || app_.state().settings().privateMode || windows_.empty())
+    if (!environment_.persists || state_.settings().privateMode || windows_.empty())
         return;
-    app_.state().saveLastSession(currentSnapshot("Last Session"));
+    state_.saveLastSession(currentSnapshot("Last Session"));
 }
 
 void AppWindows::scheduleAutosave() {
-    if (!app_.environment().persists || autosaveScheduled_)
+    if (!environment_.persists || autosaveScheduled_)
         return;
     autosaveScheduled_ = true;
-    app_.scheduler().schedule(std::chrono::milliseconds(800), this, [this] {
+    scheduler_.schedule(std::chrono::milliseconds(800), this, [this] {
         autosaveScheduled_ = false;
         saveLastSession();
     });

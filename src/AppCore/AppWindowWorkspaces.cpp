@@ -2,8 +2,8 @@
 
 #include "AppCore/AppWindows.h"
 
-#include "AppCore/AppModel.h"
-
+#include "AppCore/AppState.h"
+#include "TerminalCore/TerminalSession.h"
 #include "WindowManager/PlacementEngine.h"
 #include "WorkspaceKit/PaneCapacity.h"
 #include "WorkspaceKit/PresetBuilder.h"
@@ -43,22 +43,22 @@ int presetPaneCount(WorkspacePreset preset, int comfortable) {
 
 void AppWindows::saveCurrentWorkspace(const std::string& name) {
     WorkspaceSnapshot snapshot = currentSnapshot(name);
-    auto workspaces = app_.state().savedWorkspaces();
+    auto workspaces = state_.savedWorkspaces();
     const auto same = std::find_if(workspaces.begin(), workspaces.end(),
                                    [&](const WorkspaceSnapshot& saved) { return saved.name == name; });
     if (same != workspaces.end())
         snapshot.id = same->id;
     std::erase_if(workspaces, [&](const WorkspaceSnapshot& saved) { return saved.name == name; });
     workspaces.push_back(std::move(snapshot));
-    app_.state().setSavedWorkspaces(std::move(workspaces));
-    app_.state().saveWorkspaces();
+    state_.setSavedWorkspaces(std::move(workspaces));
+    state_.saveWorkspaces();
 }
 
 void AppWindows::deleteWorkspace(const Uuid& workspace) {
-    auto workspaces = app_.state().savedWorkspaces();
+    auto workspaces = state_.savedWorkspaces();
     std::erase_if(workspaces, [&](const WorkspaceSnapshot& saved) { return saved.id == workspace; });
-    app_.state().setSavedWorkspaces(std::move(workspaces));
-    app_.state().saveWorkspaces();
+    state_.setSavedWorkspaces(std::move(workspaces));
+    state_.saveWorkspaces();
 }
 
 std::vector<WindowState*> AppWindows::openWorkspace(const WorkspaceSnapshot& workspace, bool keepIDs) {
@@ -91,7 +91,7 @@ void AppWindows::openPreset(WorkspacePreset preset, std::vector<std::string> hos
     std::optional<std::string> directory;
     for (const WindowState* window : {replacing, keyWindowState()}) {
         const auto pane = window ? window->focusedPane() : std::nullopt;
-        const TerminalSession* paneSession = pane ? app_.panes().session(*pane) : nullptr;
+        const TerminalSession* paneSession = pane ? lookups_.session(*pane) : nullptr;
         if (paneSession && !paneSession->reportedRemoteHost() && paneSession->workingDirectory()) {
             directory = paneSession->workingDirectory();
             break;

@@ -2,8 +2,9 @@
 
 #include "AppCore/AppWindows.h"
 
-#include "AppCore/AppModel.h"
-
+#include "AppCore/AppState.h"
+#include "AppCore/QuickTerminal.h"
+#include "TerminalCore/TerminalSession.h"
 #include "WindowManager/PlacementEngine.h"
 
 #include <QPointer>
@@ -30,9 +31,12 @@ constexpr Rect frameWithoutDisplays{100, 100, 1000, 640};
 
 } // namespace
 
-AppWindows::AppWindows(AppModel& app, QObject* parent) : QObject(parent), app_(app) {
-    if (app_.environment().screens)
-        lastKnownScreens_ = app_.environment().screens();
+AppWindows::AppWindows(AppState& state, const AppEnvironment& environment, Scheduler& scheduler,
+                       Lookups lookups, QObject* parent)
+    : QObject(parent), state_(state), environment_(environment), scheduler_(scheduler),
+      lookups_(std::move(lookups)) {
+    if (environment_.screens)
+        lastKnownScreens_ = environment_.screens();
 }
 
 WindowState* AppWindows::openWindow(std::optional<std::vector<TabModel>> tabs,
@@ -43,11 +47,10 @@ WindowState* AppWindows::openWindow(std::optional<std::vector<TabModel>> tabs,
         const auto inherit = key ? key->focusedPane() : std::nullopt;
         tabs = std::vector<TabModel>{TabModel::single(newPaneDescriptor(SessionKind::localShell(), inherit))};
     }
-    auto* window =
-        new WindowState(id, std::move(*tabs), selectedTab, app_.state().settings().showSidebar, this);
+    auto* window = new WindowState(id, std::move(*tabs), selectedTab, state_.settings().showSidebar, this);
     for (const TabModel& tab : window->tabs()) {
         for (const PaneDescriptor& pane : tab.panes)
-            app_.panes().ensureSession(pane);
+            lookups_.ensureSession(pane);
     }
 
     const auto screens = currentScreens();
@@ -72,18 +75,18 @@ WindowState* AppWindows::openWindow(std::optional<std::vector<TabModel>> tabs,
     if (target)
         frame = PlacementEngine::clearOf(frame, openWindowFrames(), target->visibleFrame);
 
-    if (app_.environment().windowFactory)
-        window->setController(app_.environment().windowFactory(*window, app_, frame));
+    if (auto controller = lookups_.makeController(*window, frame))
+        window->setController(std::move(controller));
     appendWindow(window);
 
-    if (app_.environment().showsWindows) {
+    if (environment_.showsWindows) {
         if (WindowController* controller = window->controller()) {
             controller->show();
             if (fullScreen)
                 controller->toggleFullScreen();
         }
     }
-    app_.focusCurrentPane(*window);
+    lookups_.focusCurrentPane(*window);
     scheduleAutosave();
     return window;
 }
@@ -103,9 +106,9 @@ void AppWindows::appendWindow(WindowState* window) {
 }
 
 PaneDescriptor AppWindows::newPaneDescriptor(const SessionKind& kind, std::optional<PaneID> inheritingFrom) {
-    std::optional<std::string> directory = app_.state().settings().startupDirectory;
-    if (app_.state().settings().newPaneInheritsDirectory && inheritingFrom) {
-        TerminalSession* source = app_.panes().session(*inheritingFrom);
+    std::optional<std::string> directory = state_.settings().startupDirectory;
+    if (state_.settings().newPaneInheritsDirectory && inheritingFrom) {
+        TerminalSession* source = lookups_.session(*inheritingFrom);
         // A shell on another host reports a directory that means nothing here.
         if (source && !source->reportedRemoteHost()) {
             source->refreshProcessState();
@@ -134,15 +137,15 @@ WindowState* AppWindows::keyWindowState() const {
 
 WindowState* AppWindows::activeWindowState() const {
     // The application is active exactly when one of its windows has the keyboard.
-    const bool hasKeyWindow = app_.environment().isAppActive && app_.environment().isAppActive();
+    const bool hasKeyWindow = environment_.isAppActive && environment_.isAppActive();
     if (hasKeyWindow) {
         for (WindowState* window : windows_) {
             if (window->controller() && window->controller()->isKey())
                 return window;
         }
-        if (app_.quickTerminal() && app_.quickTerminal()->state() && app_.quickTerminal()->window() &&
-            app_.quickTerminal()->isVisible())
-            return app_.quickTerminal()->state();
+        const QuickTerminal* quick = lookups_.quickTerminal();
+        if (quick && quick->state() && quick->window() && quick->isVisible())
+            return quick->state();
     }
     return keyWindowState();
 }
@@ -152,8 +155,8 @@ WindowState* AppWindows::windowContaining(const PaneID& pane) const {
         if (window->tabIndex(pane))
             return window;
     }
-    if (app_.quickTerminal()) {
-        WindowState* quick = app_.quickTerminal()->state();
+    if (const QuickTerminal* quickTerminal = lookups_.quickTerminal()) {
+        WindowState* quick = quickTerminal->state();
         if (quick && quick->tabIndex(pane))
             return quick;
     }
@@ -165,8 +168,8 @@ WindowState* AppWindows::windowWithID(const WindowID& id) const {
         if (window->id() == id)
             return window;
     }
-    if (app_.quickTerminal()) {
-        WindowState* quick = app_.quickTerminal()->state();
+    if (const QuickTerminal* quickTerminal = lookups_.quickTerminal()) {
+        WindowState* quick = quickTerminal->state();
         if (quick && quick->id() == id)
             return quick;
     }
@@ -176,17 +179,18 @@ WindowState* AppWindows::windowWithID(const WindowID& id) const {
 WindowController* AppWindows::controllerFor(const WindowState& window) const {
     if (window.controller())
         return window.controller();
-    if (app_.quickTerminal() && app_.quickTerminal()->state() == &window)
-        return app_.quickTerminal()->window();
+    const QuickTerminal* quick = lookups_.quickTerminal();
+    if (quick && quick->state() == &window)
+        return quick->window();
     return nullptr;
 }
 
 void AppWindows::closeWindow(WindowState& window, bool confirmed) {
-    if (!confirmed && app_.state().settings().confirmCloseRunning) {
+    if (!confirmed && state_.settings().confirmCloseRunning) {
         std::size_t busyCount = 0;
         std::string names;
         for (const PaneID& pane : window.allPanes()) {
-            const TerminalSession* paneSession = app_.panes().session(pane);
+            const TerminalSession* paneSession = lookups_.session(pane);
             if (!paneSession || !paneSession->isBusy())
                 continue;
             ++busyCount;
@@ -207,12 +211,12 @@ void AppWindows::closeWindow(WindowState& window, bool confirmed) {
                 if (WindowState* current = self ? self->windowWithID(windowID) : nullptr)
                     self->closeWindow(*current, true);
             };
-            app_.ask(std::move(question));
+            lookups_.ask(std::move(question));
             return;
         }
     }
     for (const PaneID& pane : window.allPanes())
-        app_.panes().discardSession(pane);
+        lookups_.discardSession(pane);
     removeWindow(window);
 }
 

@@ -7,6 +7,8 @@
 // QObject first: the meta-object compiler cannot read <concepts> when a header reaches it before Qt.
 #include <QObject>
 
+#include "AppCore/AppEnvironment.h"
+#include "AppCore/Question.h"
 #include "AppCore/WindowState.h"
 #include "Support/Identifiers.h"
 #include "WindowManager/Placement.h"
@@ -18,6 +20,8 @@
 #include "WorkspaceKit/WorkspaceSnapshot.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -25,15 +29,35 @@
 
 namespace ravlen {
 
-class AppModel;
+class AppState;
+class QuickTerminal;
+class TerminalSession;
 
 class AppWindows final : public QObject {
     Q_OBJECT
 
 public:
-    // The windows read the settings, sessions and the quick terminal through `app`, which owns them
-    // and outlives them. Reads the displays.
-    explicit AppWindows(AppModel& app, QObject* parent = nullptr);
+    // What the windows reach beyond the settings and the environment: the sessions of their panes,
+    // the quick terminal, the window a state is shown in, the tab and focus steps of the model, and
+    // the alert that asks the user. A lookup may answer none.
+    struct Lookups {
+        // The pane's session, made on first use.
+        std::function<TerminalSession*(const PaneDescriptor&)> ensureSession;
+        std::function<TerminalSession*(const PaneID&)> session;
+        std::function<void(const PaneID&)> discardSession;
+        std::function<QuickTerminal*()> quickTerminal;
+        // The platform window of a new window state at a frame, not yet shown.
+        std::function<std::unique_ptr<WindowController>(WindowState&, const Rect&)> makeController;
+        // Gives the keyboard to the window's focused pane.
+        std::function<void(WindowState&)> focusCurrentPane;
+        // Takes the tab at the index out; the last tab takes the window with it.
+        std::function<void(std::size_t, WindowState&)> removeTab;
+        std::function<void(const TabID&, WindowState&)> selectTab;
+        std::function<void(Question)> ask;
+    };
+    // `state`, `environment` and `scheduler` outlive the windows. Reads the displays.
+    AppWindows(AppState& state, const AppEnvironment& environment, Scheduler& scheduler, Lookups lookups,
+               QObject* parent = nullptr);
 
     // Observed: the open workspace windows in opening order (`windowsChanged` on every write).
     const std::vector<WindowState*>& list() const { return windows_; }
@@ -120,7 +144,10 @@ private:
     // The frames of the workspace windows on screen, which a new window must not cover exactly.
     std::vector<Rect> openWindowFrames() const;
 
-    AppModel& app_;
+    AppState& state_;
+    const AppEnvironment& environment_;
+    Scheduler& scheduler_;
+    Lookups lookups_;
     std::vector<WindowState*> windows_; // children of this object
     bool autosaveScheduled_ = false;
     std::vector<ScreenDescriptor> lastKnownScreens_;

@@ -2,17 +2,18 @@
 
 #include "AppCore/PaneSessions.h"
 
-#include "AppCore/AppModel.h"
-
+#include "AppCore/AppState.h"
 #include "AppCore/SshExitNote.h"
+#include "AppCore/WindowState.h"
+#include "TerminalCore/TerminalSession.h"
 
 namespace ravlen {
 
 void PaneSessions::sessionDidExit(const PaneID& pane, PTYExitStatus status) {
     bumpTick();
-    if (app_.isTerminating())
+    if (terminating_)
         return;
-    const PaneDescriptor* paneDescriptor = app_.windows().descriptor(pane);
+    const PaneDescriptor* paneDescriptor = lookups_.descriptor(pane);
     const TerminalSession* ended = session(pane);
     if (!paneDescriptor || !ended)
         return;
@@ -24,15 +25,15 @@ void PaneSessions::sessionDidExit(const PaneID& pane, PTYExitStatus status) {
 }
 
 void PaneSessions::postNotification(const std::string& title, const std::string& body) {
-    if (!app_.state().settings().notifyOnLongCommand)
+    if (!state_.settings().notifyOnLongCommand)
         return;
-    if (!app_.environment().notifier || !app_.environment().notifier->authorized())
+    if (!environment_.notifier || !environment_.notifier->authorized())
         return;
-    if (app_.state().settings().privateMode)
+    if (state_.settings().privateMode)
         return;
-    if (app_.environment().isAppActive && app_.environment().isAppActive())
+    if (environment_.isAppActive && environment_.isAppActive())
         return;
-    app_.environment().notifier->post(title, body);
+    environment_.notifier->post(title, body);
 }
 
 } // namespace ravlen

@@ -2,9 +2,9 @@
 
 #include "AppCore/PaneSessions.h"
 
-#include "AppCore/AppModel.h"
-
+#include "AppCore/AppState.h"
 #include "AppCore/Formatters.h"
+#include "TerminalCore/TerminalSession.h"
 
 #include <chrono>
 
@@ -38,15 +38,15 @@ void PaneSessions::wireJobFeedback(TerminalSession& created, const PaneID& pane)
 
 void PaneSessions::foregroundJobEnded(const PaneID& pane, const std::string& name, double duration) {
     noteCompletion(pane, name, duration);
-    if (!app_.state().settings().notifyOnLongCommand)
+    if (!state_.settings().notifyOnLongCommand)
         return;
-    if (duration < static_cast<double>(app_.state().settings().longCommandSeconds))
+    if (duration < static_cast<double>(state_.settings().longCommandSeconds))
         return;
     postNotification(name + " finished", "Ran for " + Formatters::duration(duration) + ".");
 }
 
 void PaneSessions::noteCompletion(const PaneID& pane, const std::string& name, double duration) {
-    if (!app_.state().settings().completionFeedback || !(duration >= badgeMinimumSeconds))
+    if (!state_.settings().completionFeedback || !(duration >= badgeMinimumSeconds))
         return;
     if (!session(pane))
         return;
@@ -56,7 +56,7 @@ void PaneSessions::noteCompletion(const PaneID& pane, const std::string& name, d
     completions[pane] = std::move(completion);
     setCompletions(std::move(completions));
     // Only this badge goes: a newer one of the pane stays, one already gone stays gone.
-    app_.scheduler().schedule(badgeLifetime, this, [this, pane, id] {
+    scheduler_.schedule(badgeLifetime, this, [this, pane, id] {
         const auto found = completions_.find(pane);
         if (found != completions_.end() && found->second.id == id)
             dropCompletion(*this, pane);

@@ -2,10 +2,11 @@
 
 #include "AppCore/PaneSessions.h"
 
-#include "AppCore/AppModel.h"
-
+#include "AppCore/AppState.h"
 #include "AppCore/LinkPolicy.h"
+#include "AppCore/WindowState.h"
 #include "Support/UnicodeText.h"
+#include "TerminalCore/TerminalSession.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -28,7 +29,7 @@ void PaneSessions::openLink(const std::string& text) {
                    QUrl::StrictMode);
     if (!url.isValid() || url.scheme().isEmpty())
         return;
-    Desktop* desktop = app_.environment().desktop.get();
+    Desktop* desktop = environment_.desktop.get();
     const std::string encoded = url.toString(QUrl::FullyEncoded).toStdString();
     switch (LinkPolicy::decision(url.scheme().toStdString(), url.host().toStdString())) {
     case LinkPolicy::Decision::open:
@@ -49,14 +50,14 @@ void PaneSessions::openLink(const std::string& text) {
         question.title = std::string(LinkPolicy::alertTitle);
         question.message = LinkPolicy::alertMessage(text);
         question.confirmButton = std::string(LinkPolicy::alertButton);
-        if (const WindowState* window = app_.windows().activeWindowState())
+        if (const WindowState* window = lookups_.activeWindow())
             question.window = window->id();
         // The desktop belongs to the environment, which lives as long as the model.
         question.onConfirmed = [self = QPointer<PaneSessions>(this), encoded] {
-            if (self && self->app_.environment().desktop)
-                self->app_.environment().desktop->openUrl(encoded);
+            if (self && self->environment_.desktop)
+                self->environment_.desktop->openUrl(encoded);
         };
-        app_.ask(std::move(question));
+        lookups_.ask(std::move(question));
         break;
     }
     case LinkPolicy::Decision::refuse:
@@ -65,11 +66,11 @@ void PaneSessions::openLink(const std::string& text) {
 }
 
 void PaneSessions::clipboardWriteRequested(const std::string& text, const PaneID& pane) {
-    switch (app_.state().settings().clipboardWrite) {
+    switch (state_.settings().clipboardWrite) {
     case ClipboardAccess::deny:
         return;
     case ClipboardAccess::ask: {
-        WindowState* window = app_.windows().windowContaining(pane);
+        WindowState* window = lookups_.windowContaining(pane);
         if (!window)
             return;
         const TerminalSession* source = session(pane);
@@ -80,16 +81,16 @@ void PaneSessions::clipboardWriteRequested(const std::string& text, const PaneID
         return;
     }
     case ClipboardAccess::allow:
-        if (app_.environment().clipboard)
-            app_.environment().clipboard->setText(text);
+        if (environment_.clipboard)
+            environment_.clipboard->setText(text);
         return;
     }
 }
 
 std::optional<std::string> PaneSessions::clipboardReadAnswer() const {
-    if (app_.state().settings().clipboardRead != ClipboardAccess::allow || !app_.environment().clipboard)
+    if (state_.settings().clipboardRead != ClipboardAccess::allow || !environment_.clipboard)
         return std::nullopt;
-    std::string text = app_.environment().clipboard->text();
+    std::string text = environment_.clipboard->text();
     if (text.empty())
         return std::nullopt;
     return text;

@@ -3,9 +3,10 @@
 
 #include "AppCore/PaneSessions.h"
 
-#include "AppCore/AppModel.h"
-
+#include "AppCore/AppState.h"
+#include "AppCore/WindowState.h"
 #include "TerminalCore/PasteGuard.h"
+#include "TerminalCore/TerminalSession.h"
 #include "TerminalCore/UserInputScope.h"
 
 #include <QPointer>
@@ -22,16 +23,16 @@ void PaneSessions::wirePastes(TerminalSession& created, const PaneID& pane) {
 }
 
 bool PaneSessions::shouldPasteImmediately(const std::string& text, const PaneID& pane, bool isDrop) {
-    WindowState* window = app_.windows().windowContaining(pane);
-    switch (PasteGuard::route(PasteGuard::assess(text), app_.state().settings().pasteConfirmation,
-                              window != nullptr)) {
+    WindowState* window = lookups_.windowContaining(pane);
+    switch (
+        PasteGuard::route(PasteGuard::assess(text), state_.settings().pasteConfirmation, window != nullptr)) {
     case PasteRoute::sendNow:
         return true;
     case PasteRoute::askUser: {
         PasteRequest request;
         request.pane = pane;
         request.text = text;
-        request.changeCount = app_.environment().clipboard ? app_.environment().clipboard->changeCount() : 0;
+        request.changeCount = environment_.clipboard ? environment_.clipboard->changeCount() : 0;
         request.isDrop = isDrop;
         window->setSheet(SheetKind{SheetKind::PasteConfirmation{std::move(request)}});
         return false;

@@ -2,7 +2,8 @@
 
 #include "AppCore/PaneSessions.h"
 
-#include "AppCore/AppModel.h"
+#include "AppCore/AppState.h"
+#include "TerminalCore/TerminalSession.h"
 
 namespace ravlen {
 
@@ -13,7 +14,7 @@ void PaneSessions::startTimer() {
 }
 
 void PaneSessions::scheduleTimerTick(std::uint64_t generation) {
-    app_.scheduler().schedule(std::chrono::seconds(1), this, [this, generation] {
+    scheduler_.schedule(std::chrono::seconds(1), this, [this, generation] {
         if (!timerRunning_ || generation != timerGeneration_)
             return;
         sampleSessions();
@@ -30,6 +31,7 @@ void PaneSessions::sampleSessions() {
 }
 
 void PaneSessions::terminateAll() {
+    terminating_ = true;
     timerRunning_ = false;
     ++timerGeneration_;
     for (const auto& [pane, running] : sessions_)

@@ -2,9 +2,10 @@
 
 #include "AppCore/PaneSessions.h"
 
-#include "AppCore/AppModel.h"
-
+#include "AppCore/AppState.h"
+#include "AppCore/WindowState.h"
 #include "SSHKit/SSHCommandBuilder.h"
+#include "TerminalCore/TerminalSession.h"
 
 #include <QPointer>
 
@@ -12,33 +13,27 @@
 
 namespace ravlen {
 
-PaneSessions::PaneSessions(AppModel& app, QObject* parent) : QObject(parent), app_(app) {}
+PaneSessions::PaneSessions(AppState& state, const AppEnvironment& environment, Scheduler& scheduler,
+                           Lookups lookups, QObject* parent)
+    : QObject(parent), state_(state), environment_(environment), scheduler_(scheduler),
+      lookups_(std::move(lookups)) {}
 
 PaneSessions::~PaneSessions() {
-    // The sessions are children; their views must not call back into half-destroyed owners.
-    for (auto& [pane, session] : sessions_) {
+    // The sessions are children; their views must not call back into a half-destroyed owner.
+    for (auto& [pane, session] : sessions_)
         session->disconnect(this);
-        session->disconnect(&app_);
-    }
 }
 
 PaneSessions::LaunchPlan PaneSessions::launchRequest(const SessionKind& kind) const {
     if (const auto* shell = std::get_if<SessionKind::LocalShell>(&kind.value))
-        return {LaunchRequest::shell(shell->path ? shell->path : app_.state().settings().shellPath,
-                                     app_.state().settings().loginShell),
+        return {LaunchRequest::shell(shell->path ? shell->path : state_.settings().shellPath,
+                                     state_.settings().loginShell),
                 {}};
     if (const auto* command = std::get_if<SessionKind::Command>(&kind.value))
-        return {LaunchRequest::commandLine(command->line, app_.state().settings().shellPath), {}};
+        return {LaunchRequest::commandLine(command->line, state_.settings().shellPath), {}};
 
     const std::string& alias = std::get<SessionKind::Ssh>(kind.value).hostAlias;
-    const auto hosts = SSHHostProfile::merge(app_.state().configHosts(), app_.state().manualHosts());
-    std::optional<SSHHostProfile> profile;
-    for (const SSHHostProfile& candidate : hosts) {
-        if (candidate.host == alias || candidate.label == alias) {
-            profile = candidate;
-            break;
-        }
-    }
+    std::optional<SSHHostProfile> profile = state_.hostProfile(alias);
     if (!profile) {
         // ssh resolves an unknown alias through its own configuration.
         profile = SSHHostProfile{};
@@ -48,7 +43,7 @@ PaneSessions::LaunchPlan PaneSessions::launchRequest(const SessionKind& kind) co
     }
     auto command = SSHCommandBuilder::sshCommand(*profile);
     if (!command) {
-        return {LaunchRequest::shell(app_.state().settings().shellPath, app_.state().settings().loginShell),
+        return {LaunchRequest::shell(state_.settings().shellPath, state_.settings().loginShell),
                 "The SSH profile \u201C" + alias + "\u201D is not valid (" + command.error().description() +
                     "). A local shell was opened instead."};
     }
@@ -60,11 +55,11 @@ TerminalSession* PaneSessions::ensureSession(const PaneDescriptor& descriptor) {
         return existing;
     LaunchPlan plan = launchRequest(descriptor.kind);
     const auto directory =
-        descriptor.workingDirectory ? descriptor.workingDirectory : app_.state().settings().startupDirectory;
+        descriptor.workingDirectory ? descriptor.workingDirectory : state_.settings().startupDirectory;
     auto* created = new TerminalSession(descriptor.id, std::move(plan.request), directory, {},
-                                        static_cast<int>(app_.state().settings().scrollbackLines),
-                                        app_.state().appVersion(), app_.scheduler(), this);
-    created->apply(app_.state().settings(), app_.state().theme());
+                                        static_cast<int>(state_.settings().scrollbackLines),
+                                        state_.appVersion(), scheduler_, this);
+    created->apply(state_.settings(), state_.theme());
     wireSession(*created, descriptor.id);
     sessions_[descriptor.id] = created;
     paneByView_[created->viewObject()] = descriptor.id;
@@ -76,7 +71,7 @@ TerminalSession* PaneSessions::ensureSession(const PaneDescriptor& descriptor) {
 void PaneSessions::wireSession(TerminalSession& created, const PaneID& pane) {
     // Connected with this object as context, so nothing arrives once it is gone.
     connect(&created, &TerminalSession::userInputSent, this,
-            [this, pane](const std::string& bytes) { app_.broadcast().handleUserInput(pane, bytes); });
+            [this, pane](const std::string& bytes) { lookups_.userInput(pane, bytes); });
     connect(&created, &TerminalSession::exited, this,
             [this, pane](PTYExitStatus status) { sessionDidExit(pane, status); });
     wireLinksAndClipboard(created, pane);
@@ -86,7 +81,7 @@ void PaneSessions::wireSession(TerminalSession& created, const PaneID& pane) {
     QPointer<PaneSessions> self(this);
     created.setTextDropHandler([self, pane](const std::string& text, double x, double y) {
         if (self)
-            self->app_.dropText(pane, text, x, y);
+            self->lookups_.dropText(pane, text, x, y);
     });
 }
 
@@ -95,12 +90,12 @@ void PaneSessions::startIfNeeded(const PaneID& pane) {
     if (!target || target->status().kind != SessionStatus::Kind::notStarted)
         return;
     target->start();
-    const PaneDescriptor* paneDescriptor = app_.windows().descriptor(pane);
+    const PaneDescriptor* paneDescriptor = lookups_.descriptor(pane);
     if (!paneDescriptor || !std::holds_alternative<SessionKind::LocalShell>(paneDescriptor->kind.value))
         return;
     // The application's own write: not user input, so never mirrored to broadcast targets.
-    if (!app_.state().settings().startupCommand.empty() && target->status().isRunning())
-        target->send(app_.state().settings().startupCommand + "\r");
+    if (!state_.settings().startupCommand.empty() && target->status().isRunning())
+        target->send(state_.settings().startupCommand + "\r");
 }
 
 void PaneSessions::restartSession(const PaneID& pane) {

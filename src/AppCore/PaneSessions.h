@@ -8,12 +8,15 @@
 // QObject first: the meta-object compiler cannot read <concepts> when a header reaches it before Qt.
 #include <QObject>
 
+#include "AppCore/AppEnvironment.h"
 #include "AppCore/CommandCompletion.h"
+#include "AppCore/Question.h"
 #include "PTYProcess/LaunchRequest.h"
 #include "Support/Identifiers.h"
 #include "TerminalCore/ObservedFields.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -21,19 +24,35 @@
 
 namespace ravlen {
 
-class AppModel;
+class AppState;
 struct PaneDescriptor;
 struct PTYExitStatus;
 struct SessionKind;
 class TerminalSession;
+class WindowState;
 
 class PaneSessions final : public QObject, public ObservedFields<PaneSessions> {
     Q_OBJECT
 
 public:
-    // The sessions read the application's settings, windows and sheets through `app`, which owns
-    // them and outlives them.
-    explicit PaneSessions(AppModel& app, QObject* parent = nullptr);
+    // What the sessions reach beyond the settings and the environment: the windows that hold their
+    // panes, where typed input and dropped text go, and the alert that asks the user. A lookup may
+    // answer none.
+    struct Lookups {
+        // The pane's descriptor in the window that holds it.
+        std::function<const PaneDescriptor*(const PaneID&)> descriptor;
+        std::function<WindowState*(const PaneID&)> windowContaining;
+        // The window the user works in, which a link's question is asked over.
+        std::function<WindowState*()> activeWindow;
+        // Typed or pasted bytes of a pane (a broadcasting tab mirrors them).
+        std::function<void(const PaneID&, const std::string&)> userInput;
+        // Text dropped on a pane's terminal at a point given as fractions of the view.
+        std::function<void(const PaneID&, const std::string&, double x, double y)> dropText;
+        std::function<void(Question)> ask;
+    };
+    // `state`, `environment` and `scheduler` outlive the sessions.
+    PaneSessions(AppState& state, const AppEnvironment& environment, Scheduler& scheduler, Lookups lookups,
+                 QObject* parent = nullptr);
     ~PaneSessions() override;
 
     struct LaunchPlan {
@@ -49,8 +68,9 @@ public:
     void restartSession(const PaneID& pane);
     // Ends the pane's session and forgets it with its note and badge.
     void discardSession(const PaneID& pane);
-    // For quitting: the sampling stops and every session is told to end.
+    // For quitting: the sampling stops, every session is told to end and no exit is followed up any more.
     void terminateAll();
+    bool isTerminating() const { return terminating_; }
     TerminalSession* session(const PaneID& pane) const;
     const std::map<PaneID, TerminalSession*>& sessions() const { return sessions_; }
     std::optional<PaneID> paneForView(const QObject* view) const;
@@ -104,7 +124,10 @@ private:
     std::optional<std::string> clipboardReadAnswer() const;
     void foregroundJobEnded(const PaneID& pane, const std::string& name, double duration);
 
-    AppModel& app_;
+    AppState& state_;
+    const AppEnvironment& environment_;
+    Scheduler& scheduler_;
+    Lookups lookups_;
     std::map<PaneID, TerminalSession*> sessions_; // children of this object
     std::map<const QObject*, PaneID> paneByView_;
     std::map<PaneID, CommandCompletion> completions_;
@@ -112,6 +135,7 @@ private:
     std::int64_t tick_ = 0;
     std::uint64_t timerGeneration_ = 0; // a tick of an earlier generation stops
     bool timerRunning_ = false;
+    bool terminating_ = false;
 };
 
 } // namespace ravlen

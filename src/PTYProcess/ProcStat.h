@@ -15,6 +15,7 @@ struct Fields {
     pid_t pid = 0;
     std::string command; // the kernel's "comm": at most 15 bytes, any bytes but NUL
     char state = '?';
+    pid_t parent = 0;
     pid_t processGroup = 0;
     pid_t session = 0;
     std::uint64_t userTicks = 0;

@@ -4,6 +4,7 @@
 
 #include "SSHKit/SSHConfigHost.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,10 +25,11 @@ struct SSHConfig {
             never,  // under any other Match line
         };
         Kind kind = Kind::always;
-        std::vector<HostPattern> patterns; // only for hosts
-        bool operator==(const Condition&) const = default;
-
-        bool applies(std::string_view alias) const;
+        // Only for hosts. Every directive under one Host line shares its list, so a long line is held
+        // once however many settings follow it.
+        std::shared_ptr<const std::vector<HostPattern>> patterns;
+        // By kind and pattern values.
+        bool operator==(const Condition& other) const;
     };
 
     struct Directive {
@@ -42,7 +44,7 @@ struct SSHConfig {
 
     bool operator==(const SSHConfig&) const = default;
 
-    // One resolved host per alias, in order.
+    // One resolved host per alias, in order, in time that grows with the configuration's size.
     std::vector<SSHConfigHost> hosts() const;
     // Any alias, listed or not; the first applying value of each setting wins.
     SSHConfigHost resolve(std::string_view alias) const;

@@ -101,18 +101,18 @@ void SSHConfigParser::parseText(std::string_view text, const std::string& baseDi
         const auto& [keyword, rest] = *split;
         auto tokens = tokenize(rest);
         if (keyword == "host") {
-            condition = {SSHConfig::Condition::Kind::hosts, {}};
+            std::vector<SSHConfig::HostPattern> patterns;
             for (auto& token : tokens) {
                 const bool negated = token.starts_with('!');
                 SSHConfig::HostPattern pattern{negated, negated ? token.substr(1) : token};
                 const bool concrete = !negated && !pattern.text.empty() &&
                                       pattern.text.find_first_of("*?") == std::string::npos;
-                if (concrete &&
-                    std::find(into.aliases.begin(), into.aliases.end(), pattern.text) == into.aliases.end()) {
+                if (concrete && state.listedAliases.insert(pattern.text).second)
                     into.aliases.push_back(pattern.text);
-                }
-                condition.patterns.push_back(std::move(pattern));
+                patterns.push_back(std::move(pattern));
             }
+            condition = {SSHConfig::Condition::Kind::hosts,
+                         std::make_shared<const std::vector<SSHConfig::HostPattern>>(std::move(patterns))};
         } else if (keyword == "match") {
             const bool all = tokens.size() == 1 && utf8::lowercased(tokens.front()) == "all";
             condition = {all ? SSHConfig::Condition::Kind::always : SSHConfig::Condition::Kind::never, {}};

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -42,6 +43,7 @@ private:
         SSHConfig::Condition condition;
         SSHConfig& into;
         int includedFiles = 0;
+        std::unordered_set<std::string> listedAliases; // into.aliases, for a look-up that stays cheap
     };
     void parseText(std::string_view text, const std::string& baseDirectory, int depth,
                    ParseState& state) const;

@@ -46,6 +46,9 @@ StoreFailure::Kind readFailureKind(int code) {
     if (code == EACCES || code == EPERM) {
         return StoreFailure::Kind::readPermission;
     }
+    if (code == files::notRegularFile) {
+        return StoreFailure::Kind::notRegularFile;
+    }
     return code == EFBIG ? StoreFailure::Kind::tooLarge : StoreFailure::Kind::fileRead;
 }
 
@@ -58,8 +61,15 @@ std::optional<StoreFailure> keptAsItIs(const fs::path& path) {
         return StoreFailure::of(StoreFailure::Kind::replace,
                                 path.filename().string() + " cannot be read and is kept as it is");
     }
-    if (fd && ::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) &&
-        static_cast<std::uintmax_t>(info.st_size) > maximumFileBytes) {
+    if (!fd || ::fstat(fd.get(), &info) != 0) {
+        return std::nullopt;
+    }
+    // A rename would put the file over a FIFO or a device the user made there on purpose.
+    if (!S_ISREG(info.st_mode)) {
+        return StoreFailure::of(StoreFailure::Kind::replace,
+                                path.filename().string() + " is not a regular file and is kept as it is");
+    }
+    if (static_cast<std::uintmax_t>(info.st_size) > maximumFileBytes) {
         return StoreFailure::of(StoreFailure::Kind::replace,
                                 path.filename().string() + " is too large to be read and is kept as it is");
     }

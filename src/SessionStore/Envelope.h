@@ -32,7 +32,8 @@ inline constexpr std::size_t maximumFileBytes = std::size_t(8) << 20;
 bool exists(const std::filesystem::path& path);
 
 // Reads the file and returns its payload brought up to `currentVersion`. A file this user may not read
-// fails with `readPermission`, one over maximumFileBytes with `tooLarge`.
+// fails with `readPermission`, one over maximumFileBytes with `tooLarge`, anything but a regular file
+// (never waited on) with `notRegularFile`.
 Result<json::Json, StoreFailure> readPayload(const std::filesystem::path& path, std::int64_t currentVersion,
                                              const StoreMigrations& migrations);
 
@@ -55,8 +56,8 @@ std::optional<std::filesystem::path> setAside(const std::filesystem::path& path,
 std::string serialise(const json::Json& payload, std::int64_t version);
 
 // Writes the envelope through a hidden temporary file and an atomic rename, then sets mode 0600. A file
-// that reading leaves in place (no permission to read it, or too large) holds data this build never
-// saw, so it is not replaced: that fails with `replace`.
+// that reading leaves in place (no permission to read it, too large, or not a regular file) holds data
+// this build never saw, or was put there on purpose, so it is not replaced: that fails with `replace`.
 Status<StoreFailure> write(const std::filesystem::path& path, std::int64_t version,
                            const json::Json& payload);
 

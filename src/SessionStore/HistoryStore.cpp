@@ -55,8 +55,10 @@ bool HistoryStore::append(const HistoryEntry& entry, bool enabled, bool privateM
     if (!std::filesystem::exists(path, ignored) && path.has_parent_path()) {
         (void)storefiles::createFolders(path.parent_path());
     }
-    UniqueFd fd(::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0600));
-    if (!fd) {
+    UniqueFd fd(::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600));
+    struct stat info {};
+    // A FIFO would take a line or two, then block the writer once its buffer is full.
+    if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return false;
     }
     // (Opened for reading too, to look at the last byte.) Without this the new record would be glued
@@ -120,6 +122,11 @@ std::vector<HistoryEntry> HistoryStore::search(std::string_view query) const {
 
 void HistoryStore::clear() const {
     ::unlink(path.c_str());
+}
+
+bool HistoryStore::isNotRegularFile() const {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
 }
 
 } // namespace ravlen

@@ -1,6 +1,7 @@
 #pragma once
 // The command history file: one JSON record per line, appended one line at a time and trimmed to
-// the newest entries. Nothing is kept in memory; every call reads or writes the file anew.
+// the newest entries. Nothing is kept in memory; every call reads or writes the file anew. Only a
+// regular file is read or written.
 
 #include "SessionStore/HistoryEntry.h"
 
@@ -33,6 +34,11 @@ struct HistoryStore {
 
     // Deletes the file; never fails.
     void clear() const;
+
+    // True when something other than a regular file stands at `path` (a FIFO, a folder, a device, a
+    // socket): it is never read or written, since it could block the caller for ever, and is left as
+    // it is.
+    bool isNotRegularFile() const;
 
     bool operator==(const HistoryStore&) const = default;
 

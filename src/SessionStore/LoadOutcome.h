@@ -24,6 +24,7 @@ template <class T> struct LoadOutcome {
         enum class Cause {
             permission, // this user may not read it
             tooLarge,   // larger than any real store, so not worth holding up start-up for
+            notRegular, // a FIFO, a folder, a device or a socket: reading it could block start-up
         };
         Cause cause = Cause::permission;
         std::string reason; // never shown to the user

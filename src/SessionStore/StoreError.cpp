@@ -53,6 +53,8 @@ std::string StoreFailure::description() const {
         return "The file could not be read because you don't have permission to view it: " + detail;
     case Kind::tooLarge:
         return "The file is too large to be a store: " + detail;
+    case Kind::notRegularFile:
+        return "The file could not be read because it is not a regular file: " + detail;
     case Kind::corruptFile:
         return "The file could not be read because it is not in the correct format: " + detail;
     case Kind::decoding:

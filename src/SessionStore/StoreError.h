@@ -31,6 +31,7 @@ struct StoreFailure {
         fileRead,       // the file exists but could not be read
         readPermission, // the file exists but this user may not read it
         tooLarge,       // the file is larger than any store writes (envelope::maximumFileBytes)
+        notRegularFile, // a FIFO, a folder, a device or a socket stands where the file should be
         corruptFile,    // not JSON, or not an envelope, or a payload a migration cannot take
         decoding,       // the payload does not decode as the stored type
         folderCreation, // the store's folder could not be created

@@ -36,7 +36,8 @@ template <class T> struct VersionedStore {
           codec(std::move(codec)) {}
 
     // Never fails: an unusable file becomes `recovered`, with the file moved aside when possible; one
-    // this user may not read, or one too large for a store, is left alone as `unreadable`.
+    // this user may not read, one too large for a store, or something that is not a regular file, is
+    // left alone as `unreadable`.
     LoadOutcome<T> load() const {
         if (!envelope::exists(path)) {
             return LoadOutcome<T>::missing();
@@ -49,6 +50,8 @@ template <class T> struct VersionedStore {
                 return LoadOutcome<T>::unreadable(Cause::permission, payload.error().description());
             case StoreFailure::Kind::tooLarge:
                 return LoadOutcome<T>::unreadable(Cause::tooLarge, payload.error().description());
+            case StoreFailure::Kind::notRegularFile:
+                return LoadOutcome<T>::unreadable(Cause::notRegular, payload.error().description());
             default:
                 return recover(payload.error());
             }

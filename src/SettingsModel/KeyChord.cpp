@@ -32,17 +32,28 @@ constexpr std::array<NamedKey, 13> namedKeyTable{{
 
 struct ModifierNames {
     KeyModifiers flag;
-    std::string_view text;
-    std::string_view word;
+    std::string_view text;  // stored
+    std::string_view typed; // shown in fields
+    std::string_view word;  // symbolic
 };
 
-// The order in which both text forms list the modifiers.
+// The order in which every text form lists the modifiers.
 constexpr std::array<ModifierNames, 4> modifierOrder{{
-    {KeyModifiers::control, "ctrl", "Ctrl"},
-    {KeyModifiers::option, "opt", "Alt"},
-    {KeyModifiers::shift, "shift", "Shift"},
-    {KeyModifiers::command, "cmd", "Super"},
+    {KeyModifiers::control, "ctrl", "ctrl", "Ctrl"},
+    {KeyModifiers::option, "opt", "alt", "Alt"},
+    {KeyModifiers::shift, "shift", "shift", "Shift"},
+    {KeyModifiers::command, "cmd", "cmd", "Super"},
 }};
+
+std::string joined(const KeyModifiers& modifiers, std::string_view ModifierNames::*name) {
+    std::string text;
+    for (const ModifierNames& names : modifierOrder) {
+        if (modifiers.contains(names.flag)) {
+            text.append(names.*name).append("+");
+        }
+    }
+    return text;
+}
 
 std::string uppercased(std::string_view text) {
     std::string result;
@@ -73,22 +84,15 @@ bool KeyChord::isNamedKey(std::string_view candidate) {
 }
 
 std::string KeyChord::description() const {
-    std::string text;
-    for (const ModifierNames& names : modifierOrder) {
-        if (modifiers.contains(names.flag)) {
-            text.append(names.text).append("+");
-        }
-    }
-    return text + key;
+    return joined(modifiers, &ModifierNames::text) + key;
+}
+
+std::string KeyChord::typedText() const {
+    return joined(modifiers, &ModifierNames::typed) + key;
 }
 
 std::string KeyChord::symbolic() const {
-    std::string text;
-    for (const ModifierNames& names : modifierOrder) {
-        if (modifiers.contains(names.flag)) {
-            text.append(names.word).append("+");
-        }
-    }
+    std::string text = joined(modifiers, &ModifierNames::word);
     auto named = std::find_if(namedKeyTable.begin(), namedKeyTable.end(),
                               [this](const NamedKey& candidate) { return candidate.key == key; });
     if (named != namedKeyTable.end()) {

@@ -1,7 +1,9 @@
 #pragma once
 // A keyboard shortcut: one key plus a set of modifiers. The canonical text ("ctrl+opt+shift+cmd+k")
-// is what is stored and what users type; the symbolic text ("Ctrl+Alt+Shift+Super+K") is what
-// menus, tooltips and the palette show. On Linux "cmd" is the Super key and "opt" the Alt key.
+// is what is stored; the typed text ("ctrl+alt+shift+cmd+k") is what chord fields show, in the words
+// of this system's keyboards; the symbolic text ("Ctrl+Alt+Shift+Super+K") is what menus, tooltips
+// and the palette show. On Linux "cmd" is the Super key and "opt" the Alt key; `parse` reads both
+// "opt" and "alt".
 
 #include "Support/Json.h"
 
@@ -60,8 +62,10 @@ struct KeyChord {
     // one key. Absent when the text is not a shortcut; it never says why.
     static std::optional<KeyChord> parse(std::string_view text);
 
-    // "ctrl+opt+shift+cmd+key", modifiers always in that order.
+    // "ctrl+opt+shift+cmd+key", modifiers always in that order: the stored form.
     std::string description() const;
+    // "ctrl+alt+shift+cmd+key": the stored form with Alt in its own word, for fields the user edits.
+    std::string typedText() const;
     // "Ctrl+Alt+Shift+Super+" and the key: a named key as its word ("Left", "PageUp", "Space"),
     // any other key upper-cased.
     std::string symbolic() const;

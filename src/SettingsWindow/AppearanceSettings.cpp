@@ -5,7 +5,7 @@
 #include "SettingsWindow/AccentSwatch.h"
 #include "SettingsWindow/SettingsBinder.h"
 #include "TerminalCore/TerminalSession.h"
-#include "Views/Kit/Symbols.h"
+#include "Views/Kit/SymbolIcon.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,7 +23,7 @@ namespace {
 
 constexpr int valueTextWidth = 44;
 constexpr int smallControlPixelSize = 11;
-constexpr double toolbarSymbolPixelSize = 14;
+constexpr int toolbarSymbolPixelSize = 14;
 
 QComboBox* namedPicker(const QString& name) {
     auto* combo = new QComboBox;
@@ -112,8 +112,9 @@ void AppearanceSettings::addChromeSection() {
     QComboBox* surface = namedPicker(QStringLiteral("Surface"));
     binder_->choice(surface, &AppSettings::chromeMaterial, SettingRules::chromeMaterialOptions());
     addLabelledRow(section, QStringLiteral("Surface"), surface);
-    // There is no glass material here: the toggle only shows the stored value and is never written.
-    QCheckBox* glass = addToggle(section, QStringLiteral("Liquid Glass for floating surfaces"));
+    // No desktop here offers a glass material to applications: the toggle only shows the stored value
+    // (the settings file keeps it) and is never written; the note under it says why.
+    QCheckBox* glass = addToggle(section, QStringLiteral("Glass material for floating surfaces"));
     glass->setEnabled(false);
     binder_->onSync([glass](const AppSettings& settings) {
         const QSignalBlocker blocker(glass);
@@ -146,11 +147,10 @@ void AppearanceSettings::addMotionSection() {
 
 void AppearanceSettings::addToolbarSection() {
     QVBoxLayout* section = addSection(QStringLiteral("Toolbar"));
-    const QColor symbolColour = palette().color(QPalette::WindowText);
     for (const AppAction action : AppActions::toolbarCandidates()) {
         QCheckBox* box = addToggle(section, toolbarLabel(action));
-        box->setIcon(QIcon(Symbols::pixmap(AppActions::symbol(action), symbolColour, toolbarSymbolPixelSize,
-                                           devicePixelRatioF())));
+        box->setIcon(SymbolIcon::make(AppActions::symbol(action)));
+        box->setIconSize(QSize(toolbarSymbolPixelSize, toolbarSymbolPixelSize));
         connect(box, &QCheckBox::toggled, this, [this, action](bool on) { state_.setToolbar(action, on); });
         const std::string name{caseText(action)};
         binder_->onSync([box, name](const AppSettings& settings) {

@@ -52,7 +52,7 @@ void ChordField::commit() {
     write_(*chord);
     invalid_ = false;
     warning_->hide();
-    edit_->setText(QString::fromStdString(chord->description()));
+    edit_->setText(QString::fromStdString(chord->typedText()));
     refreshSymbol();
 }
 
@@ -62,7 +62,7 @@ void ChordField::refreshSymbol() {
 
 void ChordField::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    edit_->setText(QString::fromStdString(read_().description()));
+    edit_->setText(QString::fromStdString(read_().typedText()));
     refreshSymbol();
 }
 

@@ -24,8 +24,8 @@ public:
 
     ChordField(Read read, Write write, QWidget* parent = nullptr);
 
-    // Parses the text; a chord is written (also when it equals the current one) and shown in its
-    // canonical text, anything else only shows the warning.
+    // Parses the text ("alt" and "opt" alike); a chord is written (also when it equals the current
+    // one) and shown in its typed text, anything else only shows the warning.
     void commit();
     // Follows a chord changed elsewhere: the symbolic label only; the text stays until next shown.
     void refreshSymbol();

@@ -1,9 +1,11 @@
 #include "SettingsWindow/ProviderSection.h"
 
 #include "SettingsWindow/SettingsPage.h"
+#include "Views/Kit/PlainText.h"
 #include "Views/Kit/Symbols.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,7 +36,7 @@ QLineEdit* namedField(const QString& name) {
 QString headerText(const AIProviderConfig& provider) {
     const std::string& shown =
         provider.label.empty() ? AIProviderKinds::displayName(provider.kind) : provider.label;
-    return text(shown).replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return PlainText::controlText(text(shown));
 }
 
 void setTextKeepingTyping(QLineEdit* field, const QString& stored) {
@@ -164,11 +166,18 @@ void ProviderSection::syncSuggestions(const std::string& model) {
 }
 
 void ProviderSection::showKeyStored(bool stored) {
+    keyStored_ = stored;
     const QColor colour = stored ? green : palette().color(QPalette::PlaceholderText);
     statusIcon_->setPixmap(
         Symbols::pixmap(stored ? "key.fill" : "key", colour, statusSymbolPixelSize, devicePixelRatioF()));
     status_->setText(stored ? QStringLiteral("A key is stored in the keyring")
                             : QStringLiteral("No key stored"));
+}
+
+void ProviderSection::changeEvent(QEvent* event) {
+    QGroupBox::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        showKeyStored(keyStored_);
 }
 
 void ProviderSection::saveKey() {

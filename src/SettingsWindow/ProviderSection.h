@@ -47,6 +47,10 @@ public:
     QPushButton* useButton() const { return use_; }
     QPushButton* removeButton() const { return remove_; }
 
+protected:
+    // The key symbol without a key is drawn in the palette's colour: it follows the appearance.
+    void changeEvent(QEvent* event) override;
+
 private:
     void buildRows(AIProviderKind kind);
     void syncSuggestions(const std::string& model);
@@ -58,6 +62,7 @@ private:
     // The stored URL the field last showed or took; the field is refilled only when the stored one
     // differs, so a text that is not a URL yet stays as typed.
     Url shownBaseURL_;
+    bool keyStored_ = false;
     QLineEdit* label_ = nullptr;
     QLineEdit* baseURL_ = nullptr;
     QLineEdit* model_ = nullptr;

@@ -104,7 +104,7 @@ const std::vector<Option<ChromeDensity>>& densityOptions() {
 
 const std::vector<Option<MotionPreference>>& motionOptions() {
     static const std::vector<Option<MotionPreference>> options = {
-        {"Follow system (Reduce Motion)", MotionPreference::system},
+        {"Follow system (reduced animation)", MotionPreference::system},
         {"Always reduced", MotionPreference::reduced},
     };
     return options;

@@ -1,5 +1,7 @@
 #include "SettingsWindow/SettingsPage.h"
 
+#include "Views/Kit/PlainText.h"
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -50,7 +52,7 @@ void SettingsPage::addToColumn(QWidget* widget) {
 }
 
 QCheckBox* SettingsPage::addToggle(QVBoxLayout* section, const QString& text) {
-    auto* box = new QCheckBox(text);
+    auto* box = new QCheckBox(PlainText::controlText(text));
     section->addWidget(box);
     return box;
 }

@@ -7,23 +7,12 @@
 #include "SettingsWindow/SafetySettings.h"
 #include "SettingsWindow/ShellSettings.h"
 #include "SettingsWindow/ShortcutSettings.h"
-#include "Views/Kit/Symbols.h"
+#include "Views/Kit/SymbolIcon.h"
 
 #include <QIcon>
 #include <QTabBar>
 
 namespace ravlen {
-
-namespace {
-
-constexpr double tabSymbolPixelSize = 16;
-
-QIcon symbolIcon(QWidget& view, std::string_view symbol) {
-    return QIcon(Symbols::pixmap(symbol, view.palette().color(QPalette::WindowText), tabSymbolPixelSize,
-                                 view.devicePixelRatioF()));
-}
-
-} // namespace
 
 SettingsView::SettingsView(AppModel& model, std::string shellsFile, QWidget* parent) : QTabWidget(parent) {
     setFixedSize(fixedWidth, fixedHeight);
@@ -33,17 +22,17 @@ SettingsView::SettingsView(AppModel& model, std::string shellsFile, QWidget* par
     tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 5px 4px; }"));
     tabBar()->setUsesScrollButtons(false);
     setIconSize(QSize(14, 14));
-    addTab(new GeneralSettings(model), symbolIcon(*this, "gearshape"), QStringLiteral("General"));
-    addTab(new AppearanceSettings(model.state()), symbolIcon(*this, "paintpalette"),
+    addTab(new GeneralSettings(model), SymbolIcon::make("gearshape"), QStringLiteral("General"));
+    addTab(new AppearanceSettings(model.state()), SymbolIcon::make("paintpalette"),
            QStringLiteral("Appearance"));
-    addTab(new ShellSettings(model.state(), std::move(shellsFile)), symbolIcon(*this, "terminal"),
+    addTab(new ShellSettings(model.state(), std::move(shellsFile)), SymbolIcon::make("terminal"),
            QStringLiteral("Shell"));
     // "&&" shows one "&" rather than marking a mnemonic.
-    addTab(new SafetySettings(model.state()), symbolIcon(*this, "lock.shield"),
+    addTab(new SafetySettings(model.state()), SymbolIcon::make("lock.shield"),
            QStringLiteral("Safety && Privacy"));
-    addTab(new ShortcutSettings(model.state()), symbolIcon(*this, "keyboard"), QStringLiteral("Shortcuts"));
-    addTab(new IntelligenceSettings(model.state(), model.environment().secrets),
-           symbolIcon(*this, "sparkles"), QStringLiteral("Intelligence"));
+    addTab(new ShortcutSettings(model.state()), SymbolIcon::make("keyboard"), QStringLiteral("Shortcuts"));
+    addTab(new IntelligenceSettings(model.state(), model.environment().secrets), SymbolIcon::make("sparkles"),
+           QStringLiteral("Intelligence"));
     setCurrentIndex(0);
 }
 

@@ -118,7 +118,7 @@ void ShortcutSettings::syncRow(AppAction action, const Row& row, const AppSettin
     row.reset->setEnabled(settings.keyBindings.contains(std::string(caseText(action))));
     if (drafts_.contains(action))
         return;
-    const QString shown = chord ? QString::fromStdString(chord->description()) : QString();
+    const QString shown = chord ? QString::fromStdString(chord->typedText()) : QString();
     if (row.field->text() != shown) {
         const QSignalBlocker blocker(row.field);
         row.field->setText(shown);

@@ -33,6 +33,19 @@ Status<FileError> writeAll(int fd, std::string_view bytes, const std::filesystem
     return Ok{};
 }
 
+const char* fileKind(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return "a folder";
+    }
+    if (S_ISFIFO(mode)) {
+        return "a FIFO";
+    }
+    if (S_ISSOCK(mode)) {
+        return "a socket";
+    }
+    return S_ISCHR(mode) || S_ISBLK(mode) ? "a device" : "another kind of file";
+}
+
 // Makes a rename durable: the directory entry itself must reach the disk.
 void syncDirectory(const std::filesystem::path& directory) {
     UniqueFd fd(::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -44,13 +57,20 @@ void syncDirectory(const std::filesystem::path& directory) {
 } // namespace
 
 Result<std::string, FileError> readAll(const std::filesystem::path& path, std::size_t maximumBytes) {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    // O_NONBLOCK keeps the open itself from waiting for a FIFO's writer; fstat then turns it away.
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!fd) {
         return fail(errorFor("open", path));
     }
     struct stat info {};
-    if (::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) &&
-        static_cast<std::uintmax_t>(info.st_size) > maximumBytes) {
+    if (::fstat(fd.get(), &info) != 0) {
+        return fail(errorFor("stat", path));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return fail(FileError{notRegularFile, "read " + path.string() + ": not a regular file (" +
+                                                  fileKind(info.st_mode) + ")"});
+    }
+    if (static_cast<std::uintmax_t>(info.st_size) > maximumBytes) {
         return fail(errorFor("read", path, EFBIG));
     }
     std::string contents;
@@ -66,7 +86,7 @@ Result<std::string, FileError> readAll(const std::filesystem::path& path, std::s
         if (got == 0) {
             return contents;
         }
-        // A file that grows while it is read, or one that is not a regular file, is bounded too.
+        // A file that grows while it is read is bounded too.
         if (static_cast<std::size_t>(got) > maximumBytes - contents.size()) {
             return fail(errorFor("read", path, EFBIG));
         }

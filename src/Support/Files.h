@@ -3,6 +3,7 @@
 
 #include "Support/Result.h"
 
+#include <cerrno>
 #include <cstddef>
 #include <filesystem>
 #include <limits>
@@ -18,7 +19,13 @@ struct FileError {
     bool operator==(const FileError&) const = default;
 };
 
+// The code readAll fails with for a path that names something other than a regular file: EINVAL, what
+// read(2) says of an object unsuitable for reading.
+inline constexpr int notRegularFile = EINVAL;
+
 // The whole file; one of more than `maximumBytes` bytes fails with EFBIG and is not read into memory.
+// Only a regular file is read: a FIFO, a directory, a device or a socket fails with `notRegularFile`
+// and is never waited on, since reading one may block for ever or never end.
 Result<std::string, FileError> readAll(const std::filesystem::path& path,
                                        std::size_t maximumBytes = std::numeric_limits<std::size_t>::max());
 

@@ -276,3 +276,27 @@ TEST(AIClient, StreamsFragmentsUntilDone) {
         result.error(),
         AIClientError::api({429, AIAPIErrorKind::rateLimited, "rate_limit_error", "slow down", {}, 3.0}));
 }
+
+// A provider that would send 8 MiB of answer: the client keeps the start of its text, up to the
+// bound, stops the transfer there and says the answer was cut.
+TEST(AIClient, KeepsTheStartOfAnOverlongAnswerAndSaysItWasCut) {
+    std::string words;
+    while (words.size() < (std::size_t{8} << 20)) {
+        words += "a few more words of an answer without end ";
+    }
+    for (AIProviderKind kind : {AIProviderKind::anthropic, AIProviderKind::openAICompatible}) {
+        SCOPED_TRACE(std::string(caseText(kind)));
+        const Reply streamed = ravlen::testing::streamedReply(answerFor(kind, words));
+        TestHttpServer server([&](const auto&) { return streamed; });
+        auto store = std::make_shared<InMemorySecretStore>();
+        ASSERT_TRUE(store->setSecret(SecretValue("sk-test-key-0001"), "P1"));
+        const auto result = AIClient(std::make_shared<CurlTransport>(600), store, {true, false})
+                                .send(approvedPreview(kind, server.url("/v1/")));
+        ASSERT_TRUE(result) << result.error().text;
+        EXPECT_TRUE(result->isCut);
+        EXPECT_LE(result->text.size(), AIClient::maximumAnswerBytes);
+        EXPECT_GT(result->text.size(), AIClient::maximumAnswerBytes - 100);
+        EXPECT_EQ(words.compare(0, result->text.size(), result->text), 0);
+        EXPECT_LT(server.chunksSent(), streamed.chunks.size());
+    }
+}

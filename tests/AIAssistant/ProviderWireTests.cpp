@@ -306,3 +306,22 @@ TEST(AIRecords, DerivedValuesAndPrompts) {
     EXPECT_EQ(proposals[1].risk.level, RiskLevel::destructive);
     EXPECT_TRUE(AIResponse{"no commands"}.proposedCommands(std::nullopt, std::nullopt, false).empty());
 }
+
+// An answer of endless commands, or of one command without end, gives a bounded number of rows to rate
+// and show; the commands left out stay in the text.
+TEST(AIResponse, ProposesABoundedNumberOfCommandsOfABoundedLength) {
+    std::string many = "```sh\n";
+    for (int index = 0; index < 5000; ++index) {
+        many += "echo " + std::to_string(index) + "\n";
+    }
+    many += "```\n";
+    const auto fromMany = AIResponse{many}.proposedCommands(std::nullopt, std::nullopt, false);
+    ASSERT_EQ(fromMany.size(), AIResponse::maximumProposals);
+    EXPECT_EQ(fromMany.back().text, "echo " + std::to_string(AIResponse::maximumProposals - 1));
+
+    const std::string longCommand = "echo " + std::string(AIResponse::maximumProposalBytes, 'x');
+    const auto withLong = AIResponse{"```sh\n" + longCommand + "\nls\n```\n"}.proposedCommands(
+        std::nullopt, std::nullopt, false);
+    ASSERT_EQ(withLong.size(), 1u);
+    EXPECT_EQ(withLong[0].text, "ls");
+}

@@ -202,3 +202,50 @@ TEST(CurlTransport, StreamsLinesAsTheyArrive) {
     EXPECT_EQ(streamed->lines,
               (std::vector<std::string>{"data: a", "", "data: b", "bad\xEF\xBF\xBD", "tail"}));
 }
+
+// A server that would send 16 MiB, in lines of 1 KiB: the transport keeps what the request's bound
+// allows, stops the transfer there and says the body was cut, whole or line by line.
+TEST(CurlTransport, StopsTheTransferWhereTheRequestsBoundCutsTheBody) {
+    constexpr std::size_t chunkCount = 256;
+    const std::string line = std::string(1023, 'x') + "\n";
+    std::string chunk;
+    for (int count = 0; count < 64; ++count) {
+        chunk += line;
+    }
+    TestHttpServer server([&](const auto&) {
+        return Reply{200, {}, "", std::vector<std::string>(chunkCount, chunk), {}};
+    });
+    constexpr std::size_t bound = std::size_t{1} << 20;
+    HTTPRequest request = post(server.url("/"), {}, "");
+    request.maximumResponseBytes = bound;
+    CurlTransport transport;
+
+    const auto whole = transport.send(request);
+    ASSERT_TRUE(whole) << whole.error().message;
+    EXPECT_TRUE(whole->isCut);
+    EXPECT_EQ(whole->body.size(), bound);
+    EXPECT_EQ(whole->body.substr(0, chunk.size()), chunk);
+
+    std::size_t wholeLines = 0;
+    const HTTPStreamHandlers handlers{{}, [&](const std::string& text) {
+                                          wholeLines += text.size() == line.size() - 1 ? 1 : 0;
+                                          return true;
+                                      }};
+    const auto streamed = transport.streamLines(request, handlers);
+    ASSERT_FALSE(streamed);
+    EXPECT_EQ(streamed.error().message,
+              "The answer is larger than 1048576 bytes; the rest of it was not read.");
+    EXPECT_EQ(wholeLines, bound / line.size());
+
+    // The two exchanges together took a small part of what the server had to send.
+    EXPECT_LT(server.chunksSent(), chunkCount);
+
+    // Within the bound nothing is cut.
+    request.maximumResponseBytes = chunkCount * chunk.size();
+    TestHttpServer small([&](const auto&) { return Reply{200, {}, chunk, {}, {}}; });
+    request.url = *Url::parse(small.url("/"));
+    const auto fits = transport.send(request);
+    ASSERT_TRUE(fits);
+    EXPECT_FALSE(fits->isCut);
+    EXPECT_EQ(fits->body, chunk);
+}

@@ -42,7 +42,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <variant>
 
 namespace ravlen {
@@ -58,7 +60,8 @@ constexpr auto patience = std::chrono::seconds(20);
 // Ravlen with its own data folder, panes running bash with a plain prompt and a readline whose
 // word motions are spelled out, and its windows on the X server.
 struct RunningApp {
-    RunningApp() {
+    // `adjust` changes the launch options before the launch.
+    explicit RunningApp(const std::function<void(RunningApp&)>& adjust = {}) {
         const auto home = folder / "home";
         std::filesystem::create_directories(home);
         std::ofstream(home / ".bashrc") << "PS1='rv> '\nunset PROMPT_COMMAND\n";
@@ -73,6 +76,8 @@ struct RunningApp {
             << R"({"payload": {"shellPath": "/bin/bash", "loginShell": false}, "schemaVersion": 1})";
         options.dataDir = data.string();
         options.fresh = true;
+        if (adjust)
+            adjust(*this);
         delegate = std::make_unique<AppDelegate>(options);
         delegate->launch();
     }
@@ -122,6 +127,17 @@ struct RunningApp {
         return waitUntil([&] { return fileText(name) == text; }, patience);
     }
     std::string path(const std::string& name) const { return (folder / name).string(); }
+    // The working folders of every window's panes, window by window.
+    std::vector<std::string> windowFolders() const {
+        std::vector<std::string> folders;
+        for (const WindowState* window : model().windows().list()) {
+            for (const TabModel& tab : window->tabs()) {
+                for (const PaneDescriptor& pane : tab.panes)
+                    folders.push_back(pane.workingDirectory.value_or(""));
+            }
+        }
+        return folders;
+    }
 
     test::TemporaryDirectory folder;
     LaunchOptions options;
@@ -256,6 +272,36 @@ TEST(Desktop, ASecondLaunchBringsBackMinimisedWindowsAndRaisesTheMostRecent) {
         },
         patience));
     EXPECT_TRUE(waitUntil([&] { return second->isActiveWindow(); }, patience));
+}
+
+// `ravlen --new-window FOLDER` asks for one window, in that folder: from the first launch, and from a
+// later launch of the real program handed to the running one.
+TEST(Desktop, NewWindowWithAFolderOpensOneWindowThereAtLaunchAndWhenHandedOver) {
+    std::string alpha;
+    RunningApp app([&](RunningApp& launching) {
+        alpha = launching.path("alpha");
+        std::filesystem::create_directories(alpha);
+        launching.options.folders = {alpha};
+        launching.options.newWindow = true;
+    });
+    SingleInstance instance;
+    ASSERT_TRUE(instance.claim(SingleInstance::busName(*app.options.dataDir, false)));
+    app.delegate->answerHandOvers(instance);
+    ASSERT_TRUE(app.ready());
+    EXPECT_EQ(app.windowFolders(), std::vector<std::string>{alpha});
+
+    const std::string beta = app.path("beta");
+    std::filesystem::create_directories(beta);
+    QProcess launch;
+    launch.start(QString::fromUtf8(RAVLEN_BINARY),
+                 {"-RavlenDataDir", QString::fromStdString(*app.options.dataDir), "--new-window",
+                  QString::fromStdString(beta)});
+    ASSERT_TRUE(waitUntil([&] { return launch.state() == QProcess::NotRunning; }, patience));
+    EXPECT_EQ(launch.exitCode(), 0) << launch.readAllStandardError().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return app.model().windows().list().size() >= 2; }, patience));
+    // Long enough for a window asked for beside it to have opened too.
+    test::runFor(std::chrono::milliseconds(1500));
+    EXPECT_EQ(app.windowFolders(), (std::vector<std::string>{alpha, beta}));
 }
 
 TEST(Desktop, APresetOpenedFromAWindowOpensAtAnOffset) {

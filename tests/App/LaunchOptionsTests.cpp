@@ -1,7 +1,12 @@
 #include "App/LaunchOptions.h"
 #include "App/SingleInstance.h"
+#include "common/TemporaryDirectory.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
 
 namespace ravlen {
 namespace {
@@ -28,6 +33,26 @@ TEST(LaunchOptions, TheCommandLineWinsOverTheFileAndBooleansReadInThreeWordings)
         EXPECT_EQ(options.fresh, each.fresh) << (each.arguments.empty() ? "" : each.arguments.back());
         EXPECT_EQ(options.notes.size(), each.notes) << (each.arguments.empty() ? "" : each.arguments.back());
     }
+}
+
+// Read before any window: a FIFO in the file's place would hold the launch for ever.
+TEST(LaunchOptions, TheStoredFileIsReadOnlyWhenItIsARegularFile) {
+    test::TemporaryDirectory folder;
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(QString::fromStdString(folder.path().string())));
+    const auto file = folder / "Ravlen" / "Ravlen.conf";
+
+    folder.write("Ravlen/Ravlen.conf", "[General]\nRavlenFresh=YES\n");
+    EXPECT_EQ(LaunchOptions::readStored(), (std::map<std::string, std::string>{{"RavlenFresh", "YES"}}));
+    std::filesystem::remove(file);
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    EXPECT_TRUE(LaunchOptions::readStored().empty());
+    EXPECT_EQ(std::filesystem::status(file).type(), std::filesystem::file_type::fifo);
+
+    if (saved.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", saved);
 }
 
 TEST(LaunchOptions, FoldersDataFolderPresetAndRequests) {

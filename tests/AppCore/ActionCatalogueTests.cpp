@@ -74,6 +74,27 @@ TEST(ActionCatalogue, ShortcutsBecomeQtSequencesWithCommandAsSuperAndOptionAsAlt
               QKeySequence(Qt::ShiftModifier | Qt::MetaModifier | Qt::Key_Return).toString());
 }
 
+TEST(ActionCatalogue, APlusChordAlsoAnswersToTheUnshiftedKeyThatCarriesPlus) {
+    struct Case {
+        const char* chord;
+        QList<QKeySequence> alternates;
+    };
+    const Case cases[] = {
+        {"ctrl++", {QKeySequence(Qt::ControlModifier | Qt::Key_Equal)}},
+        {"ctrl+opt++", {QKeySequence(Qt::ControlModifier | Qt::AltModifier | Qt::Key_Equal)}},
+        {"cmd++", {QKeySequence(Qt::MetaModifier | Qt::Key_Equal)}},
+        {"ctrl+shift++", {}}, // Shift with the = key is the + itself
+        {"ctrl+-", {}},
+        {"ctrl+=", {}},
+        {"ctrl+0", {}},
+    };
+    for (const Case& each : cases) {
+        const auto chord = KeyChord::parse(each.chord);
+        ASSERT_TRUE(chord) << each.chord;
+        EXPECT_EQ(alternateQKeySequences(*chord), each.alternates) << each.chord;
+    }
+}
+
 // Every chord the application answers by default: the catalogue's and the standard commands'.
 std::vector<std::pair<std::string, KeyChord>> allDefaultChords() {
     std::vector<std::pair<std::string, KeyChord>> chords;

@@ -3,6 +3,7 @@
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace ravlen::testing {
 namespace {
@@ -71,6 +72,94 @@ TEST_F(AppModelCreation, AStoreThatCannotBeReadAsItStandsGetsAWarningAndIsKept) 
         EXPECT_EQ(std::filesystem::status(data() / item.file).permissions(), item.mode);
         EXPECT_EQ(std::filesystem::file_size(data() / item.file), item.content.size());
     }
+}
+
+// A FIFO would hold start-up for ever, and setting it aside would take away what the user made.
+TEST_F(AppModelCreation, AFifoInPlaceOfAStoreIsReportedAsUnreadableAndLeftWhereItIs) {
+    struct Case {
+        std::string file;
+        std::string warning;
+    };
+    const Case cases[] = {
+        {"settings.json",
+         "The settings file is not a regular file, so it was not read, and was left as it is. "
+         "Defaults are in use."},
+        {"workspaces.json",
+         "The workspaces file is not a regular file, so it was not read, and was left as it "
+         "is. Defaults are in use."},
+        {"history.jsonl",
+         "The history file is not a regular file, so it was not read, and was left as it is. "
+         "Commands are not recorded."},
+        {"last-session.json", "The last session file is not a regular file, so it was not read, and was left "
+                              "as it is. Defaults are in use."},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.file);
+        std::filesystem::remove_all(data());
+        std::filesystem::create_directories(data());
+        ASSERT_EQ(::mkfifo((data() / item.file).c_str(), 0600), 0);
+        {
+            AppModel model(environment);
+            (void)model.state().loadLastSession();
+            EXPECT_EQ(model.state().storageWarnings(), std::vector<std::string>{item.warning});
+            // Saves leave it in place too.
+            model.state().saveWorkspaces();
+            model.state().saveLastSession(WorkspaceSnapshot{});
+        }
+        EXPECT_EQ(std::filesystem::status(data() / item.file).type(), std::filesystem::file_type::fifo);
+        for (const auto& entry : std::filesystem::directory_iterator(data()))
+            EXPECT_EQ(entry.path().filename().string().find(".unreadable-"), std::string::npos)
+                << entry.path();
+    }
+}
+
+// No window waits for a large ~/.ssh/config: it is read on another thread after the model is made.
+TEST_F(AppModelCreation, TheSSHConfigurationIsReadAfterStartAndItsHostsArrive) {
+    writeFile(home() / ".ssh" / "config", "Host web db\n  User alice\nHost *\n  Port 2200\n");
+    AppModel model(environment);
+    QSignalSpy hostsChanged(&model.state(), &AppState::configHostsChanged);
+    QSignalSpy read(&model.state(), &AppState::sshConfigRead);
+    EXPECT_FALSE(model.state().hasReadSSHConfig());
+    EXPECT_TRUE(model.state().configHosts().empty());
+
+    ASSERT_TRUE(waitUntil([&] { return model.state().hasReadSSHConfig(); }));
+    EXPECT_EQ(hostsChanged.count(), 1);
+    EXPECT_EQ(read.count(), 1);
+    std::vector<std::string> aliases;
+    for (const SSHConfigHost& host : model.state().configHosts()) {
+        aliases.push_back(host.alias);
+        EXPECT_EQ(host.user, "alice");
+        EXPECT_EQ(host.port, 2200);
+    }
+    EXPECT_EQ(aliases, (std::vector<std::string>{"web", "db"}));
+
+    // Read again, unchanged: announced as read, the hosts untouched.
+    model.state().readSSHConfig();
+    ASSERT_TRUE(waitUntil([&] { return read.count() == 2; }));
+    EXPECT_EQ(hostsChanged.count(), 1);
+}
+
+// A pane on "web" launched before the read (a restored session's, say) must not take a saved host
+// named "web" for the configuration's own, which comes first once read.
+TEST_F(AppModelCreation, AHostLookedUpBeforeTheReadIsResolvedAgainstTheConfigurationWhenASavedHostShadowsIt) {
+    writeFile(home() / ".ssh" / "config", "Host web\n  User alice\n");
+    SSHHostProfile saved;
+    saved.id = Uuid::random();
+    saved.label = "web";
+    saved.host = "web";
+    saved.port = 2222;
+    AppModel model(environment);
+    ASSERT_FALSE(model.state().hasReadSSHConfig());
+    EXPECT_EQ(model.state().hostProfile("db"), std::nullopt);
+    EXPECT_FALSE(model.state().hasReadSSHConfig()) << "nothing saved is named db: no need to read now";
+
+    model.state().setManualHosts({saved});
+    const auto web = model.state().hostProfile("web");
+    EXPECT_TRUE(model.state().hasReadSSHConfig());
+    ASSERT_TRUE(web.has_value());
+    EXPECT_EQ(web->source, SSHHostProfile::Source::sshConfig);
+    EXPECT_EQ(web->user, "alice");
+    EXPECT_EQ(web->port, std::nullopt);
 }
 
 TEST_F(AppModelCreation, ADamagedLastSessionIsSetAsideWithAWarning) {

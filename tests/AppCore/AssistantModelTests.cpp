@@ -299,6 +299,30 @@ TEST(AssistantModel, AFailedSendKeepsThePreviewAndASuccessfulOneTurnsTheAnswerIn
     EXPECT_TRUE(contains(received[1].body, "list the files"));
 }
 
+// A provider that would answer 8 MiB of commands: the model keeps the start of the answer up to the
+// client's bound, the transfer stops there, the answer says it was cut, and the rows stay few.
+TEST(AssistantModel, AnOverlongAnswerKeepsItsStartStopsTheTransferAndSaysItWasCut) {
+    std::string content;
+    for (int index = 0; content.size() < (std::size_t{8} << 20); ++index)
+        content += "```sh\\necho " + std::to_string(index) + "\\n```\\n";
+    const Reply streamed = testing::streamedReply(chatAnswer(content));
+    TestHttpServer server([&](const auto&) { return streamed; });
+    Application app;
+    app.activeProvider = provider(server.url("/v1"));
+    auto model = app.model();
+    model->makePreview(std::nullopt);
+    ASSERT_TRUE(model->preview());
+    model->send();
+    ASSERT_TRUE(settled(*model));
+    EXPECT_EQ(model->error(), std::nullopt);
+    ASSERT_TRUE(model->response());
+    EXPECT_TRUE(model->response()->isCut);
+    EXPECT_LE(model->response()->text.size(), AIClient::maximumAnswerBytes);
+    EXPECT_TRUE(model->response()->text.starts_with("```sh\necho 0\n```\n```sh\necho 1\n"));
+    EXPECT_EQ(model->proposals().size(), AIResponse::maximumProposals);
+    EXPECT_LT(server.chunksSent(), streamed.chunks.size());
+}
+
 TEST(AssistantModel, ASecondSendWhileOneIsOutChangesNothing) {
     TestHttpServer server([](const auto&) { return Reply{200, {}, chatAnswer("fine"), {}, 300ms}; });
     Application app;

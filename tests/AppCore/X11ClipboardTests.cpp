@@ -1,7 +1,8 @@
 // The clipboard and the primary selection on a real X server (run by tests/common/with-xvfb), shared
-// with other programs: xclip stands for them and xdotool for the user's middle click.
+// with other programs: xclip stands for them and xdotool for the user's middle click and keys.
 
 #include "CapturePanes.h"
+#include "PaneWindow.h"
 
 #include "AppCore/Clipboard.h"
 #include "TerminalCore/RavTerminalView.h"
@@ -12,9 +13,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QProcess>
-#include <QTest>
-#include <QVBoxLayout>
-#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace ravlen::testing {
@@ -46,23 +44,24 @@ protected:
     std::shared_ptr<SystemClipboard> clipboard = std::make_shared<SystemClipboard>();
 };
 
-TEST_F(X11Clipboard, AMiddleClickPastesThePrimarySelectionThroughTheGuard) {
+// Shift+Insert is the keyboard's middle click, as in every Linux terminal.
+TEST_F(X11Clipboard, AMiddleClickAndShiftInsertPasteThePrimarySelectionThroughTheGuard) {
     AppModel& model = makeModel();
     Capture bytes(std::filesystem::path(folder.path()) / "p1");
     const PaneDescriptor pane = capturingPane(bytes.file());
     WindowState* window = model.windows().openWindow(std::vector<TabModel>{TabModel::single(pane)});
-    // A plain window holding the pane's terminal view.
-    QWidget host;
-    auto* layout = new QVBoxLayout(&host);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(model.panes().session(pane.id)->view());
-    host.resize(700, 400);
-    host.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    PaneWindow shown(model, pane.id);
+    ASSERT_TRUE(shown.ready());
     ASSERT_TRUE(startCapturing(model, pane.id));
-    const QStringList middleClick = {"mousemove", "--window", QString::number(host.winId()), "200", "150",
-                                     "click",     "2"};
-
+    struct Gesture {
+        const char* name;
+        QStringList xdotool;
+    };
+    const Gesture gestures[] = {
+        {"a middle click",
+         {"mousemove", "--window", QString::number(shown.host.winId()), "200", "150", "click", "2"}},
+        {"Shift+Insert", {"key", "shift+Insert"}},
+    };
     struct Case {
         const char* name;
         QByteArray selection;
@@ -73,31 +72,34 @@ TEST_F(X11Clipboard, AMiddleClickPastesThePrimarySelectionThroughTheGuard) {
         {"two lines", "echo one\necho two\n", true, "echo one\recho two\r"},
         {"one line", "echo three", false, "echo three"},
     };
-    for (const Case& item : cases) {
-        SCOPED_TRACE(item.name);
-        window->setSheet(std::nullopt);
-        SelectionOwner owner("primary", item.selection);
-        ASSERT_TRUE(waitUntil([&] {
-            return QGuiApplication::clipboard()->text(QClipboard::Selection).toUtf8() == item.selection;
-        }));
-        ASSERT_TRUE(xdotool(middleClick));
-        if (item.held) {
-            ASSERT_TRUE(waitUntil([&] { return window->sheet().has_value(); }));
-            const auto* paste = std::get_if<SheetKind::PasteConfirmation>(&window->sheet()->value);
-            ASSERT_TRUE(paste);
-            EXPECT_EQ(paste->request.text, item.selection.toStdString());
-            EXPECT_EQ(paste->request.pane, pane.id);
-            EXPECT_EQ(bytes.next(model, pane.id), "");
-            // Selecting something else meanwhile changes the selection, not what the approval pastes.
-            SelectionOwner newer("primary", "rm -rf ~\n");
-            ASSERT_TRUE(waitUntil(
-                [&] { return QGuiApplication::clipboard()->text(QClipboard::Selection) == "rm -rf ~\n"; }));
-            model.panes().session(pane.id)->view()->pasteApproved();
-            EXPECT_EQ(bytes.next(model, pane.id), item.received);
-        } else {
-            ASSERT_TRUE(waitUntil([&] { return fileText(bytes.file()).ends_with(item.received); }));
-            EXPECT_FALSE(window->sheet());
-            EXPECT_EQ(bytes.next(model, pane.id), item.received);
+    for (const Gesture& gesture : gestures) {
+        for (const Case& item : cases) {
+            SCOPED_TRACE(std::string(item.name) + " pasted with " + gesture.name);
+            window->setSheet(std::nullopt);
+            SelectionOwner owner("primary", item.selection);
+            ASSERT_TRUE(waitUntil([&] {
+                return QGuiApplication::clipboard()->text(QClipboard::Selection).toUtf8() == item.selection;
+            }));
+            ASSERT_TRUE(xdotool(gesture.xdotool));
+            if (item.held) {
+                ASSERT_TRUE(waitUntil([&] { return window->sheet().has_value(); }));
+                const auto* paste = std::get_if<SheetKind::PasteConfirmation>(&window->sheet()->value);
+                ASSERT_TRUE(paste);
+                EXPECT_EQ(paste->request.text, item.selection.toStdString());
+                EXPECT_EQ(paste->request.pane, pane.id);
+                EXPECT_EQ(bytes.next(model, pane.id), "");
+                // Selecting something else meanwhile changes the selection, not what the approval pastes.
+                SelectionOwner newer("primary", "rm -rf ~\n");
+                ASSERT_TRUE(waitUntil([&] {
+                    return QGuiApplication::clipboard()->text(QClipboard::Selection) == "rm -rf ~\n";
+                }));
+                model.panes().session(pane.id)->view()->pasteApproved();
+                EXPECT_EQ(bytes.next(model, pane.id), item.received);
+            } else {
+                ASSERT_TRUE(waitUntil([&] { return fileText(bytes.file()).ends_with(item.received); }));
+                EXPECT_FALSE(window->sheet());
+                EXPECT_EQ(bytes.next(model, pane.id), item.received);
+            }
         }
     }
 }

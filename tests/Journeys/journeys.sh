@@ -487,13 +487,14 @@ known_host_key() {
 }
 
 # Starts Ravlen where ssh, which takes ~ from the password database rather than from HOME, finds
-# the journey's home as its own: in a mount namespace of its own, the home is mounted over the
-# password database's home folder, seen by Ravlen and its children only.
+# the journey's home as its own: in a mount namespace of its own, seen by Ravlen and its children
+# only, /etc/passwd is a copy naming the journey's home as the account's. Nothing of the account's
+# own home folder is hidden, so Ravlen may be built anywhere, in that folder too.
 start_with_own_home() {
-  local own_home
-  own_home=$(getent passwd "$(id -u)" | cut -d: -f6)
-  "$(command -v unshare)" --mount sh -c 'mount --bind "$1" "$2" && shift 2 && exec "$@"' sh \
-    "$HOME" "$own_home" "$ravlen" "$@" >"$work/stdout" 2>"$work/stderr" &
+  awk -F: -v OFS=: -v uid="$(id -u)" -v home="$HOME" '$3 == uid { $6 = home } { print }' /etc/passwd \
+    >"$work/passwd"
+  "$(command -v unshare)" --mount sh -c 'mount --bind "$1" /etc/passwd && shift && exec "$@"' sh \
+    "$work/passwd" "$ravlen" "$@" >"$work/stdout" 2>"$work/stderr" &
   launched=$!
   pids+=("$launched")
 }
@@ -738,6 +739,81 @@ journey_no_display() {
     2>"$work/noserver"
   local noserver=$?
   check "no X server: exit 1 (status $noserver)" [ "$noserver" = 1 ]
+}
+
+# The folders the shells of Ravlen ($1) work in, sorted, on one line.
+shell_folders() {
+  local shell
+  for shell in $(shells "$1"); do readlink "/proc/$shell/cwd"; done | sort | xargs
+}
+
+# 11. --new-window with a folder: one window in that folder, at the first launch and when a later
+# launch hands it to the running one.
+journey_new_window_folder() {
+  mkdir -p "$HOME/alpha" "$HOME/beta"
+  still_settings
+  start -RavlenDataDir "$data" -RavlenFresh YES --new-window "$HOME/alpha"
+  wait_for 300 has_windows 1 || { fail "no window on the first launch"; return; }
+  check "the first launch's shell works in the folder" wait_for 300 eval '[ "$(shell_folders "$launched")" = "$HOME/alpha" ]'
+  # Time for a window asked for beside it to open too.
+  sleep 2
+  check "the first launch opens one window" has_exactly_windows 1
+  check "the first launch starts one shell" has_shells "$launched" 1
+
+  "$ravlen" -RavlenDataDir "$data" --new-window "$HOME/beta" >"$work/handed-over" 2>&1
+  local handed=$?
+  check "the later launch hands over and ends (status $handed: $(head -c 300 "$work/handed-over"))" [ "$handed" = 0 ]
+  check "the running instance opens a window in the folder" wait_for 300 eval \
+    '[ "$(shell_folders "$launched")" = "$HOME/alpha $HOME/beta" ]'
+  sleep 2
+  check "the hand-over opens one window" has_exactly_windows 2
+  check "the hand-over starts one shell" has_shells "$launched" 2
+  stop "$launched"
+}
+
+# 12. A large ssh configuration: 10,000 Host blocks are read after the window shows, never before.
+journey_many_hosts() {
+  python3 - "$HOME/.ssh/config" <<'PY'
+import sys
+with open(sys.argv[1], "w") as config:
+    config.write("Include config.d/*\n")
+    for index in range(10000):
+        config.write(f"Host fleet-{index}\n  HostName 10.{index // 256 % 256}.{index % 256}.1\n  User deploy\n"
+                     f"  Port {2200 + index % 100}\n  IdentityFile ~/.ssh/fleet-{index % 5}\n")
+    config.write("Host *\n  ServerAliveInterval 30\n")
+PY
+  start -RavlenDataDir "$data" -RavlenFresh YES
+  check "a window shows within 2 s despite 10,000 hosts" wait_for 20 has_windows 1
+  check "a shell starts" wait_for 300 has_shells "$launched" 1
+  stop "$launched"
+  check "it ends cleanly (status $status)" [ "$status" = 0 ]
+}
+
+# 13. Stores that are FIFOs, and a launch options file that is one: each is left in place, the stores
+# are reported, and none holds up the window.
+journey_fifo_store() {
+  mkdir -m 700 "$data"
+  local store
+  for store in settings.json workspaces.json history.jsonl; do
+    mkfifo -m 600 "$data/$store"
+  done
+  mkdir -p "$XDG_CONFIG_HOME/Ravlen"
+  mkfifo -m 600 "$XDG_CONFIG_HOME/Ravlen/Ravlen.conf"
+  start -RavlenDataDir "$data"
+  check "a window opens despite the FIFOs" wait_for 300 has_windows 1
+  check "the launch says it ignored the options file" \
+    grep -q 'Ravlen.conf is not a regular file; it is ignored' "$work/stderr"
+  check "a shell starts" wait_for 300 has_shells "$launched" 1
+  focus_window
+  check "three storage notices show" wait_for 100 has_colour_spots 3 946200
+  keep_picture fifo-store
+  stop "$launched"
+  check "it still ends cleanly (status $status)" [ "$status" = 0 ]
+  for store in "$data/settings.json" "$data/workspaces.json" "$data/history.jsonl" \
+    "$XDG_CONFIG_HOME/Ravlen/Ravlen.conf"; do
+    check "$(basename "$store") is still a FIFO, where it was" test -p "$store"
+  done
+  check "nothing was set aside" eval "! ls '$data' | grep -q unreadable"
 }
 
 if ! declare -F "$journey" >/dev/null; then

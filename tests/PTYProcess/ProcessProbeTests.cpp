@@ -13,7 +13,8 @@ namespace {
 using namespace ravlen::testing;
 
 std::string statLine(const std::string& pidAndName) {
-    // Fields 3 to 52 of a real line: state R, group 4242, utime 250, stime 50, start 123456, rss 1000 pages.
+    // Fields 3 to 52 of a real line: state R, parent 1, group 4242, utime 250, stime 50, start 123456, rss
+    // 1000 pages.
     return pidAndName +
            " R 1 4242 4242 34816 4242 4194304 120 0 0 0 250 50 0 0 20 0 1 0 123456 10485760 1000 "
            "18446744073709551615 1 1 0 0 0 0 0 0 0 0 0 0 17 3 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
@@ -44,6 +45,7 @@ TEST(ProcStat, ParsesTheFieldsAfterTheLastParenthesis) {
         EXPECT_EQ(fields->pid, 4242);
         EXPECT_EQ(fields->command, *testCase.command);
         EXPECT_EQ(fields->state, 'R');
+        EXPECT_EQ(fields->parent, 1);
         EXPECT_EQ(fields->processGroup, 4242);
         EXPECT_EQ(fields->session, 4242);
         EXPECT_EQ(fields->userTicks, 250u);

@@ -203,7 +203,7 @@ TEST(AssistantPanel, SendsExactlyThePreviewOnceWithSecretsMasked) {
     EXPECT_FALSE(shown.isVisibleTo(&panel));
     EXPECT_FALSE(body.progress()->isVisibleTo(&panel));
     ASSERT_TRUE(body.answerView()->isVisibleTo(&panel));
-    EXPECT_EQ(body.answerView()->answerLabel()->text(), "done");
+    EXPECT_EQ(body.answerView()->answerText()->toPlainText(), "done");
 }
 
 TEST(AssistantPanel, AFailedSendKeepsThePreviewWithTheError) {
@@ -247,7 +247,7 @@ TEST(AssistantPanel, ClearDuringASendLeavesTheRequestToFinish) {
     EXPECT_EQ(fixture.assistant().question(), "why");
     ASSERT_TRUE(fixture.settled());
     panel.syncNow();
-    EXPECT_EQ(body.answerView()->answerLabel()->text(), "late answer");
+    EXPECT_EQ(body.answerView()->answerText()->toPlainText(), "late answer");
     EXPECT_EQ(server.received().size(), 1u);
 }
 
@@ -293,8 +293,9 @@ TEST(AssistantPanel, TheAnswerShowsLiterallyWithRowsNoteUsageAndBadges) {
     panel.syncNow();
 
     AnswerView& answer = *body.answerView();
-    EXPECT_EQ(answer.answerLabel()->textFormat(), Qt::PlainText);
-    EXPECT_EQ(answer.answerLabel()->text(), "<b>bold</b> <img src=x> try:\n```bash\nls -la\nrm -rf /\n```\n");
+    EXPECT_TRUE(answer.answerText()->isReadOnly());
+    EXPECT_EQ(answer.answerText()->toPlainText(),
+              "<b>bold</b> <img src=x> try:\n```bash\nls -la\nrm -rf /\n```\n");
     EXPECT_TRUE(answer.cutOffLabel()->isVisibleTo(&panel));
     EXPECT_EQ(answer.cutOffLabel()->text(), "The answer was cut off by the output limit.");
     EXPECT_TRUE(answer.proposalsHeading()->isVisibleTo(&panel));

@@ -59,6 +59,27 @@ TEST(AssistantTexts, PreviewRowsAndUsage) {
     EXPECT_EQ(AssistantTexts::usageLine({std::nullopt, 85}), std::nullopt);
 }
 
+TEST(AssistantTexts, TheCutNoteSaysWhyAnAnswerIsNotWhole) {
+    struct Case {
+        AIResponse response;
+        std::optional<std::string> note;
+    };
+    AIResponse cut{"start of it"};
+    cut.isCut = true;
+    AIResponse cutAndLimited{"start of it", {}, "length"};
+    cutAndLimited.isCut = true;
+    const std::string readingStopped =
+        "The answer was longer than 1 MiB; Ravlen stopped reading it there and shows its start.";
+    const std::vector<Case> cases{
+        {AIResponse{"whole", {}, "stop"}, std::nullopt},
+        {AIResponse{"limited", {}, "max_tokens"}, "The answer was cut off by the output limit."},
+        {cut, readingStopped},
+        {cutAndLimited, readingStopped},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AssistantTexts::cutNote(c.response), c.note) << c.response.text;
+}
+
 TEST(AssistantTexts, TheDestinationSaysWhenItIsThisComputer) {
     struct Case {
         std::string input;

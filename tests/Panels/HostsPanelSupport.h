@@ -22,11 +22,13 @@ inline SSHHostProfile savedHost(std::string label, std::string address,
 }
 
 struct HostsPanelFixture {
-    // `config` becomes ~/.ssh/config of the model's home folder before the model reads it.
+    // `config` becomes ~/.ssh/config of the model's home folder before the model reads it; the
+    // fixture waits for that read, which runs on another thread.
     explicit HostsPanelFixture(const std::string& config = {}) {
         if (!config.empty())
             window.writeFile(window.home() / ".ssh" / "config", config);
         window.makeModel();
+        EXPECT_TRUE(waitUntil([this] { return window.model->state().hasReadSSHConfig(); }));
         state = &window.open();
     }
 

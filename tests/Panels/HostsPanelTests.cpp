@@ -196,9 +196,12 @@ TEST(HostsPanel, RefreshReadsTheConfigurationAgainAndChecksKnownHostsAgain) {
                              "Include extra\nHost web1\n  HostName 10.0.0.1\n");
     fixture.window.writeFile(fixture.window.home() / ".ssh" / "extra", "Host cache1\n");
     QTest::mouseClick(panel.header()->refreshButton(), Qt::LeftButton);
+    // Read on another thread; the known-hosts pass starts as the hosts arrive.
+    EXPECT_TRUE(testing::waitUntil([&] {
+        panel.syncNow();
+        return HostsPanelFixture::rowLabels(panel) == std::vector<std::string>{"cache1", "web1"};
+    }));
     EXPECT_TRUE(panel.isCheckingKnownHosts());
-    panel.syncNow();
-    EXPECT_EQ(HostsPanelFixture::rowLabels(panel), (std::vector<std::string>{"cache1", "web1"}));
     ASSERT_TRUE(testing::waitUntil([&] { return !panel.isCheckingKnownHosts(); }));
     EXPECT_EQ(panel.known().size(), 3u); // db1 from the first pass stays, never shown
 }

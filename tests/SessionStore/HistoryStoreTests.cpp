@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace ravlen {
 namespace {
@@ -205,6 +206,21 @@ TEST(HistoryStore, ClearRemovesTheFileAndIgnoresAMissingOne) {
     EXPECT_TRUE(store.entries().empty());
     EXPECT_TRUE(store.append(entry("ls"), true, false, keep));
     EXPECT_EQ(store.entries().size(), 1u);
+}
+
+// A FIFO takes a line or two and then blocks its writer; reading one waits for a writer for ever.
+TEST(HistoryStore, AFifoInPlaceOfTheFileIsNeitherReadNorWrittenAndStays) {
+    TemporaryDirectory folder;
+    const HistoryStore store{folder / "history.jsonl", 5000};
+    EXPECT_FALSE(store.isNotRegularFile()); // missing
+    ASSERT_EQ(::mkfifo(store.path.c_str(), 0600), 0);
+
+    EXPECT_TRUE(store.isNotRegularFile());
+    EXPECT_TRUE(store.entries().empty());
+    EXPECT_TRUE(store.search("").empty());
+    EXPECT_FALSE(store.append(entry("ls"), true, false, keep));
+    EXPECT_EQ(fs::status(store.path).type(), fs::file_type::fifo);
+    EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{"history.jsonl"});
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "SampleStore.h"
 #include "StoreTestFiles.h"
+#include "common/CaseTable.h"
 #include "common/FilePermissionsEnforced.h"
 #include "common/TemporaryDirectory.h"
 
@@ -9,6 +10,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <sys/stat.h>
 
 namespace ravlen {
 namespace {
@@ -113,7 +116,7 @@ Result<Json, StoreFailure> addCount(const Json& payload) {
 TEST(VersionedStore, EveryUnusableFileIsSetAsideAndRecovered) {
     struct Case {
         std::string name;
-        std::optional<std::string> content; // nullopt: a folder stands where the file should be
+        std::string content;
         std::int64_t storeVersion = 2;
         StoreMigrations migrations;
         std::string expectedReason; // exact for the store's own errors, else empty
@@ -140,17 +143,12 @@ TEST(VersionedStore, EveryUnusableFileIsSetAsideAndRecovered) {
         {"no migration at all", envelopeText(-5, goodPayload), 2, {}, "missingMigration(from: -5)"},
         {"failing migration", envelopeText(1, goodPayload), 2, {{1, failingMigration}}, ""},
         {"payload of the wrong shape", envelopeText(2, R"({"title": 5, "count": 1})"), 2, {}, ""},
-        {"unreadable file", std::nullopt, 2, {}, ""},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
         TemporaryDirectory folder;
         const fs::path path = folder / "workspaces.json";
-        if (testCase.content) {
-            writeFile(path, *testCase.content);
-        } else {
-            fs::create_directory(path);
-        }
+        writeFile(path, testCase.content);
         const auto store = sampleStore(path, testCase.storeVersion, testCase.migrations);
 
         const std::int64_t before = nowSeconds();
@@ -172,9 +170,7 @@ TEST(VersionedStore, EveryUnusableFileIsSetAsideAndRecovered) {
         EXPECT_LE(seconds, after);
         EXPECT_EQ(recovered->backup->parent_path(), folder.path());
         EXPECT_FALSE(fs::exists(path));
-        if (testCase.content) {
-            EXPECT_EQ(readFile(*recovered->backup), *testCase.content) << "the data survives unchanged";
-        }
+        EXPECT_EQ(readFile(*recovered->backup), testCase.content) << "the data survives unchanged";
     }
 }
 
@@ -234,6 +230,42 @@ TEST(VersionedStore, AFileThatCannotBeReadAsItStandsIsLeftWhereAndAsItIs) {
             EXPECT_EQ(store.load(), LoadOutcome<Sample>::loaded(Sample{"ok", 3}));
         }
     }
+}
+
+// Something other than a file where a store belongs is reported and left there: a FIFO would hold
+// start-up for ever, and a rename would take away what the user made on purpose.
+TEST(VersionedStore, AFifoFolderOrDeviceInPlaceOfTheFileIsLeftAsItIs) {
+    using Cause = LoadOutcome<Sample>::Unreadable::Cause;
+    struct Case {
+        std::string name;
+        std::function<void(const fs::path&)> make;
+        fs::file_type type;
+    };
+    const Case cases[] = {
+        {"FIFO", [](const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+         fs::file_type::fifo},
+        {"folder", [](const fs::path& path) { fs::create_directory(path); }, fs::file_type::directory},
+        {"device behind a link", [](const fs::path& path) { fs::create_symlink("/dev/null", path); },
+         fs::file_type::character},
+    };
+    test::forEachCase(cases, [](const Case& testCase) {
+        TemporaryDirectory folder;
+        const fs::path path = folder / "settings.json";
+        testCase.make(path);
+        const auto store = sampleStore(path);
+
+        const LoadOutcome<Sample> outcome = store.load();
+        const Status<StoreFailure> saved = store.save(Sample{"replacement", 1});
+
+        const auto* unreadable = outcome.unreadableCase();
+        ASSERT_NE(unreadable, nullptr);
+        EXPECT_EQ(unreadable->cause, Cause::notRegular);
+        EXPECT_NE(unreadable->reason.find("not a regular file"), std::string::npos) << unreadable->reason;
+        ASSERT_FALSE(saved.ok());
+        EXPECT_EQ(saved.error().kind, StoreFailure::Kind::replace);
+        EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{"settings.json"});
+        EXPECT_EQ(fs::status(path).type(), testCase.type);
+    });
 }
 
 TEST(VersionedStore, SecondSetAsideInTheSameSecondLeavesBothFilesAlone) {

@@ -75,37 +75,41 @@ TEST(KeyChord, ParsesForgivingTextIntoOneKeyAndItsModifiers) {
     }
 }
 
-TEST(KeyChord, WritesCanonicalAndSymbolicTextWithModifiersInFixedOrder) {
+TEST(KeyChord, WritesCanonicalTypedAndSymbolicTextWithModifiersInFixedOrder) {
     struct Case {
         KeyChord chord;
         std::string canonical;
+        std::string typed;
         std::string symbolic;
     };
     const Case cases[] = {
-        {KeyChord("P", cmd | shift), "shift+cmd+p", "Shift+Super+P"},
-        {KeyChord("`", opt | ctrl), "ctrl+opt+`", "Ctrl+Alt+`"},
-        {KeyChord("left", cmd), "cmd+left", "Super+Left"},
-        {KeyChord("left", ctrl | opt), "ctrl+opt+left", "Ctrl+Alt+Left"},
-        {KeyChord("space", ctrl), "ctrl+space", "Ctrl+Space"},
-        {KeyChord("k", cmd | shift | opt | ctrl), "ctrl+opt+shift+cmd+k", "Ctrl+Alt+Shift+Super+K"},
-        {KeyChord("f5", none), "f5", "F5"},
-        {KeyChord("+", cmd), "cmd++", "Super++"},
-        {KeyChord("é", none), "é", "É"},
-        {KeyChord("pagedown", shift), "shift+pagedown", "Shift+PageDown"},
-        {KeyChord("return", cmd), "cmd+return", "Super+Return"},
-        {KeyChord("escape", none), "escape", "Escape"},
-        {KeyChord("delete", opt), "opt+delete", "Alt+Delete"},
+        {KeyChord("P", cmd | shift), "shift+cmd+p", "shift+cmd+p", "Shift+Super+P"},
+        {KeyChord("`", opt | ctrl), "ctrl+opt+`", "ctrl+alt+`", "Ctrl+Alt+`"},
+        {KeyChord("left", cmd), "cmd+left", "cmd+left", "Super+Left"},
+        {KeyChord("left", ctrl | opt), "ctrl+opt+left", "ctrl+alt+left", "Ctrl+Alt+Left"},
+        {KeyChord("space", ctrl), "ctrl+space", "ctrl+space", "Ctrl+Space"},
+        {KeyChord("k", cmd | shift | opt | ctrl), "ctrl+opt+shift+cmd+k", "ctrl+alt+shift+cmd+k",
+         "Ctrl+Alt+Shift+Super+K"},
+        {KeyChord("f5", none), "f5", "f5", "F5"},
+        {KeyChord("+", cmd), "cmd++", "cmd++", "Super++"},
+        {KeyChord("é", none), "é", "é", "É"},
+        {KeyChord("pagedown", shift), "shift+pagedown", "shift+pagedown", "Shift+PageDown"},
+        {KeyChord("return", cmd), "cmd+return", "cmd+return", "Super+Return"},
+        {KeyChord("escape", none), "escape", "escape", "Escape"},
+        {KeyChord("delete", opt), "opt+delete", "alt+delete", "Alt+Delete"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.canonical);
         EXPECT_EQ(c.chord.description(), c.canonical);
+        EXPECT_EQ(c.chord.typedText(), c.typed);
         EXPECT_EQ(c.chord.symbolic(), c.symbolic);
         EXPECT_EQ(KeyChord::parse(c.canonical), c.chord);
+        EXPECT_EQ(KeyChord::parse(c.typed), c.chord);
         EXPECT_EQ(KeyChord::parse(c.symbolic), c.chord);
     }
 }
 
-TEST(KeyChord, CanonicalTextOfEveryKindOfKeyParsesBack) {
+TEST(KeyChord, CanonicalAndTypedTextOfEveryKindOfKeyParseBack) {
     std::vector<std::string> keys = {"a", "z", "0", "9", "=",  "]",  "`",
                                      "+", ",", "/", "ß", "f1", "f9", "f20"};
     for (std::string_view named : KeyChord::namedKeys()) {
@@ -116,6 +120,7 @@ TEST(KeyChord, CanonicalTextOfEveryKindOfKeyParsesBack) {
             KeyChord chord(key, KeyModifiers{raw});
             SCOPED_TRACE(chord.description());
             EXPECT_EQ(KeyChord::parse(chord.description()), chord);
+            EXPECT_EQ(KeyChord::parse(chord.typedText()), chord);
         }
     }
     EXPECT_EQ(KeyChord::namedKeys().size(), 13u);

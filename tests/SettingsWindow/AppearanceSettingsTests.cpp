@@ -93,11 +93,11 @@ TEST_F(AppearancePage, TheDefaultsShowAsTheRecordHoldsThem) {
               QStringList({"Rav Daylight", "Rav Paper", "Rav Porcelain", "High Contrast Light"}));
     EXPECT_TRUE(ringed(swatches()).empty());
     EXPECT_EQ(byName<QComboBox>("Surface")->currentText(), "Translucent material");
-    EXPECT_TRUE(toggle("Liquid Glass for floating surfaces")->isChecked());
+    EXPECT_TRUE(toggle("Glass material for floating surfaces")->isChecked());
     EXPECT_EQ(byName<QComboBox>("Title bar")->currentText(), "Compact");
     EXPECT_TRUE(toggle("Dynamic accent: one colour per SSH host")->isChecked());
     EXPECT_TRUE(toggle("Ambient accent light")->isChecked());
-    EXPECT_EQ(byName<QComboBox>("Animations")->currentText(), "Follow system (Reduce Motion)");
+    EXPECT_EQ(byName<QComboBox>("Animations")->currentText(), "Follow system (reduced animation)");
     EXPECT_TRUE(toggle("Signal when a command ends")->isChecked());
     EXPECT_EQ(toolbarChecked(),
               (std::vector<std::string>{"splitRight", "splitDown", "commandPalette", "toggleAssistant"}));
@@ -258,7 +258,7 @@ TEST_F(AppearancePage, TheGlassToggleShowsTheStoredValueAndIsNeverWritten) {
         std::filesystem::remove_all(data());
         openAppearance();
         change([&](AppSettings& settings) { settings.useLiquidGlass = stored; });
-        QCheckBox* glass = toggle("Liquid Glass for floating surfaces");
+        QCheckBox* glass = toggle("Glass material for floating surfaces");
         EXPECT_FALSE(glass->isEnabled());
         EXPECT_EQ(glass->isChecked(), stored);
         QSignalSpy assignments(&model->state(), &AppState::settingsChanged);
@@ -268,6 +268,12 @@ TEST_F(AppearancePage, TheGlassToggleShowsTheStoredValueAndIsNeverWritten) {
         EXPECT_EQ(assignments.count(), 0);
         EXPECT_EQ(model->state().settings().useLiquidGlass, stored);
     }
+    // The row says in plain words why it has no effect here.
+    QStringList notes;
+    for (const QLabel* label : view->findChildren<QLabel*>())
+        notes << label->text();
+    EXPECT_TRUE(
+        notes.contains("Liquid Glass is not available on Linux; this computer uses standard materials."));
 }
 
 TEST_F(AppearancePage, AThemeIdOfTheWrongKindShowsNoOptionAndStaysStored) {

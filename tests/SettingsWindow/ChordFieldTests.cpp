@@ -38,7 +38,7 @@ struct Field {
 TEST(ChordField, ShowsTheChordInItsLinuxFormAndItsTextWhenShown) {
     Field field;
     EXPECT_EQ(field.field->symbolLabel()->text(), "Ctrl+Alt+`");
-    EXPECT_EQ(field.field->edit()->text(), "ctrl+opt+`");
+    EXPECT_EQ(field.field->edit()->text(), "ctrl+alt+`");
     EXPECT_FALSE(field.field->warning()->isVisible());
     EXPECT_EQ(field.field->warning()->toolTip(), "Not a valid shortcut");
 }
@@ -50,13 +50,14 @@ struct CommitCase {
     QString textAfter;
 };
 
-TEST(ChordField, ReturnWritesOnlyAChordAndShowsItsCanonicalText) {
+TEST(ChordField, ReturnWritesOnlyAChordAndShowsItInLinuxWords) {
     const CommitCase cases[] = {
         {"blank", "", false, ""},
         {"only blanks", "   ", false, "   "},
         {"not a chord", "ctrl+", false, "ctrl+"},
         {"spaces around a chord", "  shift+ctrl+k  ", true, "ctrl+shift+k"},
-        {"the same chord again", "ctrl+opt+`", true, "ctrl+opt+`"},
+        {"the same chord again", "ctrl+opt+`", true, "ctrl+alt+`"},
+        {"alt in its own word", "alt+ctrl+`", true, "ctrl+alt+`"},
     };
     test::forEachCase(cases, [](const CommitCase& item) {
         Field field;
@@ -67,7 +68,7 @@ TEST(ChordField, ReturnWritesOnlyAChordAndShowsItsCanonicalText) {
         EXPECT_EQ(field.field->warning()->isVisible(), !item.valid);
         EXPECT_EQ(field.field->edit()->text(), item.textAfter);
         if (item.valid)
-            EXPECT_EQ(QString::fromStdString(field.chord.description()), item.textAfter);
+            EXPECT_EQ(QString::fromStdString(field.chord.typedText()), item.textAfter);
         else
             EXPECT_EQ(field.chord, quickDefault);
         EXPECT_EQ(field.field->symbolLabel()->text(), QString::fromStdString(field.chord.symbolic()));
@@ -105,7 +106,7 @@ TEST(ChordField, AChordChangedElsewhereMovesTheLabelAndTheTextOnTheNextShow) {
     field.chord = KeyChord{"k", KeyModifiers::control | KeyModifiers::shift};
     field.field->refreshSymbol();
     EXPECT_EQ(field.field->symbolLabel()->text(), "Ctrl+Shift+K");
-    EXPECT_EQ(field.field->edit()->text(), "ctrl+opt+`");
+    EXPECT_EQ(field.field->edit()->text(), "ctrl+alt+`");
     field.window.hide();
     field.window.show();
     EXPECT_EQ(field.field->edit()->text(), "ctrl+shift+k");

@@ -12,6 +12,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
@@ -252,13 +253,51 @@ TEST_F(SettingsPages, OpensOnGeneralWithTheTabsInOrder) {
     EXPECT_EQ(view->size(), QSize(640, 520));
 }
 
+// Every text a page shows: labels, buttons and check boxes, picker options, fields and tips.
+QStringList shownTexts(const QWidget& root) {
+    QStringList texts;
+    for (const QWidget* widget : root.findChildren<QWidget*>()) {
+        texts << widget->toolTip() << widget->accessibleName();
+        if (const auto* label = qobject_cast<const QLabel*>(widget))
+            texts << label->text();
+        if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+            texts << button->text();
+        if (const auto* field = qobject_cast<const QLineEdit*>(widget))
+            texts << field->text() << field->placeholderText();
+        if (const auto* picker = qobject_cast<const QComboBox*>(widget)) {
+            for (int index = 0; index < picker->count(); ++index)
+                texts << picker->itemText(index);
+        }
+    }
+    texts.removeAll(QString());
+    return texts;
+}
+
+TEST_F(SettingsPages, NoPageNamesAnotherSystemsKeysMaterialsOrServices) {
+    open();
+    const QRegularExpression foreign(QStringLiteral(
+        "\\b(Mac|macOS|Keychain|Finder|Dock|Option|Cmd|cmd|opt|Command key|Liquid Glass|Reduce Motion|"
+        "System Settings|Metal|CoreGraphics)\\b|[\u2318\u2325\u2303\u21E7\u21A9]"));
+    // The one sentence that names the material in order to say it does not exist here.
+    const QString glassNote =
+        QStringLiteral("Liquid Glass is not available on Linux; this computer uses standard materials.");
+    for (int page = 0; page < view->count(); ++page) {
+        showPage(page);
+        SCOPED_TRACE(view->tabText(page).toStdString());
+        for (const QString& text : shownTexts(*view->widget(page))) {
+            if (text != glassNote)
+                EXPECT_FALSE(foreign.match(text).hasMatch()) << text.toStdString();
+        }
+    }
+}
+
 TEST_F(SettingsPages, DefaultsShowAsTheRecordHoldsThem) {
     open();
     EXPECT_EQ(byName<QComboBox>("New windows open on")->currentText(), "The display of the active window");
     EXPECT_TRUE(toggle("Restore windows, tabs and panes at launch")->isChecked());
     EXPECT_FALSE(toggle("Show sidebar in new windows")->isChecked());
     EXPECT_FALSE(toggle("Enable the global shortcut")->isChecked());
-    EXPECT_EQ(view->findChild<ChordField*>()->edit()->text(), "ctrl+opt+`");
+    EXPECT_EQ(view->findChild<ChordField*>()->edit()->text(), "ctrl+alt+`");
     EXPECT_EQ(byName<QSlider>("Height")->value(), 275);
     EXPECT_EQ(stepper("Long means")->label(), "Long means at least 20 s");
     EXPECT_FALSE(toggle("Notify when a long command finishes or an SSH session ends")->isChecked());

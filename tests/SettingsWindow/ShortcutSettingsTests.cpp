@@ -93,7 +93,7 @@ TEST_F(ShortcutsPage, EveryActionIsListedOnceUnderItsMenuInCatalogueOrder) {
     EXPECT_EQ(catalogue.size(), 65u);
 }
 
-TEST_F(ShortcutsPage, ReturnTakesOnlyAChordThatParsesAndShowsItsCanonicalText) {
+TEST_F(ShortcutsPage, ReturnTakesOnlyAChordThatParsesAndShowsItInLinuxWords) {
     struct Case {
         const char* name;
         QString typed;
@@ -110,7 +110,9 @@ TEST_F(ShortcutsPage, ReturnTakesOnlyAChordThatParsesAndShowsItsCanonicalText) {
          "\u201D is not a valid shortcut.",
          "  ctrl+shift+  "},
         {"spaced chord", "  ctrl+shift+y  ", chord("ctrl+shift+y"), "", "ctrl+shift+y"},
-        {"modifiers in another order", "shift+alt+ctrl+Y", chord("ctrl+opt+shift+y"), "", "ctrl+opt+shift+y"},
+        {"modifiers in another order", "shift+alt+ctrl+Y", chord("ctrl+opt+shift+y"), "", "ctrl+alt+shift+y"},
+        // The stored word for Alt is still read; the field answers in this system's word.
+        {"alt as opt", "ctrl+opt+k", chord("ctrl+opt+k"), "", "ctrl+alt+k"},
     };
     test::forEachCase(cases, [this](const Case& item) {
         AppSettings settings = model->state().settings();
@@ -121,10 +123,13 @@ TEST_F(ShortcutsPage, ReturnTakesOnlyAChordThatParsesAndShowsItsCanonicalText) {
         EXPECT_EQ(page->message(), item.message);
         EXPECT_EQ(binding(AppAction::newTab), item.stored);
         EXPECT_EQ(page->field(AppAction::newTab)->text(), item.fieldAfter);
-        if (item.stored)
+        if (item.stored) {
             EXPECT_EQ(page->chordLabel(AppAction::newTab)->text(),
                       QString::fromStdString(item.stored->symbolic()));
-        else
+            // The settings file keeps the form it has always held.
+            EXPECT_EQ(model->state().settings().toJson()["keyBindings"]["newTab"],
+                      item.stored->description());
+        } else
             EXPECT_EQ(page->chordLabel(AppAction::newTab)->text(), "Ctrl+Shift+T");
     });
 }

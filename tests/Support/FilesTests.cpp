@@ -1,4 +1,5 @@
 #include "Support/Files.h"
+#include "common/CaseTable.h"
 #include "common/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,9 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <optional>
 
 using namespace ravlen;
 namespace fs = std::filesystem;
@@ -58,4 +62,41 @@ TEST(Files, EnsureDirectoryCreatesParentsWithMode) {
     ASSERT_TRUE(files::ensureDirectory(nested));
     EXPECT_EQ(modeOf(nested), 0700u);
     EXPECT_FALSE(files::readAll(folder.path() / "none"));
+}
+
+// A FIFO without a writer would hold the open, and then the read, for ever: start-up reads its stores
+// through here before any window shows.
+TEST(Files, ReadAllReadsRegularFilesOnlyAndNeverWaits) {
+    struct Case {
+        std::string name;
+        std::function<void(const fs::path&)> make;
+        std::optional<std::string> text; // nothing: the read fails
+        int code = 0;
+        std::string said; // part of the message
+    };
+    const Case cases[] = {
+        {"regular file", [](const fs::path& path) { std::ofstream(path) << "stored"; }, "stored"},
+        {"FIFO", [](const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, std::nullopt,
+         files::notRegularFile, "not a regular file (a FIFO)"},
+        {"folder", [](const fs::path& path) { fs::create_directory(path); }, std::nullopt,
+         files::notRegularFile, "not a regular file (a folder)"},
+        {"device behind a link", [](const fs::path& path) { fs::create_symlink("/dev/zero", path); },
+         std::nullopt, files::notRegularFile, "not a regular file (a device)"},
+        {"missing", [](const fs::path&) {}, std::nullopt, ENOENT, "No such file"},
+    };
+    test::forEachCase(cases, [](const Case& c) {
+        test::TemporaryDirectory folder;
+        const fs::path path = folder / "settings.json";
+        c.make(path);
+        const auto read = files::readAll(path);
+        if (c.text) {
+            ASSERT_TRUE(read);
+            EXPECT_EQ(*read, *c.text);
+            return;
+        }
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.error().code, c.code);
+        EXPECT_NE(read.error().message.find(c.said), std::string::npos) << read.error().message;
+        EXPECT_NE(read.error().message.find(path.string()), std::string::npos) << read.error().message;
+    });
 }

@@ -1,3 +1,4 @@
+#include "SheetTestSupport.h"
 #include "WindowTestSupport.h"
 
 #include "Views/Menus/MenuButton.h"
@@ -116,8 +117,12 @@ TEST_F(Menus, BoundChordsAreReservedFromTheTerminalAndOtherKeysAreNot) {
     const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
     const Case cases[] = {
         {Qt::Key_T, ctrlShift, true},
-        {Qt::Key_BraceRight, ctrlShift, true}, // Ctrl+Shift+], the next pane
-        {Qt::Key_Plus, ctrlShift, true},       // Ctrl++ typed as Ctrl+Shift+=
+        {Qt::Key_BraceRight, ctrlShift, true},                           // Ctrl+Shift+], the next pane
+        {Qt::Key_Plus, ctrlShift, true},                                 // Ctrl++ typed as Ctrl+Shift+=
+        {Qt::Key_Equal, Qt::ControlModifier, true},                      // and as Ctrl with the = key
+        {Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier, true},  // and on the keypad
+        {Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier, true}, // Ctrl+- on the keypad
+        {Qt::Key_Equal, Qt::NoModifier, false},
         {Qt::Key_Q, ctrlShift, true},
         {Qt::Key_1, Qt::AltModifier, true},
         {Qt::Key_PageDown, Qt::ControlModifier, true},
@@ -137,6 +142,75 @@ TEST_F(Menus, BoundChordsAreReservedFromTheTerminalAndOtherKeysAreNot) {
                    .toString()
                    .toStdString();
     }
+}
+
+// The text size keys of other Linux terminals on a US keyboard, pressed in a terminal of a running
+// window: Ctrl with the = key that carries +, and the keypad's plus and minus. A binding on Ctrl+=
+// wins over it.
+TEST(WindowChords, TheTextSizeKeysOfAUsKeyboardChangeTheSavedSize) {
+    testing::SheetWindowFixture fixture;
+    auto* actions = new WindowActions(WindowFixture::windowOf(fixture.state), &fixture.state, &fixture.app,
+                                      MenuCommands{});
+    ASSERT_NE(qobject_cast<RavTerminalView*>(fixture.keyboard()), nullptr);
+    const auto fontSize = [&] { return fixture.app.state().settings().fontSize; };
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int change;
+    };
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const Case cases[] = {
+        {Qt::Key_Equal, ctrl, 1},
+        {Qt::Key_Plus, ctrl | Qt::ShiftModifier, 1}, // Ctrl++ itself
+        {Qt::Key_Plus, ctrl | Qt::KeypadModifier, 1},
+        {Qt::Key_Minus, ctrl | Qt::KeypadModifier, -1},
+        {Qt::Key_Minus, ctrl, -1},
+        {Qt::Key_Equal, Qt::NoModifier, 0}, // an = for the shell
+    };
+    for (const Case& each : cases) {
+        const double before = fontSize();
+        fixture.press(each.key, each.modifiers);
+        EXPECT_EQ(fontSize(), before + each.change)
+            << QKeySequence(QKeyCombination(each.modifiers, each.key)).toString().toStdString();
+    }
+
+    AppSettings settings = fixture.app.state().settings();
+    settings.keyBindings["toggleSidebar"] = *KeyChord::parse("ctrl+=");
+    fixture.app.state().setSettings(settings);
+    actions->refreshShortcuts();
+    const double before = fontSize();
+    const bool sidebar = fixture.state.sidebarVisible();
+    fixture.press(Qt::Key_Equal, ctrl);
+    EXPECT_EQ(fontSize(), before);
+    EXPECT_NE(fixture.state.sidebarVisible(), sidebar);
+    fixture.press(Qt::Key_Plus, ctrl | Qt::ShiftModifier);
+    EXPECT_EQ(fontSize(), before + 1) << "Ctrl++ itself stays";
+    fixture.app.terminateAllSessions();
+}
+
+// Shift+PageUp is the terminal's own key, until the user binds it to an action.
+TEST(WindowChords, ABindingOnTheTerminalsOwnKeyWins) {
+    testing::SheetWindowFixture fixture;
+    auto* actions = new WindowActions(WindowFixture::windowOf(fixture.state), &fixture.state, &fixture.app,
+                                      MenuCommands{});
+    ASSERT_TRUE(fixture.run(fixture.first, "seq 1 200", "200"));
+    const auto scrolledBack = [&] {
+        return fixture.app.panes().session(fixture.first)->view()->terminal()->lock().displayOffset();
+    };
+    fixture.press(Qt::Key_PageUp, Qt::ShiftModifier);
+    EXPECT_GT(scrolledBack(), 0);
+    fixture.press(Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(scrolledBack(), 0);
+
+    AppSettings settings = fixture.app.state().settings();
+    settings.keyBindings["toggleSidebar"] = *KeyChord::parse("shift+pageup");
+    fixture.app.state().setSettings(settings);
+    actions->refreshShortcuts();
+    const bool sidebar = fixture.state.sidebarVisible();
+    fixture.press(Qt::Key_PageUp, Qt::ShiftModifier);
+    EXPECT_NE(fixture.state.sidebarVisible(), sidebar);
+    EXPECT_EQ(scrolledBack(), 0);
+    fixture.app.terminateAllSessions();
 }
 
 TEST_F(Menus, ValidationDisablesWhatNeedsMoreAndTicksToggles) {

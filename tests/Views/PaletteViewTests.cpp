@@ -4,6 +4,7 @@
 
 #include "AppCore/AppModel.h"
 #include "TerminalCore/RavTerminalView.h"
+#include "TerminalCore/TerminalSession.h"
 #include "Views/Kit/EmptyStateView.h"
 #include "Views/Kit/KeyCaps.h"
 #include "Views/Palette/CommandPaletteView.h"
@@ -15,6 +16,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -181,6 +184,47 @@ TEST_F(PaletteView, ReturnRunsTheBestMatchWithItsShortcutShown) {
     press(Qt::Key_Return);
     EXPECT_EQ(window->tabs().size(), 2u);
     EXPECT_FALSE(window->paletteVisible());
+}
+
+// The card stands over terminal text with nothing to blur it: it must hide that text entirely, in
+// dark mode too, where light text behind a dark card shows most.
+TEST_F(PaletteView, TheCardHidesTheTerminalTextBehindIt) {
+    AppSettings settings = model->state().settings();
+    settings.appearance = AppearanceMode::dark;
+    model->state().setSettings(settings);
+    TerminalSession* session = model->panes().session(testing::firstPane(*window));
+    session->view()->typeText("for i in $(seq 1 300); do printf 'RAVLEN######## '; done; echo\r");
+    ASSERT_TRUE(testing::waitUntil(
+        [&] { return session->bufferText().find("######## RAVLEN") != std::string::npos; }));
+    show();
+    type("qqqzzzxxx"); // nothing matches: the list shows only its placeholder
+    QTest::qWait(500); // the dimming behind the card settles
+
+    QWidget& root = rootOf(*window);
+    const QRect list(palette->list()->mapTo(&root, QPoint(0, 0)), palette->list()->size());
+    const auto grabList = [&] {
+        QCoreApplication::processEvents();
+        return root.grab(list).toImage();
+    };
+    // Text lies behind the list: the terminal itself shows more than one colour there.
+    const QImage behind =
+        terminal->grab(QRect(terminal->mapFrom(&root, list.topLeft()), list.size())).toImage();
+    std::set<QRgb> colours;
+    for (int y = 0; y < behind.height(); ++y)
+        for (int x = 0; x < behind.width(); ++x)
+            colours.insert(behind.pixel(x, y));
+    ASSERT_GT(colours.size(), 1u) << "no text behind the card to hide";
+
+    const QImage overText = grabList();
+    terminal->hide();
+    const QImage overNothing = grabList();
+    terminal->show();
+    ASSERT_EQ(overText.size(), overNothing.size());
+    int differing = 0;
+    for (int y = 0; y < overText.height(); ++y)
+        for (int x = 0; x < overText.width(); ++x)
+            differing += overText.pixel(x, y) != overNothing.pixel(x, y);
+    EXPECT_EQ(differing, 0) << "pixels of the card that show what lies behind it";
 }
 
 } // namespace

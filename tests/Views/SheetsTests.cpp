@@ -14,6 +14,7 @@
 #include "Views/Sheets/RenameSheet.h"
 #include "Views/Sheets/SnippetSheet.h"
 #include "common/CaseTable.h"
+#include "common/ShownControlText.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -578,7 +579,9 @@ TEST(Sheets, TheFleetPickerOpensTheTickedHostsInListOrder) {
     ASSERT_NE(sheet, nullptr);
     EXPECT_FALSE(sheet->emptyNote()->isVisible());
     ASSERT_EQ(sheet->toggles().size(), 3u);
-    EXPECT_EQ(sheet->toggles()[1]->text(), "node 6  racks");
+    EXPECT_EQ(sheet->toggles()[1]->text(), "node 6");
+    EXPECT_EQ(sheet->toggles()[1]->findChild<QLabel*>()->text(), "racks");
+    EXPECT_EQ(sheet->toggles()[0]->findChild<QLabel*>(), nullptr) << "no group, no group label";
     EXPECT_EQ(sheet->openButton()->text(), "Open 0 Sessions");
     EXPECT_FALSE(sheet->openButton()->isEnabled());
     sheet->toggles()[2]->click();
@@ -599,6 +602,53 @@ TEST(Sheets, TheFleetPickerOpensTheTickedHostsInListOrder) {
             if (const auto* ssh = std::get_if<SessionKind::Ssh>(&pane.kind.value))
                 opened.push_back(ssh->hostAlias);
     EXPECT_EQ(opened, (std::vector<std::string>{"127.0.0.5", "127.0.0.7"}));
+    fixture.app.terminateAllSessions();
+}
+
+SSHHostProfile groupedHost(const std::string& label, const std::string& address, const std::string& group) {
+    SSHHostProfile host;
+    host.id = Uuid::random();
+    host.label = label;
+    host.host = address;
+    host.group = group;
+    return host;
+}
+
+TEST(Sheets, AmpersandsInHostsAndButtonTitlesShowAsThemselves) {
+    SheetWindowFixture fixture;
+    fixture.app.state().setManualHosts({groupedHost("R&D box", "127.0.0.9", "lab & test")});
+    fixture.app.requestFleetPicker(fixture.state);
+    auto* fleet = fixture.shown<FleetPickerSheet>();
+    ASSERT_NE(fleet, nullptr);
+    ASSERT_EQ(fleet->toggles().size(), 1u);
+    QCheckBox* toggle = fleet->toggles()[0];
+    EXPECT_EQ(testing::shownControlText(toggle->text()), "R&D box");
+    EXPECT_FALSE(testing::marksMnemonic(toggle->text()));
+    auto* group = toggle->findChild<QLabel*>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->text(), "lab & test");
+    EXPECT_EQ(group->textFormat(), Qt::PlainText);
+    // The group in the secondary style, after the label.
+    EXPECT_NE(group->palette().color(QPalette::WindowText), toggle->palette().color(QPalette::WindowText));
+    EXPECT_GT(group->x(), toggle->fontMetrics().horizontalAdvance("R&D box"));
+    // The whole row ticks the host, the group too.
+    QTest::mouseClick(group, Qt::LeftButton, {}, QPoint(3, group->height() / 2));
+    EXPECT_TRUE(toggle->isChecked());
+    EXPECT_EQ(fleet->openButton()->text(), "Open 1 Sessions");
+    fixture.press(Qt::Key_Escape);
+
+    const Snippet used = snippet("Used", "uptime");
+    fixture.app.state().setSnippets({used});
+    fixture.app.requestSnippet(used.id, std::nullopt, fixture.state);
+    auto* sheet = fixture.shown<SnippetSheet>();
+    ASSERT_NE(sheet, nullptr);
+    QStringList shown;
+    for (const QPushButton* button : sheet->findChildren<QPushButton*>()) {
+        EXPECT_FALSE(testing::marksMnemonic(button->text())) << button->text().toStdString();
+        shown << testing::shownControlText(button->text());
+    }
+    EXPECT_TRUE(shown.contains("Review & Run…")) << shown.join(", ").toStdString();
+    fixture.press(Qt::Key_Escape);
     fixture.app.terminateAllSessions();
 }
 

@@ -6,6 +6,7 @@
 #include "Views/TabBar/TabBarView.h"
 #include "Views/TabBar/TabItemView.h"
 #include "Views/TabBar/TabRow.h"
+#include "Views/TabBar/TabScrollArea.h"
 
 #include <QCoreApplication>
 

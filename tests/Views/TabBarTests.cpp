@@ -19,6 +19,9 @@
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <gtest/gtest.h>
 
@@ -295,6 +298,90 @@ TEST(TabStrip, SelectingAHiddenTabScrollsItIntoView) {
     state.setSelectedTabID(std::nullopt);
     StripFixture::settle(state);
     EXPECT_EQ(scroll.value(), before) << "clearing the selection scrolls nothing";
+}
+
+// A wheel turned over a tab, as the pointer would: the event starts at the tab and travels up. Qt
+// passes a wheel event on to the parents only when it came from the window system, so the event
+// says it did.
+void turnWheelOver(QWidget& target, QPoint angle) {
+    const QPointF at(target.rect().center());
+    QWheelEvent event(at, target.mapToGlobal(at), QPoint(), angle, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    // sendEvent would mark it as the application's own again; QTest delivers its input the same way.
+    qApp->notify(&target, &event);
+}
+
+TEST(TabStrip, ANarrowStripScrollsWithEitherWheelAndKeepsTheNewTabButtonInReach) {
+    StripFixture fixture;
+    WindowState& state = fixture.openTabs(6);
+    StripFixture::windowOf(state).setGeometry(100, 100, 500, 600);
+    StripFixture::settle(state);
+    TabBarView& bar = StripFixture::barOf(state);
+    TabScrollArea& area = *bar.scrollArea();
+    QScrollBar& scroll = *area.horizontalScrollBar();
+    ASSERT_GT(scroll.maximum(), 0) << "six tabs overflow a 500-point window";
+    scroll.setValue(0);
+
+    IconButton& newTab = *bar.tabRow()->newTabButton();
+    const auto buttonInReach = [&] {
+        const QRect button = newTab.geometry();
+        // Shown in the strip, beside the scrolling tabs rather than over them, and clear of the toolbar.
+        return newTab.isVisible() && button.left() >= area.geometry().right() + 1 &&
+               button.right() <= bar.layoutResult().tabs.right() && button.top() >= 0 &&
+               button.bottom() < bar.height();
+    };
+    const auto lastTabShown = [&] {
+        const QRect last = StripFixture::itemOf(state, 5).geometry();
+        return last.right() < scroll.value() + area.viewport()->width();
+    };
+    EXPECT_TRUE(buttonInReach());
+    EXPECT_FALSE(lastTabShown());
+    EXPECT_FALSE(area.fadesAtStart());
+    EXPECT_TRUE(area.fadesAtEnd()) << "the row says that more tabs lie beyond";
+    EXPECT_NE(area.viewport()->graphicsEffect(), nullptr);
+
+    // The usual wheel, turned towards the user, moves the row on.
+    turnWheelOver(StripFixture::itemOf(state, 0), QPoint(0, -120));
+    const int afterOneNotch = scroll.value();
+    EXPECT_GT(afterOneNotch, 0);
+    EXPECT_TRUE(area.fadesAtStart());
+    EXPECT_TRUE(buttonInReach());
+
+    // A tilted wheel or a sideways swipe moves it too, up to the end.
+    for (int notch = 0; notch < 40 && scroll.value() < scroll.maximum(); ++notch)
+        turnWheelOver(*area.viewport(), QPoint(-120, 0));
+    EXPECT_EQ(scroll.value(), scroll.maximum());
+    EXPECT_TRUE(lastTabShown());
+    EXPECT_FALSE(area.fadesAtEnd());
+    EXPECT_TRUE(buttonInReach());
+
+    // And back.
+    for (int notch = 0; notch < 40 && scroll.value() > 0; ++notch)
+        turnWheelOver(StripFixture::itemOf(state, 5), QPoint(0, 120));
+    EXPECT_EQ(scroll.value(), 0);
+    EXPECT_FALSE(area.fadesAtStart());
+
+    QTest::mouseClick(&newTab, Qt::LeftButton, {}, newTab.rect().center());
+    EXPECT_EQ(state.tabs().size(), 7u);
+}
+
+TEST(TabStrip, TabsThatFitLeaveTheRowUnfadedAndTheNewTabButtonAfterTheLastTab) {
+    StripFixture fixture;
+    WindowState& state = fixture.openTabs(2);
+    TabBarView& bar = StripFixture::barOf(state);
+    TabScrollArea& area = *bar.scrollArea();
+    EXPECT_EQ(area.horizontalScrollBar()->maximum(), 0);
+    EXPECT_FALSE(area.fadesAtStart());
+    EXPECT_FALSE(area.fadesAtEnd());
+    EXPECT_EQ(area.viewport()->graphicsEffect(), nullptr);
+    // Right after the last tab and its spacing, as the row places it.
+    const QRect last = StripFixture::itemOf(state, 1).geometry();
+    IconButton& newTab = *bar.tabRow()->newTabButton();
+    EXPECT_EQ(newTab.x(), area.x() + last.right() + 1 + TabRow::spacing);
+    const int before = area.horizontalScrollBar()->value();
+    turnWheelOver(StripFixture::itemOf(state, 0), QPoint(0, -120));
+    EXPECT_EQ(area.horizontalScrollBar()->value(), before);
 }
 
 TEST(TabStrip, SelectionPlateSlidesToTheSelectedTabWithTheCompactMark) {

@@ -84,6 +84,14 @@ std::optional<std::string> ReceivedRequest::header(const std::string& name) cons
     return std::nullopt;
 }
 
+Reply streamedReply(const std::string& body, std::size_t chunkBytes) {
+    Reply reply;
+    for (std::size_t start = 0; start < body.size(); start += chunkBytes) {
+        reply.chunks.push_back(body.substr(start, chunkBytes));
+    }
+    return reply;
+}
+
 TestHttpServer::TestHttpServer(Handler handler, std::chrono::seconds lifetime)
     : handler_(std::move(handler)) {
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -201,6 +209,7 @@ void TestHttpServer::answer(int connection) {
         if (!sendAll(connection, chunk)) {
             return;
         }
+        ++chunksSent_;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }

@@ -34,6 +34,9 @@ struct Reply {
     std::chrono::milliseconds delay{0}; // before answering
 };
 
+// A 200 answer of `body` sent in chunks of `chunkBytes`, as a server streaming a long answer sends it.
+Reply streamedReply(const std::string& body, std::size_t chunkBytes = 64 * 1024);
+
 class TestHttpServer {
 public:
     using Handler = std::function<Reply(const ReceivedRequest&)>;
@@ -46,6 +49,9 @@ public:
     int port() const { return port_; }
     std::string url(const std::string& path = "") const;
     std::vector<ReceivedRequest> received() const;
+    // The chunks of streamed answers written whole, all requests together: a client that stops reading
+    // stops them.
+    std::size_t chunksSent() const { return chunksSent_; }
 
     // A port on 127.0.0.1 that nothing listens on (bound once, then released).
     static int unusedPort();
@@ -58,6 +64,7 @@ private:
     int listener_ = -1;
     int port_ = 0;
     std::atomic<bool> stopping_{false};
+    std::atomic<std::size_t> chunksSent_{0};
     mutable std::mutex lock_; // guards received_
     std::vector<ReceivedRequest> received_;
     std::thread thread_;

@@ -1,5 +1,6 @@
 #include "Panels/Assistant/AnswerView.h"
 
+#include "Panels/Assistant/AnswerText.h"
 #include "Panels/Assistant/AssistantTexts.h"
 #include "Panels/Assistant/ProposalRow.h"
 #include "Panels/Kit/PanelPalette.h"
@@ -25,10 +26,9 @@ AnswerView::AnswerView(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    answer_ = wrappingLabel(12);
-    answer_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    answer_ = new AnswerText;
+    answer_->setFont(Fonts::system(12));
     cutOff_ = wrappingLabel(10);
-    cutOff_->setText(QString::fromUtf8(AssistantTexts::cutOffNote));
     heading_ = wrappingLabel(10, QFont::Bold);
     heading_->setText(QString::fromUtf8(AssistantTexts::proposalsHeading));
     rowsLayout_ = new QVBoxLayout;
@@ -44,9 +44,15 @@ AnswerView::AnswerView(QWidget* parent) : QWidget(parent) {
 
 void AnswerView::setAnswer(const AIResponse& response, const std::vector<ProposedCommand>& proposals,
                            const Palette& palette) {
-    setShownText(*answer_, response.text);
-    setTextColour(*answer_, palette.primary());
-    cutOff_->setVisible(response.isTruncated());
+    answer_->setAnswerText(response.text);
+    if (QPalette colours = answer_->palette(); colours.color(QPalette::Text) != palette.primary()) {
+        colours.setColor(QPalette::Text, palette.primary());
+        colours.setColor(QPalette::Base, Qt::transparent);
+        answer_->setPalette(colours);
+    }
+    const std::optional<std::string> cut = AssistantTexts::cutNote(response);
+    setShownText(*cutOff_, cut.value_or(""));
+    cutOff_->setVisible(cut.has_value());
     setTextColour(*cutOff_, statusColour(palette, StatusTone::changed));
     heading_->setVisible(!proposals.empty());
     setTextColour(*heading_, palette.secondaryText());

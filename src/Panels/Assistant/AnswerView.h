@@ -1,7 +1,7 @@
 #pragma once
-// The provider's answer to the last request, shown as plain text: a note when the output limit cut it
-// off, one row per proposed command and the token counts. Nothing here runs a command; a row's buttons
-// are forwarded to the panel.
+// The provider's answer to the last request, shown as plain text that grows as it is given: a note when
+// it is not whole, one row per proposed command and the token counts. Nothing here runs a command; a
+// row's buttons are forwarded to the panel.
 
 #include "AIAssistant/AIRecords.h"
 #include "AIAssistant/ProposedCommand.h"
@@ -16,6 +16,7 @@ class QVBoxLayout;
 
 namespace ravlen {
 
+class AnswerText;
 class ProposalRow;
 
 class AnswerView : public QWidget {
@@ -28,7 +29,7 @@ public:
     void setAnswer(const AIResponse& response, const std::vector<ProposedCommand>& proposals,
                    const Palette& palette);
 
-    QLabel* answerLabel() const { return answer_; }
+    AnswerText* answerText() const { return answer_; }
     QLabel* cutOffLabel() const { return cutOff_; }
     QLabel* proposalsHeading() const { return heading_; }
     const std::vector<ProposalRow*>& rows() const { return rows_; }
@@ -39,7 +40,7 @@ signals:
     void reviewRequested(const std::string& command);
 
 private:
-    QLabel* answer_;
+    AnswerText* answer_;
     QLabel* cutOff_;
     QLabel* heading_;
     QVBoxLayout* rowsLayout_;

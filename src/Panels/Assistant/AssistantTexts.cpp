@@ -1,5 +1,6 @@
 #include "Panels/Assistant/AssistantTexts.h"
 
+#include "AIAssistant/AIClient.h"
 #include "AIAssistant/NetworkPolicy.h"
 
 #include <QString>
@@ -91,6 +92,15 @@ std::string maskingSummary(const std::vector<RedactionFinding>& findings) {
         summary += std::to_string(finding.count) + "\u00D7 " + std::string(caseText(finding.kind));
     }
     return summary;
+}
+
+std::optional<std::string> cutNote(const AIResponse& response) {
+    if (response.isCut)
+        return "The answer was longer than " + std::to_string(AIClient::maximumAnswerBytes >> 20) +
+               " MiB; Ravlen stopped reading it there and shows its start.";
+    if (response.isTruncated())
+        return cutOffNote;
+    return std::nullopt;
 }
 
 std::optional<std::string> usageLine(const AIUsage& usage) {

@@ -62,6 +62,9 @@ std::string modelName(const std::string& model);
 std::string size(std::int64_t byteCount);
 std::string maskingSummary(const std::vector<RedactionFinding>& findings);
 
+// Why the answer shown is not all of it: the client stopped reading at its bound, or the provider's
+// output limit ended it. None for a whole answer.
+std::optional<std::string> cutNote(const AIResponse& response);
 // "1200 tokens in · 85 out"; none unless both counts are known.
 std::optional<std::string> usageLine(const AIUsage& usage);
 std::string badge(RiskLevel level);

@@ -33,9 +33,7 @@ ProposalRow::ProposalRow(ProposedCommand proposal, QWidget* parent)
     badge_ = new RiskBadge;
     insert_ = new QPushButton(QString::fromUtf8(AssistantTexts::insertButton));
     insert_->setToolTip(PlainText::toolTip(QString::fromUtf8(AssistantTexts::insertTip)));
-    // A button reads "&" as the mark of a keyboard mnemonic; doubled, it shows as itself.
-    review_ =
-        new QPushButton(QString::fromUtf8(AssistantTexts::reviewButton).replace(u'&', QStringLiteral("&&")));
+    review_ = new QPushButton(PlainText::controlText(QString::fromUtf8(AssistantTexts::reviewButton)));
     for (QPushButton* button : {insert_, review_})
         button->setFont(Fonts::system(11));
     controls->addWidget(badge_, 0, Qt::AlignVCenter);

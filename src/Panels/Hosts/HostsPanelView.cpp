@@ -10,7 +10,6 @@
 #include "Panels/Kit/PanelPalette.h"
 #include "Panels/Kit/PanelWidgets.h"
 #include "SSHKit/SSHCommandBuilder.h"
-#include "SSHKit/SSHConfigParser.h"
 #include "Views/Kit/Fonts.h"
 
 #include <QLabel>
@@ -67,6 +66,10 @@ HostsPanelView::HostsPanelView(WindowState& state, AppModel& model,
          {&AppState::configHostsChanged, &AppState::manualHostsChanged, &AppState::settingsChanged,
           &AppState::systemIsDarkChanged, &AppState::increaseContrastChanged})
         connect(&model_.state(), signal, this, schedule);
+    connect(&model_.state(), &AppState::sshConfigRead, this, [this] {
+        if (shownOnce_)
+            startKnownPass();
+    });
     connect(&model_.windows(), &AppWindows::windowsChanged, this, [this] {
         watchSessions();
         syncCall_.schedule();
@@ -188,10 +191,8 @@ void HostsPanelView::showEvent(QShowEvent* event) {
 }
 
 void HostsPanelView::refresh() {
-    const std::string& home = model_.environment().homeFolder;
-    const SSHConfigParser parser{SSHConfigFileSystem::live(), home, 16};
-    model_.state().setConfigHosts(parser.parseFile(KnownHostCheck::configPath(home)).hosts());
-    startKnownPass();
+    // The known-hosts pass follows once the configuration has been read again.
+    model_.state().readSSHConfig();
 }
 
 void HostsPanelView::startKnownPass() {

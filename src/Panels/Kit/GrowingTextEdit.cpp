@@ -18,7 +18,10 @@ GrowingTextEdit::GrowingTextEdit(int minimumLines, int maximumLines, ReturnKey r
     // The height fits the wrapped lines and leaves no room for a horizontal scroll bar.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
-    connect(document(), &QTextDocument::contentsChanged, this, [this] { fitHeight(); });
+    connect(document(), &QTextDocument::contentsChange, this, [this](int, int removed, int) {
+        if (removed > 0 || !full_)
+            fitHeight();
+    });
     fitHeight();
 }
 
@@ -30,7 +33,8 @@ int GrowingTextEdit::visualLineCount() const {
                               : style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     const qreal width = this->width() - 2 * frameWidth() - scrollBar - 2 * document()->documentMargin();
     int lines = 0;
-    for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next()) {
+    for (QTextBlock block = document()->firstBlock(); block.isValid() && lines < maximumLines_;
+         block = block.next()) {
         QTextLayout layout(block.text(), font());
         QTextOption option = document()->defaultTextOption();
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -42,7 +46,8 @@ int GrowingTextEdit::visualLineCount() const {
             if (!line.isValid())
                 break;
             line.setLineWidth(std::max<qreal>(width, 1));
-            ++blockLines;
+            if (++blockLines + lines >= maximumLines_)
+                break;
         }
         layout.endLayout();
         lines += std::max(blockLines, 1);
@@ -81,7 +86,9 @@ void GrowingTextEdit::changeEvent(QEvent* event) {
 }
 
 void GrowingTextEdit::fitHeight() {
-    const int lines = std::clamp(visualLineCount(), minimumLines_, maximumLines_);
+    const int counted = visualLineCount();
+    full_ = counted >= maximumLines_;
+    const int lines = std::clamp(counted, minimumLines_, maximumLines_);
     const QMargins margins = contentsMargins();
     // The editor counts a line as shown only when it ends a pixel above the bottom margin.
     int height = lines * fontMetrics().lineSpacing() + static_cast<int>(2 * document()->documentMargin()) +

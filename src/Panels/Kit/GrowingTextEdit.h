@@ -17,7 +17,8 @@ public:
     GrowingTextEdit(int minimumLines, int maximumLines, ReturnKey returnKey = ReturnKey::breaksLine,
                     QWidget* parent = nullptr);
 
-    // The lines the text takes at the current width, wrapped lines counted.
+    // The lines the text takes at the current width, wrapped lines counted, up to the most it grows
+    // to: counting stops there, so a long text costs no more to fit than one that just fills it.
     int visualLineCount() const;
     // Never taller than this, whatever the lines.
     void setHeightLimit(int pixels);
@@ -36,6 +37,8 @@ private:
     int maximumLines_;
     ReturnKey returnKey_;
     int heightLimit_ = QWIDGETSIZE_MAX;
+    // The last fit reached the most lines: text added after it cannot make the field taller.
+    bool full_ = false;
 };
 
 } // namespace ravlen

@@ -2,6 +2,7 @@
 
 #include "Views/Kit/Fonts.h"
 #include "Views/Kit/IconButton.h"
+#include "Views/Kit/PlainText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,7 +35,7 @@ IconButton* panelIconButton(const char* symbol, const QString& help, double icon
 }
 
 QPushButton* smallButton(const char* title) {
-    auto* button = new QPushButton(QString::fromUtf8(title));
+    auto* button = new QPushButton(PlainText::controlText(QString::fromUtf8(title)));
     button->setFont(Fonts::system(11));
     button->setAutoDefault(false);
     return button;

@@ -34,6 +34,17 @@ QColor toQColor(vt::Rgb colour) {
     return QColor(colour.red, colour.green, colour.blue);
 }
 
+// The frame of `rect`, `thickness` pixels wide, inside it. Filled rectangles, unlike a stroked outline
+// (centred on its path, so half outside, and blended there when antialiased), never reach past the
+// rectangle: nothing of the frame lies in a neighbouring cell that the next repaint of the cell leaves.
+void fillFrame(QPainter& painter, const QRect& rect, int thickness, const QColor& colour) {
+    const int side = std::max(0, rect.height() - 2 * thickness);
+    painter.fillRect(rect.left(), rect.top(), rect.width(), thickness, colour);
+    painter.fillRect(rect.left(), rect.bottom() + 1 - thickness, rect.width(), thickness, colour);
+    painter.fillRect(rect.left(), rect.top() + thickness, thickness, side, colour);
+    painter.fillRect(rect.right() + 1 - thickness, rect.top() + thickness, thickness, side, colour);
+}
+
 } // namespace
 
 // The I/O thread wakes the view through this: the view clears `view` when it goes, and a wake-up that
@@ -568,8 +579,8 @@ void TerminalView::drawFrame(bool allGlyphs) {
     if (anyUnfinished)
         scheduleFrame();
     if (oldCursor != cursor_ || oldCursorInView != cursorInView_ || oldCursorRow != cursorViewRow_) {
-        updateOwnArea(cellRect(oldCursorRow, oldCursor.column).adjusted(0, 0, metrics.width, 0));
-        updateOwnArea(cursorRect());
+        updateOwnArea(cursorArea(oldCursorRow, oldCursor.column));
+        updateOwnArea(cursorArea(cursorViewRow_, cursor_.column));
         if (cursor_.style.blinking != oldCursor.style.blinking)
             resetCursorBlink();
     }
@@ -588,6 +599,12 @@ QRect TerminalView::cursorRect() const {
             rect.setWidth(rect.width() * 2);
     }
     return rect;
+}
+
+QRect TerminalView::cursorArea(int viewRow, int column) const {
+    // Two cells for a wide character, and a pixel around them for the rounding of a scaled screen.
+    const int cellWidth = renderer_->metrics().width;
+    return cellRect(viewRow, column).adjusted(-1, -1, cellWidth + 1, 1);
 }
 
 bool TerminalView::blinkMayRun() const {
@@ -640,9 +657,7 @@ void TerminalView::paintEvent(QPaintEvent* event) {
         const QColor cursorColour = toQColor(colours.palette.cursor);
         const CellMetrics& metrics = renderer_->metrics();
         if (!hasFocus()) {
-            painter.setPen(QPen(cursorColour, 1));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRect(rect.adjusted(0, 0, -1, -1));
+            fillFrame(painter, rect, 1, cursorColour);
         } else {
             switch (cursor_.style.shape) {
             case vt::CursorShape::block: {

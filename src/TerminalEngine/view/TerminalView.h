@@ -32,6 +32,10 @@ class QScrollBar;
 
 namespace ravlen {
 
+namespace keys {
+enum class ViewKey;
+}
+
 enum class BellStyle { none, sound, visual, soundAndVisual };
 
 class TerminalView : public QWidget {
@@ -190,6 +194,9 @@ private:
     // The cursor blinks only where someone can see it: focused, shown, in the active, unminimised window.
     bool blinkMayRun() const;
     QRect cursorRect() const;
+    // Everything a cursor at this place may have drawn, whatever its shape: what a change of the cursor's
+    // shape, place or focus repaints.
+    QRect cursorArea(int viewRow, int column) const;
     // Looks for the link under the pointer again; within the cell looked at last, only when the content
     // may have changed.
     void updateHoveredLink(QPoint position, vt::TerminalAccess& access, bool contentChanged = true);
@@ -198,6 +205,11 @@ private:
     bool reportMouse(vt::MouseAction action, vt::MouseButton button, QPoint position,
                      Qt::KeyboardModifiers modifiers);
     void autoScrollStep();
+    // The keys the view answers itself (ViewKeys.h).
+    void runViewKey(keys::ViewKey key);
+    // Moves the shown lines `lines` back into the scrollback (forward when negative), as far as it goes,
+    // and reports the new place when they moved.
+    void scrollDisplayBy(int lines);
     void publishPrimarySelection();
     int gridWidth() const;
     // Schedules a repaint of `rect` where the view itself paints it.

@@ -2,6 +2,7 @@
 
 #include "TerminalEngine/view/KeyEncoder.h"
 #include "TerminalEngine/view/TerminalView.h"
+#include "TerminalEngine/view/ViewKeys.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -26,12 +27,6 @@ namespace ravlen {
 namespace {
 
 constexpr int wheelLinesPerStep = 3;
-
-bool onlyCtrlShift(Qt::KeyboardModifiers modifiers) {
-    const Qt::KeyboardModifiers relevant =
-        modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
-    return relevant == (Qt::ControlModifier | Qt::ShiftModifier);
-}
 
 QList<QUrl> localFiles(const QMimeData* mime) {
     QList<QUrl> files;
@@ -86,16 +81,13 @@ void TerminalView::keyPressEvent(QKeyEvent* event) {
         event->ignore();
         return;
     }
-    // The Linux terminal convention for copy and paste, since Ctrl+C and Ctrl+V belong to the program.
-    if (onlyCtrlShift(event->modifiers()) && event->key() == Qt::Key_C) {
-        copy();
+    const vt::TerminalModes modes = terminal_->lock().modes();
+    if (const std::optional<keys::ViewKey> own =
+            keys::viewKey(event->key(), event->modifiers(), modes.alternateScreen)) {
+        runViewKey(*own);
+        event->accept();
         return;
     }
-    if (onlyCtrlShift(event->modifiers()) && event->key() == Qt::Key_V) {
-        paste(QClipboard::Clipboard);
-        return;
-    }
-    vt::TerminalModes modes = terminal_->lock().modes();
     const keys::KeyModes keyModes{modes.applicationCursorKeys, modes.applicationKeypad, altSendsEscape_};
     std::optional<std::string> bytes =
         keys::encode({event->key(), event->modifiers(), event->text()}, keyModes);
@@ -109,6 +101,33 @@ void TerminalView::keyPressEvent(QKeyEvent* event) {
     scrollToBottom();
     send(*bytes, vt::SendKind::typed);
     event->accept();
+}
+
+void TerminalView::runViewKey(keys::ViewKey key) {
+    switch (key) {
+    case keys::ViewKey::copy:
+        copy();
+        break;
+    case keys::ViewKey::paste:
+        paste(QClipboard::Clipboard);
+        break;
+    case keys::ViewKey::pastePrimary:
+        // As a middle click does, so a subclass vets it the same way.
+        paste(QClipboard::Selection);
+        break;
+    case keys::ViewKey::pageBack:
+        scrollDisplayBy(rows_);
+        break;
+    case keys::ViewKey::pageForward:
+        scrollDisplayBy(-rows_);
+        break;
+    case keys::ViewKey::scrollbackTop:
+        scrollDisplayBy(vt::maxScrollbackLines);
+        break;
+    case keys::ViewKey::scrollbackBottom:
+        scrollToBottom();
+        break;
+    }
 }
 
 void TerminalView::inputMethodEvent(QInputMethodEvent* event) {
@@ -150,6 +169,8 @@ void TerminalView::focusInEvent(QFocusEvent* event) {
     if (report)
         send(*report, vt::SendKind::focusReport);
     resetCursorBlink();
+    // The hollow outline becomes the cursor's shape again.
+    updateOwnArea(cursorArea(cursorViewRow_, cursor_.column));
 }
 
 void TerminalView::focusOutEvent(QFocusEvent* event) {
@@ -159,7 +180,7 @@ void TerminalView::focusOutEvent(QFocusEvent* event) {
         send(*report, vt::SendKind::focusReport);
     blinkTimer_.stop();
     blinkOn_ = true;
-    updateOwnArea(cursorRect());
+    updateOwnArea(cursorArea(cursorViewRow_, cursor_.column));
 }
 
 // Clipboard
@@ -445,11 +466,15 @@ void TerminalView::wheelEvent(QWheelEvent* event) {
         if (reported)
             return;
     }
+    scrollDisplayBy(steps * wheelLinesPerStep);
+}
+
+void TerminalView::scrollDisplayBy(int lines) {
     double scrollPosition = 0.0;
     {
         auto access = terminal_->lock();
         const int before = access.displayOffset();
-        access.scrollDisplay(steps * wheelLinesPerStep);
+        access.scrollDisplay(lines);
         if (access.displayOffset() == before)
             return;
         if (access.historySize() > 0)

@@ -9,4 +9,13 @@ QString toolTip(const QString& text) {
     return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
 }
 
+QString controlText(const QString& text) {
+    QString escaped = text;
+    return escaped.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+QString controlText(const std::string& text) {
+    return controlText(QString::fromStdString(text));
+}
+
 } // namespace ravlen::PlainText

@@ -24,11 +24,12 @@ void strokeInside(QPainter& painter, const QRectF& rect, double radius, const QC
 void paintShadow(QPainter& painter, const QRectF& rect, double cornerRadius, const QColor& colour,
                  double radius, QPointF offset);
 
-// A floating card: no glass or blur exists here, so the surface is the theme's elevated surface at 90 %
-// with a 1-point border in `stroke` inside its edge.
+// A floating card: the theme's elevated surface with a 1-point border in `stroke` inside its edge. No
+// desktop here blurs what lies behind a surface, so the fill is opaque: any translucency would let the
+// terminal text behind the card show through its own text.
 void paintFloatingSurface(QPainter& painter, const QRectF& rect, double cornerRadius, const Palette& palette,
                           const QColor& stroke);
 
-inline constexpr double floatingSurfaceOpacity = 0.9;
+inline constexpr double floatingSurfaceOpacity = 1.0;
 
 } // namespace ravlen::Surfaces

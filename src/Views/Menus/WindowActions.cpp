@@ -6,6 +6,7 @@
 #include "AppCore/DefaultChords.h"
 #include "AppCore/ToolCommands.h"
 #include "AppCore/ToolLocator.h"
+#include "Views/Kit/PlainText.h"
 #include "Views/Menus/FocusedTerminal.h"
 
 #include <QAction>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 namespace ravlen {
 
@@ -158,6 +160,7 @@ void WindowActions::refreshShortcuts() {
         for (const QKeySequence& sequence : item->shortcuts())
             taken.insert(sequence);
     }
+    std::vector<std::pair<QAction*, KeyChord>> inForce;
     for (AppAction each : allCases<AppAction>()) {
         QAction* item = actions_.at(each);
         const auto chord = model_ ? AppActions::chord(each, settings) : AppActions::defaultChord(each);
@@ -166,6 +169,18 @@ void WindowActions::refreshShortcuts() {
         item->setShortcut(free ? sequence : QKeySequence());
         item->setText(QString::fromStdString(AppActions::title(each)));
         showChord(*item, chord);
+        if (free)
+            inForce.emplace_back(item, *chord);
+    }
+    // The other keys of a chord (Ctrl+= for Ctrl++) come last, so a binding on one of them wins.
+    for (const auto& [item, chord] : inForce) {
+        QList<QKeySequence> sequences{item->shortcut()};
+        for (const QKeySequence& alternate : alternateQKeySequences(chord)) {
+            if (taken.insert(alternate).second)
+                sequences.append(alternate);
+        }
+        if (sequences.size() > 1)
+            item->setShortcuts(sequences);
     }
 }
 
@@ -200,7 +215,7 @@ const WindowActions* WindowActions::of(const QWidget* window) {
     return window ? window->findChild<WindowActions*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
-bool WindowActions::isReservedChord(const QKeyEvent& event) const {
+QAction* WindowActions::actionForChord(const QKeyEvent& event) const {
     const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
     const int key = event.key();
     std::vector<QKeySequence> candidates{QKeySequence(QKeyCombination(modifiers, static_cast<Qt::Key>(key)))};
@@ -217,13 +232,26 @@ bool WindowActions::isReservedChord(const QKeyEvent& event) const {
     };
     for (const auto& [each, item] : actions_) {
         if (matches(item))
-            return true;
+            return item;
     }
-    for (const QAction* item : standard_) {
+    for (QAction* item : standard_) {
         if (matches(item))
-            return true;
+            return item;
     }
-    return false;
+    return nullptr;
+}
+
+bool WindowActions::isReservedChord(const QKeyEvent& event) const {
+    return actionForChord(event) != nullptr;
+}
+
+bool WindowActions::triggerChord(const QKeyEvent& event) const {
+    QAction* item = actionForChord(event);
+    if (item == nullptr)
+        return false;
+    if (item->isEnabled())
+        item->trigger();
+    return true;
 }
 
 QString WindowActions::displayTitle(const std::string& name, double width, double height, bool isMain) {
@@ -244,8 +272,8 @@ QMenu* WindowActions::makeDisplayMenu(const QString& title, const std::function<
         if (!model_ || !model_->environment().screens)
             return;
         for (const ScreenDescriptor& screen : model_->environment().screens()) {
-            QAction* entry = menu->addAction(
-                displayTitle(screen.name, screen.frame.width, screen.frame.height, screen.isMain));
+            QAction* entry = menu->addAction(PlainText::controlText(
+                displayTitle(screen.name, screen.frame.width, screen.frame.height, screen.isMain)));
             const std::uint32_t id = screen.id;
             connect(entry, &QAction::triggered, menu, [choose, id] {
                 if (choose)

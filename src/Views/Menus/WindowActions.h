@@ -45,6 +45,10 @@ public:
     QMenu* makeMainMenu(QWidget* parent = nullptr);
     // Whether the key press is one of this window's shortcuts.
     bool isReservedChord(const QKeyEvent& event) const;
+    // Runs the action whose shortcut the key press is, for a press that reached a view because the
+    // platform's shortcut matching missed it (shifted punctuation such as Ctrl++ arrives as
+    // Ctrl+Shift++, which not every platform also offers without Shift). False when it is none.
+    bool triggerChord(const QKeyEvent& event) const;
     // The actions of a top-level window; none when it has none.
     static const WindowActions* of(const QWidget* window);
 
@@ -52,6 +56,9 @@ public:
     static QString displayTitle(const std::string& name, double width, double height, bool isMain);
 
 private:
+    // The action or standard command whose shortcut the key press is, with or without the Shift
+    // that typed its punctuation.
+    QAction* actionForChord(const QKeyEvent& event) const;
     // A standard command; its chord, when it has one, is its shortcut and shows beside its title.
     QAction* addStandard(const QString& title, const std::optional<KeyChord>& chord,
                          std::function<void()> run);

@@ -154,7 +154,7 @@ QWidget* CommandPaletteView::makeFooter() {
     row->setContentsMargins(14, 7, 14, 7);
     row->setSpacing(12);
     const std::pair<const char*, const char*> hints[] = {
-        {"\u2191\u2193", "Navigate"}, {"\u21A9", "Run"}, {"esc", "Close"}};
+        {"\u2191\u2193", "Navigate"}, {"Enter", "Run"}, {"esc", "Close"}};
     for (const auto& [key, label] : hints) {
         auto* hint = new QHBoxLayout;
         hint->setSpacing(5);

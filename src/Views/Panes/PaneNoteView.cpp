@@ -5,6 +5,7 @@
 #include "Views/Kit/IconButton.h"
 #include "Views/Kit/LineLimitedLabel.h"
 #include "Views/Kit/Motion.h"
+#include "Views/Kit/PlainText.h"
 #include "Views/Kit/Surfaces.h"
 #include "Views/Kit/SymbolView.h"
 #include "Views/Kit/WindowChrome.h"
@@ -98,7 +99,7 @@ void PaneNoteView::sync() {
 
     const auto action = PaneTexts::noteAction(model, pane_);
     if (action)
-        action_->setText(QString::fromStdString(*action));
+        action_->setText(PlainText::controlText(*action));
     action_->setVisible(action.has_value());
 
     dismiss_->setVisible(note->stored);

@@ -6,6 +6,7 @@
 #include "TerminalCore/TerminalSession.h"
 #include "Views/Kit/Fonts.h"
 #include "Views/Kit/IconButton.h"
+#include "Views/Kit/PlainText.h"
 #include "Views/Kit/SymbolView.h"
 #include "Views/Kit/WindowChrome.h"
 
@@ -175,8 +176,9 @@ QMenu* SearchBarView::buildCountsMenu() {
         return countsMenu_;
     }
     for (const AppModel::SearchCount& count : counts) {
+        // The title is the program's or the user's: its "&" stays an ampersand.
         const QString label =
-            QString::fromStdString(count.title) + QStringLiteral(" \u2014 ") + QString::number(count.count);
+            PlainText::controlText(count.title) + QStringLiteral(" \u2014 ") + QString::number(count.count);
         const PaneID pane = count.pane;
         countsMenu_->addAction(label, this,
                                [this, pane] { showMatchesIn(model_, pane, state_.searchQuery()); });

@@ -1,6 +1,7 @@
 #include "Views/Sheets/FleetPickerSheet.h"
 
 #include "AppCore/AppModel.h"
+#include "Views/Kit/PlainText.h"
 #include "Views/Sheets/SheetTexts.h"
 
 #include <QCheckBox>
@@ -9,9 +10,63 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace ravlen {
+
+namespace {
+
+// One host's check box: its label, then two spaces and its group in the secondary tone. The group is a
+// child label inside the box, so a click anywhere on the row ticks it.
+class HostToggle final : public QCheckBox {
+public:
+    HostToggle(const SSHHostProfile& host, FleetPickerSheet& sheet, QWidget* parent)
+        : QCheckBox(PlainText::controlText(host.label), parent), label_(QString::fromStdString(host.label)) {
+        setAccessibleName(QString::fromStdString(host.group ? host.label + "  " + *host.group : host.label));
+        if (!host.group)
+            return;
+        group_ = new QLabel(this);
+        group_->setTextFormat(Qt::PlainText);
+        group_->setText(QString::fromStdString(*host.group));
+        sheet.setTone(*group_, SheetView::Tone::secondary);
+    }
+
+    QSize sizeHint() const override {
+        QSize size = QCheckBox::sizeHint();
+        if (group_)
+            size.rwidth() +=
+                fontMetrics().horizontalAdvance(QStringLiteral("  ")) + group_->sizeHint().width();
+        return size;
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    bool hitButton(const QPoint& position) const override { return rect().contains(position); }
+
+    void resizeEvent(QResizeEvent* event) override {
+        QCheckBox::resizeEvent(event);
+        if (!group_)
+            return;
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const QRect contents = style()->subElementRect(QStyle::SE_CheckBoxContents, &option, this);
+        const int left = contents.left() + groupOffset();
+        group_->setGeometry(left, 0, std::max(0, width() - left), height());
+    }
+
+private:
+    // Where the group starts after the label's own text: the label's width and two spaces.
+    int groupOffset() const { return fontMetrics().horizontalAdvance(label_ + QStringLiteral("  ")); }
+
+    QString label_;
+    QLabel* group_ = nullptr;
+};
+
+} // namespace
 
 FleetPickerSheet::FleetPickerSheet(WindowState& state, AppModel& model, QWidget* parent)
     : SheetView(parent), model_(model) {
@@ -84,9 +139,7 @@ void FleetPickerSheet::refresh() {
     }
     int index = 0;
     for (const SSHHostProfile& host : hosts) {
-        auto* toggle = new QCheckBox(list_->parentWidget());
-        // The group follows the label after two spaces; both are plain text in a checkbox.
-        toggle->setText(QString::fromStdString(host.group ? host.label + "  " + *host.group : host.label));
+        auto* toggle = new HostToggle(host, *this, list_->parentWidget());
         toggle->setChecked(selected_.contains(host.id));
         toggle->setProperty("hostID", QString::fromStdString(host.id.text()));
         connect(toggle, &QCheckBox::toggled, this, [this, id = host.id](bool on) {
@@ -105,7 +158,7 @@ void FleetPickerSheet::refresh() {
 }
 
 void FleetPickerSheet::updateOpenButton() {
-    open_->setText(QString::fromStdString(SheetTexts::fleetOpenButton(selected_.size())));
+    open_->setText(PlainText::controlText(SheetTexts::fleetOpenButton(selected_.size())));
     open_->setEnabled(!selected_.empty());
 }
 

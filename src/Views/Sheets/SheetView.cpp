@@ -1,6 +1,7 @@
 #include "Views/Sheets/SheetView.h"
 
 #include "Views/Kit/Fonts.h"
+#include "Views/Kit/PlainText.h"
 #include "Views/Kit/SymbolView.h"
 
 #include <QFontDatabase>
@@ -171,7 +172,7 @@ QScrollArea* SheetView::monospaceField(const std::string& text, int minimumHeigh
 }
 
 QPushButton* SheetView::button(const std::string& title) {
-    auto* made = new QPushButton(QString::fromStdString(title), this);
+    auto* made = new QPushButton(PlainText::controlText(title), this);
     // Return belongs to the default button the sheet names, never to whichever button has focus.
     made->setAutoDefault(false);
     made->setDefault(false);

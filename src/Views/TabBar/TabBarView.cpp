@@ -11,6 +11,7 @@
 #include "Views/TabBar/InsertionTransition.h"
 #include "Views/TabBar/TabItemView.h"
 #include "Views/TabBar/TabRow.h"
+#include "Views/TabBar/TabScrollArea.h"
 #include "Views/TabBar/ToolbarCustomizationMenu.h"
 #include "Views/TabBar/ToolbarRow.h"
 
@@ -18,6 +19,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVariantAnimation>
+
+#include <algorithm>
 
 namespace ravlen {
 
@@ -42,15 +45,10 @@ TabBarView::TabBarView(WindowState& state, AppModel& model, QWidget* parent)
     connect(sidebar_, &IconButton::triggered, this,
             [this] { model_.perform(AppAction::toggleSidebar, &state_); });
 
-    scroll_ = new QScrollArea(this);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setWidgetResizable(false);
-    scroll_->setFocusPolicy(Qt::NoFocus);
+    scroll_ = new TabScrollArea(this);
     scroll_->setAutoFillBackground(false);
     scroll_->viewport()->setAutoFillBackground(false);
-    row_ = new TabRow(state, model);
+    row_ = new TabRow(state, model, *this);
     scroll_->setWidget(row_);
     // The scroll area fills its content by default; the strip's backdrop shows through instead.
     row_->setAutoFillBackground(false);
@@ -76,6 +74,9 @@ TabBarView::TabBarView(WindowState& state, AppModel& model, QWidget* parent)
 }
 
 void TabBarView::connectSignals() {
+    // The row's width decides whether the new-tab button follows the tabs or waits at the end.
+    connect(row_, &TabRow::piecesPlaced, this, &TabBarView::layoutPieces);
+    connect(scroll_->horizontalScrollBar(), &QScrollBar::valueChanged, this, &TabBarView::placeNewTabButton);
     const auto resync = [this] { scheduleSync(); };
     for (auto signal :
          {&WindowState::tabsChanged, &WindowState::sidebarVisibleChanged, &WindowState::inspectorChanged,
@@ -184,11 +185,29 @@ void TabBarView::layoutPieces() {
     if (layout_.sidebarButton) {
         sidebar_->setGeometry(*layout_.sidebarButton);
     }
-    scroll_->setGeometry(layout_.tabs);
+    // While the tabs overflow, the new-tab button keeps its room at the end of the strip's part for
+    // tabs, and the row scrolls in what is left.
+    QRect tabs = layout_.tabs;
+    const int buttonRoom = row_->newTabButton()->sizeHint().width() + TabRow::endPadding;
+    if (row_->width() + buttonRoom > tabs.width()) {
+        tabs.setWidth(std::max(0, tabs.width() - buttonRoom));
+    }
+    scroll_->setGeometry(tabs);
+    placeNewTabButton();
     if (layout_.privateBadge) {
         privateBadge_->setGeometry(*layout_.privateBadge);
     }
     toolbar_->setGeometry(layout_.toolbar);
+}
+
+void TabBarView::placeNewTabButton() {
+    // At its place after the last tab, but never past the visible end of the row.
+    const QRect place = row_->newTabPlace();
+    const int x = scroll_->x() + place.x() - scroll_->horizontalScrollBar()->value();
+    const int end = scroll_->x() + scroll_->width();
+    IconButton* button = row_->newTabButton();
+    button->setGeometry(QRect(QPoint(std::min(x, end), scroll_->y() + place.y()), place.size()));
+    button->raise();
 }
 
 void TabBarView::scrollToSelected(bool animate) {

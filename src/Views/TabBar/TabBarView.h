@@ -1,16 +1,16 @@
 #pragma once
 // The title-bar strip of a window: the sidebar button, the scrolling row of tabs with the new-tab
-// button, the private badge and the user's toolbar, leaving room at the right for the window's menu
-// and window buttons. Its empty background is the window's drag area, so the strip moves and
-// maximises the window like a title bar; a right click outside the tabs opens the toolbar menu. Every
-// piece is made once and updated in place on coalesced change signals.
+// button (kept in reach while the tabs overflow), the private badge and the user's toolbar, leaving
+// room at the right for the window's menu and window buttons. Its empty background is the window's
+// drag area, so the strip moves and maximises the window like a title bar; a right click outside the
+// tabs opens the toolbar menu. Every piece is made once and updated in place on coalesced change
+// signals.
 
 #include "Views/Kit/CoalescedCall.h"
 #include "Views/TabBar/TabBarLayout.h"
 #include "Views/Window/WindowDragArea.h"
 
 class QMenu;
-class QScrollArea;
 class QVariantAnimation;
 
 namespace ravlen {
@@ -19,6 +19,7 @@ class AppModel;
 class CapsuleLabel;
 class IconButton;
 class TabRow;
+class TabScrollArea;
 class ToolbarRow;
 class WindowState;
 
@@ -32,7 +33,7 @@ public:
     void syncNow();
 
     IconButton* sidebarButton() const { return sidebar_; }
-    QScrollArea* scrollArea() const { return scroll_; }
+    TabScrollArea* scrollArea() const { return scroll_; }
     TabRow* tabRow() const { return row_; }
     CapsuleLabel* privateBadge() const { return privateBadge_; }
     ToolbarRow* toolbar() const { return toolbar_; }
@@ -52,12 +53,13 @@ private:
     void scheduleSync();
     void sync(bool animate);
     void layoutPieces();
+    void placeNewTabButton();
     void scrollToSelected(bool animate);
 
     WindowState& state_;
     AppModel& model_;
     IconButton* sidebar_ = nullptr;
-    QScrollArea* scroll_ = nullptr;
+    TabScrollArea* scroll_ = nullptr;
     TabRow* row_ = nullptr;
     CapsuleLabel* privateBadge_ = nullptr;
     ToolbarRow* toolbar_ = nullptr;

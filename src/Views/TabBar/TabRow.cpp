@@ -27,9 +27,9 @@ QRectF interpolate(const QRectF& from, const QRectF& to, double progress) {
 
 } // namespace
 
-TabRow::TabRow(WindowState& state, AppModel& model, QWidget* parent)
+TabRow::TabRow(WindowState& state, AppModel& model, QWidget& buttonHost, QWidget* parent)
     : ChromeWidget(parent), state_(state), model_(model) {
-    newTab_ = new IconButton(this, &model.scheduler());
+    newTab_ = new IconButton(&buttonHost, &model.scheduler());
     newTab_->setObjectName(QStringLiteral("newTabButton"));
     newTab_->setSymbol("plus");
     newTab_->setHelp(QStringLiteral("New Tab"));
@@ -116,7 +116,8 @@ void TabRow::sync(const ChromeMetrics& metrics, int height, bool animate) {
     std::map<QWidget*, QRect> starts;
     if (transitions && after != before) {
         for (const auto& [piece, home] : homes_) {
-            starts[piece] = piece->geometry();
+            // The button stands in the strip; its slide runs in the row's coordinates.
+            starts[piece] = piece == newTab_ ? newTabPlace_ : piece->geometry();
         }
     }
     for (std::size_t index = 0; index < ordered_.size(); ++index) {
@@ -165,7 +166,6 @@ void TabRow::relayout() {
     }
     const QSize button = newTab_->sizeHint();
     homes_[newTab_] = QRect(QPoint(x, (height() - button.height()) / 2), button);
-    x += button.width() + endPadding;
     setFixedWidth(x);
     placePieces();
     // Widths change with hover and titles; the plate stays on its tab unless it is sliding.
@@ -183,12 +183,16 @@ QRect TabRow::homeOf(const QWidget* piece) const {
 void TabRow::placePieces() {
     for (const auto& [piece, home] : homes_) {
         const auto start = slideStarts_.find(piece);
-        if (start == slideStarts_.end()) {
-            piece->setGeometry(home);
-            continue;
+        const QRect place = start == slideStarts_.end()
+                                ? home
+                                : interpolate(QRectF(start->second), QRectF(home), slideProgress_).toRect();
+        if (piece == newTab_) {
+            newTabPlace_ = place;
+        } else {
+            piece->setGeometry(place);
         }
-        piece->setGeometry(interpolate(QRectF(start->second), QRectF(home), slideProgress_).toRect());
     }
+    emit piecesPlaced();
 }
 
 void TabRow::slidePieces(const std::map<QWidget*, QRect>& starts) {

@@ -1,8 +1,10 @@
 #pragma once
-// The row inside the strip's scroll area: one item per tab in the window's order, the new-tab button
-// after them, and behind them the selected tab's plate and, in the compact title bar, its accent mark.
-// Plate and mark are drawn at one rectangle that slides to the newly selected tab; when tabs come, go or
-// change places, the others slide to their new places on the same animation.
+// The row inside the strip's scroll area: one item per tab in the window's order, the new-tab button's
+// place after them, and behind them the selected tab's plate and, in the compact title bar, its accent
+// mark. Plate and mark are drawn at one rectangle that slides to the newly selected tab; when tabs
+// come, go or change places, the others and the button's place slide to their new places on the same
+// animation. The button itself lives in the strip, which shows it at its place or, while the tabs
+// overflow, at the visible end of the row, so it is always in reach.
 
 #include "DesignSystem/ChromeDensity.h"
 #include "Support/Identifiers.h"
@@ -32,14 +34,16 @@ public:
     static constexpr QSizeF markSize{18, 2};
     static constexpr double markLift = 2;
 
-    TabRow(WindowState& state, AppModel& model, QWidget* parent = nullptr);
+    // The new-tab button is made a child of `buttonHost`, which places it (see `newTabPlace`).
+    TabRow(WindowState& state, AppModel& model, QWidget& buttonHost, QWidget* parent = nullptr);
 
     // Items for the window's tabs as they are now: kept per tab, made for new tabs, dropped for gone
     // ones, put in order. `animate` slides the selection plate to its new place.
     void sync(const ChromeMetrics& metrics, int height, bool animate);
     // Whether an item would show another activity, title or subtitle if synced now.
     bool showsStaleTexts() const;
-    // Places the items again at their natural widths; the plate follows at once.
+    // Places the items again at their natural widths; the plate follows at once. The row's width
+    // ends after the last tab and its spacing, where the new-tab button's place begins.
     void relayout();
     // Ends the plate's and the items' slides.
     void finishAnimation();
@@ -49,6 +53,8 @@ public:
     TabItemView* item(const TabID& tab) const;
     std::vector<TabItemView*> items() const;
     IconButton* newTabButton() const { return newTab_; }
+    // Where the new-tab button belongs in the row's coordinates now, though it may be sliding there.
+    QRect newTabPlace() const { return newTabPlace_; }
     // The plate's rectangle now, and where it is heading; none without a selected tab.
     std::optional<QRectF> plateRect() const { return plate_; }
     std::optional<QRectF> plateTarget() const;
@@ -57,6 +63,8 @@ public:
 
 signals:
     void sessionChanged();
+    // The pieces moved: after a layout and on every step of a slide.
+    void piecesPlaced();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -71,6 +79,7 @@ private:
     std::map<TabID, TabItemView*> items_;
     std::vector<TabItemView*> ordered_;
     IconButton* newTab_ = nullptr;
+    QRect newTabPlace_;
     ChromeMetrics metrics_ = ChromeMetrics::metrics(ChromeDensity::compact);
     std::optional<QRectF> plate_;
     QRectF plateStart_; // where the running plate slide began

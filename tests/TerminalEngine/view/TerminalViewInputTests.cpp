@@ -172,6 +172,85 @@ TEST_F(TerminalViewInput, MiddleClickPastesThePrimarySelectionThroughTheSamePast
     }
 }
 
+TEST_F(TerminalViewInput, ShiftInsertPastesThePrimarySelectionAsAMiddleClickDoes) {
+    for (const char* screen : {"\x1b[?1049l", "\x1b[?1049h"}) {
+        SCOPED_TRACE(escaped(screen));
+        feed(*view, screen);
+        view->pastes.clear();
+        QTest::keyClick(view.get(), Qt::Key_Insert, Qt::ShiftModifier);
+        EXPECT_EQ(view->pastes, std::vector<QClipboard::Mode>{QClipboard::Selection});
+        EXPECT_EQ(receiver.bytesOfKind(vt::SendKind::typed), "") << "no Insert key for the program";
+    }
+    if (QGuiApplication::clipboard()->supportsSelection()) {
+        QGuiApplication::clipboard()->setText(QStringLiteral("primary"), QClipboard::Selection);
+        receiver.sent.clear();
+        QTest::keyClick(view.get(), Qt::Key_Insert, Qt::ShiftModifier);
+        EXPECT_EQ(receiver.bytesOfKind(vt::SendKind::pasted), "primary");
+    }
+    // Insert alone, or with Ctrl, is still the program's.
+    receiver.sent.clear();
+    QTest::keyClick(view.get(), Qt::Key_Insert);
+    QTest::keyClick(view.get(), Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(escaped(receiver.allBytes()), escaped("\x1b[2~\x1b[2;5~"));
+}
+
+TEST_F(TerminalViewInput, ShiftPageKeysMoveThroughTheScrollbackOnlyOnTheMainScreen) {
+    std::string lines;
+    for (int line = 0; line < 40; ++line)
+        lines += "line " + std::to_string(line) + "\r\n";
+    feed(*view, lines);
+    const int history = view->terminal()->lock().historySize();
+    ASSERT_GT(history, 2 * view->rows());
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int offset; // lines scrolled back afterwards
+    };
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+    const std::vector<Case> cases = {
+        {Qt::Key_PageUp, shift, 8}, // a page: the view's rows
+        {Qt::Key_PageUp, shift | Qt::KeypadModifier, 16},
+        {Qt::Key_PageDown, shift, 8},
+        {Qt::Key_Home, shift, history},
+        {Qt::Key_PageUp, shift, history}, // no further than the top
+        {Qt::Key_End, shift, 0},
+        {Qt::Key_PageDown, shift, 0},
+        {Qt::Key_Home, shift, history},
+        {Qt::Key_PageDown, shift | Qt::KeypadModifier, history - 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QKeySequence(QKeyCombination(c.modifiers, c.key)).toString().toStdString());
+        QTest::keyClick(view.get(), c.key, c.modifiers);
+        EXPECT_EQ(view->terminal()->lock().displayOffset(), c.offset);
+    }
+    EXPECT_EQ(escaped(receiver.allBytes()), "") << "nothing reaches the program";
+    // Any other key the program gets brings the view back to the output.
+    QTest::keyClick(view.get(), Qt::Key_A);
+    EXPECT_EQ(view->terminal()->lock().displayOffset(), 0);
+
+    // On the alternate screen they are the full-screen program's keys, as xterm encodes them.
+    feed(*view, "\x1b[?1049h");
+    receiver.sent.clear();
+    for (const Qt::Key key : {Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End})
+        QTest::keyClick(view.get(), key, shift);
+    EXPECT_EQ(escaped(receiver.bytesOfKind(vt::SendKind::typed)),
+              escaped("\x1b[5;2~\x1b[6;2~\x1b[1;2H\x1b[1;2F"));
+    feed(*view, "\x1b[?1049l");
+    EXPECT_EQ(view->terminal()->lock().displayOffset(), 0);
+}
+
+TEST_F(TerminalViewInput, AChordBoundToAnActionWinsOverTheViewsOwnKeys) {
+    feed(*view, std::string(30, '\n'));
+    int triggered = 0;
+    view->reserved = QKeyCombination(Qt::ShiftModifier, Qt::Key_PageUp);
+    QShortcut bound(QKeySequence(view->reserved), view.get());
+    QObject::connect(&bound, &QShortcut::activated, [&] { ++triggered; });
+    QTest::keyClick(view.get(), Qt::Key_PageUp, Qt::ShiftModifier);
+    EXPECT_EQ(triggered, 1);
+    EXPECT_EQ(view->terminal()->lock().displayOffset(), 0);
+    EXPECT_EQ(receiver.allBytes(), "");
+}
+
 TEST_F(TerminalViewInput, DraggingSelectsAcrossWrappedLinesAsOneLine) {
     feed(*view, "abcdefghijklmnopqrstuvwxyz0123\r\nsecond");
     QTest::mousePress(view.get(), Qt::LeftButton, Qt::NoModifier, centreOf(0, 0));

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -526,6 +527,99 @@ TEST_F(TerminalViewRender, CursorIsHollowWithoutFocusAndHiddenWhenTheProgramHide
     feed(*view, "\x1b[?25l");
     image = grab(*view);
     EXPECT_EQ(describe(colourInCell(*view, image, 0, 0, {0.5, 0.5})), describe(background));
+}
+
+// The view's pixels as a screen keeps them: what was drawn stays until the view repaints its area, so
+// a change the view repaints too little of leaves stale pixels behind.
+class KeptScreen : public QObject {
+public:
+    explicit KeptScreen(TerminalView& view) : view_(view) {
+        QCoreApplication::processEvents(); // repaints still pending belong to what came before
+        pixels_ = grab(view);
+        view.installEventFilter(this);
+    }
+
+    // The pixels, within `area`, where the screen differs from the view drawn afresh.
+    QRegion stalePixels(const QRect& area) {
+        view_.flushOutput();
+        QCoreApplication::processEvents();
+        view_.removeEventFilter(this); // drawing it afresh paints it all
+        const QImage fresh = grab(view_);
+        view_.installEventFilter(this);
+        {
+            QPainter painter(&pixels_);
+            painter.setClipRegion(repainted_);
+            painter.drawImage(0, 0, fresh);
+        }
+        // On a scaled screen the images have more pixels than the view has points.
+        const qreal ratio = fresh.devicePixelRatio();
+        const QRect pixelArea(
+            QPoint(int(area.left() * ratio), int(area.top() * ratio)),
+            QPoint(int((area.right() + 1) * ratio) - 1, int((area.bottom() + 1) * ratio) - 1));
+        QRegion stale;
+        for (int y = pixelArea.top(); y <= pixelArea.bottom(); ++y) {
+            for (int x = pixelArea.left(); x <= pixelArea.right(); ++x) {
+                if (pixels_.pixel(x, y) != fresh.pixel(x, y))
+                    stale += QRect(QPoint(int(x / ratio), int(y / ratio)), QSize(1, 1));
+            }
+        }
+        return stale;
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            repainted_ += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+
+private:
+    TerminalView& view_;
+    QImage pixels_;
+    QRegion repainted_;
+};
+
+// A pane's cursor turns hollow when another pane takes the keyboard and moves when its program redraws
+// (after a zoom resizes it, say); nothing of where it was drawn before may stay on screen, with the
+// rounded corners a pane clips the view to (drawn antialiased) or without them.
+TEST_F(TerminalViewRender, NothingOfAnOldCursorStaysOnScreen) {
+    struct Case {
+        const char* name;
+        bool focused;        // before the change
+        std::string program; // the program's output before the change
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases = {
+        {"focus leaves", true, "", [&] { view->clearFocus(); }},
+        {"focus comes back", false, "", [&] { focus(); }},
+        {"the program moves a hollow cursor", false, "", [&] { feed(*view, "\x1b[4;9H"); }},
+        {"the program moves a hollow cursor up a row", false, "", [&] { feed(*view, "\x1b[2;6H"); }},
+        {"the program changes the cursor's shape", true, "", [&] { feed(*view, "\x1b[6 q"); }},
+        {"the program moves a bar cursor", true, "\x1b[6 q", [&] { feed(*view, "\x1b[4;9H"); }},
+    };
+    view->setCursorStyle({vt::CursorShape::block, false});
+    const QRect grid = view->cellRect(0, 0).united(view->cellRect(view->rows() - 1, view->columns() - 1));
+    for (const bool rounded : {false, true}) {
+        QPainterPath corners;
+        corners.addRoundedRect(QRectF(view->rect()), 8, 8);
+        view->setClipShape(rounded ? corners : QPainterPath());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (rounded ? ", rounded corners" : ", square corners"));
+            feed(*view, "\x1b[0 q\x1b[2J\x1b[3;5Hab\x1b[3;6H" + c.program);
+            if (c.focused)
+                focus();
+            else
+                view->clearFocus();
+            KeptScreen screen(*view);
+            c.change();
+            // Away from the corners, which the rounded clip leaves to what lies behind the view.
+            const QRegion stale = screen.stalePixels(grid.adjusted(10, 10, -10, -10));
+            EXPECT_TRUE(stale.isEmpty())
+                << "stale pixels within " << stale.boundingRect().x() << "," << stale.boundingRect().y()
+                << " " << stale.boundingRect().width() << "x" << stale.boundingRect().height()
+                << "; the cursor was in " << view->cellRect(2, 5).x() << "," << view->cellRect(2, 5).y();
+        }
+    }
 }
 
 TEST_F(TerminalViewRender, ScrollbarShowsScrollbackAndHidesOnTheAlternateScreen) {

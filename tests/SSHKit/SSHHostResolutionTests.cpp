@@ -1,0 +1,93 @@
+// Every alias of a generated configuration of a few thousand hosts resolves by the rules a short file
+// shows: in file order the first value of each setting wins, patterns and negations decide which Host
+// lines apply, Match all applies to every alias and any other Match line to none.
+
+#include "SSHKit/SSHConfigParser.h"
+#include "common/CaseTable.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace ravlen {
+namespace {
+
+using Strings = std::vector<std::string>;
+constexpr int generatedNodes = 2000;
+
+std::string nodeAddress(int index) {
+    return "10." + std::to_string(index / 256) + "." + std::to_string(index % 256) + ".1";
+}
+
+// Settings before any Host line, a pattern with a negation, then one block per node with the odd
+// ones out every few nodes (an invalid port first, a line that negates its own name, a Match host
+// line, a second Host line naming the node with another alias), then Match all and Host *.
+std::string generatedConfig() {
+    std::string text =
+        "IdentityFile ~/.ssh/first\nHost *.lab !gate.lab\n  ProxyJump gate.lab\n  User lab-user\n";
+    for (int index = 0; index < generatedNodes; ++index) {
+        const std::string node = "node" + std::to_string(index);
+        text += "Host " + node + (index % 2 == 0 ? " " + node + ".lab" : "") + "\n";
+        text += "  HostName " + nodeAddress(index) + "\n";
+        if (index % 3 == 0)
+            text += "  Port 70000\n";
+        text += "  Port " + std::to_string(1000 + index) + "\n";
+        text += "  IdentityFile ~/.ssh/" + node + "\n  IdentityFile ~/.ssh/first\n";
+        if (index % 4 == 1)
+            text +=
+                "Host " + node + " !" + node + "\n  User shadowed\nMatch host " + node + "\n  User matched\n";
+        if (index % 5 == 2)
+            text +=
+                "Host \"" + node + "\" spare" + std::to_string(index) + "\n  User named\n  ForwardAgent no\n";
+    }
+    text += "Host gate.lab\n  HostName 10.255.255.254\n";
+    text += "Match all\n  User everyone\n  ForwardAgent yes\n";
+    text += "Host *\n  Port 22\n  IdentityFile ~/.ssh/last\n";
+    return text;
+}
+
+TEST(SSHHostResolution, AGeneratedFleetResolvesAliasByAliasAsTheRulesSay) {
+    const std::string home = "/home/u";
+    const SSHConfigParser parser{SSHConfigFileSystem::inMemory({{home + "/.ssh/config", generatedConfig()}}),
+                                 home, 16};
+    const SSHConfig config = parser.parseFile("~/.ssh/config");
+    const std::vector<SSHConfigHost> hosts = config.hosts();
+    ASSERT_EQ(hosts.size(), config.aliases.size());
+    // Every node, every other node's .lab name, every fifth node's spare name, the gate.
+    ASSERT_EQ(hosts.size(), std::size_t(generatedNodes + generatedNodes / 2 + generatedNodes / 5 + 1));
+
+    const auto node = [](int index) {
+        const std::string name = "node" + std::to_string(index);
+        return Strings{"~/.ssh/first", "~/.ssh/" + name, "~/.ssh/last"};
+    };
+    const Strings defaultKeys{"~/.ssh/first", "~/.ssh/last"};
+    const std::optional<std::string> none;
+    const SSHConfigHost cases[] = {
+        // alias, hostName, user, port, proxyJump, identityFiles, forwardAgent
+        {"node0", nodeAddress(0), "everyone", 1000, none, node(0), true},
+        {"node0.lab", nodeAddress(0), "lab-user", 1000, "gate.lab", node(0), true},
+        {"node1", nodeAddress(1), "everyone", 1001, none, node(1), true},
+        {"node2", nodeAddress(2), "named", 1002, none, node(2), false},
+        {"spare2", none, "named", 22, none, defaultKeys, false},
+        {"node3", nodeAddress(3), "everyone", 1003, none, node(3), true},
+        {"node1001", nodeAddress(1001), "everyone", 1001 + 1000, none, node(1001), true},
+        {"node1002.lab", nodeAddress(1002), "lab-user", 1002 + 1000, "gate.lab", node(1002), true},
+        {"node1997", nodeAddress(1997), "named", 1997 + 1000, none, node(1997), false},
+        {"node1999", nodeAddress(1999), "everyone", 1999 + 1000, none, node(1999), true},
+        {"gate.lab", "10.255.255.254", "everyone", 22, none, defaultKeys, true},
+    };
+    test::forEachCase(cases, [&](const SSHConfigHost& expected) {
+        SCOPED_TRACE(expected.alias);
+        const auto listed = std::find(config.aliases.begin(), config.aliases.end(), expected.alias);
+        ASSERT_NE(listed, config.aliases.end());
+        EXPECT_EQ(hosts[std::size_t(listed - config.aliases.begin())], expected);
+    });
+    // One alias on its own resolves the same, and one no Host line names takes what applies to all.
+    EXPECT_EQ(config.resolve("node2"), hosts[3]); // after node0, node0.lab and node1
+    EXPECT_EQ(config.resolve("elsewhere"),
+              (SSHConfigHost{"elsewhere", none, "everyone", 22, none, defaultKeys, true}));
+}
+
+} // namespace
+} // namespace ravlen
