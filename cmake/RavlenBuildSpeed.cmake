@@ -130,6 +130,11 @@ function(ravlen_speed_up target)
     _ravlen_pch_donor(${kind} donor)
     target_precompile_headers(${target} REUSE_FROM ${donor})
   endif()
+  ravlen_unity_build(${target})
+endfunction()
+
+# ravlen_unity_build(target): the target's sources compiled in unity batches (unless switched off).
+function(ravlen_unity_build target)
   if(RAVLEN_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${RAVLEN_UNITY_BATCH})
   endif()
