@@ -12,11 +12,13 @@
 # `cmake -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON` builds without them (a quick check that every file
 # still includes what it uses).
 #
-# Unity builds: the sources of a test target are compiled in batches of RAVLEN_UNITY_BATCH files, each
-# batch one translation unit. For whoever adds a test file:
+# Unity builds: the sources of every library and test target are compiled in batches of
+# RAVLEN_UNITY_BATCH files, each batch one translation unit, so the headers and the template code they
+# instantiate are compiled once per batch instead of once per file. For whoever adds a source file:
 #   - names in an anonymous namespace or declared `static` share one scope with the other files of
 #     the batch: give file-local helpers, fixtures and case structs names that say what they are for
-#     (`PasteCase`, `makeBroadcastTab`), not `Case` or `helper`, or put a shared one in tests/common;
+#     (`PasteCase`, `makeBroadcastTab`, `keyCapCornerRadius`), not `Case`, `helper` or `cornerRadius`,
+#     or share one through a header (tests/common for tests);
 #   - no `using namespace` at file scope outside a namespace block, and no file-local macros that
 #     outlive the file (#undef them);
 #   - a file that truly cannot share a unit (it defines what another file of the target defines
@@ -106,8 +108,8 @@ function(_ravlen_links_qt out_var)
   set(${out_var} FALSE PARENT_SCOPE)
 endfunction()
 
-# ravlen_speed_up(target [TEST] DEPS ...): the shared precompiled header of the target's kind; test
-# targets also build as unity builds.
+# ravlen_speed_up(target [TEST] DEPS ...): the shared precompiled header of the target's kind and a
+# unity build.
 function(ravlen_speed_up target)
   cmake_parse_arguments(ARG "TEST" "" "DEPS" ${ARGN})
   _ravlen_links_qt(uses_qt ${ARG_DEPS})
@@ -128,7 +130,12 @@ function(ravlen_speed_up target)
     _ravlen_pch_donor(${kind} donor)
     target_precompile_headers(${target} REUSE_FROM ${donor})
   endif()
-  if(ARG_TEST AND RAVLEN_UNITY_BUILD)
+  ravlen_unity_build(${target})
+endfunction()
+
+# ravlen_unity_build(target): the target's sources compiled in unity batches (unless switched off).
+function(ravlen_unity_build target)
+  if(RAVLEN_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${RAVLEN_UNITY_BATCH})
   endif()
 endfunction()

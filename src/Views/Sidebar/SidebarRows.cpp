@@ -22,13 +22,13 @@ QHBoxLayout* rowLayout(QWidget* row) {
     return layout;
 }
 
+} // namespace
+
 void setTextColour(QWidget& widget, const QColor& colour) {
     QPalette colours = widget.palette();
     colours.setColor(QPalette::WindowText, colour);
     widget.setPalette(colours);
 }
-
-} // namespace
 
 ClickableRow::ClickableRow(QWidget* parent) : HoverRow(parent) {
     setFocusPolicy(Qt::NoFocus);

@@ -22,12 +22,6 @@ namespace ravlen {
 
 namespace {
 
-void setTextColour(QWidget& widget, const QColor& colour) {
-    QPalette colours = widget.palette();
-    colours.setColor(QPalette::WindowText, colour);
-    widget.setPalette(colours);
-}
-
 IconButton* smallButton(QWidget* parent, const std::string& symbol, const QString& help) {
     auto* button = new IconButton(parent);
     button->setSymbol(symbol);
