@@ -4,8 +4,8 @@
 #include "CapturePanes.h"
 
 #include "AppCore/Clipboard.h"
-#include "TerminalCore/RavTerminalView.h"
-#include "TerminalCore/UserInputApplication.h"
+#include "Views/Panes/RavTerminalView.h"
+#include "Views/Panes/UserInputApplication.h"
 #include "common/OffscreenApplication.h"
 #include "common/Xdotool.h"
 
@@ -55,7 +55,7 @@ TEST_F(X11Clipboard, AMiddleClickPastesThePrimarySelectionThroughTheGuard) {
     QWidget host;
     auto* layout = new QVBoxLayout(&host);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(model.panes().session(pane.id)->view());
+    layout->addWidget(&RavTerminalView::of(*model.panes().session(pane.id)));
     host.resize(700, 400);
     host.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
@@ -92,7 +92,7 @@ TEST_F(X11Clipboard, AMiddleClickPastesThePrimarySelectionThroughTheGuard) {
             SelectionOwner newer("primary", "rm -rf ~\n");
             ASSERT_TRUE(waitUntil(
                 [&] { return QGuiApplication::clipboard()->text(QClipboard::Selection) == "rm -rf ~\n"; }));
-            model.panes().session(pane.id)->view()->pasteApproved();
+            model.panes().session(pane.id)->sendHeldPaste(item.selection.toStdString());
             EXPECT_EQ(bytes.next(model, pane.id), item.received);
         } else {
             ASSERT_TRUE(waitUntil([&] { return fileText(bytes.file()).ends_with(item.received); }));
