@@ -2,13 +2,15 @@
 # same kind, and unity builds. The module and test helpers in RavlenModule.cmake call
 # ravlen_speed_up() on every target they make; nothing here changes what a target compiles.
 #
-# Precompiled headers: four kinds, each compiled once by a small target of its own and reused by
+# Precompiled headers: six kinds, each compiled once by a small target of its own and reused by
 # every library or test of that kind (REUSE_FROM needs identical compile flags, and Qt's targets
-# compile with -fPIC, so Qt and plain code cannot share one):
+# compile with -fPIC and a macro per Qt module they link, so Qt and plain code cannot share one, nor
+# code with widgets and code without):
 #   plain    the standard library, fmt and nlohmann/json
-#   qt       plain + QtCore, QtGui, QtWidgets
+#   gui      plain + QtCore, QtGui (Qt code without widgets: the session, the model)
+#   qt       gui + QtWidgets
 #   test     plain + GoogleTest and GoogleMock
-#   qt-test  qt + GoogleTest and GoogleMock
+#   gui-test, qt-test   gui or qt + GoogleTest and GoogleMock
 # `cmake -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON` builds without them (a quick check that every file
 # still includes what it uses).
 #
@@ -44,7 +46,8 @@ endif()
 set(RAVLEN_PCH_PLAIN <algorithm> <array> <chrono> <cstdint> <filesystem> <functional> <map> <memory>
                      <optional> <set> <string> <string_view> <utility> <variant> <vector>
                      <fmt/format.h> <nlohmann/json.hpp>)
-set(RAVLEN_PCH_QT <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets>)
+set(RAVLEN_PCH_GUI <QtCore/QtCore> <QtGui/QtGui>)
+set(RAVLEN_PCH_WIDGETS <QtWidgets/QtWidgets>)
 set(RAVLEN_PCH_TEST <gtest/gtest.h> <gmock/gmock.h>)
 
 # The target that compiles the precompiled header of one kind; made the first time it is asked for.
@@ -56,9 +59,13 @@ function(_ravlen_pch_donor kind out_var)
   endif()
   set(headers ${RAVLEN_PCH_PLAIN})
   set(deps fmt::fmt nlohmann_json::nlohmann_json)
-  if(kind MATCHES "qt")
-    list(APPEND headers ${RAVLEN_PCH_QT})
-    list(APPEND deps Qt6::Core Qt6::Gui Qt6::Widgets)
+  if(kind MATCHES "^(gui|qt)")
+    list(APPEND headers ${RAVLEN_PCH_GUI})
+    list(APPEND deps Qt6::Core Qt6::Gui)
+  endif()
+  if(kind MATCHES "^qt")
+    list(APPEND headers ${RAVLEN_PCH_WIDGETS})
+    list(APPEND deps Qt6::Widgets)
   endif()
   if(kind MATCHES "test")
     list(APPEND headers ${RAVLEN_PCH_TEST})
@@ -73,8 +80,9 @@ function(_ravlen_pch_donor kind out_var)
   set_target_properties(${donor} PROPERTIES AUTOMOC OFF)
 endfunction()
 
-# Whether `deps` (targets and link items) reach Qt, directly or through the modules they link.
-function(_ravlen_links_qt out_var)
+# Whether `deps` (targets and link items) reach a Qt module matching `pattern`, directly or through the
+# modules they link.
+function(_ravlen_links_qt out_var pattern)
   set(pending ${ARGN})
   set(seen "")
   while(pending)
@@ -83,7 +91,7 @@ function(_ravlen_links_qt out_var)
       continue()
     endif()
     list(APPEND seen ${item})
-    if(item MATCHES "^Qt6::")
+    if(item MATCHES "${pattern}")
       set(${out_var} TRUE PARENT_SCOPE)
       return()
     endif()
@@ -112,10 +120,13 @@ endfunction()
 # unity build.
 function(ravlen_speed_up target)
   cmake_parse_arguments(ARG "TEST" "" "DEPS" ${ARGN})
-  _ravlen_links_qt(uses_qt ${ARG_DEPS})
+  _ravlen_links_qt(uses_qt "^Qt6::" ${ARG_DEPS})
+  _ravlen_links_qt(uses_widgets "^Qt6::Widgets$" ${ARG_DEPS})
   set(kind plain)
-  if(uses_qt)
+  if(uses_widgets)
     set(kind qt)
+  elseif(uses_qt)
+    set(kind gui)
   else()
     # AUTOMOC is on for the whole project; a target without Qt would get an empty moc unit of its own.
     set_target_properties(${target} PROPERTIES AUTOMOC OFF)

@@ -373,7 +373,7 @@ TEST(AssistantPanel, ReturnSendsOnlyFromThePanelOutsideTheQuestion) {
     fixture.model().panes().startIfNeeded(pane);
     TerminalSession& shell = *fixture.model().panes().session(pane);
     ASSERT_TRUE(waitUntil([&] { return shell.status().isRunning(); }));
-    RavTerminalView& terminal = *shell.view();
+    RavTerminalView& terminal = RavTerminalView::of(shell);
     terminal.setFocus();
     QCoreApplication::processEvents();
     EXPECT_FALSE(panel.returnSends());

@@ -3,8 +3,8 @@
 
 #include "WindowTestSupport.h"
 
-#include "TerminalCore/RavTerminalView.h"
 #include "Views/Kit/PlainText.h"
+#include "Views/Panes/RavTerminalView.h"
 #include "Views/StatusBar/StatusBarView.h"
 #include "Views/StatusBar/StatusItemView.h"
 #include "common/GitTestRepository.h"
@@ -61,8 +61,8 @@ int promptCount(const TerminalSession& session) {
 TerminalSession& startShell(WindowFixture& fixture, WindowState& state) {
     const PaneID pane = firstPane(state);
     TerminalSession& session = *fixture.model->panes().session(pane);
-    session.view()->resize(session.view()->sizeForGrid(80, 24));
-    session.view()->show();
+    RavTerminalView::of(session).resize(RavTerminalView::of(session).sizeForGrid(80, 24));
+    RavTerminalView::of(session).show();
     fixture.model->panes().startIfNeeded(pane);
     EXPECT_TRUE(waitUntil([&] { return session.status().isRunning() && !session.bufferText().empty(); }))
         << "the shell never printed its prompt";
@@ -126,7 +126,7 @@ TEST(StatusBar, ALocalShellInAWorkTreeShowsHostDirectoryGitProgramEncodingAndSiz
         EXPECT_LT(items[index - 1]->geometry().right(), items[index]->x()) << index;
 
     // The terminal's size follows the session without waiting for a tick.
-    session.view()->resize(session.view()->sizeForGrid(132, 43));
+    RavTerminalView::of(session).resize(RavTerminalView::of(session).sizeForGrid(132, 43));
     EXPECT_TRUE(
         waitUntil([&] { return textOf(bar, "Terminal size (columns \u00D7 rows)") == "132\u00D743"; }, 2s));
 

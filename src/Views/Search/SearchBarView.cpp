@@ -2,7 +2,6 @@
 
 #include "AppCore/AppModel.h"
 #include "AppCore/WindowState.h"
-#include "TerminalCore/RavTerminalView.h"
 #include "TerminalCore/TerminalSession.h"
 #include "Views/Kit/Fonts.h"
 #include "Views/Kit/IconButton.h"

@@ -2,9 +2,9 @@
 
 #include "AppCore/AppModel.h"
 #include "AppCore/ScreenSpace.h"
-#include "TerminalCore/RavTerminalView.h"
 #include "Views/Palette/CommandPaletteView.h"
 #include "Views/Panes/PaneCanvasView.h"
+#include "Views/Panes/RavTerminalView.h"
 #include "Views/Root/WindowRootView.h"
 #include "Views/Search/SearchBarView.h"
 #include "Views/Sheets/SheetHost.h"
@@ -254,7 +254,7 @@ QObject* WorkspaceWindowController::firstResponder() const {
 
 QWidget* WorkspaceWindowController::paneView(const PaneID& pane) const {
     const TerminalSession* session = model_.panes().session(pane);
-    QWidget* view = session ? session->view() : nullptr;
+    QWidget* view = session ? RavTerminalView::attachedTo(*session) : nullptr;
     return view != nullptr && window_ && view->window() == window_ ? view : nullptr;
 }
 
