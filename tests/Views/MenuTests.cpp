@@ -195,7 +195,7 @@ TEST(WindowChords, ABindingOnTheTerminalsOwnKeyWins) {
                                       MenuCommands{});
     ASSERT_TRUE(fixture.run(fixture.first, "seq 1 200", "200"));
     const auto scrolledBack = [&] {
-        return fixture.app.panes().session(fixture.first)->view()->terminal()->lock().displayOffset();
+        return fixture.app.panes().session(fixture.first)->terminal()->lock().displayOffset();
     };
     fixture.press(Qt::Key_PageUp, Qt::ShiftModifier);
     EXPECT_GT(scrolledBack(), 0);

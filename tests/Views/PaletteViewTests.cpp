@@ -193,7 +193,7 @@ TEST_F(PaletteView, TheCardHidesTheTerminalTextBehindIt) {
     settings.appearance = AppearanceMode::dark;
     model->state().setSettings(settings);
     TerminalSession* session = model->panes().session(testing::firstPane(*window));
-    session->view()->typeText("for i in $(seq 1 300); do printf 'RAVLEN######## '; done; echo\r");
+    session->typeText("for i in $(seq 1 300); do printf 'RAVLEN######## '; done; echo\r");
     ASSERT_TRUE(testing::waitUntil(
         [&] { return session->bufferText().find("######## RAVLEN") != std::string::npos; }));
     show();
