@@ -120,9 +120,10 @@ void TerminalSession::start() {
         parser_ = std::make_shared<vt::ParseThread>(terminal_);
     auto output = [parserRef = std::weak_ptr(parser_), activity = activity_,
                    scheduler = scheduler_](std::string_view bytes) {
+        // Counted before it is parsed, so that whoever sees the text drawn also sees it counted.
+        activity->record(bytes.size(), scheduler->now());
         if (const auto parser = parserRef.lock())
             parser->push(bytes);
-        activity->record(bytes.size(), scheduler->now());
     };
     // The exit is handed to the GUI thread, once the output before it is parsed, tagged with the process it
     // belongs to: a report that was on its way when a restart replaced the process must not end the new one.

@@ -269,8 +269,9 @@ TEST(StatusBar, DensityChangesTheHeightAndNotTheContent) {
     const std::vector<const StatusItemView*> widgets = bar.shownItems();
     EXPECT_EQ(bar.height(), 24);
 
-    for (const auto [density, height] :
+    for (const auto [density, barHeight] :
          {std::pair{ChromeDensity::expanded, 28}, {ChromeDensity::compact, 24}}) {
+        const int height = barHeight; // clang 14 lambdas cannot capture a structured binding
         AppSettings settings = fixture.model->state().settings();
         settings.density = density;
         fixture.model->state().setSettings(settings);

@@ -24,7 +24,7 @@ QHBoxLayout* rowLayout(QWidget* row) {
 
 } // namespace
 
-void setTextColour(QWidget& widget, const QColor& colour) {
+void setSidebarTextColour(QWidget& widget, const QColor& colour) {
     QPalette colours = widget.palette();
     colours.setColor(QPalette::WindowText, colour);
     widget.setPalette(colours);
@@ -75,7 +75,7 @@ QString SidebarRow::title() const {
 
 void SidebarRow::chromeChanged() {
     icon_->setColour(themePalette().secondaryText());
-    setTextColour(*title_, themePalette().primary());
+    setSidebarTextColour(*title_, themePalette().primary());
     HoverRow::chromeChanged();
 }
 
@@ -114,8 +114,8 @@ QString SessionRow::programText() const {
 }
 
 void SessionRow::chromeChanged() {
-    setTextColour(*title_, themePalette().primary());
-    setTextColour(*program_, themePalette().secondaryText());
+    setSidebarTextColour(*title_, themePalette().primary());
+    setSidebarTextColour(*program_, themePalette().secondaryText());
     dot_->setChrome(chrome());
     HoverRow::chromeChanged();
 }

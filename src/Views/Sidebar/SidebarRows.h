@@ -22,7 +22,7 @@ class StatusDot;
 class SymbolView;
 
 // Draws the text of a label in the sidebar (its window-text role) in `colour`.
-void setTextColour(QWidget& widget, const QColor& colour);
+void setSidebarTextColour(QWidget& widget, const QColor& colour);
 
 // A row that reports a left click released over it.
 class ClickableRow : public HoverRow {

@@ -149,7 +149,7 @@ void SidebarView::sync() {
     const Palette palette = windowPalette(model_, state_);
     const ChromeContext chrome = windowChrome(model_.state());
     for (QLabel* header : sectionHeaders_)
-        setTextColour(*header, palette.secondaryText());
+        setSidebarTextColour(*header, palette.secondaryText());
     syncSessions(palette);
     syncWorkspaces();
     syncDisplays();
@@ -175,7 +175,7 @@ void SidebarView::syncWindowGroup(WindowGroup& group, const WindowState& window,
                                   const Palette& palette) {
     const bool isThis = window.id() == state_.id();
     group.header->setText(SidebarTexts::windowHeader(number, isThis));
-    setTextColour(*group.header, palette.secondaryText());
+    setSidebarTextColour(*group.header, palette.secondaryText());
     group.merge->setVisible(!isThis);
 
     std::vector<PaneID> panes;
