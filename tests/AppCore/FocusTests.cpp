@@ -53,7 +53,7 @@ public:
     bool firstResponderEditsText() const override { return qobject_cast<QLineEdit*>(window.focusWidget()); }
 
     QWidget* paneView(const PaneID& pane) const {
-        const TerminalSession* session = model.panes().session(pane);
+        TerminalSession* session = model.panes().session(pane);
         QWidget* view = session ? &RavTerminalView::of(*session) : nullptr;
         return view && view->window() == &window ? view : nullptr;
     }

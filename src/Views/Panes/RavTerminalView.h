@@ -8,6 +8,7 @@
 // the container's.
 
 #include "TerminalCore/SessionView.h"
+#include "TerminalCore/TerminalSession.h"
 #include "TerminalEngine/view/TerminalView.h"
 
 #include <QClipboard>

@@ -62,7 +62,7 @@ TabBarView::TabBarView(WindowState& state, AppModel& model, QWidget* parent)
     privateBadge_->setAccessibleName(QStringLiteral("Private"));
     privateBadge_->hide();
 
-    toolbar_ = new ToolbarRow(state, model, this);
+    toolbar_ = new ToolbarRow(state, model.state(), model.scheduler(), model, this);
     toolbar_->setObjectName(QStringLiteral("toolbar"));
 
     scrollAnimation_ = new QVariantAnimation(this);
