@@ -152,6 +152,8 @@ TEST(SearchBar, AThousandMatchesOrMoreShowAPlus) {
     QTest::keyClick(&fixture.field(), Qt::Key_Backspace);
     QScrollBar* scrollBar = RavTerminalView::of(*fixture.session).findChild<QScrollBar*>();
     ASSERT_NE(scrollBar, nullptr);
+    // The scroll bar takes the new scrollback's range with the view's next frame.
+    ASSERT_TRUE(waitUntil([&] { return scrollBar->maximum() > scrollBar->minimum(); }));
     scrollBar->setValue(scrollBar->minimum());
     typeInto(fixture.field(), "zq");
     EXPECT_EQ(fixture.summary(), "1/1000+");

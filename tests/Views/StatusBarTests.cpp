@@ -109,7 +109,7 @@ TEST(StatusBar, ALocalShellInAWorkTreeShowsHostDirectoryGitProgramEncodingAndSiz
     EXPECT_EQ(shownTexts(bar), (std::vector<std::string>{"local", directory, "main \u21912 \u25CF3", "sh",
                                                          "UTF-8", "80\u00D724"}));
     EXPECT_EQ(textOf(bar, "Foreground program"), "sh");
-    const Palette palette = WindowFixture::rootOf(state).currentPalette();
+    const WindowColours palette = WindowFixture::rootOf(state).currentPalette();
     for (const StatusItemView* item : bar.shownItems()) {
         SCOPED_TRACE(item->item().help);
         EXPECT_EQ(item->colour(), palette.secondaryText());
@@ -168,7 +168,7 @@ TEST(StatusBar, ARunningJobShowsItsTimeLoadAndMemoryAndItsEndTheCompletion) {
     fixture.scheduler.advance(65s);
     model.panes().sampleSessions();
     bar.syncNow();
-    const Palette palette = WindowFixture::rootOf(state).currentPalette();
+    const WindowColours palette = WindowFixture::rootOf(state).currentPalette();
     EXPECT_EQ(textOf(bar, "Running task"), "sleep \u00B7 1m 5s");
     EXPECT_EQ(bar.shownItem("Running task")->colour(), palette.accent());
     const QRegularExpression loadAndMemory(
@@ -234,7 +234,7 @@ TEST(StatusBar, AnExitedSessionShowsItsStateInYellowAndNoProgram) {
     StatusBarView& bar = barOf(state);
     ASSERT_TRUE(waitUntil([&] { return bar.shownItem("Process state") != nullptr; }, 2s));
     EXPECT_EQ(textOf(bar, "Process state"), "Exited (3)");
-    const Palette palette = WindowFixture::rootOf(state).currentPalette();
+    const WindowColours palette = WindowFixture::rootOf(state).currentPalette();
     EXPECT_EQ(bar.shownItem("Process state")->colour(), palette.ansi(palette.theme.isDark ? 11 : 3));
     EXPECT_EQ(bar.shownItem("Foreground program"), nullptr);
     EXPECT_EQ(shownTexts(bar).back(), "80\u00D724");

@@ -235,7 +235,7 @@ bool SearchBarView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SearchBarView::chromeChanged() {
-    const Palette& palette = themePalette();
+    const WindowColours& palette = themePalette();
     QPalette colours = row_->palette();
     colours.setColor(QPalette::Text, palette.primary());
     colours.setColor(QPalette::WindowText, palette.secondaryText());
@@ -257,7 +257,7 @@ void SearchBarView::chromeChanged() {
 void SearchBarView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const Palette& palette = themePalette();
+    const WindowColours& palette = themePalette();
     const QRectF card = cardRect();
     QPainterPath shape;
     shape.addRoundedRect(card, cornerRadius, cornerRadius);

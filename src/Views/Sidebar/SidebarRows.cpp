@@ -94,7 +94,7 @@ SessionRow::SessionRow(QWidget* parent) : ClickableRow(parent) {
     layout->addWidget(program_);
 }
 
-void SessionRow::setContent(const Content& content, const Palette& dotPalette) {
+void SessionRow::setContent(const Content& content, const WindowColours& dotPalette) {
     dot_->setThemePalette(dotPalette);
     if (content == content_)
         return;

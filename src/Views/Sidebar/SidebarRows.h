@@ -71,7 +71,7 @@ public:
         bool operator==(const Content&) const = default;
     };
     // The dot takes the row's own palette (the pane's accent); the rest the window's.
-    void setContent(const Content& content, const Palette& dotPalette);
+    void setContent(const Content& content, const WindowColours& dotPalette);
     const Content& content() const { return content_; }
     StatusDot* dot() const { return dot_; }
     QString programText() const;

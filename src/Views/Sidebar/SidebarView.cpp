@@ -146,7 +146,7 @@ void SidebarView::syncNow() {
 }
 
 void SidebarView::sync() {
-    const Palette palette = windowPalette(model_, state_);
+    const WindowColours palette = windowColours(model_, state_);
     const ChromeContext chrome = windowChrome(model_.state());
     for (QLabel* header : sectionHeaders_)
         setSidebarTextColour(*header, palette.secondaryText());
@@ -161,7 +161,7 @@ void SidebarView::sync() {
     }
 }
 
-void SidebarView::syncSessions(const Palette& palette) {
+void SidebarView::syncSessions(const WindowColours& palette) {
     std::vector<WindowID> ids;
     for (const WindowState* window : model_.windows().list())
         ids.push_back(window->id());
@@ -172,7 +172,7 @@ void SidebarView::syncSessions(const Palette& palette) {
 }
 
 void SidebarView::syncWindowGroup(WindowGroup& group, const WindowState& window, std::size_t number,
-                                  const Palette& palette) {
+                                  const WindowColours& palette) {
     const bool isThis = window.id() == state_.id();
     group.header->setText(SidebarTexts::windowHeader(number, isThis));
     setSidebarTextColour(*group.header, palette.secondaryText());
@@ -200,7 +200,7 @@ void SidebarView::syncWindowGroup(WindowGroup& group, const WindowState& window,
                 completion != model_.panes().completions().end())
                 content.pulse = toQUuid(completion->second.id);
             content.selected = isThis && state_.selectedTabID() == tab.id && tab.focusedPane == pane;
-            group.rows.at(pane)->setContent(content, Palette{palette.theme, model_.accent(pane)});
+            group.rows.at(pane)->setContent(content, WindowColours{palette.theme, model_.accent(pane)});
         }
     }
 }

@@ -127,7 +127,7 @@ int TabBarView::buttonRoom() const {
 
 void TabBarView::sync(bool animate) {
     syncCall_.cancel();
-    const Palette palette = windowPalette(model_, state_);
+    const WindowColours palette = windowColours(model_, state_);
     const ChromeContext chrome = windowChrome(model_.state());
     const AppSettings& settings = model_.state().settings();
     const ChromeMetrics metrics = ChromeMetrics::metrics(settings.density);

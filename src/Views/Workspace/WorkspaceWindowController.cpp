@@ -207,7 +207,7 @@ void WorkspaceWindowController::applyAppearance() {
     colours.setColor(QPalette::Text, text);
     colours.setColor(QPalette::ButtonText, text);
     window_->setPalette(colours);
-    window_->buttons()->setThemePalette(Palette{theme, model_.accent(state_.focusedPane())});
+    window_->buttons()->setThemePalette(WindowColours{theme, model_.accent(state_.focusedPane())});
     window_->buttons()->setChrome(ChromeContext{model_.state().motion(), true});
     rootView_->setWindowTranslucent(canBeTranslucent_);
     // Density changes only the chrome's own sizes: the window keeps its frame.
