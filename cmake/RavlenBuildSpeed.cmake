@@ -2,21 +2,25 @@
 # same kind, and unity builds. The module and test helpers in RavlenModule.cmake call
 # ravlen_speed_up() on every target they make; nothing here changes what a target compiles.
 #
-# Precompiled headers: four kinds, each compiled once by a small target of its own and reused by
+# Precompiled headers: six kinds, each compiled once by a small target of its own and reused by
 # every library or test of that kind (REUSE_FROM needs identical compile flags, and Qt's targets
-# compile with -fPIC, so Qt and plain code cannot share one):
+# compile with -fPIC and a macro per Qt module they link, so Qt and plain code cannot share one, nor
+# code with widgets and code without):
 #   plain    the standard library, fmt and nlohmann/json
-#   qt       plain + QtCore, QtGui, QtWidgets
+#   gui      plain + QtCore, QtGui (Qt code without widgets: the session, the model)
+#   qt       gui + QtWidgets
 #   test     plain + GoogleTest and GoogleMock
-#   qt-test  qt + GoogleTest and GoogleMock
+#   gui-test, qt-test   gui or qt + GoogleTest and GoogleMock
 # `cmake -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON` builds without them (a quick check that every file
 # still includes what it uses).
 #
-# Unity builds: the sources of a test target are compiled in batches of RAVLEN_UNITY_BATCH files, each
-# batch one translation unit. For whoever adds a test file:
+# Unity builds: the sources of every library and test target are compiled in batches of
+# RAVLEN_UNITY_BATCH files, each batch one translation unit, so the headers and the template code they
+# instantiate are compiled once per batch instead of once per file. For whoever adds a source file:
 #   - names in an anonymous namespace or declared `static` share one scope with the other files of
 #     the batch: give file-local helpers, fixtures and case structs names that say what they are for
-#     (`PasteCase`, `makeBroadcastTab`), not `Case` or `helper`, or put a shared one in tests/common;
+#     (`PasteCase`, `makeBroadcastTab`, `keyCapCornerRadius`), not `Case`, `helper` or `cornerRadius`,
+#     or share one through a header (tests/common for tests);
 #   - no `using namespace` at file scope outside a namespace block, and no file-local macros that
 #     outlive the file (#undef them);
 #   - a file that truly cannot share a unit (it defines what another file of the target defines
@@ -42,7 +46,8 @@ endif()
 set(RAVLEN_PCH_PLAIN <algorithm> <array> <chrono> <cstdint> <filesystem> <functional> <map> <memory>
                      <optional> <set> <string> <string_view> <utility> <variant> <vector>
                      <fmt/format.h> <nlohmann/json.hpp>)
-set(RAVLEN_PCH_QT <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets>)
+set(RAVLEN_PCH_GUI <QtCore/QtCore> <QtGui/QtGui>)
+set(RAVLEN_PCH_WIDGETS <QtWidgets/QtWidgets>)
 set(RAVLEN_PCH_TEST <gtest/gtest.h> <gmock/gmock.h>)
 
 # The target that compiles the precompiled header of one kind; made the first time it is asked for.
@@ -54,9 +59,13 @@ function(_ravlen_pch_donor kind out_var)
   endif()
   set(headers ${RAVLEN_PCH_PLAIN})
   set(deps fmt::fmt nlohmann_json::nlohmann_json)
-  if(kind MATCHES "qt")
-    list(APPEND headers ${RAVLEN_PCH_QT})
-    list(APPEND deps Qt6::Core Qt6::Gui Qt6::Widgets)
+  if(kind MATCHES "^(gui|qt)")
+    list(APPEND headers ${RAVLEN_PCH_GUI})
+    list(APPEND deps Qt6::Core Qt6::Gui)
+  endif()
+  if(kind MATCHES "^qt")
+    list(APPEND headers ${RAVLEN_PCH_WIDGETS})
+    list(APPEND deps Qt6::Widgets)
   endif()
   if(kind MATCHES "test")
     list(APPEND headers ${RAVLEN_PCH_TEST})
@@ -71,8 +80,9 @@ function(_ravlen_pch_donor kind out_var)
   set_target_properties(${donor} PROPERTIES AUTOMOC OFF)
 endfunction()
 
-# Whether `deps` (targets and link items) reach Qt, directly or through the modules they link.
-function(_ravlen_links_qt out_var)
+# Whether `deps` (targets and link items) reach a Qt module matching `pattern`, directly or through the
+# modules they link.
+function(_ravlen_links_qt out_var pattern)
   set(pending ${ARGN})
   set(seen "")
   while(pending)
@@ -81,7 +91,7 @@ function(_ravlen_links_qt out_var)
       continue()
     endif()
     list(APPEND seen ${item})
-    if(item MATCHES "^Qt6::")
+    if(item MATCHES "${pattern}")
       set(${out_var} TRUE PARENT_SCOPE)
       return()
     endif()
@@ -106,14 +116,17 @@ function(_ravlen_links_qt out_var)
   set(${out_var} FALSE PARENT_SCOPE)
 endfunction()
 
-# ravlen_speed_up(target [TEST] DEPS ...): the shared precompiled header of the target's kind; test
-# targets also build as unity builds.
+# ravlen_speed_up(target [TEST] DEPS ...): the shared precompiled header of the target's kind and a
+# unity build.
 function(ravlen_speed_up target)
   cmake_parse_arguments(ARG "TEST" "" "DEPS" ${ARGN})
-  _ravlen_links_qt(uses_qt ${ARG_DEPS})
+  _ravlen_links_qt(uses_qt "^Qt6::" ${ARG_DEPS})
+  _ravlen_links_qt(uses_widgets "^Qt6::Widgets$" ${ARG_DEPS})
   set(kind plain)
-  if(uses_qt)
+  if(uses_widgets)
     set(kind qt)
+  elseif(uses_qt)
+    set(kind gui)
   else()
     # AUTOMOC is on for the whole project; a target without Qt would get an empty moc unit of its own.
     set_target_properties(${target} PROPERTIES AUTOMOC OFF)
@@ -128,7 +141,12 @@ function(ravlen_speed_up target)
     _ravlen_pch_donor(${kind} donor)
     target_precompile_headers(${target} REUSE_FROM ${donor})
   endif()
-  if(ARG_TEST AND RAVLEN_UNITY_BUILD)
+  ravlen_unity_build(${target})
+endfunction()
+
+# ravlen_unity_build(target): the target's sources compiled in unity batches (unless switched off).
+function(ravlen_unity_build target)
+  if(RAVLEN_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${RAVLEN_UNITY_BATCH})
   endif()
 endfunction()

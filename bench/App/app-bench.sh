@@ -15,7 +15,10 @@
 #              beside it, when the benchmark tree has ravlen-view-e2e, the bare view and the pseudo-terminal
 #              alone on the same file and grid (median of RAVLEN_APP_BENCH_REPEAT runs, default 5); with
 #              RAVLEN_APP_BENCH_LOAD=N all of it again beside N busy processes (a fixed extra load)
-# RAVLEN_APP_BENCH_PARTS names the measures to run (default: launch idle memory throughput), and
+#   reply      microseconds from a program writing a cursor position query (ESC [ 6 n) to its reading the
+#              reply, over 200 rounds of ravlen-reply-probe: asked on an idle screen, and right after
+#              drawing 2000 bytes (a repaint due); median, 90th percentile and maximum, median of 3 runs
+# RAVLEN_APP_BENCH_PARTS names the measures to run (default: launch idle memory throughput reply), and
 # RAVLEN_APP_BENCH_INPUTS the throughput inputs (default: ascii sgr unicode cursor).
 # The machine's load is printed first and last: state it with the figures.
 set -euo pipefail
@@ -24,6 +27,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 after=$(realpath "${1:-$root/build/bench/src/App/ravlen}")
 before=${2:+$(realpath "$2")}
 e2e=$root/build/bench/bench/TerminalView/ravlen-view-e2e
+probe=$root/build/bench/bench/App/ravlen-reply-probe
 
 if [ -z "${RAVLEN_APP_BENCH_INNER:-}" ]; then
   RAVLEN_APP_BENCH_INNER=1 exec "$root/tests/common/with-xvfb" -- dbus-run-session -- "$0" "$after" ${before:+"$before"}
@@ -100,7 +104,7 @@ cpuSeconds() { cat /proc/"$pid"/task/*/schedstat 2>/dev/null | awk '{ sum += $1 
 rssMiB() { awk '/^VmRSS/ { printf "%.1f", $2 / 1024 }' "/proc/$pid/status"; }
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-parts=" ${RAVLEN_APP_BENCH_PARTS:-launch idle memory throughput} "
+parts=" ${RAVLEN_APP_BENCH_PARTS:-launch idle memory throughput reply} "
 runs() { [[ $parts == *" $1 "* ]]; }
 
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
@@ -266,6 +270,39 @@ if runs throughput; then
     fi
   else
     echo "no $e2e: build the benchmark tree (cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DRAVLEN_BENCH=ON -DRAVLEN_TESTS=OFF; ninja -C build/bench ravlen-view-e2e)"
+  fi
+fi
+
+if runs reply; then
+  echo "== reply to a cursor position query (us; median of 3 runs of 200 rounds each)"
+  if [ -x "$probe" ]; then
+    : >"$work/replies"
+    for lead in 0 2000; do
+      for _ in 1 2 3; do
+        for binary in "${binaries[@]}"; do
+          rm -f "$work/reply"
+          prepare false "$probe $work/reply 200 $lead" gated
+          start "$binary"
+          waitFor 20 mapped || { echo "no window within 20 s" >&2; exit 1; }
+          sleep 1
+          touch "$work/go"
+          waitFor 60 atLeast done 1 || echo "the probe did not finish" >&2
+          stop
+          echo "$(label "$binary") $lead $(cat "$work/reply" 2>/dev/null || echo 0 0 0 0)" >>"$work/replies"
+        done
+      done
+    done
+    printf '%-7s %-14s %8s %8s %8s %8s\n' build asked median p90 max answered
+    for lead in 0 2000; do
+      for binary in "${binaries[@]}"; do
+        name=$(label "$binary")
+        column() { awk -v n="$name" -v l="$lead" -v c="$1" '$1 == n && $2 == l { print $c }' "$work/replies" | median; }
+        printf '%-7s %-14s %8s %8s %8s %8s\n' "$name" "$([ "$lead" = 0 ] && echo idle || echo "after $lead B")" \
+          "$(column 3)" "$(column 4)" "$(column 5)" "$(column 6)"
+      done
+    done
+  else
+    echo "no $probe: build the benchmark tree (see throughput above; ninja -C build/bench ravlen-reply-probe)"
   fi
 fi
 

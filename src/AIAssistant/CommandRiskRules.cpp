@@ -14,7 +14,7 @@ bool startsWith(std::string_view text, std::string_view prefix) {
 bool endsWith(std::string_view text, std::string_view suffix) {
     return text.ends_with(suffix);
 }
-bool contains(std::string_view text, std::string_view part) {
+bool containsText(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
 }
 template <std::size_t N> bool isOneOf(std::string_view text, const std::array<std::string_view, N>& list) {
@@ -150,7 +150,7 @@ bool referencesSensitivePath(std::string_view input) {
                                           ? trimmed
                                           : trimmed.substr(slash + 1);
         const std::string_view fileName = endsWith(piece, "/") ? std::string_view() : base;
-        if (contains(piece, ".ssh/") && !fileName.empty() && !isOneOf(fileName, harmlessSshFiles)) {
+        if (containsText(piece, ".ssh/") && !fileName.empty() && !isOneOf(fileName, harmlessSshFiles)) {
             return true;
         }
         if (startsWithOneOf(base, keyFiles) || (startsWith(base, ".") && endsWith(base, "history")) ||
@@ -159,7 +159,7 @@ bool referencesSensitivePath(std::string_view input) {
             return true;
         }
         if (std::any_of(sensitiveParts.begin(), sensitiveParts.end(),
-                        [piece](std::string_view part) { return contains(piece, part); })) {
+                        [piece](std::string_view part) { return containsText(piece, part); })) {
             return true;
         }
     }
@@ -207,8 +207,8 @@ void analyzeRemove(const std::string& name, const Words& args, Collector& into) 
         } else if (startsWith(arg, "--")) {
             continue;
         } else if (isOption(arg)) {
-            recursive = recursive || contains(arg, "r") || contains(arg, "R");
-            force = force || contains(arg, "f");
+            recursive = recursive || containsText(arg, "r") || containsText(arg, "R");
+            force = force || containsText(arg, "f");
         }
     }
     const bool deletesSecrets =
@@ -493,25 +493,25 @@ bool curlUploads(const Words& args) {
         if (isOneOf(std::string_view(a), dataOptions) && startsWith(next, "@")) {
             return true;
         }
-        if (a == "--data-urlencode" && contains(next, "@")) {
+        if (a == "--data-urlencode" && containsText(next, "@")) {
             return true;
         }
-        if ((a == "-F" || a == "--form") && (contains(next, "=@") || contains(next, "=<"))) {
+        if ((a == "-F" || a == "--form") && (containsText(next, "=@") || containsText(next, "=<"))) {
             return true;
         }
-        if (startsWith(a, "--") && contains(a, "=")) {
+        if (startsWith(a, "--") && containsText(a, "=")) {
             const std::string_view key = std::string_view(a).substr(0, a.find('='));
             const std::string_view value = std::string_view(a).substr(a.find('=') + 1);
             if ((isOneOf(key, dataOptions) && startsWith(value, "@")) ||
-                (key == "--data-urlencode" && contains(value, "@")) ||
-                (key == "--form" && (contains(value, "=@") || contains(value, "=<")))) {
+                (key == "--data-urlencode" && containsText(value, "@")) ||
+                (key == "--form" && (containsText(value, "=@") || containsText(value, "=<")))) {
                 return true;
             }
         }
         if (startsWith(a, "-d@")) {
             return true;
         }
-        if (startsWith(a, "-F") && (contains(a, "=@") || contains(a, "=<"))) {
+        if (startsWith(a, "-F") && (containsText(a, "=@") || containsText(a, "=<"))) {
             return true;
         }
     }
@@ -703,7 +703,7 @@ bool isRemoteSpec(std::string_view argument) {
     if (isOption(argument)) {
         return false;
     }
-    if (startsWith(argument, "rsync://") || contains(argument, "::")) {
+    if (startsWith(argument, "rsync://") || containsText(argument, "::")) {
         return true;
     }
     const auto colon = argument.find(':');
@@ -716,7 +716,7 @@ bool isSensitiveCommand(const std::string& name, const Words& args) {
         return true;
     }
     if (name == "fc") {
-        return anyArg(args, [](const std::string& arg) { return isOption(arg) && contains(arg, "l"); });
+        return anyArg(args, [](const std::string& arg) { return isOption(arg) && containsText(arg, "l"); });
     }
     if (name == "security") {
         static constexpr std::array<std::string_view, 4> verbs = {
@@ -768,7 +768,8 @@ Words withoutIdentityOptions(const std::string& name, const Words& args) {
         } else if (arg == "-o" && index + 1 < args.size() &&
                    startsWith(text::lowercased(args[index + 1]), "identityfile")) {
             ++index;
-        } else if (startsWith(arg, "-i") && !startsWith(arg, "--") && arg.size() >= 3 && contains(arg, "/")) {
+        } else if (startsWith(arg, "-i") && !startsWith(arg, "--") && arg.size() >= 3 &&
+                   containsText(arg, "/")) {
             continue;
         } else if (startsWith(lower, "-oidentityfile") || startsWith(arg, "ssh ")) {
             continue;

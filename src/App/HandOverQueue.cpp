@@ -6,7 +6,7 @@ namespace ravlen {
 
 namespace {
 
-constexpr Scheduler::Duration stepInterval(1000 / HandOverQueue::stepsPerSecond);
+constexpr Scheduler::Duration handOverInterval(1000 / HandOverQueue::stepsPerSecond);
 
 } // namespace
 
@@ -30,7 +30,7 @@ void HandOverQueue::scheduleNext() {
     if (lastStep_) {
         const auto since =
             std::chrono::duration_cast<Scheduler::Duration>(scheduler_.steadyNow() - *lastStep_);
-        delay = std::max(Scheduler::Duration{0}, stepInterval - since);
+        delay = std::max(Scheduler::Duration{0}, handOverInterval - since);
     }
     scheduler_.schedule(delay, this, [this] { runNext(); });
 }

@@ -8,7 +8,7 @@
 #include "App/SingleInstance.h"
 #include "App/StopSignals.h"
 #include "SessionStore/StoreLocations.h"
-#include "TerminalCore/UserInputApplication.h"
+#include "Views/Panes/UserInputApplication.h"
 
 #include <QDir>
 #include <QTimer>

@@ -58,21 +58,23 @@ bool actsOnTheApplication(AppAction action) {
     }
 }
 
-MenuItemState menuItem(AppAction action, const AppModel* model) {
-    MenuItemState state = itemIgnoringSheets(action, model);
+MenuItemState menuItem(AppAction action, const AppModel* model, const WindowState* window) {
+    MenuItemState state = itemIgnoringSheets(action, model, window);
     // A window that asks a question takes nothing else until it is answered; the application's own
     // actions still work.
-    const WindowState* window = model ? model->windows().activeWindowState() : nullptr;
+    if (window == nullptr && model != nullptr)
+        window = model->windows().activeWindowState();
     if (window && window->sheet() && !actsOnTheApplication(action))
         state.enabled = false;
     return state;
 }
 
-MenuItemState itemIgnoringSheets(AppAction action, const AppModel* model) {
+MenuItemState itemIgnoringSheets(AppAction action, const AppModel* model, const WindowState* window) {
     if (!model)
         return {};
     const AppSettings& settings = model->state().settings();
-    const WindowState* window = model->windows().activeWindowState();
+    if (window == nullptr)
+        window = model->windows().activeWindowState();
     const bool withWindow = window != nullptr;
     switch (action) {
     case AppAction::newWindow:

@@ -23,11 +23,11 @@ struct MenuItemState {
     bool operator==(const MenuItemState&) const = default;
 };
 
-// The menu item of an action; every item is disabled without a model, and every action that is not
-// the application's own while the active window shows a sheet.
-MenuItemState menuItem(AppAction action, const AppModel* model);
+// The menu item of an action in `window` (none: the active window); every item is disabled without
+// a model, and every action that is not the application's own while the window shows a sheet.
+MenuItemState menuItem(AppAction action, const AppModel* model, const WindowState* window = nullptr);
 // The same with no regard to a sheet.
-MenuItemState itemIgnoringSheets(AppAction action, const AppModel* model);
+MenuItemState itemIgnoringSheets(AppAction action, const AppModel* model, const WindowState* window = nullptr);
 // New Window, Settings, the quick terminal and the other actions that need no window.
 bool actsOnTheApplication(AppAction action);
 

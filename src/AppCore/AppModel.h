@@ -7,6 +7,7 @@
 // and `broadcast()` (tabs that mirror typing). The operations live in files by subject.
 
 #include "AIAssistant/AIProvider.h"
+#include "AppCore/ActionDoor.h"
 #include "AppCore/AppAction.h"
 #include "AppCore/AppEnvironment.h"
 #include "AppCore/AppShell.h"
@@ -58,7 +59,7 @@ namespace ravlen {
 
 class ToolLocator;
 
-class AppModel final : public QObject, public ObservedFields<AppModel> {
+class AppModel final : public QObject, public ObservedFields<AppModel>, public ActionDoor {
     Q_OBJECT
 
 public:
@@ -158,7 +159,7 @@ public:
 
     // Actions. Carries an action out in the window (none: the active one). Application-wide actions need no
     // window; without a window only New Tab, Split Right and Split Down act, by opening one.
-    void perform(AppAction action, WindowState* window = nullptr);
+    void perform(AppAction action, WindowState* window = nullptr) override;
     // Finds the next or previous match of the window's query in its focused pane and sets the summary.
     void search(WindowState& window, bool forward);
     struct SearchCount {

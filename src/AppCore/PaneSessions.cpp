@@ -62,7 +62,6 @@ TerminalSession* PaneSessions::ensureSession(const PaneDescriptor& descriptor) {
     created->apply(state_.settings(), state_.theme());
     wireSession(*created, descriptor.id);
     sessions_[descriptor.id] = created;
-    paneByView_[created->viewObject()] = descriptor.id;
     if (plan.problem)
         setPaneNote(descriptor.id, std::move(plan.problem));
     return created;
@@ -111,7 +110,6 @@ void PaneSessions::restartSession(const PaneID& pane) {
 
 void PaneSessions::discardSession(const PaneID& pane) {
     if (TerminalSession* gone = session(pane)) {
-        paneByView_.erase(gone->viewObject());
         gone->terminate();
         sessions_.erase(pane);
         // Deleted on the next turn: the discard may come from inside one of its own view's handlers.
@@ -145,10 +143,13 @@ TerminalSession* PaneSessions::session(const PaneID& pane) const {
 }
 
 std::optional<PaneID> PaneSessions::paneForView(const QObject* view) const {
-    const auto found = paneByView_.find(view);
-    if (found == paneByView_.end())
+    if (view == nullptr)
         return std::nullopt;
-    return found->second;
+    for (const auto& [pane, candidate] : sessions_) {
+        if (candidate->viewObject() == view)
+            return pane;
+    }
+    return std::nullopt;
 }
 
 std::vector<TerminalSession*> PaneSessions::busySessions() const {

@@ -73,6 +73,7 @@ public:
     bool isTerminating() const { return terminating_; }
     TerminalSession* session(const PaneID& pane) const;
     const std::map<PaneID, TerminalSession*>& sessions() const { return sessions_; }
+    // The pane whose session the view (attached by the views) shows.
     std::optional<PaneID> paneForView(const QObject* view) const;
     std::vector<TerminalSession*> busySessions() const;
 
@@ -129,7 +130,6 @@ private:
     Scheduler& scheduler_;
     Lookups lookups_;
     std::map<PaneID, TerminalSession*> sessions_; // children of this object
-    std::map<const QObject*, PaneID> paneByView_;
     std::map<PaneID, CommandCompletion> completions_;
     std::map<PaneID, std::string> paneNotes_;
     std::int64_t tick_ = 0;

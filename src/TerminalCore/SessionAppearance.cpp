@@ -1,5 +1,7 @@
 #include "TerminalCore/SessionAppearance.h"
 
+#include "TerminalEngine/Terminal.h"
+
 #include <QFontDatabase>
 #include <QFontInfo>
 

@@ -7,7 +7,7 @@
 #include "DesignSystem/TerminalTheme.h"
 #include "SettingsModel/AppSettings.h"
 #include "TerminalEngine/Modes.h"
-#include "TerminalEngine/view/TerminalView.h"
+#include "TerminalEngine/view/BellStyle.h"
 
 #include <QColor>
 #include <QFont>

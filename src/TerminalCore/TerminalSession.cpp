@@ -7,10 +7,11 @@
 #include "SettingsModel/AppSettings.h"
 #include "Support/ShellEscaping.h"
 #include "Support/Utf8.h"
-#include "TerminalCore/RavTerminalView.h"
-#include "TerminalCore/SessionAppearance.h"
 #include "TerminalCore/SessionTexts.h"
+#include "TerminalCore/UserInputScope.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMetaObject>
 
 #include <unistd.h>
@@ -20,8 +21,6 @@ extern char** environ;
 namespace ravlen {
 namespace {
 
-constexpr int initialViewWidth = 800;
-constexpr int initialViewHeight = 480;
 constexpr double terminateGraceSeconds = 1.5;
 constexpr double restartGraceSeconds = 0.3;
 constexpr std::int32_t hangUpSignal = 1;
@@ -50,33 +49,39 @@ TerminalSession::TerminalSession(PaneID id, LaunchRequest request,
     vt::TerminalOptions options;
     options.scrollbackLines = std::clamp(scrollback, 0, vt::maxScrollbackLines);
     terminal_ = std::make_shared<vt::Terminal>(options);
-    view_ = new RavTerminalView(terminal_);
-    view_->resize(initialViewWidth, initialViewHeight);
-    view_->setReportReceiver(this);
-    view_->onFileDrop = [self = QPointer<TerminalSession>(this)](const QList<QUrl>& files) {
-        if (!self || !self->view_)
-            return;
-        std::vector<std::string> paths;
-        for (const QUrl& file : files)
-            paths.push_back(file.toLocalFile().toStdString());
-        self->view_->typeText(ShellEscaping::escapePaths(paths));
-    };
-}
-
-RavTerminalView* TerminalSession::view() const {
-    return view_;
-}
-
-QObject* TerminalSession::viewObject() const {
-    return view_;
+    // The engine wakes the session from the feeding thread; the reports are delivered on the GUI thread
+    // at once, so a reply reaches the program without waiting for the view's next frame. The parse thread
+    // stops in the destructor before this object goes, and a step still queued goes with the object.
+    terminal_->setWakeHandler([this] {
+        QMetaObject::invokeMethod(
+            this, [this] { deliverReports(); }, Qt::QueuedConnection);
+    });
 }
 
 TerminalSession::~TerminalSession() {
-    if (view_)
-        view_->setReportReceiver(nullptr);
     process_.reset(); // no callback of the process runs after this
     parser_.reset();  // nor any step of the parse thread
-    delete view_.data();
+    delete viewObject_.data();
+}
+
+void TerminalSession::attachView(SessionView& view) {
+    view_ = &view;
+    viewObject_ = view.viewObject();
+}
+
+SessionView* TerminalSession::attachedView() const {
+    return viewObject_ ? view_ : nullptr;
+}
+
+QObject* TerminalSession::viewObject() const {
+    return viewObject_;
+}
+
+void TerminalSession::deliverReports() {
+    // Only the wake for reports is re-armed: streaming output wakes the session again for a change only
+    // once the view has drawn the last one, so the GUI thread is woken about once per frame.
+    terminal_->deliverReports(*this, vt::Terminal::Rearm::reportsOnly);
+    emit contentChanged();
 }
 
 void TerminalSession::setRequest(LaunchRequest request) {
@@ -106,10 +111,6 @@ bool TerminalSession::isBusy() const {
 void TerminalSession::start() {
     if (process_ || status_.isRunning())
         return;
-    if (view_) {
-        assign(columns_, view_->columns(), &TerminalSession::columnsChanged);
-        assign(rows_, view_->rows(), &TerminalSession::rowsChanged);
-    }
     const PTYLaunchConfiguration configuration = LaunchPlanner::plan(
         request_, initialDirectory_, columns_, rows_, appVersion_, processEnvironment(), extraEnvironment_);
 
@@ -119,9 +120,10 @@ void TerminalSession::start() {
         parser_ = std::make_shared<vt::ParseThread>(terminal_);
     auto output = [parserRef = std::weak_ptr(parser_), activity = activity_,
                    scheduler = scheduler_](std::string_view bytes) {
+        // Counted before it is parsed, so that whoever sees the text drawn also sees it counted.
+        activity->record(bytes.size(), scheduler->now());
         if (const auto parser = parserRef.lock())
             parser->push(bytes);
-        activity->record(bytes.size(), scheduler->now());
     };
     // The exit is handed to the GUI thread, once the output before it is parsed, tagged with the process it
     // belongs to: a report that was on its way when a restart replaced the process must not end the new one.
@@ -211,16 +213,14 @@ std::optional<std::string> TerminalSession::selectedText() const {
 }
 
 vt::SearchResult TerminalSession::find(std::string_view query, vt::SearchOptions options, bool forward) {
-    if (view_)
-        return view_->find(query, options, forward);
-    return terminal_->lock().find(query, options, forward);
+    const vt::SearchResult result = terminal_->lock().find(query, options, forward);
+    emit contentChanged();
+    return result;
 }
 
 void TerminalSession::clearSearch() {
-    if (view_)
-        view_->clearSearch();
-    else
-        terminal_->lock().clearSearch();
+    terminal_->lock().clearSearch();
+    emit contentChanged();
 }
 
 vt::SearchSummary TerminalSession::searchSummary(int limit) const {
@@ -232,49 +232,63 @@ int TerminalSession::countMatches(std::string_view query, vt::SearchOptions opti
 }
 
 void TerminalSession::selectAll() {
-    if (view_)
-        view_->selectAll();
-    else
-        terminal_->lock().selectAll();
+    terminal_->lock().selectAll();
+    // What is selected is offered as the primary selection, as a selection made with the mouse is.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard && clipboard->supportsSelection()) {
+        if (const std::optional<std::string> text = selectedText())
+            clipboard->setText(QString::fromStdString(*text), QClipboard::Selection);
+    }
+    emit contentChanged();
 }
 
 void TerminalSession::clearScrollback() {
-    if (view_)
-        view_->clearScrollback();
-    else
-        terminal_->lock().clearScrollback();
+    terminal_->lock().clearScrollback();
+    emit contentChanged();
 }
 
 bool TerminalSession::sendHeldPaste(const std::string& text) {
-    if (!view_ || view_->heldPasteText() != QString::fromStdString(text))
+    if (lastInterceptedText_ != text)
         return false;
-    view_->pasteApproved();
+    sendPaste(text);
     return true;
 }
 
-void TerminalSession::setPasteInterceptor(std::function<bool(const std::string& text)> interceptor) {
-    if (!view_)
-        return;
-    if (!interceptor) {
-        view_->pasteInterceptor = nullptr;
-        return;
+void TerminalSession::sendPaste(std::string_view text) {
+    std::string bytes;
+    {
+        auto access = terminal_->lock();
+        bytes = access.encodePaste(text);
+        access.scrollToBottom();
     }
-    view_->pasteInterceptor = [interceptor = std::move(interceptor)](const QString& text) {
-        return interceptor(text.toStdString());
-    };
+    emit contentChanged();
+    UserInputScope::Open scope;
+    send(bytes, vt::SendKind::pasted);
+}
+
+void TerminalSession::setPasteInterceptor(std::function<bool(const std::string& text)> interceptor) {
+    pasteInterceptor_ = std::move(interceptor);
 }
 
 void TerminalSession::setTextDropHandler(
     std::function<void(const std::string& text, double x, double y)> handler) {
-    if (!view_)
-        return;
-    if (!handler) {
-        view_->onTextDrop = nullptr;
-        return;
-    }
-    view_->onTextDrop = [handler = std::move(handler)](const QString& text, QPointF point) {
-        handler(text.toStdString(), point.x(), point.y());
-    };
+    textDropHandler_ = std::move(handler);
+}
+
+bool TerminalSession::pasteMayGo(const std::string& text) {
+    if (!pasteInterceptor_ || text.empty())
+        return true;
+    lastInterceptedText_ = text;
+    return pasteInterceptor_(text);
+}
+
+void TerminalSession::dropText(const std::string& text, double x, double y) {
+    if (textDropHandler_)
+        textDropHandler_(text, x, y);
+}
+
+void TerminalSession::dropFiles(const std::vector<std::string>& paths) {
+    typeText(ShellEscaping::escapePaths(paths));
 }
 
 bool TerminalSession::bracketedPasteMode() const {
@@ -282,8 +296,10 @@ bool TerminalSession::bracketedPasteMode() const {
 }
 
 void TerminalSession::typeText(std::string_view text) {
-    if (view_)
-        view_->typeText(text);
+    if (text.empty())
+        return;
+    UserInputScope::Open scope;
+    send(text, vt::SendKind::typed);
 }
 
 void TerminalSession::feedLocalText(std::string_view text) {
@@ -294,8 +310,8 @@ void TerminalSession::feedLocalText(std::string_view text) {
 }
 
 void TerminalSession::apply(const AppSettings& settings, const TerminalTheme& theme) {
-    if (view_)
-        view_->apply(SessionAppearance::make(settings, theme));
+    assign(appearance_, std::optional<TerminalAppearance>(SessionAppearance::make(settings, theme)),
+           &TerminalSession::appearanceChanged);
 }
 
 QFont TerminalSession::font(std::string_view name, double size) {

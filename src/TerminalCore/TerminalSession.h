@@ -1,6 +1,7 @@
 #pragma once
-// One pane's live terminal: it owns the pane's terminal view and, once started, the program running on a
-// pseudo-terminal; it answers the view's reports and tells the application core what happened through
+// One pane's live terminal: it owns the pane's terminal engine and, once started, the program running on
+// a pseudo-terminal; it hears the engine (its reports on the GUI thread, replies to the program at once),
+// answers the reports of the view attached to it and tells the application core what happened through
 // its signals. An observable model object living on the GUI thread: every observed field has its own
 // change signal, emitted only when a write changes the value (the bell count on every bell), and every
 // event has its own signal. A `std::function` stands only where exactly one owner must answer.
@@ -13,7 +14,9 @@
 #include "TerminalCore/ActivityCounter.h"
 #include "TerminalCore/ObservedFields.h"
 #include "TerminalCore/Scheduler.h"
+#include "TerminalCore/SessionAppearance.h"
 #include "TerminalCore/SessionStatus.h"
+#include "TerminalCore/SessionView.h"
 #include "TerminalEngine/ParseThread.h"
 #include "TerminalEngine/Reports.h"
 #include "TerminalEngine/Terminal.h"
@@ -30,12 +33,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QFont;
 
 namespace ravlen {
 
-class RavTerminalView;
 struct AppSettings;
 struct TerminalTheme;
 
@@ -48,7 +51,7 @@ public:
     using Time = std::chrono::system_clock::time_point;
     using Environment = std::map<std::string, std::string>;
 
-    // Creates the session and its view; starts nothing.
+    // Creates the session and its engine; starts nothing.
     TerminalSession(PaneID id, LaunchRequest request, std::optional<std::string> workingDirectory,
                     Environment extraEnvironment, int scrollback, std::string appVersion,
                     Scheduler& scheduler = Scheduler::system(), QObject* parent = nullptr);
@@ -79,9 +82,12 @@ public:
     // The terminal engine, made and held by the session and lent to its view; output from the process
     // goes straight into it.
     const std::shared_ptr<vt::Terminal>& terminal() const { return terminal_; }
-    // The pane's terminal view, kept for the session's whole life; containers adopt it and hand it on.
-    RavTerminalView* view() const;
-    // The same view as a plain object, for telling which pane an object that has the keyboard shows.
+    // The view that shows the session, made by a higher module and attached once; the session owns it
+    // from then on and deletes it when it goes. Containers borrow it and hand it on.
+    void attachView(SessionView& view);
+    // None until a view is attached, and once it was deleted.
+    SessionView* attachedView() const;
+    // The attached view as a plain object, for telling which pane an object that has the keyboard shows.
     QObject* viewObject() const;
     PTYProcess* process() const { return process_.get(); }
     std::optional<std::int32_t> pid() const;
@@ -106,7 +112,7 @@ public:
     std::string bufferText() const;
     std::optional<std::string> selectedText() const;
 
-    // Search, selection and scrollback, shown at once in the view.
+    // Search, selection and scrollback, in the engine; `contentChanged` tells the view to show them.
     // Selects the next or previous match of `query` and scrolls to it.
     vt::SearchResult find(std::string_view query, vt::SearchOptions options, bool forward);
     void clearSearch();
@@ -115,9 +121,9 @@ public:
     int countMatches(std::string_view query, vt::SearchOptions options, int limit) const;
     void selectAll();
     void clearScrollback();
-    // A paste the user approved. When it is the text the view held back, it goes as the view's own
-    // paste would have (as user input, bracketed as the program asked) and true is returned; false
-    // otherwise, with nothing sent.
+    // A paste the user approved. When it is the text the paste interceptor held back, it goes as the
+    // view's own paste would have (as user input, bracketed as the program asked, the view scrolled to
+    // the bottom) and true is returned; false otherwise, with nothing sent.
     bool sendHeldPaste(const std::string& text);
     // Whether the program asked for pastes between bracket sequences.
     bool bracketedPasteMode() const;
@@ -127,8 +133,14 @@ public:
     // One sample of the process (called once a second by the application core).
     void refreshProcessState();
 
-    // Appearance
+    // Delivers the engine's queued reports now instead of on the next turn (tests use it to observe a
+    // settled state).
+    void deliverReports();
+
+    // Appearance: what the settings and the theme make of the view, which takes it from here.
     void apply(const AppSettings& settings, const TerminalTheme& theme);
+    // None until applied.
+    const std::optional<TerminalAppearance>& appearance() const { return appearance_; }
     static QFont font(std::string_view name, double size);
     static QStringList monospacedFontFamilies();
 
@@ -136,15 +148,20 @@ public:
     // Unset, the program gets nothing.
     std::function<std::optional<std::string>()> clipboardReadProvider;
 
-    // What the user does in the view that the application takes part in; the session passes each hook
-    // on to its view. Asked with the text before a paste from the clipboard or the primary selection;
-    // false holds the paste back (`sendHeldPaste` sends it later).
+    // What the user does in the view that the application takes part in: the session keeps the hooks
+    // and the view asks it. Asked with the text before a paste from the clipboard or the primary
+    // selection; false holds the paste back (`sendHeldPaste` sends it later).
     void setPasteInterceptor(std::function<bool(const std::string& text)> interceptor);
     // Text dropped on the view (no files offered), with the drop point as fractions 0 to 1 of the
     // view's width and height from its left and top edges.
     void setTextDropHandler(std::function<void(const std::string& text, double x, double y)> handler);
+    // The view's questions: whether a paste of `text` may go now (true without an interceptor), a text
+    // drop, and local files dropped, which are typed as their escaped paths.
+    bool pasteMayGo(const std::string& text);
+    void dropText(const std::string& text, double x, double y);
+    void dropFiles(const std::vector<std::string>& paths);
 
-    // The view's reports
+    // The engine's reports, and those the view makes itself (size, keys, links)
     void sizeChanged(int columns, int rows) override;
     void titleChanged(std::string_view title) override;
     void workingDirectoryReported(std::optional<std::string_view> text) override;
@@ -168,6 +185,11 @@ signals:
     void clipboardWriteRequested(const std::string& text);
     // A job other than the shell gave the terminal back, after running `seconds`.
     void foregroundJobEnded(const std::string& name, double seconds);
+    // Output, a search, a selection or a cleared scrollback changed what the engine shows: the view
+    // draws a frame (at most one per display refresh).
+    void contentChanged();
+    // `appearance` changed.
+    void appearanceChanged();
 
     // Changes of the observed fields (a bell is a change of `bellCount`; gaining focus one of `isFocused`).
     void requestChanged();
@@ -198,6 +220,9 @@ private:
 
     void processDidExit(PTYExitStatus status, std::uint64_t processIdentity);
     void feedLocalText(std::string_view text);
+    // Pasted text as the view's paste sends it: bracketed as the program asked, the view back at the
+    // bottom, as user input.
+    void sendPaste(std::string_view text);
 
     const PaneID id_;
     Scheduler* scheduler_;
@@ -229,7 +254,14 @@ private:
     double cpuLoad_ = 0;
 
     std::shared_ptr<vt::Terminal> terminal_;
-    QPointer<RavTerminalView> view_;
+    // The attached view, through its object, which tells when it is gone.
+    SessionView* view_ = nullptr;
+    QPointer<QObject> viewObject_;
+    std::optional<TerminalAppearance> appearance_;
+    std::function<bool(const std::string& text)> pasteInterceptor_;
+    std::function<void(const std::string& text, double x, double y)> textDropHandler_;
+    // The text the interceptor was last asked about, which `sendHeldPaste` may send.
+    std::optional<std::string> lastInterceptedText_;
     std::shared_ptr<ActivityCounter> activity_ = std::make_shared<ActivityCounter>();
     std::optional<std::string> initialDirectory_;
     Environment extraEnvironment_;

@@ -1,8 +1,7 @@
-// The session's answers to its terminal view's reports.
+// The session's answers to the reports of its engine and its view.
 
 #include "PTYProcess/WorkingDirectoryReport.h"
 #include "Support/Utf8.h"
-#include "TerminalCore/RavTerminalView.h"
 #include "TerminalCore/ReportRules.h"
 #include "TerminalCore/TerminalSession.h"
 #include "TerminalCore/UserInputScope.h"
@@ -14,10 +13,9 @@ void TerminalSession::sizeChanged(int columns, int rows) {
     assign(rows_, rows, &TerminalSession::rowsChanged);
     if (!process_)
         return;
-    const int width = view_ ? view_->width() : 0;
-    const int height = view_ ? view_->height() : 0;
+    const QSize pixels = attachedView() ? attachedView()->pixelSize() : QSize();
     process_->resize(ReportRules::clampedCount(columns), ReportRules::clampedCount(rows),
-                     ReportRules::clampedExtent(width), ReportRules::clampedExtent(height));
+                     ReportRules::clampedExtent(pixels.width()), ReportRules::clampedExtent(pixels.height()));
 }
 
 void TerminalSession::titleChanged(std::string_view title) {

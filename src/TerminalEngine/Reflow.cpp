@@ -7,14 +7,14 @@ namespace ravlen::vt {
 
 namespace {
 
-bool isDefaultBlank(const Cell& cell) {
+bool isDefaultBlankOrPadding(const Cell& cell) {
     return (cell.codepoint == 0 || cell.codepoint == ' ') && (cell.flags & ~CellFlag::wrapPadding) == 0 &&
            cell.extra == 0 && cell.foreground.isDefault() && cell.background.isDefault();
 }
 
 int contentLength(const std::vector<Cell>& cells) {
     int length = int(cells.size());
-    while (length > 0 && isDefaultBlank(cells[std::size_t(length - 1)]))
+    while (length > 0 && isDefaultBlankOrPadding(cells[std::size_t(length - 1)]))
         --length;
     return length;
 }

@@ -23,15 +23,16 @@ void Terminal::feed(std::string_view bytes) {
         const std::string_view slice = bytes.substr(0, parseSliceBytes);
         bytes.remove_prefix(slice.size());
         std::uint32_t grantsBefore;
+        bool reportsQueued;
         {
             std::lock_guard lock(mutex_);
             emulator_->feed(slice);
+            reportsQueued = emulator_->hasReports();
             // Read under the mutex: a waiter can only be granted it after this.
             grantsBefore = grants_.load();
         }
         slicesParsed_.fetch_add(1, std::memory_order_relaxed);
-        // Wake the GUI side once; it re-arms the wake by collecting the reports.
-        if (wakeHandler_ && !wakePending_.exchange(true))
+        if (wakeHandler_ && claimWake(reportsQueued))
             wakeHandler_();
         // A plain mutex would most likely go straight back to this thread: step aside until a
         // waiting reader has had its turn. A waiter counted here has yet to take the mutex (it
@@ -45,14 +46,31 @@ void Terminal::setWakeHandler(std::function<void()> handler) {
     wakeHandler_ = std::move(handler);
 }
 
-std::vector<Report> Terminal::takeReports() {
-    wakePending_.store(false);
+bool Terminal::claimWake(bool reportsQueued) {
+    // A wake for a change collects the reports too. While it is outstanding, reports queued after the
+    // GUI side last collected them wake it once more, so they never wait for the next frame.
+    if (!changeWakePending_.exchange(true)) {
+        reportWakePending_.store(true);
+        return true;
+    }
+    return reportsQueued && !reportWakePending_.exchange(true);
+}
+
+void Terminal::changesShown() {
+    changeWakePending_.store(false);
+}
+
+std::vector<Report> Terminal::takeReports(Rearm rearm) {
+    // Re-armed before taking: reports queued meanwhile are taken now or wake the GUI side again.
+    reportWakePending_.store(false);
+    if (rearm == Rearm::changesAndReports)
+        changeWakePending_.store(false);
     const auto lock = acquire();
     return emulator_->takeReports();
 }
 
-void Terminal::deliverReports(TerminalReports& receiver) {
-    for (Report& item : takeReports()) {
+void Terminal::deliverReports(TerminalReports& receiver, Rearm rearm) {
+    for (Report& item : takeReports(rearm)) {
         std::visit(
             [&](auto& value) {
                 using T = std::decay_t<decltype(value)>;

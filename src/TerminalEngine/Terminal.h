@@ -184,14 +184,22 @@ public:
     std::uint64_t slicesParsed() const { return slicesParsed_.load(std::memory_order_relaxed); }
 
     // Called on the feeding thread, outside the lock, after a feed changed the state or queued
-    // reports, at most once until the next deliverReports()/takeReports(). The view posts a
-    // repaint and a report delivery to the GUI thread from it. Set before feeding starts.
+    // reports: once until the GUI side collects the reports (deliverReports()/takeReports()), and, when
+    // it collects them re-arming only the reports' wake, once more for each later feed that queues
+    // reports, until changesShown(). The session posts a report delivery to the GUI thread from it.
+    // Set before feeding starts.
     void setWakeHandler(std::function<void()> handler);
 
+    // What collecting the reports re-arms: the wake for changes and reports, or only the one for
+    // reports (an owner that delivers reports as they come, beside a view that shows the changes once
+    // a frame and then calls changesShown()).
+    enum class Rearm { changesAndReports, reportsOnly };
     // GUI thread: delivers the queued reports in order. A clipboard read is asked of `receiver` and
     // its answer sent through receiver.send(..., SendKind::reply).
-    void deliverReports(TerminalReports& receiver);
-    std::vector<Report> takeReports();
+    void deliverReports(TerminalReports& receiver, Rearm rearm = Rearm::changesAndReports);
+    std::vector<Report> takeReports(Rearm rearm = Rearm::changesAndReports);
+    // GUI thread: the changes so far are drawn; the next change wakes the GUI side again.
+    void changesShown();
 
     TerminalAccess lock();
 
@@ -211,8 +219,11 @@ private:
     std::atomic<std::uint64_t> slicesParsed_{0};
     TerminalOptions options_;
     std::unique_ptr<Emulator> emulator_;
+    // Whether the GUI side still has to take up a wake for a change, and one for queued reports.
+    bool claimWake(bool reportsQueued);
     std::function<void()> wakeHandler_;
-    std::atomic<bool> wakePending_{false};
+    std::atomic<bool> changeWakePending_{false};
+    std::atomic<bool> reportWakePending_{false};
 };
 
 } // namespace ravlen::vt

@@ -15,9 +15,9 @@
 #include "Panels/Kit/GrowingTextEdit.h"
 #include "SettingsWindow/SettingsView.h"
 #include "SettingsWindow/ShortcutSettings.h"
-#include "TerminalCore/RavTerminalView.h"
-#include "TerminalCore/UserInputApplication.h"
 #include "Views/Palette/CommandPaletteView.h"
+#include "Views/Panes/RavTerminalView.h"
+#include "Views/Panes/UserInputApplication.h"
 #include "Views/Root/PaletteOverlay.h"
 #include "Views/Root/WindowRootView.h"
 #include "Views/StatusBar/StatusBarView.h"
@@ -580,8 +580,9 @@ TEST(Desktop, ReturnSendsTheAssistantsPreviewOnlyFromThePanel) {
 
     // The terminal keeps its Return.
     TerminalSession& shell = *app.focusedSession();
-    ASSERT_TRUE(clickOn(*shell.view()));
-    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == shell.view(); }, patience));
+    ASSERT_TRUE(clickOn(RavTerminalView::of(shell)));
+    ASSERT_TRUE(
+        waitUntil([&] { return QApplication::focusWidget() == &RavTerminalView::of(shell); }, patience));
     ASSERT_TRUE(app.type("echo typed$((6*7))"));
     ASSERT_TRUE(app.keys({"Return"}));
     EXPECT_TRUE(waitUntil([&] { return contains(shell.bufferText(), "\ntyped42"); }, patience));

@@ -45,9 +45,10 @@ QPushButton* buttonTitled(QMessageBox& box, const QString& title) {
 }
 
 TEST(LiveConfirm, OpensModalToItsWindowAndReturnsBeforeTheAnswer) {
+    // Made before the window: the window's end takes the alert with it, which answers "cancel".
+    Answers answers;
     QWidget window;
     window.show();
-    Answers answers;
     LiveConfirm::ask(answers.question("Close this pane?"), &window);
     EXPECT_TRUE(answers.given.empty()) << "asking returned before any answer";
     QMessageBox* box = shownAlert(window);

@@ -1,5 +1,4 @@
 #include "AppCore/AssistantModel.h"
-#include "TerminalCore/RavTerminalView.h"
 #include "common/SessionTestSupport.h"
 #include "common/TestHttpServer.h"
 
@@ -196,7 +195,7 @@ TEST(AssistantModel, SelectionAttachesTheSelectedTextOrSaysNothingIsSelected) {
     model->makePreview(std::nullopt); // no focused pane: no session, so no selection either
     EXPECT_EQ(model->error(), "Nothing is selected in the focused session.");
 
-    printing.shell.session.view()->selectAll();
+    printing.shell.session.selectAll();
     model->makePreview(pane);
     ASSERT_TRUE(model->preview()) << model->error().value_or("");
     EXPECT_EQ(model->error(), std::nullopt);

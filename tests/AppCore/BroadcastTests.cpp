@@ -3,8 +3,8 @@
 // is tested on an X server (BroadcastTypingTests).
 
 #include "AppCore/BroadcastTestSupport.h"
-#include "TerminalCore/RavTerminalView.h"
 #include "TerminalCore/UserInputScope.h"
+#include "Views/Panes/RavTerminalView.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -16,11 +16,11 @@ namespace {
 
 void paste(TerminalSession& source, const std::string& text) {
     UserInputScope::Open scope;
-    source.view()->pasteText(QString::fromStdString(text));
+    RavTerminalView::of(source).pasteText(QString::fromStdString(text));
 }
 
 void type(TerminalSession& source, const std::string& text) {
-    source.view()->typeText(text);
+    source.typeText(text);
 }
 
 TEST(Broadcast, TogglingAsksFirstNeedsTwoPanesAndTurnsOffAtOnce) {
@@ -103,7 +103,7 @@ TEST(Broadcast, AChunkWithAnyHeldLineIsHeldWholeUntilTheAnswer) {
         ASSERT_TRUE(fixture.open(3));
         fixture.broadcast();
         if (item.bracketed)
-            fixture.session(0).view()->terminal()->feed("\x1b[?2004h");
+            fixture.session(0).terminal()->feed("\x1b[?2004h");
         const std::string destructive = "rm -rf " + fixture.keep();
         const std::string text = item.destructiveFirst ? destructive + "\nls\n" : "ls\n" + destructive + "\n";
         paste(fixture.session(0), text);

@@ -4,8 +4,8 @@
 
 #include "AIAssistant/CommandRiskAnalyzer.h"
 #include "AppCore/BroadcastTestSupport.h"
-#include "TerminalCore/RavTerminalView.h"
-#include "TerminalCore/UserInputApplication.h"
+#include "Views/Panes/RavTerminalView.h"
+#include "Views/Panes/UserInputApplication.h"
 #include "common/OffscreenApplication.h"
 #include "common/Xdotool.h"
 
@@ -26,11 +26,11 @@ struct TypingWindow : CapturingWindow {
             return false;
         auto* row = new QHBoxLayout(&frame);
         for (const PaneID& pane : panes)
-            row->addWidget(model->panes().session(pane)->view());
+            row->addWidget(&RavTerminalView::of(*model->panes().session(pane)));
         frame.resize(1200, 400);
         frame.show();
         frame.activateWindow();
-        RavTerminalView* source = session(0).view();
+        RavTerminalView* source = &RavTerminalView::of(session(0));
         return waitUntil([&] {
             if (!frame.isActiveWindow())
                 return false;
@@ -43,7 +43,7 @@ struct TypingWindow : CapturingWindow {
         // The sessions keep their views; the window goes first.
         for (const PaneID& pane : panes) {
             if (TerminalSession* paneSession = model->panes().session(pane))
-                paneSession->view()->setParent(nullptr);
+                RavTerminalView::of(*paneSession).setParent(nullptr);
         }
     }
 

@@ -6,7 +6,6 @@
 #include "common/AppTestSupport.h"
 #include "common/SessionTestSupport.h"
 
-#include "TerminalCore/RavTerminalView.h"
 #include "common/TemporaryDirectory.h"
 
 #include <filesystem>
@@ -40,7 +39,7 @@ inline bool startCapturing(AppModel& model, const PaneID& pane) {
     if (!session || !waitUntil([&] { return contains(session->bufferText(), "ready"); }))
         return false;
     // What the program printed before is handled now: its requests have reached the model.
-    session->view()->flushOutput();
+    session->deliverReports();
     return true;
 }
 

@@ -5,9 +5,9 @@
 #include "AppCore/DBusNotifier.h"
 #include "FakeBusServices.h"
 #include "ShellJobs.h"
-#include "TerminalCore/UserInputApplication.h"
 
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -91,7 +91,7 @@ TEST_F(DesktopBus, ALongJobsNotificationReachesTheServer) {
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    return ravlen::test::runOnPrivateBus<ravlen::UserInputApplication>(argc, argv);
+    return ravlen::test::runOnPrivateBus<QGuiApplication>(argc, argv);
 }
 
 #include "DesktopBusTests.moc"

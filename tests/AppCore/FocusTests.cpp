@@ -1,6 +1,6 @@
 // Focus tracking in a window of real widgets: terminal views and a text field.
 
-#include "TerminalCore/RavTerminalView.h"
+#include "Views/Panes/RavTerminalView.h"
 #include "common/AppTestSupport.h"
 
 #include <QApplication>
@@ -53,8 +53,8 @@ public:
     bool firstResponderEditsText() const override { return qobject_cast<QLineEdit*>(window.focusWidget()); }
 
     QWidget* paneView(const PaneID& pane) const {
-        const TerminalSession* session = model.panes().session(pane);
-        QWidget* view = session ? session->view() : nullptr;
+        TerminalSession* session = model.panes().session(pane);
+        QWidget* view = session ? &RavTerminalView::of(*session) : nullptr;
         return view && view->window() == &window ? view : nullptr;
     }
 
@@ -82,7 +82,7 @@ protected:
         p3 = second.panes.front().id;
         window = model.windows().openWindow(std::vector<TabModel>{first, second});
         for (const PaneID& pane : window->allPanes())
-            widgets->add(model.panes().session(pane)->view());
+            widgets->add(&RavTerminalView::of(*model.panes().session(pane)));
         widgets->window.show();
         widgets->window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&widgets->window));
@@ -97,7 +97,7 @@ protected:
         return panes;
     }
 
-    QWidget* view(const PaneID& pane) const { return model->panes().session(pane)->view(); }
+    QWidget* view(const PaneID& pane) const { return &RavTerminalView::of(*model->panes().session(pane)); }
 
     WidgetController* widgets = nullptr;
     WindowState* window = nullptr;

@@ -4,7 +4,7 @@
 #include "CapturePanes.h"
 
 #include "AppCore/LinkPolicy.h"
-#include "TerminalCore/RavTerminalView.h"
+#include "Views/Panes/RavTerminalView.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -64,7 +64,7 @@ TEST_F(Links, EachSchemeOpensRevealsAsksOrDoesNothingAsThePolicySays) {
     const PaneDescriptor pane =
         capturingPane(std::filesystem::path(folder.path()) / "p1", "cat " + links.string() + "; ");
     model.windows().openWindow(std::vector<TabModel>{TabModel::single(pane)});
-    RavTerminalView* view = model.panes().session(pane.id)->view();
+    RavTerminalView* view = &RavTerminalView::of(*model.panes().session(pane.id));
     view->resize(900, 600);
     view->show();
     ASSERT_TRUE(startCapturing(model, pane.id));

@@ -3,7 +3,7 @@
 // server as a user would.
 
 #include "AppCore/AppModel.h"
-#include "TerminalCore/RavTerminalView.h"
+#include "Views/Panes/RavTerminalView.h"
 #include "common/WaitUntil.h"
 
 #include <QTest>
@@ -13,7 +13,7 @@
 namespace ravlen::testing {
 
 struct PaneWindow {
-    PaneWindow(AppModel& model, const PaneID& pane) : view(model.panes().session(pane)->view()) {
+    PaneWindow(AppModel& model, const PaneID& pane) : view(&RavTerminalView::of(*model.panes().session(pane))) {
         auto* layout = new QVBoxLayout(&host);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(view);

@@ -4,7 +4,7 @@
 #include "CapturePanes.h"
 
 #include "AppCore/Clipboard.h"
-#include "TerminalCore/RavTerminalView.h"
+#include "Views/Panes/RavTerminalView.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -65,8 +65,8 @@ TEST_F(Pastes, TheGuardSendsWhatNeedsNoConfirmationAndHoldsTheRestUntilTheSheetA
     const PaneID bracketed = tab.panes.at(1).id;
     ASSERT_TRUE(startCapturing(model, plain));
     ASSERT_TRUE(startCapturing(model, bracketed));
-    ASSERT_FALSE(model.panes().session(plain)->view()->bracketedPasteMode());
-    ASSERT_TRUE(model.panes().session(bracketed)->view()->bracketedPasteMode());
+    ASSERT_FALSE(model.panes().session(plain)->bracketedPasteMode());
+    ASSERT_TRUE(model.panes().session(bracketed)->bracketedPasteMode());
 
     for (const Case& item : cases) {
         AppSettings settings = model.state().settings();
@@ -77,7 +77,7 @@ TEST_F(Pastes, TheGuardSendsWhatNeedsNoConfirmationAndHoldsTheRestUntilTheSheetA
             SCOPED_TRACE(std::string(item.name) + (pane == plain ? ", plain" : ", bracketed"));
             window->setSheet(std::nullopt);
             QGuiApplication::clipboard()->setText(QString::fromStdString(item.text));
-            model.panes().session(pane)->view()->paste();
+            RavTerminalView::of(*model.panes().session(pane)).paste();
             const auto held = heldPaste(*window);
             EXPECT_EQ(held.has_value(), item.asked);
             if (held) {
@@ -134,12 +134,12 @@ TEST_F(Pastes, APasteThatNeedsConfirmingIsDroppedWhenNoWindowHoldsThePane) {
     ASSERT_TRUE(startCapturing(model, pane.id));
 
     QGuiApplication::clipboard()->setText(QStringLiteral("echo one\necho two"));
-    session->view()->paste();
+    RavTerminalView::of(*session).paste();
     model.dropText(pane.id, "echo three\necho four", 0.5, 0.5);
     EXPECT_EQ(bytes.next(model, pane.id), "");
 
     QGuiApplication::clipboard()->setText(QStringLiteral("echo one"));
-    session->view()->paste();
+    RavTerminalView::of(*session).paste();
     EXPECT_EQ(bytes.next(model, pane.id), "echo one");
 }
 

@@ -1,4 +1,4 @@
-#include "TerminalCore/RavTerminalView.h"
+#include "Views/Panes/RavTerminalView.h"
 #include "common/AppTestSupport.h"
 
 #include <QSignalSpy>
@@ -26,7 +26,7 @@ TEST_F(SessionWiring, EnsuringTwiceGivesTheSameSessionAndMapsItsView) {
     TerminalSession* second = model.panes().ensureSession(tab.panes.front());
     EXPECT_EQ(first, second);
     EXPECT_EQ(model.panes().sessions().size(), 1u);
-    EXPECT_EQ(model.panes().paneForView(first->view()), tab.panes.front().id);
+    EXPECT_EQ(model.panes().paneForView(&RavTerminalView::of(*first)), tab.panes.front().id);
     EXPECT_EQ(first->status().kind, SessionStatus::Kind::notStarted);
 }
 
@@ -110,7 +110,7 @@ TEST_F(SessionWiring, DiscardingForgetsTheSessionNoteAndBadgeEvenWithoutASession
     const TabModel tab = shellTab();
     const PaneID pane = tab.panes.front().id;
     TerminalSession* session = model.panes().ensureSession(tab.panes.front());
-    const QObject* view = session->view();
+    const QObject* view = &RavTerminalView::of(*session);
     model.panes().setPaneNote(pane, "note");
     model.panes().setCompletions({{pane, CommandCompletion{Uuid::random(), "make", 3}}});
     model.panes().discardSession(pane);

@@ -1,9 +1,10 @@
-// The model tests run real sessions whose views live on the offscreen platform, inside the application
-// object that opens a user-input scope around key presses, as the running application does.
+// The model tests run real sessions on the offscreen platform in a GUI application: the model makes no
+// widget.
 
-#include "TerminalCore/UserInputApplication.h"
 #include "common/OffscreenApplication.h"
 
+#include <QGuiApplication>
+
 int main(int argc, char** argv) {
-    return ravlen::test::runOffscreen<ravlen::UserInputApplication>(argc, argv);
+    return ravlen::test::runOffscreen<QGuiApplication>(argc, argv);
 }

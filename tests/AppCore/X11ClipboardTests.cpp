@@ -5,8 +5,8 @@
 #include "PaneWindow.h"
 
 #include "AppCore/Clipboard.h"
-#include "TerminalCore/RavTerminalView.h"
-#include "TerminalCore/UserInputApplication.h"
+#include "Views/Panes/RavTerminalView.h"
+#include "Views/Panes/UserInputApplication.h"
 #include "common/OffscreenApplication.h"
 #include "common/Xdotool.h"
 
@@ -93,7 +93,7 @@ TEST_F(X11Clipboard, AMiddleClickAndShiftInsertPasteThePrimarySelectionThroughTh
                 ASSERT_TRUE(waitUntil([&] {
                     return QGuiApplication::clipboard()->text(QClipboard::Selection) == "rm -rf ~\n";
                 }));
-                model.panes().session(pane.id)->view()->pasteApproved();
+                model.panes().session(pane.id)->sendHeldPaste(item.selection.toStdString());
                 EXPECT_EQ(bytes.next(model, pane.id), item.received);
             } else {
                 ASSERT_TRUE(waitUntil([&] { return fileText(bytes.file()).ends_with(item.received); }));

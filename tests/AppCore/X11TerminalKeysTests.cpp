@@ -6,7 +6,7 @@
 #include "CapturePanes.h"
 #include "PaneWindow.h"
 
-#include "TerminalCore/UserInputApplication.h"
+#include "Views/Panes/UserInputApplication.h"
 #include "common/OffscreenApplication.h"
 #include "common/Xdotool.h"
 

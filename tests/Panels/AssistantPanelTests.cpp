@@ -317,7 +317,7 @@ TEST(AssistantPanel, TheAnswerShowsLiterallyWithRowsNoteUsageAndBadges) {
         settings.appearance = appearance;
         fixture.model().state().setSettings(settings);
         panel.syncNow();
-        const Palette palette = panelPalette(fixture.model().state());
+        const WindowColours palette = panelPalette(fixture.model().state());
         const bool dark = appearance == AppearanceMode::dark;
         ASSERT_EQ(palette.theme.isDark, dark);
         const QColor rowFill = toQColor(palette.theme.background);
@@ -373,7 +373,7 @@ TEST(AssistantPanel, ReturnSendsOnlyFromThePanelOutsideTheQuestion) {
     fixture.model().panes().startIfNeeded(pane);
     TerminalSession& shell = *fixture.model().panes().session(pane);
     ASSERT_TRUE(waitUntil([&] { return shell.status().isRunning(); }));
-    RavTerminalView& terminal = *shell.view();
+    RavTerminalView& terminal = RavTerminalView::of(shell);
     terminal.setFocus();
     QCoreApplication::processEvents();
     EXPECT_FALSE(panel.returnSends());

@@ -111,7 +111,7 @@ TEST(AssistantShell, InsertLeavesTheProposalAtThePromptOfItsPaneUnrun) {
     // The user's own Return runs it.
     QTest::mouseClick(shell.propose("echo RAN").insertButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return shell.promptLine() == "rv> echo RAN"; }));
-    QTest::keyClick(shell.bash().view(), Qt::Key_Return);
+    QTest::keyClick(&RavTerminalView::of(shell.bash()), Qt::Key_Return);
     EXPECT_TRUE(waitUntil([&] { return contains(shell.bash().bufferText(), "\nRAN"); }));
     EXPECT_TRUE(shell.fixture.model().state().stores().history.entries().empty());
 }

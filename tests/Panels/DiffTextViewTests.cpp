@@ -116,7 +116,7 @@ TEST(DiffTextView, RowsAreDrawnInTheirColoursOnDarkAndLightThemes) {
         SCOPED_TRACE(dark ? "dark" : "light");
         const TerminalTheme theme = dark ? ThemeCatalog::graphite() : ThemeCatalog::daylight();
         ASSERT_EQ(theme.isDark, dark);
-        const Palette palette{theme, RGBColor{0x8B, 0x6C, 0xFF}};
+        const WindowColours palette{theme, RGBColor{0x8B, 0x6C, 0xFF}};
         DiffTextView view;
         view.resize(340, 400);
         view.setDiff(diff, palette);
@@ -138,7 +138,7 @@ TEST(DiffTextView, RowsAreDrawnInTheirColoursOnDarkAndLightThemes) {
 }
 
 TEST(DiffTextView, OneBlockPerRowUnwrappedAndAtMost280High) {
-    const Palette palette{ThemeCatalog::graphite(), RGBColor{1, 2, 3}};
+    const WindowColours palette{ThemeCatalog::graphite(), RGBColor{1, 2, 3}};
     DiffTextView view;
     view.resize(300, 400);
     std::string long2000;

@@ -19,7 +19,7 @@
 namespace ravlen {
 namespace {
 
-const Palette darkPalette{ThemeCatalog::graphite(), ThemeCatalog::graphite().accent};
+const WindowColours darkPalette{ThemeCatalog::graphite(), ThemeCatalog::graphite().accent};
 
 TEST(PanelHeader, TheRefreshButtonIsOptionalAndTheSeparatorTakesNoHeight) {
     int refreshes = 0;

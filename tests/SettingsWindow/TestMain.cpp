@@ -1,7 +1,7 @@
 // The settings window tests run on the offscreen platform, inside the application object that opens a
 // user-input scope around key presses, as the running application does.
 
-#include "TerminalCore/UserInputApplication.h"
+#include "Views/Panes/UserInputApplication.h"
 #include "common/OffscreenApplication.h"
 
 int main(int argc, char** argv) {

@@ -1,5 +1,4 @@
 #include "PTYProcess/ProcessProbe.h"
-#include "TerminalCore/RavTerminalView.h"
 #include "TerminalCore/UserInputScope.h"
 #include "common/SessionTestSupport.h"
 
@@ -23,7 +22,7 @@ using namespace std::chrono_literals;
 TEST(TerminalSession, TypedTextReachesTheProgramAndTheTap) {
     ShellSession shell;
     ASSERT_TRUE(shell.startAndWaitForPrompt()) << shell.session.bufferText();
-    shell.session.view()->typeText("echo hi\r");
+    shell.session.typeText("echo hi\r");
     EXPECT_EQ(shell.tapped, "echo hi\r");
     ASSERT_TRUE(waitUntil([&] { return contains(shell.session.bufferText(), "echo hi\nhi\n"); }))
         << shell.session.bufferText();
@@ -48,19 +47,13 @@ TEST(TerminalSession, InputTheApplicationWritesNeverReachesTheTap) {
     EXPECT_FALSE(contains(shell.session.bufferText(), "waiting\nwaiting"));
 }
 
-TEST(TerminalSession, KeysTapInsideTheWindowScopeButMouseAndEngineRepliesDoNot) {
-    ShellSession shell; // never started: input still reaches the tap, nothing is written
-    RavTerminalView* view = shell.session.view();
-    view->activateWindow();
-    view->setFocus();
-    QTest::keyClicks(view, "ab");
-    EXPECT_EQ(shell.tapped, "ab");
-
-    // The program asked for mouse reports and a device-attributes answer.
-    view->terminal()->feed(std::string_view("\x1b[?1000h\x1b[?1006h\x1b[c"));
-    UserInputScope::run([&] { view->flushOutput(); });
-    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(20, 20));
-    EXPECT_EQ(shell.tapped, "ab");
+TEST(TerminalSession, AnswersAProgramsQueryWithNoViewAttached) {
+    // The program waits for the start of the reply to its cursor position query before it goes on.
+    ShellSession shell(LaunchRequest::program(
+        "/bin/sh", {"-c", "stty -icanon -echo min 1; printf '\\033[6n'; dd bs=1 count=2 >/dev/null 2>&1; "
+                          "echo answered-$((40+2)); sleep 30"}));
+    shell.session.start();
+    EXPECT_TRUE(shell.waitForText("answered-42")) << shell.session.bufferText();
 }
 
 TEST(TerminalSession, ExitWritesTheExitLineAndSetsTheStatus) {
@@ -245,7 +238,7 @@ TEST(TerminalSession, SamplingSeesAForegroundJobAndReportsItsEndOnce) {
     EXPECT_TRUE(shell.session.lastOutputAt().has_value());
     EXPECT_FALSE(shell.session.isBusy());
 
-    shell.session.view()->typeText("sleep 3\r");
+    shell.session.typeText("sleep 3\r");
     ASSERT_TRUE(waitUntil([&] {
         shell.session.refreshProcessState();
         return shell.session.hasForegroundJob();
@@ -305,7 +298,7 @@ TEST(TerminalSession, APipelineWhoseFirstCommandEndedIsNamedAfterTheCommandStill
 TEST(TerminalSession, SamplingMeasuresTheLoadOfTheForegroundGroup) {
     ShellSession shell;
     ASSERT_TRUE(shell.startAndWaitForPrompt()) << shell.session.bufferText();
-    shell.session.view()->typeText("sh -c 'while :; do :; done'\r");
+    shell.session.typeText("sh -c 'while :; do :; done'\r");
     ASSERT_TRUE(waitUntil([&] {
         shell.session.refreshProcessState();
         return shell.session.hasForegroundJob();
@@ -331,7 +324,7 @@ TEST(TerminalSession, SamplingMeasuresTheLoadOfTheForegroundGroup) {
     EXPECT_TRUE(shell.session.resources()->startDate.has_value());
 
     const int prompts = shell.promptCount();
-    shell.session.view()->typeText("\x03");
+    shell.session.typeText("\x03");
     ASSERT_TRUE(waitUntil([&] { return shell.promptCount() > prompts; }));
     shell.session.refreshProcessState();
     EXPECT_FALSE(shell.session.hasForegroundJob());
@@ -366,53 +359,6 @@ TEST(TerminalSession, ObservedFieldsNotifyOnlyOnChange) {
     EXPECT_EQ(shell.session.resources(), std::nullopt);
 }
 
-TEST(TerminalSession, HoldsTheEngineItLendsItsViewAndSearchesSelectsAndClearsThroughIt) {
-    ShellSession shell;
-    TerminalSession& session = shell.session;
-    ASSERT_NE(session.terminal(), nullptr);
-    EXPECT_EQ(session.view()->terminal(), session.terminal());
-    session.terminal()->feed("alpha beta\r\nbeta gamma");
-    EXPECT_EQ(session.countMatches("beta", {}, 1000), 2);
-    session.find("beta", {}, false);
-    EXPECT_EQ(session.searchSummary(1000).total, 2);
-    session.clearSearch();
-    session.selectAll();
-    ASSERT_TRUE(session.selectedText());
-    EXPECT_TRUE(contains(*session.selectedText(), "alpha beta"));
-
-    // The engine stays with the session when its view goes.
-    delete session.view();
-    ASSERT_EQ(session.view(), nullptr);
-    EXPECT_TRUE(contains(session.bufferText(), "beta gamma"));
-    session.terminal()->lock().clearSelection();
-    session.selectAll();
-    EXPECT_TRUE(session.selectedText().has_value());
-    session.find("gamma", {}, true);
-    EXPECT_EQ(session.searchSummary(1000).total, 1);
-    EXPECT_FALSE(session.sendHeldPaste("anything"));
-}
-
-TEST(TerminalSession, StartUsesTheViewGridAndResizesFollowIt) {
-    ShellSession shell;
-    shell.session.view()->resize(500, 300);
-    ASSERT_TRUE(shell.startAndWaitForPrompt());
-    const int columns = shell.session.view()->columns();
-    const int rows = shell.session.view()->rows();
-    EXPECT_EQ(shell.session.columns(), columns);
-    auto size = shell.session.process()->windowSize();
-    ASSERT_TRUE(size.has_value());
-    EXPECT_EQ(size->columns, columns);
-    EXPECT_EQ(size->rows, rows);
-
-    shell.session.view()->resize(900, 500);
-    ASSERT_TRUE(waitUntil([&] { return shell.session.columns() != columns; }));
-    ASSERT_TRUE(waitUntil([&] {
-        auto resized = shell.session.process()->windowSize();
-        return resized && resized->columns == shell.session.columns() &&
-               resized->rows == shell.session.rows();
-    }));
-}
-
 TEST(TerminalSession, ClipboardAndLinkReportsReachTheirReceivers) {
     ShellSession shell;
     std::vector<std::string> writes, links;
@@ -432,31 +378,6 @@ TEST(TerminalSession, ClipboardAndLinkReportsReachTheirReceivers) {
     EXPECT_EQ(shell.session.clipboardRead(), std::nullopt);
     shell.session.clipboardReadProvider = [] { return std::optional<std::string>("pasteboard"); };
     EXPECT_EQ(shell.session.clipboardRead(), "pasteboard");
-}
-
-TEST(TerminalSession, AppliesSettingsAndThemeToItsView) {
-    ShellSession shell;
-    AppSettings settings;
-    settings.cursorShape = CursorShape::bar;
-    settings.cursorBlink = false;
-    settings.optionAsMeta = false;
-    settings.mouseReporting = false;
-    settings.bell = BellMode::both;
-    settings.fontSize = 17;
-    TerminalTheme theme;
-    theme.isHighContrast = true;
-    shell.session.apply(settings, theme);
-    RavTerminalView* view = shell.session.view();
-    EXPECT_EQ(view->cursorStyle(), (vt::CursorStyle{vt::CursorShape::bar, false}));
-    EXPECT_FALSE(view->altSendsEscape());
-    EXPECT_FALSE(view->mouseReportingAllowed());
-    EXPECT_EQ(view->bellStyle(), BellStyle::soundAndVisual);
-    EXPECT_DOUBLE_EQ(view->minimumContrastRatio(), 4.5);
-    EXPECT_EQ(view->terminalFont().pixelSize(), 17);
-    EXPECT_FALSE(view->usesGpuRenderer());
-    settings.useMetalRenderer = true; // no GPU renderer: the view keeps drawing as before
-    shell.session.apply(settings, theme);
-    EXPECT_FALSE(view->usesGpuRenderer());
 }
 
 } // namespace

@@ -1,9 +1,10 @@
-// The terminal-session tests run widgets on the offscreen platform, inside the application object that
-// opens a user-input scope around key presses, as the real application does.
+// The terminal-session tests run on the offscreen platform in a GUI application: a session makes no
+// widget.
 
-#include "TerminalCore/UserInputApplication.h"
 #include "common/OffscreenApplication.h"
 
+#include <QGuiApplication>
+
 int main(int argc, char** argv) {
-    return ravlen::test::runOffscreen<ravlen::UserInputApplication>(argc, argv);
+    return ravlen::test::runOffscreen<QGuiApplication>(argc, argv);
 }

@@ -112,6 +112,31 @@ TEST(TerminalReports, WakesOnceUntilReportsAreCollected) {
     EXPECT_EQ(wakes, 2);
 }
 
+// An owner that delivers reports as they come (the session) leaves the wake for changes to its view:
+// output wakes it again only once the view has shown the last change, but a reply never waits for that.
+TEST(TerminalReports, AfterCollectingOnlyTheReportsARepliedQueryWakesAgainAndAChangeWaitsForTheFrame) {
+    Terminal terminal(sized(10, 4));
+    int wakes = 0;
+    terminal.setWakeHandler([&] { ++wakes; });
+    ReportRecorder recorder;
+    terminal.feed("a");
+    EXPECT_EQ(wakes, 1);
+    terminal.deliverReports(recorder, Terminal::Rearm::reportsOnly);
+    terminal.feed("b");
+    EXPECT_EQ(wakes, 1);
+    terminal.feed("\x1b[6n");
+    EXPECT_EQ(wakes, 2);
+    terminal.feed("\x1b[6n"); // not collected yet: no second wake for it
+    EXPECT_EQ(wakes, 2);
+    terminal.deliverReports(recorder, Terminal::Rearm::reportsOnly);
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"reply \x1b[1;3R\x1b[1;3R"}));
+    terminal.feed("c");
+    EXPECT_EQ(wakes, 2);
+    terminal.changesShown();
+    terminal.feed("d");
+    EXPECT_EQ(wakes, 3);
+}
+
 TEST(TerminalReports, HyperlinksMarkTheirCells) {
     Terminal terminal(sized(20, 4));
     terminal.feed("a\x1b]8;id=1;https://example.com/x\x1b\\link\x1b]8;;\x1b\\b");

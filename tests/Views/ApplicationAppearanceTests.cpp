@@ -4,7 +4,7 @@
 #include "AppCore/AppModel.h"
 #include "AppCore/AppearanceProbe.h"
 #include "Views/Kit/ApplicationAppearance.h"
-#include "Views/Kit/Palette.h"
+#include "Views/Kit/WindowColours.h"
 #include "common/AppTestSupport.h"
 
 #include <QApplication>

@@ -20,7 +20,7 @@ QColor pixel(QWidget& widget, QPoint point) {
 
 TEST(BackdropPixels, GlowSitsAtItsAnchorWithTheThemeStrength) {
     struct Case {
-        Palette palette;
+        WindowColours palette;
         double strength;
     };
     for (const Case& c : {Case{testing::darkPalette(), 0.2}, Case{testing::lightPalette(), 0.13}}) {
@@ -52,7 +52,7 @@ TEST(BackdropPixels, GlowSitsAtItsAnchorWithTheThemeStrength) {
 
 TEST(BackdropPixels, TintAtItsOpacityAndNoGlowForHighContrast) {
     ChromeBackground backdrop;
-    const Palette palette{ThemeCatalog::highContrastDark(), RGBColor{0xFF, 0x00, 0x80}};
+    const WindowColours palette{ThemeCatalog::highContrastDark(), RGBColor{0xFF, 0x00, 0x80}};
     AppSettings settings;
     settings.backgroundOpacity = 0.5;
     settings.backgroundBlur = false;

@@ -142,7 +142,7 @@ TEST(IconButton, SystemTooltipAndAccessibleName) {
 }
 
 TEST(IconButton, LookByHoverActiveAndTint) {
-    const Palette palette = darkPalette();
+    const WindowColours palette = darkPalette();
     const QColor tint(200, 10, 10);
     struct Case {
         bool hovering;
@@ -257,11 +257,11 @@ TEST(BroadcastBanner, CountInTextAndLabelAndStopButton) {
 }
 
 TEST(HoverRow, SelectedBeatsHovered) {
-    const Palette palette = darkPalette();
+    const WindowColours palette = darkPalette();
     EXPECT_EQ(hoverRowFill(palette, true, true), palette.primary(0.12));
     EXPECT_EQ(hoverRowFill(palette, false, true), palette.primary(0.08));
     EXPECT_EQ(hoverRowFill(palette, false, false).alpha(), 0);
-    const Palette contrast{ThemeCatalog::highContrastDark(), palette.accentColor};
+    const WindowColours contrast{ThemeCatalog::highContrastDark(), palette.accentColor};
     EXPECT_EQ(hoverRowFill(contrast, true, false), contrast.primary(0.22));
 
     HoverRow row;

@@ -55,14 +55,14 @@ struct ExportDialogFixture : WindowFixture {
         second = testing::split(*model, *state, first, SplitAxis::horizontal);
         testing::settle(*state);
         model->renamePane(second, "second: pane");
-        for (const auto& [pane, marker] :
+        for (const auto& [pane, name] :
              {std::pair{first, "first-marker"}, std::pair{second, "second-marker"}}) {
+            const std::string marker = name; // clang 14 lambdas cannot capture a structured binding
             EXPECT_TRUE(testing::waitRunning(*model, pane));
             TerminalSession& session = *model->panes().session(pane);
             EXPECT_TRUE(waitUntil([&] { return !session.bufferText().empty(); }));
-            session.send(std::string("echo ") + marker + "-$((3*3))\r");
-            EXPECT_TRUE(
-                waitUntil([&] { return contains(session.bufferText(), std::string(marker) + "-9\n"); }));
+            session.send("echo " + marker + "-$((3*3))\r");
+            EXPECT_TRUE(waitUntil([&] { return contains(session.bufferText(), marker + "-9\n"); }));
         }
         model->focus(second, *state);
         actions = installWindowMenus(WindowFixture::controllerOf(*state), *state, *model, {});

@@ -29,7 +29,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-QImage gallery(const Palette& palette) {
+QImage gallery(const WindowColours& palette) {
     ManualScheduler scheduler;
     const ChromeContext still{Motion{true}, true};
     QWidget window;
@@ -131,8 +131,8 @@ QImage gallery(const Palette& palette) {
 }
 
 TEST(KitGallery, DrawsEveryPieceInDarkAndLight) {
-    const std::pair<const char*, Palette> themes[] = {{"dark", testing::darkPalette()},
-                                                      {"light", testing::lightPalette()}};
+    const std::pair<const char*, WindowColours> themes[] = {{"dark", testing::darkPalette()},
+                                                            {"light", testing::lightPalette()}};
     for (const auto& [name, palette] : themes) {
         const QImage image = gallery(palette);
         ASSERT_FALSE(image.isNull()) << name;

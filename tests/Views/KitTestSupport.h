@@ -2,7 +2,7 @@
 // Helpers for the kit's widget tests: themes as palettes, pointer entry and exit, pixel colours.
 
 #include "DesignSystem/ThemeCatalog.h"
-#include "Views/Kit/Palette.h"
+#include "Views/Kit/WindowColours.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -11,11 +11,11 @@
 
 namespace ravlen::testing {
 
-inline Palette darkPalette() {
-    return Palette{ThemeCatalog::graphite(), RGBColor{0x40, 0x90, 0xF0}};
+inline WindowColours darkPalette() {
+    return WindowColours{ThemeCatalog::graphite(), RGBColor{0x40, 0x90, 0xF0}};
 }
-inline Palette lightPalette() {
-    return Palette{ThemeCatalog::daylight(), RGBColor{0x20, 0x60, 0xD0}};
+inline WindowColours lightPalette() {
+    return WindowColours{ThemeCatalog::daylight(), RGBColor{0x20, 0x60, 0xD0}};
 }
 
 inline void pointerEnters(QWidget& widget) {

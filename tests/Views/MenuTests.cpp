@@ -193,9 +193,10 @@ TEST(WindowChords, ABindingOnTheTerminalsOwnKeyWins) {
     testing::SheetWindowFixture fixture;
     auto* actions = new WindowActions(WindowFixture::windowOf(fixture.state), &fixture.state, &fixture.app,
                                       MenuCommands{});
-    ASSERT_TRUE(fixture.run(fixture.first, "seq 1 200", "200"));
+    // The last two lines of the output, which the echoed command line does not hold.
+    ASSERT_TRUE(fixture.run(fixture.first, "seq 1 200", "199\n200"));
     const auto scrolledBack = [&] {
-        return fixture.app.panes().session(fixture.first)->view()->terminal()->lock().displayOffset();
+        return fixture.app.panes().session(fixture.first)->terminal()->lock().displayOffset();
     };
     fixture.press(Qt::Key_PageUp, Qt::ShiftModifier);
     EXPECT_GT(scrolledBack(), 0);

@@ -3,8 +3,8 @@
 #include "WindowTestSupport.h"
 
 #include "AppCore/AppModel.h"
-#include "TerminalCore/RavTerminalView.h"
 #include "TerminalCore/TerminalSession.h"
+#include "Views/Panes/RavTerminalView.h"
 #include "Views/Kit/EmptyStateView.h"
 #include "Views/Kit/KeyCaps.h"
 #include "Views/Palette/CommandPaletteView.h"
@@ -30,7 +30,7 @@ class PaletteView : public ::testing::Test, public WindowFixture {
 protected:
     void SetUp() override {
         window = &open();
-        terminal = model->panes().session(testing::firstPane(*window))->view();
+        terminal = &RavTerminalView::of(*model->panes().session(testing::firstPane(*window)));
         ASSERT_TRUE(testing::waitUntil([&] { return focusWidget() == terminal; }));
         palette = qobject_cast<CommandPaletteView*>(rootOf(*window).paletteOverlay()->paletteView());
         ASSERT_NE(palette, nullptr);
@@ -193,7 +193,7 @@ TEST_F(PaletteView, TheCardHidesTheTerminalTextBehindIt) {
     settings.appearance = AppearanceMode::dark;
     model->state().setSettings(settings);
     TerminalSession* session = model->panes().session(testing::firstPane(*window));
-    session->view()->typeText("for i in $(seq 1 300); do printf 'RAVLEN######## '; done; echo\r");
+    session->typeText("for i in $(seq 1 300); do printf 'RAVLEN######## '; done; echo\r");
     ASSERT_TRUE(testing::waitUntil(
         [&] { return session->bufferText().find("######## RAVLEN") != std::string::npos; }));
     show();

@@ -5,8 +5,8 @@
 #include "KitTestSupport.h"
 #include "PaneTestSupport.h"
 
-#include "TerminalCore/RavTerminalView.h"
 #include "Views/Panes/CanvasMetrics.h"
+#include "Views/Panes/RavTerminalView.h"
 #include "common/CaseTable.h"
 
 #include <QCursor>
@@ -101,7 +101,7 @@ TEST(PaneCanvas, PaneViewsSitAtTheLayoutFramesAndSurviveASplitElsewhere) {
     EXPECT_EQ(canvas.paneViews().size(), 3u);
     EXPECT_EQ(canvas.paneView(left), leftView);
     EXPECT_EQ(leftView->terminalContainer(), leftContainer);
-    EXPECT_EQ(leftContainer->hostedView(), model.panes().session(left)->view());
+    EXPECT_EQ(leftContainer->hostedView(), &RavTerminalView::of(*model.panes().session(left)));
     checkFrames();
 }
 
@@ -142,7 +142,7 @@ TEST(PaneCanvas, ZoomShowsOnePaneWithoutDividersAndBackKeepsTheSessions) {
         EXPECT_TRUE(model.panes().session(pane)->status().isRunning());
         EXPECT_EQ(model.panes().session(pane)->pid(), before[pane].second);
         EXPECT_EQ(canvasOf(state).paneView(pane)->terminalContainer()->hostedView(),
-                  model.panes().session(pane)->view());
+                  &RavTerminalView::of(*model.panes().session(pane)));
     }
 }
 

@@ -5,11 +5,11 @@
 #include "PaneTestSupport.h"
 #include "common/PaneModelSupport.h"
 
-#include "TerminalCore/RavTerminalView.h"
 #include "Views/Kit/MiddleElidedLabel.h"
 #include "Views/Panes/PaneCanvasView.h"
 #include "Views/Panes/PaneHeaderView.h"
 #include "Views/Panes/PaneView.h"
+#include "Views/Panes/RavTerminalView.h"
 #include "common/Xdotool.h"
 
 #include <QTest>
@@ -67,7 +67,7 @@ TEST(PaneDragSystem, AHeaderDraggedOntoAHeaderOfAnotherWindowMovesThePaneWithIts
     EXPECT_EQ(target.focusedPane(), moved);
     EXPECT_TRUE(stillRunning(*fixture.model, moved, *running));
     // The terminal view went along to the new window.
-    EXPECT_TRUE(waitUntil([&] { return running->session->view()->window() == &targetWindow; },
+    EXPECT_TRUE(waitUntil([&] { return RavTerminalView::of(*running->session).window() == &targetWindow; },
                           std::chrono::milliseconds(3000)));
     EXPECT_EQ(headerOf(source, firstPane(source)), nullptr); // a lone pane has no header
 }

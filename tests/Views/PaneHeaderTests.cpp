@@ -99,7 +99,7 @@ TEST_F(PaneHeader, AnExitedCommandShowsItsStatusInTheHeaderAndANoteWithRestart) 
 
     EXPECT_EQ(visibleStatus(*view), QStringLiteral("Exited (3)"));
     EXPECT_EQ(view->statusLabel()->palette().color(QPalette::WindowText),
-              toQColor((Palette{model->state().theme(), RGBColor{}}).warningTone()));
+              toQColor((WindowColours{model->state().theme(), RGBColor{}}).warningTone()));
     EXPECT_FALSE(shown(view->statusDot(), *view));
     EXPECT_EQ(view->kindIcon()->symbol(), "sparkle");
     EXPECT_EQ(view->accessibleName(), QStringLiteral("Pane sh -c 'exit 3', ended"));
@@ -194,7 +194,7 @@ TEST_F(PaneHeader, TheStatusItemShowsACompletionThenARunningJobThenThePlainState
     EXPECT_FALSE(shown(view->statusDot(), *view));
     EXPECT_EQ(visibleStatus(*view), QStringLiteral("sh"));
     EXPECT_EQ(view->statusLabel()->palette().color(QPalette::WindowText),
-              (Palette{model->state().theme(), RGBColor{}}).secondaryText());
+              (WindowColours{model->state().theme(), RGBColor{}}).secondaryText());
     EXPECT_TRUE(view->accessibleName().endsWith(QStringLiteral(", idle")));
 }
 

@@ -51,7 +51,7 @@ TEST(PaneView, TheRingShowsFocusAmongSeveralPanesAndBroadcastingOnAll) {
         QColor inner; // 1 point wide rings leave the second column to the card
     };
     PaneID second;
-    const Palette palette{theme, model.accent(first)};
+    const WindowColours palette{theme, model.accent(first)};
     const QColor yellow = toQColor(palette.warningTone());
     const std::vector<Case> cases = {
         {"a lone focused pane is never emphasised", [] {}, true, faint, card},

@@ -4,7 +4,7 @@
 
 #include "PaneTestSupport.h"
 
-#include "TerminalCore/UserInputApplication.h"
+#include "Views/Panes/UserInputApplication.h"
 #include "Views/Quick/QuickTerminalController.h"
 #include "Views/Window/RavWindow.h"
 #include "common/OffscreenApplication.h"

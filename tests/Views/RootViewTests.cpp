@@ -4,11 +4,11 @@
 #include "KitTestSupport.h"
 #include "WindowTestSupport.h"
 
-#include "TerminalCore/RavTerminalView.h"
 #include "Views/Chrome/BannerView.h"
 #include "Views/Chrome/BroadcastBanner.h"
 #include "Views/Chrome/InspectorCard.h"
 #include "Views/Kit/IconButton.h"
+#include "Views/Panes/RavTerminalView.h"
 #include "Views/Root/BannerStack.h"
 #include "Views/Root/ChromeAnimator.h"
 #include "Views/Root/PaletteOverlay.h"
@@ -185,9 +185,9 @@ TEST(WindowRoot, PaletteDimsByThemeAndAClickClosesItAndRefocusesTheTerminal) {
         // The pane's terminal sits in the canvas, as the canvas will put it.
         TerminalSession* session = fixture.model->panes().session(testing::firstPane(state));
         ASSERT_NE(session, nullptr);
-        session->view()->setParent(root.canvas());
-        session->view()->setGeometry(0, 0, 200, 100);
-        session->view()->show();
+        RavTerminalView::of(*session).setParent(root.canvas());
+        RavTerminalView::of(*session).setGeometry(0, 0, 200, 100);
+        RavTerminalView::of(*session).show();
         settle(root);
         const QPoint probe(root.width() - 20, root.height() - 20);
         const QColor before = root.grab().toImage().pixelColor(probe);
@@ -203,8 +203,9 @@ TEST(WindowRoot, PaletteDimsByThemeAndAClickClosesItAndRefocusesTheTerminal) {
 
         QTest::mouseClick(root.paletteOverlay(), Qt::LeftButton, {}, probe);
         EXPECT_FALSE(state.paletteVisible());
-        EXPECT_TRUE(testing::waitUntil([&] { return QApplication::focusWidget() == session->view(); },
-                                       std::chrono::milliseconds(2000)));
+        EXPECT_TRUE(
+            testing::waitUntil([&] { return QApplication::focusWidget() == &RavTerminalView::of(*session); },
+                               std::chrono::milliseconds(2000)));
     }
 }
 

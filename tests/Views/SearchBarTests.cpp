@@ -3,8 +3,8 @@
 #include "PaneTestSupport.h"
 #include "common/PaneModelSupport.h"
 
-#include "TerminalCore/RavTerminalView.h"
 #include "Views/Kit/IconButton.h"
+#include "Views/Panes/RavTerminalView.h"
 #include "Views/Search/SearchBarView.h"
 
 #include <QApplication>
@@ -77,7 +77,8 @@ TEST(SearchBar, OpeningPutsTheCaretInTheFieldAndEscapeGivesTheNextKeyToTheShell)
 
     QTest::keyClick(&fixture.field(), Qt::Key_Escape);
     EXPECT_FALSE(fixture.state.searchVisible());
-    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == fixture.session->view(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return QApplication::focusWidget() == &RavTerminalView::of(*fixture.session); }));
     QTest::keyClicks(QApplication::focusWidget(), "echo after-escape-$((40+2))");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_TRUE(waitUntil([&] {
@@ -89,11 +90,11 @@ TEST(SearchBar, TypingSearchesAndTheResultLineFollows) {
     SearchBarFixture fixture;
     // The command line itself holds "foo" three times too: six matches in all.
     typeInto(fixture.field(), "f");
-    const auto firstMatch = fixture.session->view()->terminal()->lock().currentMatch();
+    const auto firstMatch = fixture.session->terminal()->lock().currentMatch();
     ASSERT_TRUE(firstMatch.has_value());
     // Each letter searches again from the current match, so "foo" stays where "f" found it.
     typeInto(fixture.field(), "oo");
-    EXPECT_EQ(fixture.session->view()->terminal()->lock().currentMatch()->start, firstMatch->start);
+    EXPECT_EQ(fixture.session->terminal()->lock().currentMatch()->start, firstMatch->start);
     EXPECT_EQ(fixture.state.searchQuery(), "foo");
     EXPECT_EQ(fixture.summary(), "1/6");
     EXPECT_EQ(fixture.bar().summaryLabel()->text(), "1/6");
@@ -110,7 +111,7 @@ TEST(SearchBar, TypingSearchesAndTheResultLineFollows) {
     fixture.field().selectAll();
     QTest::keyClick(&fixture.field(), Qt::Key_Backspace);
     EXPECT_EQ(fixture.summary(), "");
-    EXPECT_FALSE(fixture.session->view()->terminal()->lock().currentMatch().has_value());
+    EXPECT_FALSE(fixture.session->terminal()->lock().currentMatch().has_value());
 }
 
 TEST(SearchBar, TheSwitchesSearchAgainAtOnce) {
@@ -149,8 +150,10 @@ TEST(SearchBar, AThousandMatchesOrMoreShowAPlus) {
     // Scrolled back to the top, the search starts at the first match.
     fixture.field().selectAll();
     QTest::keyClick(&fixture.field(), Qt::Key_Backspace);
-    QScrollBar* scrollBar = fixture.session->view()->findChild<QScrollBar*>();
+    QScrollBar* scrollBar = RavTerminalView::of(*fixture.session).findChild<QScrollBar*>();
     ASSERT_NE(scrollBar, nullptr);
+    // The scroll bar takes the new scrollback's range with the view's next frame.
+    ASSERT_TRUE(waitUntil([&] { return scrollBar->maximum() > scrollBar->minimum(); }));
     scrollBar->setValue(scrollBar->minimum());
     typeInto(fixture.field(), "zq");
     EXPECT_EQ(fixture.summary(), "1/1000+");
@@ -164,7 +167,7 @@ TEST(SearchBar, ReopeningShowsTheOldResultWithoutSearching) {
     fixture.bar().closeButton()->triggered();
     EXPECT_FALSE(fixture.state.searchVisible());
     // Closing clears the focused pane's highlight and keeps the rest.
-    EXPECT_FALSE(fixture.session->view()->terminal()->lock().currentMatch().has_value());
+    EXPECT_FALSE(fixture.session->terminal()->lock().currentMatch().has_value());
     EXPECT_EQ(fixture.state.searchQuery(), "foo");
 
     fixture.app.perform(AppAction::find);
@@ -172,7 +175,7 @@ TEST(SearchBar, ReopeningShowsTheOldResultWithoutSearching) {
     EXPECT_TRUE(fixture.bar().isVisible());
     EXPECT_EQ(fixture.field().text(), "foo");
     EXPECT_EQ(fixture.bar().summaryLabel()->text(), "2/6");
-    EXPECT_FALSE(fixture.session->view()->terminal()->lock().currentMatch().has_value());
+    EXPECT_FALSE(fixture.session->terminal()->lock().currentMatch().has_value());
     EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == &fixture.field(); }));
 }
 
@@ -188,7 +191,7 @@ TEST(SearchBar, TheCountsMenuListsEveryWindowThenTheQuickTerminalAndOpensTheChos
     const PaneID quickPane = testing::firstPane(quickState);
     TerminalSession& quickShell =
         *fixture.app.panes().ensureSession(*quickState.selectedTab()->descriptor(quickPane));
-    quickShell.view()->resize(quickShell.view()->sizeForGrid(80, 24));
+    RavTerminalView::of(quickShell).resize(RavTerminalView::of(quickShell).sizeForGrid(80, 24));
     fixture.app.panes().startIfNeeded(quickPane);
     ASSERT_TRUE(waitUntil([&] { return !quickShell.bufferText().empty(); }));
     run(quickShell, "echo foo-quick");
@@ -216,7 +219,7 @@ TEST(SearchBar, TheCountsMenuListsEveryWindowThenTheQuickTerminalAndOpensTheChos
     EXPECT_EQ(other.searchQuery(), "foo");
     EXPECT_TRUE(other.searchCaseSensitive());
     EXPECT_EQ(other.searchSummary(), "1/2");
-    EXPECT_TRUE(otherShell.view()->terminal()->lock().currentMatch().has_value());
+    EXPECT_TRUE(otherShell.terminal()->lock().currentMatch().has_value());
     EXPECT_TRUE(fixture.state.searchVisible());
 }
 

@@ -5,8 +5,8 @@
 #include "SheetTestSupport.h"
 
 #include "AppCore/ActionState.h"
-#include "TerminalCore/RavTerminalView.h"
 #include "Views/Menus/WindowActions.h"
+#include "Views/Panes/RavTerminalView.h"
 #include "Views/Sheets/BroadcastConfirmSheet.h"
 #include "Views/Sheets/ClipboardWriteSheet.h"
 #include "Views/Sheets/CommandConfirmSheet.h"
@@ -121,7 +121,7 @@ TEST(SheetHost, ReturnRunsOnlyTheNamedDefaultButtonAndEscapeCancelsEverySheet) {
 
 TEST(SheetHost, ClosingGivesTheKeyboardBackToTheFocusedPane) {
     SheetWindowFixture fixture;
-    QWidget* terminal = fixture.app.panes().session(fixture.first)->view();
+    QWidget* terminal = &RavTerminalView::of(*fixture.app.panes().session(fixture.first));
     const std::vector<std::pair<std::string, std::function<void()>>> sheets = {
         {"rename", [&] { fixture.app.requestRenamePane(fixture.first, fixture.state); }},
         {"save", [&] { fixture.app.requestSaveWorkspace(fixture.state); }},
@@ -156,7 +156,7 @@ TEST(SheetHost, NothingBehindASheetTakesInputButTheApplicationsActionsWork) {
 
     // A click and a drop where the terminal is land on the dim layer.
     QWidget& window = testing::WindowFixture::windowOf(fixture.state);
-    QWidget* terminal = fixture.app.panes().session(fixture.first)->view();
+    QWidget* terminal = &RavTerminalView::of(*fixture.app.panes().session(fixture.first));
     const QPoint inTerminal =
         terminal->mapTo(&window, QPoint(terminal->width() / 2, terminal->height() - 10));
     QWidget* hit = window.childAt(inTerminal);

@@ -6,7 +6,7 @@
 
 #include "AppCore/ActionShortcuts.h"
 #include "AppCore/Clipboard.h"
-#include "TerminalCore/RavTerminalView.h"
+#include "Views/Panes/RavTerminalView.h"
 #include "Views/Sheets/SheetHost.h"
 #include "Views/Sheets/SheetView.h"
 #include "common/SessionTestSupport.h"
@@ -51,7 +51,7 @@ struct SheetWindowFixture : WindowFixture {
     std::string screen(const PaneID& pane) { return app.panes().session(pane)->bufferText(); }
     // Runs a line in the pane's shell as typed input and waits for what it prints.
     bool run(const PaneID& pane, const std::string& line, const std::string& printed) {
-        app.panes().session(pane)->view()->typeText(line + "\r");
+        app.panes().session(pane)->typeText(line + "\r");
         return waitUntil([&] { return contains(screen(pane), printed); });
     }
 

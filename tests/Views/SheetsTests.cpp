@@ -4,7 +4,7 @@
 #include "SheetTestSupport.h"
 
 #include "AppCore/Clipboard.h"
-#include "TerminalCore/RavTerminalView.h"
+#include "Views/Panes/RavTerminalView.h"
 #include "Views/Sheets/BroadcastConfirmSheet.h"
 #include "Views/Sheets/ClipboardWriteSheet.h"
 #include "Views/Sheets/CommandConfirmSheet.h"
@@ -136,9 +136,8 @@ struct CapturingPane {
         fixture = std::make_unique<SheetWindowFixture>(std::vector<TabModel>{TabModel::single(pane)},
                                                        std::move(clipboard));
         EXPECT_TRUE(waitUntil([&] { return testing::contains(fixture->screen(fixture->first), "ready"); }));
-        EXPECT_TRUE(waitUntil([&] {
-            return fixture->app.panes().session(fixture->first)->view()->bracketedPasteMode() == bracketed;
-        }));
+        EXPECT_TRUE(waitUntil(
+            [&] { return fixture->app.panes().session(fixture->first)->bracketedPasteMode() == bracketed; }));
     }
     bool receives(const std::string& bytes) {
         return waitUntil([&] { return fileText(capture) == bytes; });
@@ -188,7 +187,7 @@ TEST(Sheets, APasteFromAnUnchangedClipboardIsTheViewsOwnAndAChangedOneSendsTheRe
         CapturingPane pane(false, std::make_shared<SystemClipboard>());
         SheetWindowFixture& fixture = *pane.fixture;
         QGuiApplication::clipboard()->setText(QStringLiteral("one\ntwo"));
-        fixture.app.panes().session(fixture.first)->view()->paste();
+        RavTerminalView::of(*fixture.app.panes().session(fixture.first)).paste();
         auto* sheet = fixture.shown<PasteConfirmationSheet>();
         ASSERT_NE(sheet, nullptr);
         if (changed)
@@ -315,7 +314,7 @@ TEST(Sheets, AHeldBroadcastLineRunsInTheOtherShellsOnlyOnceApproved) {
             return fs::exists(fs::path(*panes[index].workingDirectory) / "victim");
         };
 
-        fixture.app.panes().session(panes[0].id)->view()->typeText("rm -rf victim\r");
+        fixture.app.panes().session(panes[0].id)->typeText("rm -rf victim\r");
         ASSERT_TRUE(waitUntil([&] { return fixture.shown<CommandConfirmSheet>() != nullptr; }));
         auto* sheet = fixture.shown<CommandConfirmSheet>();
         EXPECT_EQ(sheet->title()->text(), "Send this command to 2 other sessions?");
@@ -327,7 +326,7 @@ TEST(Sheets, AHeldBroadcastLineRunsInTheOtherShellsOnlyOnceApproved) {
             fixture.press(Qt::Key_Escape);
             EXPECT_TRUE(waitUntil([&] { return !victim(0); })) << "the source ran its own line";
             // The targets' lines are erased: a harmless line after it runs alone.
-            fixture.app.panes().session(panes[0].id)->view()->typeText("echo kept$((5+5))\r");
+            fixture.app.panes().session(panes[0].id)->typeText("echo kept$((5+5))\r");
             for (std::size_t index : {1u, 2u})
                 EXPECT_TRUE(
                     waitUntil([&] { return testing::contains(fixture.screen(panes[index].id), "kept10"); }));

@@ -4,11 +4,11 @@
 #include "WindowTestSupport.h"
 
 #include "AppCore/AppModel.h"
-#include "TerminalCore/RavTerminalView.h"
 #include "TerminalCore/TerminalSession.h"
 #include "Views/Kit/EmptyStateView.h"
 #include "Views/Kit/IconButton.h"
 #include "Views/Kit/StatusDot.h"
+#include "Views/Panes/RavTerminalView.h"
 #include "Views/Sidebar/SidebarRows.h"
 #include "Views/Sidebar/SidebarView.h"
 
@@ -91,8 +91,9 @@ TEST_F(Sidebar, AnotherWindowsRowActivatesThatWindowWithThePaneFocused) {
     click(*own.sessionRow(pane));
     EXPECT_EQ(target.focusedPane(), pane);
     EXPECT_TRUE(testing::waitUntil([&] { return windowOf(target).isActiveWindow(); }));
-    EXPECT_TRUE(testing::waitUntil(
-        [&] { return windowOf(target).focusWidget() == model->panes().session(pane)->view(); }));
+    EXPECT_TRUE(testing::waitUntil([&] {
+        return windowOf(target).focusWidget() == &RavTerminalView::of(*model->panes().session(pane));
+    }));
 }
 
 TEST_F(Sidebar, AHoveredRowStaysTheSameWidgetAcrossTicks) {

@@ -3,8 +3,8 @@
 
 #include "WindowTestSupport.h"
 
-#include "TerminalCore/RavTerminalView.h"
 #include "Views/Kit/PlainText.h"
+#include "Views/Panes/RavTerminalView.h"
 #include "Views/StatusBar/StatusBarView.h"
 #include "Views/StatusBar/StatusItemView.h"
 #include "common/GitTestRepository.h"
@@ -61,8 +61,8 @@ int promptCount(const TerminalSession& session) {
 TerminalSession& startShell(WindowFixture& fixture, WindowState& state) {
     const PaneID pane = firstPane(state);
     TerminalSession& session = *fixture.model->panes().session(pane);
-    session.view()->resize(session.view()->sizeForGrid(80, 24));
-    session.view()->show();
+    RavTerminalView::of(session).resize(RavTerminalView::of(session).sizeForGrid(80, 24));
+    RavTerminalView::of(session).show();
     fixture.model->panes().startIfNeeded(pane);
     EXPECT_TRUE(waitUntil([&] { return session.status().isRunning() && !session.bufferText().empty(); }))
         << "the shell never printed its prompt";
@@ -109,7 +109,7 @@ TEST(StatusBar, ALocalShellInAWorkTreeShowsHostDirectoryGitProgramEncodingAndSiz
     EXPECT_EQ(shownTexts(bar), (std::vector<std::string>{"local", directory, "main \u21912 \u25CF3", "sh",
                                                          "UTF-8", "80\u00D724"}));
     EXPECT_EQ(textOf(bar, "Foreground program"), "sh");
-    const Palette palette = WindowFixture::rootOf(state).currentPalette();
+    const WindowColours palette = WindowFixture::rootOf(state).currentPalette();
     for (const StatusItemView* item : bar.shownItems()) {
         SCOPED_TRACE(item->item().help);
         EXPECT_EQ(item->colour(), palette.secondaryText());
@@ -126,7 +126,7 @@ TEST(StatusBar, ALocalShellInAWorkTreeShowsHostDirectoryGitProgramEncodingAndSiz
         EXPECT_LT(items[index - 1]->geometry().right(), items[index]->x()) << index;
 
     // The terminal's size follows the session without waiting for a tick.
-    session.view()->resize(session.view()->sizeForGrid(132, 43));
+    RavTerminalView::of(session).resize(RavTerminalView::of(session).sizeForGrid(132, 43));
     EXPECT_TRUE(
         waitUntil([&] { return textOf(bar, "Terminal size (columns \u00D7 rows)") == "132\u00D743"; }, 2s));
 
@@ -168,7 +168,7 @@ TEST(StatusBar, ARunningJobShowsItsTimeLoadAndMemoryAndItsEndTheCompletion) {
     fixture.scheduler.advance(65s);
     model.panes().sampleSessions();
     bar.syncNow();
-    const Palette palette = WindowFixture::rootOf(state).currentPalette();
+    const WindowColours palette = WindowFixture::rootOf(state).currentPalette();
     EXPECT_EQ(textOf(bar, "Running task"), "sleep \u00B7 1m 5s");
     EXPECT_EQ(bar.shownItem("Running task")->colour(), palette.accent());
     const QRegularExpression loadAndMemory(
@@ -234,7 +234,7 @@ TEST(StatusBar, AnExitedSessionShowsItsStateInYellowAndNoProgram) {
     StatusBarView& bar = barOf(state);
     ASSERT_TRUE(waitUntil([&] { return bar.shownItem("Process state") != nullptr; }, 2s));
     EXPECT_EQ(textOf(bar, "Process state"), "Exited (3)");
-    const Palette palette = WindowFixture::rootOf(state).currentPalette();
+    const WindowColours palette = WindowFixture::rootOf(state).currentPalette();
     EXPECT_EQ(bar.shownItem("Process state")->colour(), palette.ansi(palette.theme.isDark ? 11 : 3));
     EXPECT_EQ(bar.shownItem("Foreground program"), nullptr);
     EXPECT_EQ(shownTexts(bar).back(), "80\u00D724");
@@ -269,8 +269,9 @@ TEST(StatusBar, DensityChangesTheHeightAndNotTheContent) {
     const std::vector<const StatusItemView*> widgets = bar.shownItems();
     EXPECT_EQ(bar.height(), 24);
 
-    for (const auto [density, height] :
+    for (const auto [density, barHeight] :
          {std::pair{ChromeDensity::expanded, 28}, {ChromeDensity::compact, 24}}) {
+        const int height = barHeight; // clang 14 lambdas cannot capture a structured binding
         AppSettings settings = fixture.model->state().settings();
         settings.density = density;
         fixture.model->state().setSettings(settings);

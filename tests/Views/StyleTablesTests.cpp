@@ -16,8 +16,8 @@
 namespace ravlen {
 namespace {
 
-Palette paletteOf(const TerminalTheme& theme, RGBColor accent = RGBColor{10, 20, 30}) {
-    return Palette{theme, accent};
+WindowColours paletteOf(const TerminalTheme& theme, RGBColor accent = RGBColor{10, 20, 30}) {
+    return WindowColours{theme, accent};
 }
 
 TEST(StyleTables, BannerTonesFollowStyleAndTheme) {

@@ -229,7 +229,7 @@ TEST(TabStrip, ActiveToggleButtonIsTintedWithTheAccent) {
     StripFixture fixture;
     WindowState& state = fixture.openTabs();
     IconButton& assistant = *StripFixture::barOf(state).toolbar()->button(AppAction::toggleAssistant);
-    const QColor accent = windowPalette(*fixture.model, state).accent();
+    const QColor accent = windowColours(*fixture.model, state).accent();
     EXPECT_FALSE(assistant.isActive());
     EXPECT_NE(assistant.currentLook().iconColour, accent);
 
@@ -261,7 +261,7 @@ TEST(TabStrip, PrivateBadgeShowsBetweenTheTabsAndTheToolbar) {
     EXPECT_LT(badge.right(), bar.layoutResult().toolbar.left());
     EXPECT_EQ(bar.privateBadge()->text(), "Private");
     EXPECT_EQ(bar.privateBadge()->look().symbol, "eye.slash");
-    EXPECT_EQ(bar.privateBadge()->look().text, toQColor(windowPalette(*fixture.model, state).warningTone()));
+    EXPECT_EQ(bar.privateBadge()->look().text, toQColor(windowColours(*fixture.model, state).warningTone()));
     EXPECT_TRUE(bar.privateBadge()->toolTip().contains("nothing about sessions is written to disk"));
 
     fixture.changeSettings([](AppSettings& settings) { settings.privateMode = false; });

@@ -5,7 +5,7 @@
 #include "PaneTestSupport.h"
 
 #include "AppCore/PaneDrag.h"
-#include "TerminalCore/RavTerminalView.h"
+#include "Views/Panes/RavTerminalView.h"
 #include "common/CaseTable.h"
 #include "common/DragAndDrop.h"
 
@@ -203,7 +203,7 @@ TEST(TerminalHost, APaneMovedToAnotherWindowKeepsItsViewAndTextAndSeesItsNewSize
     // The shell counts the size changes it is told of from here on.
     session.send("trap 'echo resized-$((2+3))' WINCH; echo marker-$((1+1))\r");
     ASSERT_TRUE(test::waitUntil([&] { return testing::contains(session.bufferText(), "marker-2"); }));
-    RavTerminalView* view = session.view();
+    RavTerminalView* view = &RavTerminalView::of(session);
     const int columnsBefore = session.columns();
 
     model.movePane(moved, DropEdge::right, target);
@@ -212,7 +212,7 @@ TEST(TerminalHost, APaneMovedToAnotherWindowKeepsItsViewAndTextAndSeesItsNewSize
     EXPECT_EQ(canvasOf(first).paneView(moved), nullptr);
     ASSERT_NE(containerOf(second, moved), nullptr);
     EXPECT_EQ(containerOf(second, moved)->hostedView(), view);
-    EXPECT_EQ(session.view(), view);
+    EXPECT_EQ(&RavTerminalView::of(session), view);
     EXPECT_TRUE(testing::contains(session.bufferText(), "marker-2"));
 
     ASSERT_TRUE(test::waitUntil([&] { return session.columns() != columnsBefore; }));
@@ -261,7 +261,7 @@ TEST(TerminalHost, AdoptingTakesNoFocusFromThePaletteASheetOrATextField) {
         auto* container = new TerminalContainerView(pane, model, &root);
         container->resize(200, 100);
         container->show();
-        QWidget* expected = c.takesFocus ? model.panes().session(pane)->view() : before;
+        QWidget* expected = c.takesFocus ? &RavTerminalView::of(*model.panes().session(pane)) : before;
         EXPECT_EQ(WindowFixture::windowOf(state).focusWidget(), expected);
         // A resize is a layout, never a reason to take the keyboard.
         other->setFocus();
@@ -275,7 +275,7 @@ TEST(TerminalHost, ARightClickInAPaneFocusesItAndOpensThePaneMenu) {
     const PaneID second = fixture.split(fixture.first, SplitAxis::horizontal);
     settle(fixture.state);
     ASSERT_EQ(fixture.state.focusedPane(), second);
-    RavTerminalView* view = fixture.app.panes().session(fixture.first)->view();
+    RavTerminalView* view = &RavTerminalView::of(*fixture.app.panes().session(fixture.first));
     ASSERT_EQ(view->parentWidget(), containerOf(fixture.state, fixture.first));
 
     QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(10, 10), view->mapToGlobal(QPoint(10, 10)));
@@ -301,8 +301,8 @@ TEST(TerminalHost, ZoomTabSwitchesAndClosingTheWindowAPaneLeftNeverDeleteALiveVi
     const PaneID kept = testing::firstPane(first, 0);
     const PaneID other = split(model, first, kept, SplitAxis::horizontal);
     settle(first);
-    QPointer<RavTerminalView> keptView = model.panes().session(kept)->view();
-    QPointer<RavTerminalView> otherView = model.panes().session(other)->view();
+    QPointer<RavTerminalView> keptView = &RavTerminalView::of(*model.panes().session(kept));
+    QPointer<RavTerminalView> otherView = &RavTerminalView::of(*model.panes().session(other));
 
     model.perform(AppAction::zoomPane, &first); // zooms `other`, the focused pane
     settle(first);
@@ -325,7 +325,7 @@ TEST(TerminalHost, ZoomTabSwitchesAndClosingTheWindowAPaneLeftNeverDeleteALiveVi
     WindowState& second = *model.windows().openWindow();
     const PaneID target = testing::firstPane(second);
     settle(second);
-    QPointer<RavTerminalView> targetView = model.panes().session(target)->view();
+    QPointer<RavTerminalView> targetView = &RavTerminalView::of(*model.panes().session(target));
     model.movePane(kept, DropEdge::left, target);
     settle(first);
     settle(second);

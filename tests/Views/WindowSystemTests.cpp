@@ -5,8 +5,8 @@
 #include "KitTestSupport.h"
 #include "TabBarTestSupport.h"
 
-#include "TerminalCore/UserInputApplication.h"
 #include "Views/Kit/IconButton.h"
+#include "Views/Panes/UserInputApplication.h"
 #include "Views/TabBar/TabBarView.h"
 #include "Views/TabBar/TabItemView.h"
 #include "Views/TabBar/TabRow.h"

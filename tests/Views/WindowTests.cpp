@@ -4,9 +4,9 @@
 #include "WindowTestSupport.h"
 
 #include "TerminalCore/UserInputScope.h"
-#include "TerminalEngine/view/TerminalView.h"
 #include "Views/Kit/IconButton.h"
 #include "Views/Panes/PaneRingView.h"
+#include "Views/Panes/RavTerminalView.h"
 #include "Views/Window/WindowButtons.h"
 #include "common/SessionTestSupport.h"
 #include "common/WaitUntil.h"
@@ -150,7 +150,7 @@ TEST(WorkspaceWindow, OutputRepaintsNothingBehindTheTerminal) {
     WindowFixture fixture;
     WindowState& state = fixture.open();
     TerminalSession& session = *fixture.model->panes().session(testing::firstPane(state));
-    TerminalView& view = *session.view();
+    TerminalView& view = RavTerminalView::of(session);
     ASSERT_FALSE(view.clipShape().isEmpty()) << "the pane has rounded corners";
     BehindPaintCounter settling(view);
     ASSERT_TRUE(waitUntil([&] {
@@ -210,7 +210,7 @@ TEST(WorkspaceWindow, ClosingWithABusySessionAsksAndDecliningKeepsTheWindow) {
     TerminalSession* session = fixture.model->panes().session(pane);
     ASSERT_NE(session, nullptr);
     ASSERT_TRUE(waitUntil([&] { return session->status().isRunning(); }));
-    session->view()->typeText("sleep 30\r");
+    session->typeText("sleep 30\r");
     ASSERT_TRUE(waitUntil([&] {
         session->refreshProcessState();
         return session->hasForegroundJob();

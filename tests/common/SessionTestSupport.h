@@ -1,8 +1,7 @@
 #pragma once
-// Helpers for tests that run a real /bin/sh in a session whose view lives on the offscreen platform.
+// Helpers for tests that run a real /bin/sh in a session.
 
 #include "TerminalCore/ManualScheduler.h"
-#include "TerminalCore/RavTerminalView.h"
 #include "TerminalCore/TerminalSession.h"
 #include "common/TemporaryDirectory.h"
 #include "common/WaitUntil.h"
@@ -29,7 +28,7 @@ inline int occurrences(const std::string& text, const std::string& needle) {
     return count;
 }
 
-// A session of /bin/sh with a plain prompt, its view shown, and every event it signals.
+// A session of /bin/sh with a plain prompt, and every event it signals.
 struct ShellSession {
     explicit ShellSession(LaunchRequest request = LaunchRequest::shell("/bin/sh", false),
                           std::optional<std::string> directory = std::nullopt)
@@ -43,7 +42,6 @@ struct ShellSession {
         QObject::connect(
             &session, &TerminalSession::foregroundJobEnded,
             [this](const std::string& name, double seconds) { jobsEnded.emplace_back(name, seconds); });
-        session.view()->show();
     }
 
     bool startAndWaitForPrompt() {

@@ -48,7 +48,7 @@ AgentLauncherView::AgentLauncherView(WindowState& state, AppModel& model, ToolLo
     rebuildRows();
 }
 
-void AgentLauncherView::setThemePalette(const Palette& palette) {
+void AgentLauncherView::setThemePalette(const WindowColours& palette) {
     palette_ = palette;
     for (QLabel* label : {heading_, noneFound_})
         setTextColour(*label, palette.secondaryText());

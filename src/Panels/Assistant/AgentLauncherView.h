@@ -5,7 +5,7 @@
 // palette shares. Paths are shown as found; they reach the shell quoted.
 
 #include "AIAssistant/AgentCLICatalog.h"
-#include "Views/Kit/Palette.h"
+#include "Views/Kit/WindowColours.h"
 
 #include <QWidget>
 
@@ -30,7 +30,7 @@ public:
 
     AgentLauncherView(WindowState& state, AppModel& model, ToolLocator& tools, QWidget* parent = nullptr);
 
-    void setThemePalette(const Palette& palette);
+    void setThemePalette(const WindowColours& palette);
     // Starts the tool of the row in a new pane beside the focused pane; nothing without a focused pane.
     void openInPane(const DetectedAgentCLI& agent);
     void openCommandCenter();
@@ -64,7 +64,7 @@ private:
     QVBoxLayout* rowsLayout_;
     std::vector<Row> rows_;
     QPushButton* commandCenter_;
-    Palette palette_;
+    WindowColours palette_;
 };
 
 } // namespace ravlen

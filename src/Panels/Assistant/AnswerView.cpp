@@ -43,7 +43,7 @@ AnswerView::AnswerView(QWidget* parent) : QWidget(parent) {
 }
 
 void AnswerView::setAnswer(const AIResponse& response, const std::vector<ProposedCommand>& proposals,
-                           const Palette& palette) {
+                           const WindowColours& palette) {
     answer_->setAnswerText(response.text);
     if (QPalette colours = answer_->palette(); colours.color(QPalette::Text) != palette.primary()) {
         colours.setColor(QPalette::Text, palette.primary());

@@ -5,7 +5,7 @@
 
 #include "AIAssistant/AIRecords.h"
 #include "AIAssistant/ProposedCommand.h"
-#include "Views/Kit/Palette.h"
+#include "Views/Kit/WindowColours.h"
 
 #include <QWidget>
 
@@ -27,7 +27,7 @@ public:
 
     // Rows are made anew only when the proposals change, so a selection in the answer survives a redraw.
     void setAnswer(const AIResponse& response, const std::vector<ProposedCommand>& proposals,
-                   const Palette& palette);
+                   const WindowColours& palette);
 
     AnswerText* answerText() const { return answer_; }
     QLabel* cutOffLabel() const { return cutOff_; }

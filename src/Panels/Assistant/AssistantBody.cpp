@@ -185,7 +185,7 @@ std::optional<PaneID> AssistantBody::targetPane() const {
     return state_.focusedPane();
 }
 
-void AssistantBody::sync(const Palette& palette) {
+void AssistantBody::sync(const WindowColours& palette) {
     {
         const QSignalBlocker blocker(mode_);
         if (mode_->currentIndex() != static_cast<int>(assistant_.mode()))

@@ -6,7 +6,7 @@
 
 #include "AppCore/ContextSource.h"
 #include "Support/Identifiers.h"
-#include "Views/Kit/Palette.h"
+#include "Views/Kit/WindowColours.h"
 
 #include <QScrollArea>
 
@@ -41,7 +41,7 @@ public:
     AssistantBody(AssistantModel& assistant, WindowState& state, AppModel& model, ToolLocator& tools,
                   QWidget* parent = nullptr);
 
-    void sync(const Palette& palette);
+    void sync(const WindowColours& palette);
 
     // Where Insert and Review & Run… act: the pane the request was made from, else the focused pane.
     std::optional<PaneID> targetPane() const;

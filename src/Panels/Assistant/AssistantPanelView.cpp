@@ -109,7 +109,7 @@ AssistantPanelView::~AssistantPanelView() {
 void AssistantPanelView::sync() {
     syncCall_.cancel();
     if (colours_.apply(*this, *header_, model_.state())) {
-        const Palette& palette = colours_.palette();
+        const WindowColours& palette = colours_.palette();
         setTextColour(*offHeading_, palette.primary());
         setTextColour(*offExplanation_, palette.secondaryText());
         offLauncher_->setThemePalette(palette);

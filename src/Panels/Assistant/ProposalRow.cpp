@@ -46,7 +46,7 @@ ProposalRow::ProposalRow(ProposedCommand proposal, QWidget* parent)
     connect(review_, &QPushButton::clicked, this, [this] { emit reviewRequested(proposal_.text); });
 }
 
-void ProposalRow::setThemePalette(const Palette& palette) {
+void ProposalRow::setThemePalette(const WindowColours& palette) {
     badge_->setRisk(proposal_.risk.level, palette);
     setTextColour(*command_, palette.primary());
     const QColor fill = toQColor(palette.theme.background);

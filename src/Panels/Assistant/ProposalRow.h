@@ -3,7 +3,7 @@
 // and the two ways it can reach a pane, both decided by the panel: Insert and Review & Run….
 
 #include "AIAssistant/ProposedCommand.h"
-#include "Views/Kit/Palette.h"
+#include "Views/Kit/WindowColours.h"
 
 #include <QWidget>
 
@@ -20,7 +20,7 @@ class ProposalRow : public QWidget {
 public:
     explicit ProposalRow(ProposedCommand proposal, QWidget* parent = nullptr);
 
-    void setThemePalette(const Palette& palette);
+    void setThemePalette(const WindowColours& palette);
 
     const ProposedCommand& proposal() const { return proposal_; }
     QLabel* commandLabel() const { return command_; }

@@ -79,7 +79,8 @@ RequestPreviewView::RequestPreviewView(QWidget* parent) : QWidget(parent) {
     connect(send_, &QPushButton::clicked, this, &RequestPreviewView::sendRequested);
 }
 
-void RequestPreviewView::setPreview(const ContextPreview& preview, bool isSending, const Palette& palette) {
+void RequestPreviewView::setPreview(const ContextPreview& preview, bool isSending,
+                                    const WindowColours& palette) {
     const QColor yellow = statusColour(palette, StatusTone::changed);
     QColor frame = yellow;
     frame.setAlphaF(frameOpacity);

@@ -3,7 +3,7 @@
 // kinds of secret masked and the exact masked text. Send sends exactly this; Cancel drops it.
 
 #include "AIAssistant/AIRecords.h"
-#include "Views/Kit/Palette.h"
+#include "Views/Kit/WindowColours.h"
 
 #include <QWidget>
 
@@ -22,7 +22,7 @@ public:
 
     explicit RequestPreviewView(QWidget* parent = nullptr);
 
-    void setPreview(const ContextPreview& preview, bool isSending, const Palette& palette);
+    void setPreview(const ContextPreview& preview, bool isSending, const WindowColours& palette);
 
     QLabel* heading() const { return heading_; }
     QLabel* destinationLabel() const { return values_[0]; }

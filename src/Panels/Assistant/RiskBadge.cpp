@@ -34,7 +34,7 @@ RiskBadge::RiskBadge(QWidget* parent) : QLabel(parent) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-void RiskBadge::setRisk(RiskLevel level, const Palette& palette) {
+void RiskBadge::setRisk(RiskLevel level, const WindowColours& palette) {
     const QString text = QString::fromStdString(AssistantTexts::badge(level));
     const QColor colour = statusColour(palette, toneOf(level));
     if (text == this->text() && colour == colour_)

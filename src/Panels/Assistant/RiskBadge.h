@@ -3,7 +3,7 @@
 // of its strength.
 
 #include "AIAssistant/RiskAssessment.h"
-#include "Views/Kit/Palette.h"
+#include "Views/Kit/WindowColours.h"
 
 #include <QLabel>
 
@@ -15,7 +15,7 @@ class RiskBadge : public QLabel {
 public:
     explicit RiskBadge(QWidget* parent = nullptr);
 
-    void setRisk(RiskLevel level, const Palette& palette);
+    void setRisk(RiskLevel level, const WindowColours& palette);
     QColor colour() const { return colour_; }
 
     QSize sizeHint() const override;

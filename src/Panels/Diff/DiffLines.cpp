@@ -29,7 +29,7 @@ Kind kindOf(std::string_view line) {
     return Kind::plain;
 }
 
-QColor colour(Kind kind, const Palette& palette) {
+QColor colour(Kind kind, const WindowColours& palette) {
     switch (kind) {
     case Kind::added:
         return statusColour(palette, StatusTone::added);

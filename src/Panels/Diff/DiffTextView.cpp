@@ -50,7 +50,7 @@ DiffTextView::DiffTextView(QWidget* parent) : QWidget(parent), editor_(new QPlai
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void DiffTextView::setDiff(const std::string& text, const Palette& palette) {
+void DiffTextView::setDiff(const std::string& text, const WindowColours& palette) {
     if (filled_ && text == text_ && palette == palette_)
         return;
     filled_ = true;

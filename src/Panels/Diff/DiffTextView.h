@@ -3,7 +3,7 @@
 // begins, scrolling both ways, at most 280 pixels high, selectable. Setting the same text again leaves the
 // scroll position and the selection alone.
 
-#include "Views/Kit/Palette.h"
+#include "Views/Kit/WindowColours.h"
 
 #include <QWidget>
 
@@ -23,7 +23,7 @@ public:
 
     explicit DiffTextView(QWidget* parent = nullptr);
 
-    void setDiff(const std::string& text, const Palette& palette);
+    void setDiff(const std::string& text, const WindowColours& palette);
 
     QPlainTextEdit* editor() const { return editor_; }
     int rowCount() const;
@@ -38,7 +38,7 @@ private:
 
     QPlainTextEdit* editor_;
     std::string text_;
-    Palette palette_;
+    WindowColours palette_;
     bool filled_ = false;
 };
 

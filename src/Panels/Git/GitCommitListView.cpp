@@ -25,7 +25,7 @@ GitCommitListView::GitCommitListView(QWidget* parent)
 }
 
 void GitCommitListView::setCommits(const std::vector<GitCommit>& commits, SystemTime now,
-                                   const Palette& palette, const std::string& locale) {
+                                   const WindowColours& palette, const std::string& locale) {
     setTextColour(*heading_, palette.secondaryText());
     if (commits != commits_ || entries_.size() != commits.size()) {
         commits_ = commits;

@@ -4,7 +4,7 @@
 // commits changes, so a selection survives the panel's redraws.
 
 #include "GitKit/GitModels.h"
-#include "Views/Kit/Palette.h"
+#include "Views/Kit/WindowColours.h"
 
 #include <QWidget>
 
@@ -29,7 +29,7 @@ public:
     explicit GitCommitListView(QWidget* parent = nullptr);
 
     // `locale` as RelativeDate takes it.
-    void setCommits(const std::vector<GitCommit>& commits, SystemTime now, const Palette& palette,
+    void setCommits(const std::vector<GitCommit>& commits, SystemTime now, const WindowColours& palette,
                     const std::string& locale = {});
 
     QLabel* heading() const { return heading_; }

@@ -148,7 +148,7 @@ void GitPanelView::sync() {
     if (!git_)
         return; // the window is going
     if (colours_.apply(*this, *header_, model_.state())) {
-        const Palette& palette = colours_.palette();
+        const WindowColours& palette = colours_.palette();
         message_->setThemePalette(palette);
         branchSymbol_->setColour(palette.primary());
         for (QLabel* label : {rootLabel_, upstreamLabel_, cleanLabel_, diffTruncatedLabel_})

@@ -28,7 +28,7 @@ GitStatusGroupView::GitStatusGroupView(std::string title, std::optional<bool> st
 }
 
 void GitStatusGroupView::setEntries(const std::vector<GitStatusEntry>& entries, const QColor& dotColour,
-                                    const Palette& palette) {
+                                    const WindowColours& palette) {
     const QString heading = QString::fromStdString(GitPanelTexts::groupHeading(title_, entries.size()));
     if (heading_->text() != heading)
         heading_->setText(heading);

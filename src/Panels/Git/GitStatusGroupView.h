@@ -3,7 +3,7 @@
 // each of the first 200. Rows are reused when the status is read again, so a redraw moves nothing.
 
 #include "GitKit/GitModels.h"
-#include "Views/Kit/Palette.h"
+#include "Views/Kit/WindowColours.h"
 
 #include <QColor>
 #include <QWidget>
@@ -29,7 +29,7 @@ public:
     GitStatusGroupView(std::string title, std::optional<bool> staged, QWidget* parent = nullptr);
 
     void setEntries(const std::vector<GitStatusEntry>& entries, const QColor& dotColour,
-                    const Palette& palette);
+                    const WindowColours& palette);
 
     QLabel* heading() const { return heading_; }
     const std::vector<GitFileRow*>& rows() const { return rows_; }

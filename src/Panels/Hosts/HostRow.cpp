@@ -90,7 +90,7 @@ QWidget* HostRow::sessionDot() const {
 }
 
 void HostRow::setHost(const SSHHostProfile& host, int openSessions, std::optional<KnownHostStatus> known,
-                      const Palette& palette) {
+                      const WindowColours& palette) {
     host_ = host;
     const QString label = QString::fromStdString(host.label);
     label_->setFullText(label);

@@ -8,7 +8,7 @@
 
 #include "SSHKit/KnownHostsInspector.h"
 #include "SSHKit/SSHHostProfile.h"
-#include "Views/Kit/Palette.h"
+#include "Views/Kit/WindowColours.h"
 
 #include <optional>
 
@@ -29,7 +29,7 @@ public:
     explicit HostRow(QWidget* parent = nullptr);
 
     void setHost(const SSHHostProfile& host, int openSessions, std::optional<KnownHostStatus> known,
-                 const Palette& palette);
+                 const WindowColours& palette);
     const SSHHostProfile& host() const { return host_; }
 
     // A new menu of the row's actions, owned by the caller.

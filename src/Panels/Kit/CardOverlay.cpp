@@ -16,7 +16,7 @@ namespace {
 
 class Card final : public QWidget {
 public:
-    Card(QWidget* parent, const Palette& palette) : QWidget(parent), palette_(palette) {
+    Card(QWidget* parent, const WindowColours& palette) : QWidget(parent), palette_(palette) {
         setAttribute(Qt::WA_NoSystemBackground);
     }
 
@@ -32,12 +32,12 @@ protected:
     }
 
 private:
-    Palette palette_;
+    WindowColours palette_;
 };
 
 } // namespace
 
-CardOverlay::CardOverlay(QWidget& window, SheetView* sheet, int cardWidth, const Palette& palette)
+CardOverlay::CardOverlay(QWidget& window, SheetView* sheet, int cardWidth, const WindowColours& palette)
     : QWidget(&window), card_(new Card(this, palette)), sheet_(sheet), cardWidth_(cardWidth),
       palette_(palette) {
     setAttribute(Qt::WA_NoSystemBackground);

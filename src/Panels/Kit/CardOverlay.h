@@ -4,7 +4,7 @@
 // keyboard (Escape cancels, Return takes the default button) and every chord typed while it shows, so no
 // window action runs behind it. The overlay goes with its sheet.
 
-#include "Views/Kit/Palette.h"
+#include "Views/Kit/WindowColours.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -21,7 +21,7 @@ public:
     static constexpr int padding = 20;
 
     // Covers `window` (a top-level widget) and shows `sheet` at `cardWidth`, padding included.
-    CardOverlay(QWidget& window, SheetView* sheet, int cardWidth, const Palette& palette);
+    CardOverlay(QWidget& window, SheetView* sheet, int cardWidth, const WindowColours& palette);
     ~CardOverlay() override;
 
     SheetView* sheet() const { return sheet_; }
@@ -43,7 +43,7 @@ private:
     QWidget* card_;
     QPointer<SheetView> sheet_;
     int cardWidth_;
-    Palette palette_;
+    WindowColours palette_;
     QPointer<QWidget> keyboardBefore_;
 };
 

@@ -8,7 +8,7 @@
 namespace ravlen {
 
 bool PanelColours::apply(QWidget& panel, PanelHeader& header, const AppState& state) {
-    const Palette palette = panelPalette(state);
+    const WindowColours palette = panelPalette(state);
     if (applied_ && palette == palette_)
         return false;
     palette_ = palette;

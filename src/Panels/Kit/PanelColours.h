@@ -3,7 +3,7 @@
 // palette; only when it differs from the one shown do the panel's background, text and header change,
 // and the panel learns that its other widgets need the new colours too.
 
-#include "Views/Kit/Palette.h"
+#include "Views/Kit/WindowColours.h"
 
 class QWidget;
 
@@ -18,10 +18,10 @@ public:
     // and `header`.
     bool apply(QWidget& panel, PanelHeader& header, const AppState& state);
 
-    const Palette& palette() const { return palette_; }
+    const WindowColours& palette() const { return palette_; }
 
 private:
-    Palette palette_;
+    WindowColours palette_;
     bool applied_ = false;
 };
 

@@ -42,7 +42,7 @@ PanelHeader::PanelHeader(const QString& title, const QString& subtitle, std::fun
     setThemePalette(palette_);
 }
 
-void PanelHeader::setThemePalette(const Palette& palette) {
+void PanelHeader::setThemePalette(const WindowColours& palette) {
     palette_ = palette;
     QPalette colours = title_->palette();
     colours.setColor(QPalette::WindowText, palette.primary());

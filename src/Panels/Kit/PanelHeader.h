@@ -2,7 +2,7 @@
 // The head of every inspector panel: a semibold title, a secondary subtitle cut after two lines, an
 // optional refresh button at the trailing edge, and a hairline over the bottom edge that takes no height.
 
-#include "Views/Kit/Palette.h"
+#include "Views/Kit/WindowColours.h"
 
 #include <QWidget>
 
@@ -23,7 +23,7 @@ public:
     PanelHeader(const QString& title, const QString& subtitle, std::function<void()> refresh = {},
                 QWidget* parent = nullptr);
 
-    void setThemePalette(const Palette& palette);
+    void setThemePalette(const WindowColours& palette);
 
     QLabel* titleLabel() const { return title_; }
     LineLimitedLabel* subtitleLabel() const { return subtitle_; }
@@ -36,7 +36,7 @@ private:
     QLabel* title_;
     LineLimitedLabel* subtitle_;
     IconButton* refreshButton_ = nullptr;
-    Palette palette_;
+    WindowColours palette_;
 };
 
 } // namespace ravlen

@@ -28,7 +28,7 @@ QString PanelMessage::text() const {
     return label_->text();
 }
 
-void PanelMessage::setThemePalette(const Palette& palette) {
+void PanelMessage::setThemePalette(const WindowColours& palette) {
     QPalette colours = label_->palette();
     colours.setColor(QPalette::WindowText, palette.secondaryText());
     label_->setPalette(colours);

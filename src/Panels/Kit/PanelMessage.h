@@ -1,7 +1,7 @@
 #pragma once
 // The one explanatory text that fills a panel's body when it has nothing to list.
 
-#include "Views/Kit/Palette.h"
+#include "Views/Kit/WindowColours.h"
 
 #include <QWidget>
 
@@ -17,7 +17,7 @@ public:
 
     void setText(const QString& text);
     QString text() const;
-    void setThemePalette(const Palette& palette);
+    void setThemePalette(const WindowColours& palette);
 
     QLabel* label() const { return label_; }
 

@@ -6,12 +6,12 @@
 
 namespace ravlen {
 
-Palette panelPalette(const AppState& state) {
+WindowColours panelPalette(const AppState& state) {
     const TerminalTheme theme = state.theme();
-    return Palette{theme, state.settings().accentOverride.value_or(theme.accent)};
+    return WindowColours{theme, state.settings().accentOverride.value_or(theme.accent)};
 }
 
-QColor statusColour(const Palette& palette, StatusTone tone) {
+QColor statusColour(const WindowColours& palette, StatusTone tone) {
     switch (tone) {
     case StatusTone::added:
         return toQColor(palette.successTone());

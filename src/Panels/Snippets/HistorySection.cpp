@@ -33,7 +33,7 @@ HistoryRow::HistoryRow(QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
 }
 
-void HistoryRow::setEntry(const HistoryEntry& entry, const Palette& palette) {
+void HistoryRow::setEntry(const HistoryEntry& entry, const WindowColours& palette) {
     entry_ = entry;
     command_->setFullText(QString::fromStdString(entry.command));
     const QString detail = QString::fromStdString(SnippetList::historyDetail(entry));
@@ -77,7 +77,7 @@ HistorySection::HistorySection(Search search, QWidget* parent)
     connect(clear_, &QPushButton::clicked, this, &HistorySection::clearRequested);
 }
 
-void HistorySection::rebuild(const Palette& palette) {
+void HistorySection::rebuild(const WindowColours& palette) {
     setTextColour(*heading_, palette.secondaryText());
     setTextColour(*divider_, palette.hairline());
     const auto entries = SnippetList::historyRows(read_(search_->text().toStdString()));

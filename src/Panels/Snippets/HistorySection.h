@@ -8,7 +8,7 @@
 #include <QWidget>
 
 #include "SessionStore/HistoryEntry.h"
-#include "Views/Kit/Palette.h"
+#include "Views/Kit/WindowColours.h"
 
 #include <functional>
 #include <string_view>
@@ -29,7 +29,7 @@ class HistoryRow final : public QAbstractButton {
 
 public:
     explicit HistoryRow(QWidget* parent = nullptr);
-    void setEntry(const HistoryEntry& entry, const Palette& palette);
+    void setEntry(const HistoryEntry& entry, const WindowColours& palette);
     const HistoryEntry& entry() const { return entry_; }
     LineLimitedLabel* commandLabel() const { return command_; }
     QLabel* detailLabel() const { return detail_; }
@@ -53,7 +53,7 @@ public:
     HistorySection(Search search, QWidget* parent = nullptr);
 
     // Reads the file again and shows its rows.
-    void rebuild(const Palette& palette);
+    void rebuild(const WindowColours& palette);
 
     QLineEdit* searchField() const { return search_; }
     QPushButton* clearButton() const { return clear_; }

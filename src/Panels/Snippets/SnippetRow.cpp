@@ -40,7 +40,7 @@ SnippetRow::SnippetRow(QWidget* parent)
     connect(useButton_, &IconButton::triggered, this, &SnippetRow::useRequested);
 }
 
-void SnippetRow::setSnippet(const Snippet& snippet, const Palette& palette) {
+void SnippetRow::setSnippet(const Snippet& snippet, const WindowColours& palette) {
     snippet_ = snippet;
     name_->setFullText(QString::fromStdString(snippet.name));
     command_->setFullText(QString::fromStdString(snippet.templateText));

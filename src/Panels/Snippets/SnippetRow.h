@@ -6,7 +6,7 @@
 #include <QWidget>
 
 #include "SessionStore/Snippet.h"
-#include "Views/Kit/Palette.h"
+#include "Views/Kit/WindowColours.h"
 
 namespace ravlen {
 
@@ -20,7 +20,7 @@ class SnippetRow final : public QWidget {
 public:
     explicit SnippetRow(QWidget* parent = nullptr);
 
-    void setSnippet(const Snippet& snippet, const Palette& palette);
+    void setSnippet(const Snippet& snippet, const WindowColours& palette);
     const Snippet& snippet() const { return snippet_; }
 
     ElidedLabel* nameLabel() const { return name_; }

@@ -96,12 +96,16 @@ QFont TerminalView::defaultFont() {
 }
 
 TerminalView::TerminalView(const vt::TerminalOptions& options, const QFont& font, QWidget* parent)
-    : TerminalView(std::make_shared<vt::Terminal>(options), font, parent) {}
+    : TerminalView(std::make_shared<vt::Terminal>(options), true, font, parent) {}
 
 TerminalView::TerminalView(std::shared_ptr<vt::Terminal> terminal, const QFont& font, QWidget* parent)
-    : QWidget(parent), terminal_(std::move(terminal)), wakeGuard_(std::make_shared<WakeGuard>()),
-      forwarder_(std::make_unique<ReportForwarder>(*this)), renderer_(std::make_unique<RowRenderer>(font)),
-      configuredCursor_(terminal_->options().cursorStyle) {
+    : TerminalView(std::move(terminal), false, font, parent) {}
+
+TerminalView::TerminalView(std::shared_ptr<vt::Terminal> terminal, bool hearsEngine, const QFont& font,
+                           QWidget* parent)
+    : QWidget(parent), terminal_(std::move(terminal)), hearsEngine_(hearsEngine),
+      wakeGuard_(std::make_shared<WakeGuard>()), forwarder_(std::make_unique<ReportForwarder>(*this)),
+      renderer_(std::make_unique<RowRenderer>(font)), configuredCursor_(terminal_->options().cursorStyle) {
     const vt::TerminalOptions& options = terminal_->options();
     wakeGuard_->view = this;
     setFocusPolicy(Qt::StrongFocus);
@@ -143,12 +147,14 @@ TerminalView::TerminalView(std::shared_ptr<vt::Terminal> terminal, const QFont& 
     connect(&autoScrollTimer_, &QTimer::timeout, this, &TerminalView::autoScrollStep);
     sinceLastFrame_.start();
 
-    terminal_->setWakeHandler([guard = wakeGuard_] {
-        std::lock_guard lock(guard->mutex);
-        if (TerminalView* view = guard->view)
-            QMetaObject::invokeMethod(
-                view, [view] { view->onWake(); }, Qt::QueuedConnection);
-    });
+    if (hearsEngine_) {
+        terminal_->setWakeHandler([guard = wakeGuard_] {
+            std::lock_guard lock(guard->mutex);
+            if (TerminalView* view = guard->view)
+                QMetaObject::invokeMethod(
+                    view, [view] { view->onWake(); }, Qt::QueuedConnection);
+        });
+    }
     updateGridSize(false);
     layoutScrollBar();
 }
@@ -438,6 +444,10 @@ void TerminalView::onWake() {
     scheduleFrame();
 }
 
+void TerminalView::contentChanged() {
+    scheduleFrame();
+}
+
 void TerminalView::scheduleFrame() {
     if (frameTimer_.isActive())
         return;
@@ -463,7 +473,11 @@ void TerminalView::renderFrame() {
 }
 
 void TerminalView::drawFrame(bool allGlyphs) {
-    terminal_->deliverReports(*forwarder_);
+    // What the engine changed from here on wakes the view again (through its owner for a lent engine).
+    if (hearsEngine_)
+        terminal_->deliverReports(*forwarder_);
+    else
+        terminal_->changesShown();
     // A hidden view (a background tab) draws nothing; it catches up in full when shown.
     if (!isVisible()) {
         fullRepaint_ = true;

@@ -2,12 +2,15 @@
 // The terminal widget: draws the engine's screen with QPainter and turns keys, the mouse, the clipboard and
 // drops into bytes for the program.
 //
-// Output arrives on the pseudo-terminal's I/O thread straight into the engine; the engine wakes the view,
-// which delivers the engine's reports and paints what changed at most once per display frame. Input the
-// user causes (keys, pastes, mouse and focus reports) goes to the report receiver's send() synchronously,
-// before the call that caused it returns.
+// Output arrives on the pseudo-terminal's I/O thread straight into the engine. A view with an engine of
+// its own hears it: the engine wakes the view, which delivers the engine's reports. A view shown an
+// engine its owner lends it leaves that to the owner, which calls contentChanged(). Either way the view
+// paints what changed at most once per display frame. Input the user causes (keys, pastes, mouse and
+// focus reports) goes to the report receiver's send() synchronously, before the call that caused it
+// returns.
 
 #include "TerminalEngine/Terminal.h"
+#include "TerminalEngine/view/BellStyle.h"
 #include "TerminalEngine/view/RowRenderer.h"
 #include "TerminalEngine/view/RowSnapshot.h"
 
@@ -36,8 +39,6 @@ namespace keys {
 enum class ViewKey;
 }
 
-enum class BellStyle { none, sound, visual, soundAndVisual };
-
 class TerminalView : public QWidget {
     Q_OBJECT
 
@@ -45,11 +46,12 @@ public:
     // The system's monospaced font at 13 pixels: what the view shows until settings give it a font.
     static QFont defaultFont();
 
-    // Shows an engine its owner lends it (a session, which feeds it); the view takes its cursor and
-    // colours from the engine's options.
+    // Shows an engine its owner lends it (a session, which feeds it and hears it: it delivers the
+    // engine's reports and calls contentChanged()); the view takes its cursor and colours from the
+    // engine's options.
     explicit TerminalView(std::shared_ptr<vt::Terminal> terminal, const QFont& font = defaultFont(),
                           QWidget* parent = nullptr);
-    // Shows an engine of its own, made with `options`.
+    // Shows an engine of its own, made with `options`, and hears it itself.
     explicit TerminalView(const vt::TerminalOptions& options = {}, const QFont& font = defaultFont(),
                           QWidget* parent = nullptr);
     ~TerminalView() override;
@@ -123,8 +125,12 @@ public:
     void clearSearch();
     void scrollToBottom();
 
-    // Delivers the engine's pending reports and draws what changed now, instead of at the next frame
-    // (tests and benchmarks use it to observe a settled screen).
+    // The lent engine's content changed: a frame follows, at most one per display refresh.
+    void contentChanged();
+    // The bell, as the bell style says (the owner of a lent engine rings it for each bell it hears).
+    void ringBell();
+    // Draws what changed now, instead of at the next frame, after delivering the reports of an engine
+    // of its own (tests and benchmarks use it to observe a settled screen).
     void flushOutput();
     int framesPainted() const { return framesPainted_; }
     int rowsDrawnInLastFrame() const { return rowsDrawnInLastFrame_; }
@@ -175,6 +181,8 @@ protected:
 private:
     class ReportForwarder;
     struct WakeGuard;
+    TerminalView(std::shared_ptr<vt::Terminal> terminal, bool hearsEngine, const QFont& font,
+                 QWidget* parent);
 
     void send(std::string_view bytes, vt::SendKind kind);
     void onWake();
@@ -188,7 +196,6 @@ private:
     void layoutScrollBar();
     void syncScrollBar(const vt::TerminalAccess& access);
     void onScrollBarMoved(int value);
-    void ringBell();
     void changePalette(const std::function<void(vt::Palette&)>& change);
     void resetCursorBlink();
     // The cursor blinks only where someone can see it: focused, shown, in the active, unminimised window.
@@ -216,6 +223,8 @@ private:
     void updateOwnArea(const QRect& rect);
 
     std::shared_ptr<vt::Terminal> terminal_;
+    // Whether the view hears its engine itself (an engine of its own), or its owner does.
+    bool hearsEngine_ = true;
     std::shared_ptr<WakeGuard> wakeGuard_;
     std::unique_ptr<ReportForwarder> forwarder_;
     vt::TerminalReports* receiver_ = nullptr;

@@ -17,7 +17,7 @@ constexpr double borderOpacity = 0.35;
 constexpr double textPoints = 12;
 } // namespace
 
-BannerTone bannerTone(Banner::Style style, const Palette& palette) {
+BannerTone bannerTone(Banner::Style style, const WindowColours& palette) {
     switch (style) {
     case Banner::Style::info:
         return {palette.accentColor, "info.circle.fill"};

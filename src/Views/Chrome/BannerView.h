@@ -19,7 +19,7 @@ struct BannerTone {
     const char* symbol = "";
 };
 // Info in the accent, warnings in yellow, errors in red (bright forms on dark themes).
-BannerTone bannerTone(Banner::Style style, const Palette& palette);
+BannerTone bannerTone(Banner::Style style, const WindowColours& palette);
 
 class BannerView : public ChromeWidget {
     Q_OBJECT

@@ -12,8 +12,8 @@
 namespace ravlen {
 
 namespace {
-constexpr double cornerRadius = 8;
-constexpr double textPoints = 12;
+constexpr double broadcastCornerRadius = 8;
+constexpr double broadcastTextPoints = 12;
 } // namespace
 
 QString BroadcastBanner::textFor(int count) {
@@ -33,10 +33,10 @@ BroadcastBanner::BroadcastBanner(QWidget* parent) : ChromeWidget(parent) {
     icon_ = new SymbolView(this);
     icon_->setSymbol("dot.radiowaves.left.and.right");
     icon_->setColour(Qt::black);
-    icon_->setPointSize(textPoints);
+    icon_->setPointSize(broadcastTextPoints);
     text_ = new QLabel(this);
     text_->setTextFormat(Qt::PlainText);
-    text_->setFont(Fonts::system(textPoints, QFont::DemiBold));
+    text_->setFont(Fonts::system(broadcastTextPoints, QFont::DemiBold));
     stop_ = new QPushButton(QStringLiteral("Stop Broadcasting"), this);
     stop_->setFont(Fonts::system(11));
     stop_->setAutoDefault(false);
@@ -75,7 +75,7 @@ void BroadcastBanner::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(toQColor(themePalette().warningTone()));
-    painter.drawPath(Surfaces::roundedRect(rect(), cornerRadius));
+    painter.drawPath(Surfaces::roundedRect(rect(), broadcastCornerRadius));
 }
 
 } // namespace ravlen

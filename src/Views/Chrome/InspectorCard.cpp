@@ -18,7 +18,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        const Palette& palette = card_->themePalette();
+        const WindowColours& palette = card_->themePalette();
         Surfaces::strokeInside(painter, card_->cardRect(), cornerRadius,
                                palette.primary(borderOpacity(palette.theme)));
     }

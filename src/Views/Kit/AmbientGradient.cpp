@@ -59,7 +59,7 @@ void AmbientGradient::setPhase(int phase, bool reducedMotion) {
     animation_->start();
 }
 
-void AmbientGradient::paint(QPainter& painter, const QRect& area, const Palette& palette) const {
+void AmbientGradient::paint(QPainter& painter, const QRect& area, const WindowColours& palette) const {
     const double strength = AmbientGlow::strength(palette.theme);
     const QPointF centre(area.x() + centre_.x() * area.width(), area.y() + centre_.y() * area.height());
     QRadialGradient gradient(centre, AmbientGlow::endRadius(area.width()));

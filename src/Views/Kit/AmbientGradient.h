@@ -5,7 +5,7 @@
 // Not a widget: the window's backdrop draws it as part of its own painting. A widget of its own would
 // lie beside the window's content, and Qt would repaint it under every frame a terminal draws.
 
-#include "Views/Kit/Palette.h"
+#include "Views/Kit/WindowColours.h"
 
 #include <QObject>
 #include <QPointF>
@@ -37,7 +37,7 @@ public:
     // The centre being drawn now, in unit coordinates.
     QPointF currentCentre() const { return centre_; }
     // Draws the glow over `area` in the palette's accent.
-    void paint(QPainter& painter, const QRect& area, const Palette& palette) const;
+    void paint(QPainter& painter, const QRect& area, const WindowColours& palette) const;
 
 signals:
     // The centre moved: whoever draws the glow repaints.

@@ -1,7 +1,7 @@
 #include "Views/Kit/ApplicationAppearance.h"
 
 #include "AppCore/AppState.h"
-#include "Views/Kit/Palette.h"
+#include "Views/Kit/WindowColours.h"
 
 #include <QApplication>
 

@@ -4,7 +4,7 @@ namespace ravlen {
 
 ChromeWidget::ChromeWidget(QWidget* parent) : QWidget(parent) {}
 
-void ChromeWidget::setThemePalette(const Palette& palette) {
+void ChromeWidget::setThemePalette(const WindowColours& palette) {
     if (palette == palette_) {
         return;
     }

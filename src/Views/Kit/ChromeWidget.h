@@ -3,7 +3,7 @@
 // both handed down by the window's root view and replaced whole when the theme, accent or motion change.
 
 #include "Views/Kit/Motion.h"
-#include "Views/Kit/Palette.h"
+#include "Views/Kit/WindowColours.h"
 
 #include <QWidget>
 
@@ -15,9 +15,9 @@ class ChromeWidget : public QWidget {
 public:
     explicit ChromeWidget(QWidget* parent = nullptr);
 
-    const Palette& themePalette() const { return palette_; }
+    const WindowColours& themePalette() const { return palette_; }
     const ChromeContext& chrome() const { return chrome_; }
-    void setThemePalette(const Palette& palette);
+    void setThemePalette(const WindowColours& palette);
     void setChrome(const ChromeContext& chrome);
 
 protected:
@@ -25,7 +25,7 @@ protected:
     virtual void chromeChanged();
 
 private:
-    Palette palette_;
+    WindowColours palette_;
     ChromeContext chrome_;
 };
 

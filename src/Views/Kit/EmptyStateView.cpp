@@ -21,7 +21,7 @@ public:
     explicit IconDisc(QWidget* parent) : QWidget(parent) { setFixedSize(discSide, discSide); }
 
     std::string icon;
-    Palette palette;
+    WindowColours palette;
 
 protected:
     void paintEvent(QPaintEvent*) override {

@@ -11,7 +11,7 @@ namespace {
 constexpr double cornerRadius = 6;
 } // namespace
 
-QColor hoverRowFill(const Palette& palette, bool selected, bool hovering) {
+QColor hoverRowFill(const WindowColours& palette, bool selected, bool hovering) {
     if (selected) {
         return palette.primary(palette.theme.isHighContrast ? 0.22 : 0.12);
     }

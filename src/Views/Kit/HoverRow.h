@@ -9,7 +9,7 @@ class QVariantAnimation;
 namespace ravlen {
 
 // The fill behind a row: selected beats hovered; high-contrast themes select more strongly.
-QColor hoverRowFill(const Palette& palette, bool selected, bool hovering);
+QColor hoverRowFill(const WindowColours& palette, bool selected, bool hovering);
 
 class HoverRow : public ChromeWidget {
     Q_OBJECT

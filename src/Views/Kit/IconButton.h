@@ -25,7 +25,7 @@ struct IconButtonLook {
     double iconScale = 1;
     QColor iconColour;
 };
-IconButtonLook iconButtonLook(const Palette& palette, bool hovering, bool active,
+IconButtonLook iconButtonLook(const WindowColours& palette, bool hovering, bool active,
                               const std::optional<QColor>& tint, bool reducedMotion);
 
 // Where the tip's capsule goes: anchored to the button at `alignment`, then 32 points down.

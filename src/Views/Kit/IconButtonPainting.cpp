@@ -1,8 +1,8 @@
 #include "Views/Kit/IconButton.h"
 
-#include "Views/Kit/Palette.h"
 #include "Views/Kit/Surfaces.h"
 #include "Views/Kit/Symbols.h"
+#include "Views/Kit/WindowColours.h"
 
 #include <QPainter>
 
@@ -19,7 +19,7 @@ constexpr double hoveredIcon = 0.95;
 constexpr double restingIcon = 0.72;
 } // namespace
 
-IconButtonLook iconButtonLook(const Palette& palette, bool hovering, bool active,
+IconButtonLook iconButtonLook(const WindowColours& palette, bool hovering, bool active,
                               const std::optional<QColor>& tint, bool reducedMotion) {
     IconButtonLook look;
     look.plateOpacity = hovering ? hoveredPlate : (active ? activePlate : 0.0);

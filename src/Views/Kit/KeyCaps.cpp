@@ -13,7 +13,7 @@ namespace ravlen {
 namespace {
 constexpr double horizontalPadding = 5;
 constexpr double verticalPadding = 1.5;
-constexpr double cornerRadius = 4;
+constexpr double keyCapCornerRadius = 4;
 constexpr double fillOpacity = 0.08;
 
 QFont capFont() {
@@ -46,7 +46,7 @@ void KeyCaps::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(themePalette().primary(fillOpacity));
-    painter.drawPath(Surfaces::roundedRect(rect(), cornerRadius));
+    painter.drawPath(Surfaces::roundedRect(rect(), keyCapCornerRadius));
     painter.setFont(capFont());
     painter.setPen(themePalette().secondaryText());
     painter.drawText(rect(), Qt::AlignCenter, text_);

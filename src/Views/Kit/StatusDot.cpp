@@ -77,7 +77,7 @@ void StatusDot::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QPointF centre = QRectF(rect()).center();
-    const Palette& palette = themePalette();
+    const WindowColours& palette = themePalette();
     const QRectF dot = circle(centre, dotDiameter);
     switch (activity_) {
     case SessionActivity::idle:

@@ -48,8 +48,8 @@ void paintShadow(QPainter& painter, const QRectF& rect, double cornerRadius, con
     painter.restore();
 }
 
-void paintFloatingSurface(QPainter& painter, const QRectF& rect, double cornerRadius, const Palette& palette,
-                          const QColor& stroke) {
+void paintFloatingSurface(QPainter& painter, const QRectF& rect, double cornerRadius,
+                          const WindowColours& palette, const QColor& stroke) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);

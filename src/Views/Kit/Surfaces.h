@@ -2,7 +2,7 @@
 // Shapes and fills shared by the kit's painters: rounded shapes, inner strokes, soft shadows and the
 // floating card surface.
 
-#include "Views/Kit/Palette.h"
+#include "Views/Kit/WindowColours.h"
 
 #include <QColor>
 #include <QPainterPath>
@@ -27,8 +27,8 @@ void paintShadow(QPainter& painter, const QRectF& rect, double cornerRadius, con
 // A floating card: the theme's elevated surface with a 1-point border in `stroke` inside its edge. No
 // desktop here blurs what lies behind a surface, so the fill is opaque: any translucency would let the
 // terminal text behind the card show through its own text.
-void paintFloatingSurface(QPainter& painter, const QRectF& rect, double cornerRadius, const Palette& palette,
-                          const QColor& stroke);
+void paintFloatingSurface(QPainter& painter, const QRectF& rect, double cornerRadius,
+                          const WindowColours& palette, const QColor& stroke);
 
 inline constexpr double floatingSurfaceOpacity = 1.0;
 

@@ -4,12 +4,12 @@
 
 namespace ravlen {
 
-Palette windowPalette(const AppModel& model, const WindowState& window) {
+WindowColours windowColours(const AppModel& model, const WindowState& window) {
     return panePalette(model, window.focusedPane());
 }
 
-Palette panePalette(const AppModel& model, const std::optional<PaneID>& pane) {
-    return Palette{model.state().theme(), model.accent(pane)};
+WindowColours panePalette(const AppModel& model, const std::optional<PaneID>& pane) {
+    return WindowColours{model.state().theme(), model.accent(pane)};
 }
 
 ChromeContext windowChrome(const AppState& state) {

@@ -4,7 +4,7 @@
 
 #include "Support/Identifiers.h"
 #include "Views/Kit/Motion.h"
-#include "Views/Kit/Palette.h"
+#include "Views/Kit/WindowColours.h"
 
 #include <optional>
 
@@ -14,8 +14,8 @@ class AppModel;
 class AppState;
 class WindowState;
 
-Palette windowPalette(const AppModel& model, const WindowState& window);
-Palette panePalette(const AppModel& model, const std::optional<PaneID>& pane);
+WindowColours windowColours(const AppModel& model, const WindowState& window);
+WindowColours panePalette(const AppModel& model, const std::optional<PaneID>& pane);
 ChromeContext windowChrome(const AppState& state);
 
 } // namespace ravlen

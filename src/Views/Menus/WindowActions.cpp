@@ -73,10 +73,10 @@ WindowActions::WindowActions(QWidget& window, WindowState* state, AppModel* mode
         item->setShortcutContext(Qt::WindowShortcut);
         connect(item, &QAction::triggered, this, [this, each] {
             // A shortcut pressed while validation is pending is judged now.
-            if (!ActionState::menuItem(each, model_).enabled)
+            if (!ActionState::menuItem(each, model_, state_).enabled)
                 return;
             if (model_)
-                model_->perform(each);
+                model_->perform(each, state_);
         });
         window.addAction(item);
         actions_[each] = item;
@@ -194,7 +194,7 @@ void WindowActions::showChord(QAction& item, const std::optional<KeyChord>& chor
 void WindowActions::validate() {
     validation_.cancel();
     for (const auto& [each, item] : actions_) {
-        const ActionState::MenuItemState state = ActionState::menuItem(each, model_);
+        const ActionState::MenuItemState state = ActionState::menuItem(each, model_, state_);
         item->setEnabled(state.enabled);
         if (state.checked) {
             item->setCheckable(true);

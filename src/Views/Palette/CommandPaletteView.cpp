@@ -318,7 +318,7 @@ bool CommandPaletteView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CommandPaletteView::syncPalette() {
-    palette_ = windowPalette(model_, state_);
+    palette_ = windowColours(model_, state_);
     commandIcon_->setColour(palette_.accent());
     QPalette fieldColours = query_->palette();
     fieldColours.setColor(QPalette::Text, palette_.primary());

@@ -6,7 +6,7 @@
 // closes it; closing gives the keyboard back to the window's focused pane.
 
 #include "AppCore/PaletteItem.h"
-#include "Views/Kit/Palette.h"
+#include "Views/Kit/WindowColours.h"
 
 #include <QWidget>
 
@@ -79,7 +79,7 @@ private:
 
     WindowState& state_;
     AppModel& model_;
-    Palette palette_;
+    WindowColours palette_;
     std::vector<PaletteItem> items_;
     std::vector<PaletteItem> ranked_;
     int selection_ = 0;

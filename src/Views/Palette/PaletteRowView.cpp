@@ -36,7 +36,7 @@ PaletteRowView::PaletteRowView(QWidget* parent) : QWidget(parent) {
     });
 }
 
-QColor PaletteRowView::selectionFill(const Palette& palette, bool selected) {
+QColor PaletteRowView::selectionFill(const WindowColours& palette, bool selected) {
     if (!selected)
         return Qt::transparent;
     return palette.primary(palette.theme.isHighContrast ? 0.22 : 0.12);
@@ -63,7 +63,7 @@ void PaletteRowView::setSelected(bool selected) {
                     Animations::animation(motion_, MotionSpec::snappy));
 }
 
-void PaletteRowView::setThemePalette(const Palette& palette) {
+void PaletteRowView::setThemePalette(const WindowColours& palette) {
     palette_ = palette;
     shortcut_->setThemePalette(palette);
     update();

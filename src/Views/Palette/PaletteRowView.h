@@ -5,7 +5,7 @@
 
 #include "AppCore/PaletteItem.h"
 #include "DesignSystem/MotionTokens.h"
-#include "Views/Kit/Palette.h"
+#include "Views/Kit/WindowColours.h"
 
 #include <QWidget>
 
@@ -27,7 +27,7 @@ public:
     void setContent(const PaletteItem& item);
     // The light comes and goes with the snappy spring, or a short ease-out under reduced motion.
     void setSelected(bool selected);
-    void setThemePalette(const Palette& palette);
+    void setThemePalette(const WindowColours& palette);
     void setMotion(const Motion& motion) { motion_ = motion; }
 
     bool isSelected() const { return selected_; }
@@ -38,7 +38,7 @@ public:
     QString subtitle() const { return subtitle_; }
     KeyCaps* shortcutCaps() const { return shortcut_; }
     // The fill behind the row: the foreground at 22 % (high contrast) or 12 % when selected, else none.
-    static QColor selectionFill(const Palette& palette, bool selected);
+    static QColor selectionFill(const WindowColours& palette, bool selected);
 
 signals:
     void clicked();
@@ -51,7 +51,7 @@ protected:
 private:
     void placeShortcut();
 
-    Palette palette_;
+    WindowColours palette_;
     std::string id_;
     std::string icon_;
     QString title_;

@@ -2,7 +2,7 @@
 
 #include "AppCore/AppModel.h"
 #include "Views/Kit/Motion.h"
-#include "Views/Kit/Palette.h"
+#include "Views/Kit/WindowColours.h"
 #include "Views/Panes/CanvasMetrics.h"
 
 #include <QGuiApplication>

@@ -209,7 +209,7 @@ void PaneHeaderView::sync() {
     update();
 }
 
-void PaneHeaderView::syncColours(const Palette& palette) {
+void PaneHeaderView::syncColours(const WindowColours& palette) {
     kindIcon_->setColour(focused_ ? palette.accent() : palette.secondaryText());
     setTextColour(*title_, focused_ ? palette.primary() : palette.secondaryText());
     role_->setColours(palette.primary(roleFillOpacity), palette.secondaryText());
@@ -217,7 +217,7 @@ void PaneHeaderView::syncColours(const Palette& palette) {
     setTextColour(*hostText_, palette.accent());
 }
 
-void PaneHeaderView::syncStatus(const Palette& palette) {
+void PaneHeaderView::syncStatus(const WindowColours& palette) {
     // A completion badge that comes or goes (or is replaced by another) grows in or shrinks away.
     const auto completion = model_->panes().completions().find(pane_);
     const std::optional<Uuid> completionID = completion != model_->panes().completions().end()

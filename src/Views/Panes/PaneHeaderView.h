@@ -8,7 +8,7 @@
 #include "DesignSystem/ChromeDensity.h"
 #include "Support/Identifiers.h"
 #include "Views/Kit/CoalescedCall.h"
-#include "Views/Kit/Palette.h"
+#include "Views/Kit/WindowColours.h"
 #include "Views/Panes/PaneSessionWatch.h"
 #include "Views/Panes/PaneTexts.h"
 
@@ -83,8 +83,8 @@ private:
     void buildChildren();
     void observe();
     void scheduleSync();
-    void syncColours(const Palette& palette);
-    void syncStatus(const Palette& palette);
+    void syncColours(const WindowColours& palette);
+    void syncStatus(const WindowColours& palette);
     void syncButtons();
     void fadeButtons(bool shown);
     void setButtonsOpacity(double opacity);
@@ -97,7 +97,7 @@ private:
     PaneID pane_;
     QPointer<WindowState> window_;
     QPointer<AppModel> model_;
-    Palette palette_;
+    WindowColours palette_;
     bool focused_ = false;
     bool hovering_ = false;
     CoalescedCall syncCall_{*this, [this] { sync(); }};

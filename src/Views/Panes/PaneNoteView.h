@@ -10,7 +10,7 @@
 
 #include "Support/Identifiers.h"
 #include "Views/Kit/CoalescedCall.h"
-#include "Views/Kit/Palette.h"
+#include "Views/Kit/WindowColours.h"
 #include "Views/Panes/PaneSessionWatch.h"
 
 class QPushButton;
@@ -48,7 +48,7 @@ private:
 
     PaneID pane_;
     QPointer<AppModel> model_;
-    Palette palette_;
+    WindowColours palette_;
     bool hasNote_ = false;
     CoalescedCall syncCall_{*this, [this] { sync(); }};
     PaneSessionWatch sessionWatch_;

@@ -2,7 +2,7 @@
 
 namespace ravlen {
 
-PaneRingStyle PaneRingStyle::of(const Palette& palette, bool broadcasting, bool emphasised) {
+PaneRingStyle PaneRingStyle::of(const WindowColours& palette, bool broadcasting, bool emphasised) {
     if (broadcasting) {
         return {toQColor(palette.warningTone()), 2};
     }

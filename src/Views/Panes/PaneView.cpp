@@ -79,7 +79,7 @@ void PaneView::sync() {
     note_->sync();
     container_->setCorners(radius_, !current.showHeader);
     container_->adoptSessionView();
-    const Palette palette = panePalette(model_, pane_);
+    const WindowColours palette = panePalette(model_, pane_);
     const Motion motion = model_.state().motion();
     ring_->setRadius(radius_);
     ring_->setStyle(PaneRingStyle::of(palette, current.broadcasting, current.emphasised()),

@@ -1,10 +1,10 @@
 #include "Views/Panes/TerminalContainerView.h"
 
 #include "AppCore/AppModel.h"
-#include "TerminalCore/RavTerminalView.h"
 #include "Views/Menus/PaneContextMenu.h"
 #include "Views/Menus/WindowActions.h"
 #include "Views/Panes/CardShape.h"
+#include "Views/Panes/RavTerminalView.h"
 
 #include <algorithm>
 
@@ -46,10 +46,15 @@ void TerminalContainerView::adoptSessionView() {
         return;
     }
     TerminalSession* session = model_->panes().session(pane_);
-    if (session == nullptr || session->view() == nullptr || hostedView() == session->view()) {
+    if (session == nullptr) {
         return;
     }
-    attach(*session->view());
+    // The first container to show the session makes its view; the others borrow it.
+    RavTerminalView& view = RavTerminalView::of(*session);
+    if (hostedView() == &view) {
+        return;
+    }
+    attach(view);
 }
 
 void TerminalContainerView::attach(RavTerminalView& view) {

@@ -1,8 +1,9 @@
 #pragma once
-// The place of a pane's terminal in a pane view. The terminal view belongs to the pane's session for the
-// session's whole life; a container only borrows it: it adopts the view from wherever it was (another
-// pane view, another window), gives it its frame, starts the session once it is on screen and large
-// enough, and hands the view back before it goes, since Qt would otherwise delete the view with it.
+// The place of a pane's terminal in a pane view. The first container to show a session makes its terminal
+// view and attaches it to the session, which owns it for the session's whole life; a container only
+// borrows it: it adopts the view from wherever it was (another pane view, another window), gives it its
+// frame, starts the session once it is on screen and large enough, and hands the view back before it
+// goes, since Qt would otherwise delete the view with it.
 
 // Qt's headers first: moc cannot parse the standard library's concepts header before them.
 #include <QPointer>
@@ -25,7 +26,7 @@ public:
     static constexpr int minimumStartWidth = PaneFloor::terminalStartWidth;
     static constexpr int minimumStartHeight = PaneFloor::terminalStartHeight;
 
-    // Adopts the pane's terminal view when the pane has a session.
+    // Adopts the pane's terminal view (made on first use) when the pane has a session.
     TerminalContainerView(PaneID pane, AppModel& model, QWidget* parent = nullptr);
     ~TerminalContainerView() override;
 
@@ -40,7 +41,7 @@ public:
     // Rounds the terminal's corners with the card: all four, or only the bottom two under a header;
     // radius 0 clips nothing.
     void setCorners(double radius, bool roundsTop);
-    // Adopts the session's view when the session has one that is not here yet.
+    // Adopts the session's view when it is not here yet, making it when the session has none.
     void adoptSessionView();
 
 protected:

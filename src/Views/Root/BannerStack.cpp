@@ -8,7 +8,7 @@ namespace ravlen {
 
 namespace {
 
-template <class Row> void style(Row& row, const Palette& palette, const ChromeContext& chrome) {
+template <class Row> void style(Row& row, const WindowColours& palette, const ChromeContext& chrome) {
     row.setThemePalette(palette);
     row.setChrome(chrome);
 }
@@ -29,7 +29,7 @@ BannerStack::BannerStack(QWidget& parent, WindowState& state, AppModel& model)
     windowBanner_->hide();
 }
 
-std::vector<QWidget*> BannerStack::sync(const Palette& palette, const ChromeContext& chrome) {
+std::vector<QWidget*> BannerStack::sync(const WindowColours& palette, const ChromeContext& chrome) {
     std::vector<QWidget*> shown;
     style(*broadcast_, palette, chrome);
     if (state_.isBroadcasting()) {

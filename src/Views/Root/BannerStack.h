@@ -5,7 +5,7 @@
 
 #include "AppCore/WindowRecords.h"
 #include "Views/Kit/Motion.h"
-#include "Views/Kit/Palette.h"
+#include "Views/Kit/WindowColours.h"
 
 #include <QPointer>
 
@@ -28,7 +28,7 @@ public:
     BannerStack(QWidget& parent, WindowState& state, AppModel& model);
 
     // Reads the state and the model into the rows; returns the rows to show, in order.
-    std::vector<QWidget*> sync(const Palette& palette, const ChromeContext& chrome);
+    std::vector<QWidget*> sync(const WindowColours& palette, const ChromeContext& chrome);
     // Every row widget, shown or not.
     std::vector<QWidget*> allRows() const;
 

@@ -94,8 +94,8 @@ void WindowRootView::connectSignals() {
     connect(&model_.panes(), &PaneSessions::tickChanged, this, [this] { updateControllerTitle(); });
 }
 
-Palette WindowRootView::currentPalette() const {
-    return windowPalette(model_, state_);
+WindowColours WindowRootView::currentPalette() const {
+    return windowColours(model_, state_);
 }
 
 ChromeContext WindowRootView::currentChrome() const {
@@ -182,7 +182,7 @@ void WindowRootView::syncInspector() {
 
 void WindowRootView::sync(bool animate) {
     syncCall_.cancel();
-    const Palette palette = currentPalette();
+    const WindowColours palette = currentPalette();
     const ChromeContext chrome = currentChrome();
     const bool focus = state_.focusMode();
     const bool bar = state_.showsTitleBar();

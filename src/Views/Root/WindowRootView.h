@@ -9,7 +9,7 @@
 #include "Support/Identifiers.h"
 #include "Views/Kit/CoalescedCall.h"
 #include "Views/Kit/Motion.h"
-#include "Views/Kit/Palette.h"
+#include "Views/Kit/WindowColours.h"
 #include "Views/Root/RootLayout.h"
 
 #include <QPointer>
@@ -36,7 +36,7 @@ public:
     ~WindowRootView() override;
 
     // The values handed down to every view of the window.
-    Palette currentPalette() const;
+    WindowColours currentPalette() const;
     ChromeContext currentChrome() const;
     int ambientPhase() const { return ambientPhase_; }
     int titleRowHeight() const;

@@ -2,7 +2,6 @@
 
 #include "AppCore/AppModel.h"
 #include "AppCore/WindowState.h"
-#include "TerminalCore/RavTerminalView.h"
 #include "TerminalCore/TerminalSession.h"
 #include "Views/Kit/Fonts.h"
 #include "Views/Kit/IconButton.h"
@@ -236,7 +235,7 @@ bool SearchBarView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SearchBarView::chromeChanged() {
-    const Palette& palette = themePalette();
+    const WindowColours& palette = themePalette();
     QPalette colours = row_->palette();
     colours.setColor(QPalette::Text, palette.primary());
     colours.setColor(QPalette::WindowText, palette.secondaryText());
@@ -258,7 +257,7 @@ void SearchBarView::chromeChanged() {
 void SearchBarView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const Palette& palette = themePalette();
+    const WindowColours& palette = themePalette();
     const QRectF card = cardRect();
     QPainterPath shape;
     shape.addRoundedRect(card, cornerRadius, cornerRadius);

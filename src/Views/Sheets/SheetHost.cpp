@@ -60,7 +60,7 @@ SheetHost::SheetHost(WindowState& state, AppModel& model, QWidget* parent)
 }
 
 void SheetHost::applyPalette() {
-    setThemePalette(windowPalette(model_, state_));
+    setThemePalette(windowColours(model_, state_));
     setChrome(windowChrome(model_.state()));
 }
 

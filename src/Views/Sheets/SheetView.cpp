@@ -38,7 +38,7 @@ protected:
     }
 };
 
-QColor toneColour(const Palette& palette, SheetView::Tone tone) {
+QColor toneColour(const WindowColours& palette, SheetView::Tone tone) {
     switch (tone) {
     case SheetView::Tone::secondary:
         return palette.secondaryText();
@@ -63,7 +63,7 @@ QWidget* SheetView::firstControl() const {
     return cancelButton_;
 }
 
-void SheetView::setThemePalette(const Palette& palette) {
+void SheetView::setThemePalette(const WindowColours& palette) {
     palette_ = palette;
     paletteSet_ = true;
     applyTones();

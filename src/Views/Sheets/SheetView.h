@@ -4,7 +4,7 @@
 // button is ever Qt's auto-default); Tab cycles among the sheet's own controls. Texts from outside are
 // always plain text.
 
-#include "Views/Kit/Palette.h"
+#include "Views/Kit/WindowColours.h"
 
 #include <QWidget>
 
@@ -33,7 +33,7 @@ public:
 
     QPushButton* cancelButton() const { return cancelButton_; }
     QPushButton* defaultButton() const { return defaultButton_; }
-    void setThemePalette(const Palette& palette);
+    void setThemePalette(const WindowColours& palette);
 
     // Pieces. Every label is plain text and follows the palette by its tone.
     enum class Tone { primary, secondary, error };
@@ -61,7 +61,7 @@ private:
 
     QPushButton* cancelButton_ = nullptr;
     QPushButton* defaultButton_ = nullptr;
-    Palette palette_;
+    WindowColours palette_;
     bool paletteSet_ = false;
 };
 

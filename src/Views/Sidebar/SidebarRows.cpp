@@ -22,13 +22,13 @@ QHBoxLayout* rowLayout(QWidget* row) {
     return layout;
 }
 
-void setTextColour(QWidget& widget, const QColor& colour) {
+} // namespace
+
+void setSidebarTextColour(QWidget& widget, const QColor& colour) {
     QPalette colours = widget.palette();
     colours.setColor(QPalette::WindowText, colour);
     widget.setPalette(colours);
 }
-
-} // namespace
 
 ClickableRow::ClickableRow(QWidget* parent) : HoverRow(parent) {
     setFocusPolicy(Qt::NoFocus);
@@ -75,7 +75,7 @@ QString SidebarRow::title() const {
 
 void SidebarRow::chromeChanged() {
     icon_->setColour(themePalette().secondaryText());
-    setTextColour(*title_, themePalette().primary());
+    setSidebarTextColour(*title_, themePalette().primary());
     HoverRow::chromeChanged();
 }
 
@@ -94,7 +94,7 @@ SessionRow::SessionRow(QWidget* parent) : ClickableRow(parent) {
     layout->addWidget(program_);
 }
 
-void SessionRow::setContent(const Content& content, const Palette& dotPalette) {
+void SessionRow::setContent(const Content& content, const WindowColours& dotPalette) {
     dot_->setThemePalette(dotPalette);
     if (content == content_)
         return;
@@ -114,8 +114,8 @@ QString SessionRow::programText() const {
 }
 
 void SessionRow::chromeChanged() {
-    setTextColour(*title_, themePalette().primary());
-    setTextColour(*program_, themePalette().secondaryText());
+    setSidebarTextColour(*title_, themePalette().primary());
+    setSidebarTextColour(*program_, themePalette().secondaryText());
     dot_->setChrome(chrome());
     HoverRow::chromeChanged();
 }

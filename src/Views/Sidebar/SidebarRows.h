@@ -21,6 +21,9 @@ class MiddleElidedLabel;
 class StatusDot;
 class SymbolView;
 
+// Draws the text of a label in the sidebar (its window-text role) in `colour`.
+void setSidebarTextColour(QWidget& widget, const QColor& colour);
+
 // A row that reports a left click released over it.
 class ClickableRow : public HoverRow {
     Q_OBJECT
@@ -68,7 +71,7 @@ public:
         bool operator==(const Content&) const = default;
     };
     // The dot takes the row's own palette (the pane's accent); the rest the window's.
-    void setContent(const Content& content, const Palette& dotPalette);
+    void setContent(const Content& content, const WindowColours& dotPalette);
     const Content& content() const { return content_; }
     StatusDot* dot() const { return dot_; }
     QString programText() const;

@@ -22,12 +22,6 @@ namespace ravlen {
 
 namespace {
 
-void setTextColour(QWidget& widget, const QColor& colour) {
-    QPalette colours = widget.palette();
-    colours.setColor(QPalette::WindowText, colour);
-    widget.setPalette(colours);
-}
-
 IconButton* smallButton(QWidget* parent, const std::string& symbol, const QString& help) {
     auto* button = new IconButton(parent);
     button->setSymbol(symbol);
@@ -152,10 +146,10 @@ void SidebarView::syncNow() {
 }
 
 void SidebarView::sync() {
-    const Palette palette = windowPalette(model_, state_);
+    const WindowColours palette = windowColours(model_, state_);
     const ChromeContext chrome = windowChrome(model_.state());
     for (QLabel* header : sectionHeaders_)
-        setTextColour(*header, palette.secondaryText());
+        setSidebarTextColour(*header, palette.secondaryText());
     syncSessions(palette);
     syncWorkspaces();
     syncDisplays();
@@ -167,7 +161,7 @@ void SidebarView::sync() {
     }
 }
 
-void SidebarView::syncSessions(const Palette& palette) {
+void SidebarView::syncSessions(const WindowColours& palette) {
     std::vector<WindowID> ids;
     for (const WindowState* window : model_.windows().list())
         ids.push_back(window->id());
@@ -178,10 +172,10 @@ void SidebarView::syncSessions(const Palette& palette) {
 }
 
 void SidebarView::syncWindowGroup(WindowGroup& group, const WindowState& window, std::size_t number,
-                                  const Palette& palette) {
+                                  const WindowColours& palette) {
     const bool isThis = window.id() == state_.id();
     group.header->setText(SidebarTexts::windowHeader(number, isThis));
-    setTextColour(*group.header, palette.secondaryText());
+    setSidebarTextColour(*group.header, palette.secondaryText());
     group.merge->setVisible(!isThis);
 
     std::vector<PaneID> panes;
@@ -206,7 +200,7 @@ void SidebarView::syncWindowGroup(WindowGroup& group, const WindowState& window,
                 completion != model_.panes().completions().end())
                 content.pulse = toQUuid(completion->second.id);
             content.selected = isThis && state_.selectedTabID() == tab.id && tab.focusedPane == pane;
-            group.rows.at(pane)->setContent(content, Palette{palette.theme, model_.accent(pane)});
+            group.rows.at(pane)->setContent(content, WindowColours{palette.theme, model_.accent(pane)});
         }
     }
 }

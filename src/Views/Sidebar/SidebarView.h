@@ -10,7 +10,7 @@
 #include "Support/Identifiers.h"
 #include "Support/Uuid.h"
 #include "Views/Kit/CoalescedCall.h"
-#include "Views/Kit/Palette.h"
+#include "Views/Kit/WindowColours.h"
 #include "WorkspaceKit/WorkspacePreset.h"
 
 #include <QMetaObject>
@@ -58,9 +58,9 @@ private:
     void buildPresets(QVBoxLayout& section);
     void watchWindows();
     void sync();
-    void syncSessions(const Palette& palette);
+    void syncSessions(const WindowColours& palette);
     void syncWindowGroup(WindowGroup& group, const WindowState& window, std::size_t number,
-                         const Palette& palette);
+                         const WindowColours& palette);
     void syncWorkspaces();
     void syncDisplays();
     WindowGroup* makeWindowGroup(const WindowID& window);

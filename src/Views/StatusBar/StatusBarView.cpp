@@ -17,7 +17,7 @@ namespace ravlen {
 
 namespace {
 
-QColor colourOf(StatusBarItems::Tint tint, const Palette& palette) {
+QColor colourOf(StatusBarItems::Tint tint, const WindowColours& palette) {
     switch (tint) {
     case StatusBarItems::Tint::accent:
         return palette.accent();
@@ -128,7 +128,7 @@ void StatusBarView::sync() {
     }
     const StatusBarItems::Inputs inputs = gatherInputs();
     content_ = StatusBarItems::compute(inputs);
-    const Palette palette = windowPalette(model_, state_);
+    const WindowColours palette = windowColours(model_, state_);
 
     leading_.clear();
     trailing_.clear();

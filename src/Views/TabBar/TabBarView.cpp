@@ -62,7 +62,7 @@ TabBarView::TabBarView(WindowState& state, AppModel& model, QWidget* parent)
     privateBadge_->setAccessibleName(QStringLiteral("Private"));
     privateBadge_->hide();
 
-    toolbar_ = new ToolbarRow(state, model, this);
+    toolbar_ = new ToolbarRow(state, model.state(), model.scheduler(), model, this);
     toolbar_->setObjectName(QStringLiteral("toolbar"));
 
     scrollAnimation_ = new QVariantAnimation(this);
@@ -127,7 +127,7 @@ int TabBarView::buttonRoom() const {
 
 void TabBarView::sync(bool animate) {
     syncCall_.cancel();
-    const Palette palette = windowPalette(model_, state_);
+    const WindowColours palette = windowColours(model_, state_);
     const ChromeContext chrome = windowChrome(model_.state());
     const AppSettings& settings = model_.state().settings();
     const ChromeMetrics metrics = ChromeMetrics::metrics(settings.density);

@@ -3,10 +3,10 @@
 #include "AppCore/AppModel.h"
 #include "Views/Kit/Fonts.h"
 #include "Views/Kit/IconButton.h"
-#include "Views/Kit/Palette.h"
 #include "Views/Kit/StatusDot.h"
 #include "Views/Kit/Surfaces.h"
 #include "Views/Kit/SymbolView.h"
+#include "Views/Kit/WindowColours.h"
 #include "Views/TabBar/CapsuleLabel.h"
 #include "Views/TabBar/TabItemAccessibility.h"
 #include "Views/TabBar/TabItemTexts.h"
@@ -128,7 +128,7 @@ void TabItemView::sync(const TabModel& tab, const ChromeMetrics& metrics) {
     title_ = QString::fromStdString(model_.tabTitle(tab));
     subtitle_ = expanded_ ? TabItemTexts::subtitle(tab, model_) : QString();
 
-    const Palette palette{model_.state().theme(), model_.accent(TabItemTexts::focusPane(tab))};
+    const WindowColours palette{model_.state().theme(), model_.accent(TabItemTexts::focusPane(tab))};
     for (ChromeWidget* part : std::initializer_list<ChromeWidget*>{this, dot_, paneCount_, close_}) {
         part->setThemePalette(palette);
     }
@@ -172,7 +172,7 @@ int TabItemView::widthBesideTexts() const {
 }
 
 void TabItemView::refreshTexts() {
-    const Palette& palette = themePalette();
+    const WindowColours& palette = themePalette();
     // The texts take what the widest tab leaves after everything else in its row.
     const int budget = maximumWidth - widthBesideTexts();
     setLine(*titleLabel_, title_, Fonts::system(titlePoints, selected_ ? QFont::DemiBold : QFont::Normal),

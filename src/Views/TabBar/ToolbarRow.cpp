@@ -1,15 +1,17 @@
 #include "Views/TabBar/ToolbarRow.h"
 
 #include "AppCore/ActionState.h"
-#include "AppCore/AppModel.h"
+#include "AppCore/ActionDoor.h"
+#include "AppCore/AppState.h"
 #include "Views/Kit/IconButton.h"
 #include "Views/TabBar/ActionTexts.h"
 #include "Views/TabBar/InsertionTransition.h"
 
 namespace ravlen {
 
-ToolbarRow::ToolbarRow(WindowState& state, AppModel& model, QWidget* parent)
-    : ChromeWidget(parent), state_(state), model_(model) {
+ToolbarRow::ToolbarRow(WindowState& state, const AppState& app, Scheduler& scheduler, ActionDoor& door,
+                       QWidget* parent)
+    : ChromeWidget(parent), state_(state), app_(app), scheduler_(scheduler), door_(door) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -19,21 +21,21 @@ IconButton* ToolbarRow::button(AppAction action) const {
 }
 
 IconButton* ToolbarRow::makeButton(AppAction action) {
-    auto* made = new IconButton(this, &model_.scheduler());
+    auto* made = new IconButton(this, &scheduler_);
     made->setObjectName(QString::fromStdString(std::string(caseText(action))));
     made->setSymbol(AppActions::symbol(action));
     made->setHelp(ActionTexts::title(action));
     made->setIconSize(12);
     made->setRichTip(true);
     made->setTipAlignment(Qt::AlignBottom | Qt::AlignRight);
-    connect(made, &IconButton::triggered, this, [this, action] { model_.perform(action, &state_); });
+    connect(made, &IconButton::triggered, this, [this, action] { door_.perform(action, &state_); });
     buttons_[action] = made;
     return made;
 }
 
 void ToolbarRow::sync(bool animate) {
     const bool transitions = animate && isVisible();
-    const std::vector<AppAction> actions = model_.state().toolbarActions();
+    const std::vector<AppAction> actions = app_.toolbarActions();
     std::vector<IconButton*> shown;
     for (AppAction action : actions) {
         IconButton* each = button(action);
@@ -47,7 +49,7 @@ void ToolbarRow::sync(bool animate) {
         const bool active = ActionState::isActive(action, state_);
         each->setThemePalette(themePalette());
         each->setChrome(chrome());
-        each->setShortcut(ActionTexts::shortcut(action, model_.state().settings()));
+        each->setShortcut(ActionTexts::shortcut(action, app_.settings()));
         each->setActive(active);
         each->setTint(active ? std::optional(themePalette().accent()) : std::nullopt);
         shown.push_back(each);

@@ -11,8 +11,10 @@
 
 namespace ravlen {
 
-class AppModel;
+class ActionDoor;
+class AppState;
 class IconButton;
+class Scheduler;
 class WindowState;
 
 class ToolbarRow : public ChromeWidget {
@@ -21,7 +23,10 @@ class ToolbarRow : public ChromeWidget {
 public:
     static constexpr int spacing = 2;
 
-    ToolbarRow(WindowState& state, AppModel& model, QWidget* parent = nullptr);
+    // Reads the toolbar list and the chords from `app`; a button carries out its action in `state`'s
+    // window through `door`.
+    ToolbarRow(WindowState& state, const AppState& app, Scheduler& scheduler, ActionDoor& door,
+               QWidget* parent = nullptr);
 
     // `animate`: buttons that come and go fade and scale.
     void sync(bool animate);
@@ -35,7 +40,9 @@ private:
     IconButton* makeButton(AppAction action);
 
     WindowState& state_;
-    AppModel& model_;
+    const AppState& app_;
+    Scheduler& scheduler_;
+    ActionDoor& door_;
     std::map<AppAction, IconButton*> buttons_;
     std::vector<IconButton*> shown_;
 };

@@ -2,9 +2,9 @@
 
 #include "AppCore/AppModel.h"
 #include "AppCore/ScreenSpace.h"
-#include "TerminalCore/RavTerminalView.h"
 #include "Views/Palette/CommandPaletteView.h"
 #include "Views/Panes/PaneCanvasView.h"
+#include "Views/Panes/RavTerminalView.h"
 #include "Views/Root/WindowRootView.h"
 #include "Views/Search/SearchBarView.h"
 #include "Views/Sheets/SheetHost.h"
@@ -207,7 +207,7 @@ void WorkspaceWindowController::applyAppearance() {
     colours.setColor(QPalette::Text, text);
     colours.setColor(QPalette::ButtonText, text);
     window_->setPalette(colours);
-    window_->buttons()->setThemePalette(Palette{theme, model_.accent(state_.focusedPane())});
+    window_->buttons()->setThemePalette(WindowColours{theme, model_.accent(state_.focusedPane())});
     window_->buttons()->setChrome(ChromeContext{model_.state().motion(), true});
     rootView_->setWindowTranslucent(canBeTranslucent_);
     // Density changes only the chrome's own sizes: the window keeps its frame.
@@ -254,7 +254,7 @@ QObject* WorkspaceWindowController::firstResponder() const {
 
 QWidget* WorkspaceWindowController::paneView(const PaneID& pane) const {
     const TerminalSession* session = model_.panes().session(pane);
-    QWidget* view = session ? session->view() : nullptr;
+    QWidget* view = session ? RavTerminalView::attachedTo(*session) : nullptr;
     return view != nullptr && window_ && view->window() == window_ ? view : nullptr;
 }
 

@@ -9,11 +9,11 @@
 
 namespace ravlen {
 
-struct Palette {
+struct WindowColours {
     TerminalTheme theme;
     RGBColor accentColor;
 
-    bool operator==(const Palette&) const = default;
+    bool operator==(const WindowColours&) const = default;
 
     QColor accent(double opacity = 1.0) const;
     // The default text and symbol colour ("primary"): the theme's foreground.

@@ -1,7 +1,8 @@
-#include "TerminalCore/RavTerminalView.h"
 #include "TerminalCore/UserInputScope.h"
+#include "Views/Panes/RavTerminalView.h"
 #include "common/DragAndDrop.h"
 #include "common/SessionTestSupport.h"
+#include "common/SessionViewSupport.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -19,7 +20,7 @@ using testing::ShellSession;
 // A session that never starts: what its view hands over reaches the tap, and nothing is written.
 struct ViewFixture : ::testing::Test {
     ShellSession shell;
-    RavTerminalView* view = shell.session.view();
+    RavTerminalView* view = &testing::shownView(shell.session);
     std::vector<QString> asked;
     std::vector<int> depthsWhileTapping;
 
@@ -28,11 +29,13 @@ struct ViewFixture : ::testing::Test {
                          [this] { depthsWhileTapping.push_back(UserInputScope::depth()); });
     }
     void interceptWith(bool answer) {
-        view->pasteInterceptor = [this, answer](const QString& text) {
-            asked.push_back(text);
+        shell.session.setPasteInterceptor([this, answer](const std::string& text) {
+            asked.push_back(QString::fromStdString(text));
             return answer;
-        };
+        });
     }
+    // The user approves the paste the interceptor held back last.
+    void approveHeldPaste() { shell.session.sendHeldPaste(asked.back().toStdString()); }
 };
 
 TEST_F(ViewFixture, PasteAsksTheInterceptorAndSendsOnlyWhatItAllows) {
@@ -59,7 +62,7 @@ TEST_F(ViewFixture, AnApprovedPasteSkipsTheInterceptorAndAnEmptyClipboardIsNotAs
     QGuiApplication::clipboard()->setText(QStringLiteral("make"));
     view->paste();
     ASSERT_EQ(asked.size(), 1u);
-    view->pasteApproved();
+    approveHeldPaste();
     EXPECT_EQ(asked.size(), 1u);
     EXPECT_EQ(shell.tapped, "make");
     EXPECT_EQ(depthsWhileTapping, std::vector<int>{1});
@@ -70,7 +73,7 @@ TEST_F(ViewFixture, AnApprovedPasteSendsTheHeldTextNotWhatTheClipboardHoldsNow) 
     interceptWith(false);
     view->paste();
     QGuiApplication::clipboard()->setText(QStringLiteral("rm -rf ~\n"));
-    view->pasteApproved();
+    approveHeldPaste();
     EXPECT_EQ(shell.tapped, "echo held\r");
 }
 
@@ -82,14 +85,15 @@ TEST_F(ViewFixture, BracketedPasteModeWrapsThePaste) {
 }
 
 TEST_F(ViewFixture, TypedTextIsUserInput) {
-    view->typeText("echo hi\r");
+    shell.session.typeText("echo hi\r");
     EXPECT_EQ(shell.tapped, "echo hi\r");
     EXPECT_EQ(depthsWhileTapping, std::vector<int>{1});
 }
 
 TEST_F(ViewFixture, DroppedFilesAreTypedAsEscapedPathsAndPreferredOverText) {
     std::vector<QString> texts;
-    view->onTextDrop = [&](const QString& text, QPointF) { texts.push_back(text); };
+    shell.session.setTextDropHandler(
+        [&](const std::string& text, double, double) { texts.push_back(QString::fromStdString(text)); });
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/my file.txt")),
                   QUrl::fromLocalFile(QStringLiteral("/tmp/b"))});
@@ -108,10 +112,10 @@ TEST_F(ViewFixture, DroppedTextGoesToTheHookWithThePointFromTheTopLeft) {
     };
     std::vector<QPointF> points;
     std::vector<QString> texts;
-    view->onTextDrop = [&](const QString& text, QPointF point) {
-        texts.push_back(text);
-        points.push_back(point);
-    };
+    shell.session.setTextDropHandler([&](const std::string& text, double x, double y) {
+        texts.push_back(QString::fromStdString(text));
+        points.push_back(QPointF(x, y));
+    });
     const std::vector<Drop> drops{{{0, 199.99}, {0, 1}}, {{399.99, 0}, {1, 0}}, {{100, 50}, {0.25, 0.25}}};
     for (const Drop& d : drops) {
         QMimeData mime;

@@ -1,4 +1,4 @@
-#include "TerminalCore/UserInputApplication.h"
+#include "Views/Panes/UserInputApplication.h"
 
 #include "TerminalCore/UserInputScope.h"
 

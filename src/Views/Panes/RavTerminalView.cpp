@@ -1,37 +1,51 @@
-#include "TerminalCore/RavTerminalView.h"
+#include "Views/Panes/RavTerminalView.h"
 
+#include "TerminalCore/SessionAppearance.h"
+#include "TerminalCore/TerminalSession.h"
 #include "TerminalCore/UserInputScope.h"
 
 #include <QGuiApplication>
 #include <QMenu>
 
+#include <string>
+#include <vector>
+
 namespace ravlen {
 
-RavTerminalView::RavTerminalView(std::shared_ptr<vt::Terminal> terminal, const QFont& font, QWidget* parent)
-    : TerminalView(std::move(terminal), font, parent) {
+RavTerminalView& RavTerminalView::of(TerminalSession& session) {
+    if (RavTerminalView* attached = attachedTo(session))
+        return *attached;
+    return *new RavTerminalView(session);
+}
+
+RavTerminalView* RavTerminalView::attachedTo(const TerminalSession& session) {
+    return qobject_cast<RavTerminalView*>(session.viewObject());
+}
+
+RavTerminalView::RavTerminalView(TerminalSession& session)
+    : TerminalView(session.terminal()), session_(&session) {
     setAcceptDrops(true);
+    if (const auto& appearance = session.appearance())
+        apply(*appearance);
+    session.attachView(*this);
+    setReportReceiver(&session);
+    // The session's grid is this view's from now on.
+    session.sizeChanged(columns(), rows());
+    connect(&session, &TerminalSession::contentChanged, this, &TerminalView::contentChanged);
+    connect(&session, &TerminalSession::bellCountChanged, this, &TerminalView::ringBell);
+    connect(&session, &TerminalSession::appearanceChanged, this, [this] {
+        if (session_ && session_->appearance())
+            apply(*session_->appearance());
+    });
 }
 
 void RavTerminalView::paste(QClipboard::Mode mode) {
     const QString text = QGuiApplication::clipboard()->text(mode);
-    if (pasteInterceptor && !text.isEmpty()) {
-        lastInterceptedText_ = text;
-        if (!pasteInterceptor(text))
-            return;
-    }
+    if (text.isEmpty() || (session_ && !session_->pasteMayGo(text.toStdString())))
+        return;
     // The text that was vetted is the text sent, even if the clipboard changes meanwhile.
     UserInputScope::Open scope;
     pasteText(text);
-}
-
-void RavTerminalView::pasteApproved() {
-    UserInputScope::Open scope;
-    pasteText(lastInterceptedText_);
-}
-
-void RavTerminalView::typeText(std::string_view text) {
-    UserInputScope::Open scope;
-    sendText(text, vt::SendKind::typed);
 }
 
 void RavTerminalView::apply(const TerminalAppearance& appearance) {
@@ -54,13 +68,17 @@ void RavTerminalView::apply(const TerminalAppearance& appearance) {
 }
 
 void RavTerminalView::filesDropped(const QList<QUrl>& files) {
-    if (onFileDrop)
-        onFileDrop(files);
+    if (!session_)
+        return;
+    std::vector<std::string> paths;
+    for (const QUrl& file : files)
+        paths.push_back(file.toLocalFile().toStdString());
+    session_->dropFiles(paths);
 }
 
 void RavTerminalView::textDropped(const QString& text, QPointF point) {
-    if (onTextDrop)
-        onTextDrop(text, point);
+    if (session_)
+        session_->dropText(text.toStdString(), point.x(), point.y());
 }
 
 QMenu* RavTerminalView::createContextMenu(QPoint position) {

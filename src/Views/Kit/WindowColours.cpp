@@ -1,4 +1,4 @@
-#include "Views/Kit/Palette.h"
+#include "Views/Kit/WindowColours.h"
 
 #include <algorithm>
 
@@ -16,24 +16,24 @@ QColor blend(const QColor& from, const QColor& to, double progress) {
                             mix(from.blueF(), to.blueF()), mix(from.alphaF(), to.alphaF()));
 }
 
-QColor Palette::accent(double opacity) const {
+QColor WindowColours::accent(double opacity) const {
     return toQColor(accentColor, opacity);
 }
-QColor Palette::primary(double opacity) const {
+QColor WindowColours::primary(double opacity) const {
     return toQColor(theme.foreground, opacity);
 }
-QColor Palette::secondaryText(double opacity) const {
+QColor WindowColours::secondaryText(double opacity) const {
     return toQColor(theme.secondaryText(), opacity);
 }
-QColor Palette::chromeBackground(double opacity) const {
+QColor WindowColours::chromeBackground(double opacity) const {
     return toQColor(theme.chromeBackground(), opacity);
 }
 
-QColor Palette::ansi(int index, double opacity) const {
+QColor WindowColours::ansi(int index, double opacity) const {
     return toQColor(theme.ansi.at(static_cast<std::size_t>(std::clamp(index, 0, 15))), opacity);
 }
 
-QColor Palette::hairline() const {
+QColor WindowColours::hairline() const {
     return primary(hairlineOpacity(theme));
 }
 
@@ -43,13 +43,13 @@ double hairlineOpacity(const TerminalTheme& theme) {
     return theme.isDark ? 0.10 : 0.12;
 }
 
-RGBColor Palette::warningTone() const {
+RGBColor WindowColours::warningTone() const {
     return theme.ansi[theme.isDark ? 11 : 3];
 }
-RGBColor Palette::errorTone() const {
+RGBColor WindowColours::errorTone() const {
     return theme.ansi[theme.isDark ? 9 : 1];
 }
-RGBColor Palette::successTone() const {
+RGBColor WindowColours::successTone() const {
     return theme.ansi[theme.isDark ? 10 : 2];
 }
 
