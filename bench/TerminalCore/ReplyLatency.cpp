@@ -28,9 +28,10 @@ using namespace ravlen;
 std::string runProbe(const std::string& probe, int rounds, int lead) {
     QTemporaryDir folder;
     const std::string result = folder.path().toStdString() + "/reply";
-    TerminalSession session(PaneID::random(),
-                            LaunchRequest::program(probe, {result, std::to_string(rounds), std::to_string(lead)}),
-                            std::nullopt, {}, 1000, "bench");
+    TerminalSession session(
+        PaneID::random(),
+        LaunchRequest::program(probe, {result, std::to_string(rounds), std::to_string(lead)}), std::nullopt,
+        {}, 1000, "bench");
     TerminalView view(session.terminal());
     view.setReportReceiver(&session);
     QObject::connect(&session, &TerminalSession::contentChanged, &view, &TerminalView::contentChanged);
@@ -68,7 +69,8 @@ int main(int argc, char** argv) {
         const std::string line = runProbe(probe, rounds, lead);
         int median = 0, p90 = 0, max = 0, answered = 0;
         std::sscanf(line.c_str(), "%d %d %d %d", &median, &p90, &max, &answered);
-        std::printf("%-14s %8d %8d %8d %8d\n", lead == 0 ? "idle" : "after 2000 B", median, p90, max, answered);
+        std::printf("%-14s %8d %8d %8d %8d\n", lead == 0 ? "idle" : "after 2000 B", median, p90, max,
+                    answered);
     }
     return 0;
 }

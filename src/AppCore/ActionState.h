@@ -27,7 +27,8 @@ struct MenuItemState {
 // a model, and every action that is not the application's own while the window shows a sheet.
 MenuItemState menuItem(AppAction action, const AppModel* model, const WindowState* window = nullptr);
 // The same with no regard to a sheet.
-MenuItemState itemIgnoringSheets(AppAction action, const AppModel* model, const WindowState* window = nullptr);
+MenuItemState itemIgnoringSheets(AppAction action, const AppModel* model,
+                                 const WindowState* window = nullptr);
 // New Window, Settings, the quick terminal and the other actions that need no window.
 bool actsOnTheApplication(AppAction action);
 

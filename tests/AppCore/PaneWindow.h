@@ -13,7 +13,8 @@
 namespace ravlen::testing {
 
 struct PaneWindow {
-    PaneWindow(AppModel& model, const PaneID& pane) : view(&RavTerminalView::of(*model.panes().session(pane))) {
+    PaneWindow(AppModel& model, const PaneID& pane)
+        : view(&RavTerminalView::of(*model.panes().session(pane))) {
         auto* layout = new QVBoxLayout(&host);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(view);

@@ -4,11 +4,11 @@
 
 #include "AppCore/AppModel.h"
 #include "TerminalCore/TerminalSession.h"
-#include "Views/Panes/RavTerminalView.h"
 #include "Views/Kit/EmptyStateView.h"
 #include "Views/Kit/KeyCaps.h"
 #include "Views/Palette/CommandPaletteView.h"
 #include "Views/Palette/PaletteRowView.h"
+#include "Views/Panes/RavTerminalView.h"
 #include "Views/Root/PaletteOverlay.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "Views/TabBar/ToolbarRow.h"
 
-#include "AppCore/ActionState.h"
 #include "AppCore/ActionDoor.h"
+#include "AppCore/ActionState.h"
 #include "AppCore/AppState.h"
 #include "Views/Kit/IconButton.h"
 #include "Views/TabBar/ActionTexts.h"
