@@ -10,7 +10,8 @@
 #              restoring a last session of three tabs
 #   idle cpu   CPU seconds the process used over 30 s of an idle one-pane window, blink off and on
 #   memory     resident MiB idle with one pane, after 10,000 lines in one pane, and after 10,000 lines in
-#              each of eight panes (with the per-pane cost beyond the one-pane window)
+#              each of eight panes (as many as the window takes; with the per-pane cost beyond the one-pane
+#              window), for plain lines and for lines with a colour change every few cells
 #   throughput MB/s of `cat` of each engine benchmark input in the pane, started once the window is shown;
 #              beside it, when the benchmark tree has ravlen-view-e2e, the bare view and the pseudo-terminal
 #              alone on the same file and grid (median of RAVLEN_APP_BENCH_REPEAT runs, default 5); with
@@ -99,6 +100,8 @@ waitFor() { # limit, command...
 mapped() { xdotool search --onlyvisible --class ravlen >/dev/null 2>&1; }
 marks() { ls "$work/marks" 2>/dev/null | grep -c "^$1\." || true; }
 atLeast() { [ "$(marks "$1")" -ge "$2" ]; }
+# Every pane that started (at least two) has finished its job.
+allDone() { local started; started=$(marks started); [ "$started" -ge 2 ] && [ "$(marks done)" -ge "$started" ]; }
 # Time on a CPU of all the process's threads, in nanoseconds (the clock ticks of /proc/PID/stat are 10 ms).
 cpuSeconds() { cat /proc/"$pid"/task/*/schedstat 2>/dev/null | awk '{ sum += $1 } END { printf "%.4f", sum / 1e9 }'; }
 rssMiB() { awk '/^VmRSS/ { printf "%.1f", $2 / 1024 }' "/proc/$pid/status"; }
@@ -178,7 +181,11 @@ fi
 
 if runs memory; then
   echo "== memory (MiB resident)"
-  lines='i=0; while [ $i -lt 10000 ]; do echo "line $i of the scrollback, long enough to look like real output: 0123456789"; i=$((i + 1)); done'
+  plain='i=0; while [ $i -lt 10000 ]; do echo "line $i of the scrollback, long enough to look like real output: 0123456789"; i=$((i + 1)); done'
+  # 100 columns with a 256-colour change every 4 to 11 cells, as the engine benchmark's ScrollbackMemory.
+  coloured="awk 'BEGIN { srand(1); for (l = 0; l < 10000; l++) { s = \"\"; c = 0; while (c < 100) {
+    n = 4 + int(rand() * 8); if (n > 100 - c) n = 100 - c; s = s sprintf(\"\\033[38;5;%dm\", int(rand() * 256));
+    for (k = 0; k < n; k++) s = s sprintf(\"%c\", 33 + int(rand() * 94)); c += n } print s \"\\033[0m\" } }'"
   eight=splitRight,splitDown,splitRight,splitDown,splitRight,splitDown,splitRight
   for binary in "${binaries[@]}"; do
     prepare false ":"
@@ -187,20 +194,26 @@ if runs memory; then
     sleep 3
     idle=$(rssMiB)
     stop
-    prepare false "$lines"
-    start "$binary"
-    waitFor 60 atLeast done 1
-    sleep 3
-    one=$(rssMiB)
-    stop
-    prepare false "$lines"
-    start "$binary" -RavlenPerform "$eight"
-    waitFor 120 atLeast done 8 || echo "only $(marks done) panes finished" >&2
-    sleep 3
-    all=$(rssMiB)
-    stop
-    printf '%-7s idle %6s   1 pane 10k lines %6s   8 panes 10k lines %6s   per extra pane %5s\n' \
-      "$(label "$binary")" "$idle" "$one" "$all" "$(awk -v a="$all" -v b="$one" 'BEGIN { printf "%.1f", (a - b) / 7 }')"
+    printf '%-7s idle %6s\n' "$(label "$binary")" "$idle"
+    for lines in plain coloured; do
+      prepare false "${!lines}"
+      start "$binary"
+      waitFor 60 atLeast done 1
+      sleep 3
+      one=$(rssMiB)
+      stop
+      prepare false "${!lines}"
+      start "$binary" -RavlenPerform "$eight"
+      # As many panes as the window takes (a split that would go below the smallest pane is refused).
+      waitFor 120 allDone || echo "only $(marks done) of $(marks started) panes finished" >&2
+      sleep 3
+      allDone || echo "only $(marks done) of $(marks started) panes finished" >&2
+      all=$(rssMiB)
+      panes=$(marks started)
+      stop
+      printf '%-7s %-8s 10k lines: 1 pane %6s   %s panes %6s   per extra pane %5s\n' "$(label "$binary")" "$lines" \
+        "$one" "$panes" "$all" "$(awk -v a="$all" -v b="$one" -v n="$panes" 'BEGIN { printf "%.2f", (a - b) / (n - 1) }')"
+    done
   done
 fi
 

@@ -10,6 +10,11 @@
 //                                                    pseudo-terminal's own speed, for scale)
 //   ravlen-view-e2e shot FILE OUT.png [PX]      feed FILE to a 100x30 view (font of PX pixels) and save what
 //   it draws
+//   ravlen-view-e2e frames [--size COLSxROWS] [--chunk BYTES] [--frames N] FILE
+//                                               FILE fed in chunks (64 KiB), each followed by one frame drawn
+//                                               and painted, N of them (100); with QT_QPA_PLATFORM=offscreen
+//                                               and no clock involved, so that callgrind's instruction
+//                                               counts per frame do not depend on the machine's load
 
 #include "Inputs.h"
 #include "Support/Files.h"
@@ -27,10 +32,18 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 
 namespace {
 
 using namespace ravlen;
+
+// CPU time of the calling thread: what the GUI thread spent, however busy the machine.
+double threadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
 
 // Answers the program's queries through the pseudo-terminal, as the session will.
 class PtyWriter : public vt::TerminalReports {
@@ -134,6 +147,8 @@ int run(int argc, char** argv) {
 
     QElapsedTimer timer;
     timer.start();
+    const double cpuBefore = threadCpuSeconds();
+    double cpuSeconds = 0;
     const int framesBefore = view.framesPainted();
     // Frames while the first second of output arrives (new glyphs are met then).
     int framesInFirstSecond = -1;
@@ -160,6 +175,7 @@ int run(int argc, char** argv) {
             view.repaint();
         }
         nanoseconds = timer.nsecsElapsed();
+        cpuSeconds = threadCpuSeconds() - cpuBefore;
         // Checked while the window is still shown (quitting hides it, and a hidden view draws nothing).
         if (!discard)
             screenMatches = drawnGridIsTheInputsEnd(view, file);
@@ -172,9 +188,11 @@ int run(int argc, char** argv) {
     const int frames = view.framesPainted() - framesBefore;
     if (framesInFirstSecond < 0)
         framesInFirstSecond = frames; // the run took less than a second
-    std::printf("MB/s %.1f\nbytes %llu\nseconds %.3f\nframes %d\nfps %.1f\nfps-first-second %.1f\n",
+    std::printf("MB/s %.1f\nbytes %llu\nseconds %.3f\nframes %d\nfps %.1f\nfps-first-second %.1f\n"
+                "gui-cpu-ms-per-frame %.2f\n",
                 megabytes / seconds, static_cast<unsigned long long>(child->bytesRead()), seconds, frames,
-                frames / seconds, framesInFirstSecond / std::min(1.0, seconds));
+                frames / seconds, framesInFirstSecond / std::min(1.0, seconds),
+                frames > 0 ? cpuSeconds * 1000 / frames : 0.0);
     writer.child = nullptr;
     if (discard)
         return 0;
@@ -202,6 +220,54 @@ int shot(int argc, char** argv) {
     return view.grab().save(QString::fromLocal8Bit(argv[3])) ? 0 : 1;
 }
 
+// Frames of streamed output without the clock: each chunk parsed on the GUI thread (not part of a frame),
+// then the frame drawn with every glyph made and painted. Collect only the frames with
+// `valgrind --tool=callgrind --toggle-collect='*TerminalView::flushOutput*' --toggle-collect='*QWidget::repaint*'`.
+int frames(int argc, char** argv) {
+    int columns = 120;
+    int rows = 40;
+    std::size_t chunk = 64 * 1024;
+    int count = 100;
+    std::string file;
+    for (int index = 2; index < argc; ++index) {
+        const std::string argument = argv[index];
+        if (argument == "--size" && index + 1 < argc) {
+            if (std::sscanf(argv[++index], "%dx%d", &columns, &rows) != 2)
+                return 2;
+        } else if (argument == "--chunk" && index + 1 < argc) {
+            chunk = std::stoul(argv[++index]);
+        } else if (argument == "--frames" && index + 1 < argc) {
+            count = std::stoi(argv[++index]);
+        } else {
+            file = argument;
+        }
+    }
+    const auto bytes = files::readAll(file);
+    if (!bytes) {
+        std::fprintf(stderr, "%s\n", bytes.error().message.c_str());
+        return 2;
+    }
+    QApplication app(argc, argv);
+    TerminalView view;
+    view.resize(view.sizeForGrid(columns, rows));
+    view.show();
+    view.flushOutput();
+    view.repaint();
+    const std::string_view input(*bytes);
+    QElapsedTimer timer;
+    qint64 framing = 0;
+    int drawn = 0;
+    for (std::size_t offset = 0; drawn < count && offset < input.size(); offset += chunk, ++drawn) {
+        view.terminal()->feed(input.substr(offset, chunk));
+        timer.start();
+        view.flushOutput();
+        view.repaint();
+        framing += timer.nsecsElapsed();
+    }
+    std::printf("frames %d\nms-per-frame %.3f\n", drawn, drawn ? framing / 1e6 / drawn : 0.0);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -212,6 +278,9 @@ int main(int argc, char** argv) {
         return run(argc, argv);
     if (command == "shot")
         return shot(argc, argv);
-    std::fprintf(stderr, "usage: %s generate KIND FILE [MIB] | run [--size COLSxROWS] FILE\n", argv[0]);
+    if (command == "frames")
+        return frames(argc, argv);
+    std::fprintf(stderr, "usage: %s generate KIND FILE [MIB] | run [--size COLSxROWS] FILE | shot FILE OUT.png [PX] | "
+                         "frames [--size COLSxROWS] [--chunk BYTES] [--frames N] FILE\n", argv[0]);
     return 2;
 }

@@ -188,14 +188,15 @@ void drawGlyphRows(RowRenderer& renderer, const std::vector<RowSnapshot>& rows) 
     benchmark::DoNotOptimize(image.constBits());
 }
 
-// A fresh renderer each time: every glyph of the rows is looked up, shaped and rasterised.
+// A fresh renderer with caches of its own each time: every glyph of the rows is looked up, shaped and
+// rasterised.
 void BM_NewGlyphs(benchmark::State& state) {
     const GlyphRowKind& kind = glyphRowKinds()[static_cast<std::size_t>(state.range(0))];
     state.SetLabel(kind.name);
     auto view = makeView();
     const std::vector<RowSnapshot> rows = glyphRows(*view, kind.text);
     for (auto _ : state) {
-        RowRenderer renderer(view->terminalFont());
+        RowRenderer renderer(view->terminalFont(), GlyphCaches::own);
         drawGlyphRows(renderer, rows);
     }
 }

@@ -29,6 +29,29 @@ char32_t nextScalar(const std::uint8_t*& p) {
 
 } // namespace
 
+std::size_t decodeRun(const Cell& pen, std::size_t cells, const std::uint8_t*& text, const std::uint8_t* textEnd,
+                      Cell* out, std::size_t column, std::size_t columns) {
+    std::size_t remaining = cells;
+    while (remaining > 0 && column < columns && text < textEnd) {
+        Cell cell = pen;
+        if (*text < 0x80) {
+            cell.codepoint = *text++;
+        } else {
+            cell.codepoint = nextScalar(text);
+        }
+        --remaining;
+        if (cell.codepoint >= 0x1100 && remaining > 0 && column + 1 < columns && charWidth(cell.codepoint) == 2) {
+            cell.flags |= CellFlag::wide;
+            out[column++] = cell;
+            cell.flags = std::uint16_t((cell.flags & ~CellFlag::wide) | CellFlag::wideTrailer);
+            cell.codepoint = 0;
+            --remaining;
+        }
+        out[column++] = cell;
+    }
+    return column;
+}
+
 std::size_t decodeCells(const std::uint8_t* runs, std::size_t runCount, const std::uint8_t* text,
                         std::size_t textBytes, Cell* out, std::size_t columns) {
     const std::uint8_t* const textEnd = text + textBytes;
@@ -40,25 +63,7 @@ std::size_t decodeCells(const std::uint8_t* runs, std::size_t runCount, const st
                        .background = Color::fromBits(run.background),
                        .flags = run.flags,
                        .extra = run.extra};
-        std::size_t remaining = run.cells;
-        while (remaining > 0 && column < columns && text < textEnd) {
-            Cell cell = pen;
-            if (*text < 0x80) {
-                cell.codepoint = *text++;
-            } else {
-                cell.codepoint = nextScalar(text);
-            }
-            --remaining;
-            if (cell.codepoint >= 0x1100 && remaining > 0 && column + 1 < columns &&
-                charWidth(cell.codepoint) == 2) {
-                cell.flags |= CellFlag::wide;
-                out[column++] = cell;
-                cell.flags = std::uint16_t((cell.flags & ~CellFlag::wide) | CellFlag::wideTrailer);
-                cell.codepoint = 0;
-                --remaining;
-            }
-            out[column++] = cell;
-        }
+        column = decodeRun(pen, run.cells, text, textEnd, out, column, columns);
     }
     return column;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Lines that scrolled off the top of the normal screen, stored compactly: the line's text as UTF-8
-// plus runs of equal attributes, in one allocation per line. A 100-column coloured line costs a few
-// hundred bytes instead of 1,600 for its cells, and a short line costs little more than its text.
+// plus runs of equal attributes, each run only what differs from the one before, in one allocation
+// per line. A 100-column line with a colour change every few cells costs under two hundred bytes
+// instead of 1,600 for its cells, and a short line costs little more than its text.
 
 #include "TerminalEngine/Grid.h"
 
@@ -11,6 +12,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace ravlen::vt {
@@ -32,10 +34,11 @@ private:
 };
 
 struct CompactLine {
-    std::unique_ptr<std::uint8_t[]> data; // runCount runs of 16 bytes, then textBytes of UTF-8
+    std::unique_ptr<std::uint8_t[]> data; // runBytes of packed runs, then textBytes of UTF-8
     std::uint32_t textBytes = 0;
     std::uint32_t capacity = 0; // bytes allocated for data (lines reuse the buffers of dropped ones)
-    std::uint16_t runCount = 0;
+    // At most 2048 runs of at most 14 bytes: a row is never wider than 2048 cells.
+    std::uint16_t runBytes = 0;
     std::uint16_t cellCount = 0; // cells stored; the rest of the row is blank
     bool wrapped = false;
 
@@ -47,16 +50,15 @@ struct CompactLine {
     void decode(std::vector<Cell>& out, int columns) const;
     std::size_t memoryBytes() const;
 
-    // Visits (and lets the visitor rewrite) the extra id of every run.
+    // Visits (and lets the visitor rewrite) every extra id the line stores.
     template <class Visitor> void forEachExtra(Visitor&& visit) {
-        constexpr std::size_t runSize = 16, extraOffset = 4;
-        for (std::size_t r = 0; r < runCount; ++r) {
-            std::uint16_t id;
-            std::memcpy(&id, data.get() + r * runSize + extraOffset, sizeof id);
-            visit(id);
-            std::memcpy(data.get() + r * runSize + extraOffset, &id, sizeof id);
-        }
+        using Function = std::remove_reference_t<Visitor>;
+        visitExtras([](void* function, std::uint16_t& id) { (*static_cast<Function*>(function))(id); },
+                    &visit);
     }
+
+private:
+    void visitExtras(void (*visit)(void*, std::uint16_t&), void* function);
 };
 
 class Scrollback {

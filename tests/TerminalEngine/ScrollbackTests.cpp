@@ -99,6 +99,95 @@ TEST(TerminalScrollback, ShortLinesCostLittle) {
     EXPECT_EQ(decoded, row.cells());
 }
 
+// Every kind of run the scrollback packs: colours of each kind, back to the default and unchanged,
+// attributes and extras alone, and runs whose length fits the header, one byte and two bytes.
+TEST(TerminalScrollback, PackedRunsKeepEveryAttribute) {
+    auto pen = [](Color foreground, Color background, std::uint16_t flags = 0, std::uint16_t extra = 0) {
+        return Cell{.foreground = foreground, .background = background, .flags = flags, .extra = extra};
+    };
+    const Color red = Color::indexed(1);
+    const Color teal = Color::rgb(0, 128, 128);
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, Cell>> runs; // cells, pen
+        bool wrapped = false;
+    };
+    const std::vector<Case> cases = {
+        {"indexed and rgb colours and back", {{3, pen(red, {})}, {2, pen(teal, red)}, {4, pen({}, {})}}},
+        {"only the background changes", {{5, pen(red, {})}, {5, pen(red, teal)}, {5, pen(red, {})}}},
+        {"attributes and extras alone",
+         {{2, pen(red, {}, CellFlag::bold)}, {2, pen(red, {}, CellFlag::bold, 7)}, {2, pen(red, {}, 0, 7)}}},
+        {"an extra carried across colour changes", {{2, pen({}, {}, 0, 3)}, {2, pen(red, {}, 0, 3)}}},
+        {"lengths at the header's limit and beyond",
+         {{7, pen(red, {})}, {8, pen(teal, {})}, {127, pen(red, {})}, {128, pen(teal, {})}, {130, pen(red, {})}}},
+        {"a wrapped line of default blanks keeps them", {{10, pen({}, {})}}, true},
+    };
+    for (const Case& test : cases) {
+        Row row;
+        row.cells().assign(400, Cell{});
+        row.wrapped = test.wrapped;
+        int column = 0;
+        for (const auto& [count, runPen] : test.runs) {
+            for (int i = 0; i < count; ++i, ++column) {
+                Cell cell = runPen;
+                cell.codepoint = test.wrapped ? U' ' : char32_t(U'a' + column % 26);
+                row.cells()[std::size_t(column)] = cell;
+            }
+        }
+        row.markUsed(column);
+        const CompactLine line = CompactLine::encode(row);
+        std::vector<Cell> decoded;
+        line.decode(decoded, 400);
+        EXPECT_EQ(decoded, row.cells()) << test.name;
+    }
+}
+
+// A hundred columns of text whose colour changes every few cells, as `ls --color` or a compiler prints
+// them: the scrollback keeps it in under two hundred bytes.
+TEST(TerminalScrollback, ColouredLinesCostLittleMoreThanTheirText) {
+    Terminal terminal(sized(100, 2, 10));
+    std::string line;
+    for (int column = 0; column < 100; column += 7)
+        line += "\x1b[38;5;" + std::to_string(column + 16) + "m" + std::string(std::size_t(std::min(7, 100 - column)), 'w');
+    terminal.feed(line + "\x1b[0m\r\n\n\n");
+    auto access = terminal.lock();
+    ASSERT_GE(access.historySize(), 1);
+    EXPECT_LE(access.emulator().scrollback().line(0).memoryBytes(), 200u);
+}
+
+// The extra table fills while linked lines sit in the scrollback: compacting it renumbers their ids, and
+// every linked cell there, including the ones after a colour change in the same link, keeps its target.
+TEST(TerminalScrollback, ScrollbackLinksSurviveTableCompaction) {
+    static_assert(ExtraTable::capacity < 70'000, "more links than the table holds");
+    Terminal terminal(sized(20, 3, 100));
+    std::string input;
+    for (int i = 0; i < 70'000; ++i) {
+        const std::string number = std::to_string(i);
+        input += "\x1b]8;;https://h/" + number + "\x1b\\\x1b[31m" + number.substr(0, 1) + "\x1b[32m" +
+                 number.substr(1) + "\x1b[0m\x1b]8;;\x1b\\\r\n";
+    }
+    terminal.feed(input);
+    auto access = terminal.lock();
+    access.setDisplayOffset(access.historySize());
+    std::vector<Cell> cells;
+    for (int row = 0; row < access.rows(); ++row) {
+        access.copyRow(row, cells);
+        std::string number;
+        for (const Cell& cell : cells) {
+            if (cell.codepoint >= U'0' && cell.codepoint <= U'9')
+                number += char(cell.codepoint);
+        }
+        ASSERT_FALSE(number.empty()) << "row " << row;
+        for (std::size_t column = 0; column < number.size(); ++column) {
+            const CellExtra* extra = access.extra(cells[column].extra);
+            ASSERT_NE(extra, nullptr) << "row " << row << " column " << column;
+            const Hyperlink* link = access.hyperlink(extra->hyperlinkId);
+            ASSERT_NE(link, nullptr) << "row " << row << " column " << column;
+            EXPECT_EQ(link->uri, "https://h/" + number) << "row " << row << " column " << column;
+        }
+    }
+}
+
 TEST(TerminalScrollback, TheViewStaysStillWhileOutputArrives) {
     Terminal terminal(sized(10, 3, 100));
     terminal.feed(numberedLines(10));

@@ -8,7 +8,7 @@
 
 namespace ravlen {
 
-GlyphCache::GlyphCache(const QFont& font) {
+GlyphCache::GlyphCache(const QFont& font) : requested_(font) {
     for (int face = 0; face < 4; ++face) {
         QFont variant = font;
         variant.setBold(face & bold);
@@ -24,6 +24,20 @@ GlyphCache::GlyphCache(const QFont& font) {
     emojiFont_.setFamilies({QStringLiteral("emoji")});
     emojiFont_.setBold(false);
     emojiFont_.setItalic(false);
+}
+
+std::shared_ptr<GlyphCache> GlyphCache::shared(const QFont& font) {
+    // Only weak references: the cache goes with the last renderer that uses it.
+    static std::vector<std::weak_ptr<GlyphCache>> known;
+    std::erase_if(known, [](const std::weak_ptr<GlyphCache>& entry) { return entry.expired(); });
+    for (const std::weak_ptr<GlyphCache>& entry : known) {
+        std::shared_ptr<GlyphCache> cache = entry.lock();
+        if (cache->requested_ == font)
+            return cache;
+    }
+    auto cache = std::make_shared<GlyphCache>(font);
+    known.push_back(cache);
+    return cache;
 }
 
 GlyphCache::Glyph GlyphCache::glyph(char32_t codepoint, Face face) {
@@ -60,6 +74,7 @@ GlyphCache::Glyph GlyphCache::resolve(char32_t codepoint, Face face) {
     }
     // Let Qt's font matching pick a font that has the character, and remember that font.
     QTextLayout layout(text, emoji ? emojiFont_ : fonts_[face]);
+    layout.setCacheEnabled(true); // glyphRuns() would shape the text again
     layout.beginLayout();
     layout.createLine();
     layout.endLayout();

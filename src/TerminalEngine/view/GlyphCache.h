@@ -2,13 +2,14 @@
 // Glyph indexes of characters in the terminal font and its bold and italic faces, looked up once per
 // character: drawing a row is then a handful of QGlyphRuns with positions on the cell grid, with no text
 // shaping or font matching per frame. Characters the font lacks are resolved once through Qt's font
-// fallback and remembered with the fallback font.
+// fallback and remembered with the fallback font. Views of the same font share one cache.
 
 #include <QFont>
 #include <QHash>
 #include <QRawFont>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 namespace ravlen {
@@ -24,6 +25,10 @@ public:
     };
 
     explicit GlyphCache(const QFont& font);
+
+    // The cache of `font` that every renderer shares (GUI thread only, as every view): a character is
+    // looked up once however many views show it.
+    static std::shared_ptr<GlyphCache> shared(const QFont& font);
 
     static Face faceFor(bool isBold, bool isItalic) {
         return Face((isBold ? bold : regular) | (isItalic ? italic : regular));
@@ -41,6 +46,7 @@ private:
     Glyph resolve(char32_t codepoint, Face face);
     quint16 slotFor(const QRawFont& font);
 
+    QFont requested_;
     std::array<QFont, 4> fonts_;
     QFont emojiFont_;
     std::vector<QRawFont> rawFonts_; // the four faces first, then fallbacks in order of first use

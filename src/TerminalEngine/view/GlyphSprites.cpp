@@ -1,86 +1,83 @@
 #include "TerminalEngine/view/GlyphSprites.h"
 
+#include "TerminalEngine/view/BlendKernels.h"
+
 #include <QGlyphRun>
 #include <QPainter>
 #include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace ravlen {
 namespace {
 
-// x*a + y*b with a + b = 255, on all four 8-bit channels of premultiplied pixels at once.
-inline quint32 interpolate255(quint32 x, quint32 a, quint32 y, quint32 b) {
-    quint32 t = (x & 0xff00ff) * a + (y & 0xff00ff) * b;
-    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
-    t &= 0xff00ff;
-    x = ((x >> 8) & 0xff00ff) * a + ((y >> 8) & 0xff00ff) * b;
-    x = (x + ((x >> 8) & 0xff00ff) + 0x800080);
-    x &= 0xff00ff00;
-    return x | t;
-}
-
-// Source over destination, both premultiplied.
-inline quint32 over(quint32 source, quint32 destination) {
-    const quint32 inverse = 255 - qAlpha(source);
-    quint32 t = (destination & 0xff00ff) * inverse;
-    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
-    quint32 u = ((destination >> 8) & 0xff00ff) * inverse;
-    u = (u + ((u >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
-    return source + (u | t);
-}
-
-constexpr int maximumSprites = 8192;
+// A screen full of ever-new glyphs (a CJK dictionary scrolling by) must not grow the caches forever: each
+// keeps the sprites of its last two generations of this many.
+constexpr std::size_t spritesPerGeneration = 4096;
 
 } // namespace
 
-GlyphSprites::GlyphSprites(const CellMetrics& metrics, qreal devicePixelRatio)
-    : metrics_(metrics), ratio_(devicePixelRatio), padding_(std::max(2, metrics.width / 2)) {}
+GlyphSprites::GlyphSprites(std::shared_ptr<GlyphCache> glyphs, const CellMetrics& metrics, qreal devicePixelRatio)
+    : glyphs_(std::move(glyphs)), metrics_(metrics), ratio_(devicePixelRatio),
+      padding_(std::max(2, metrics.width / 2)), sprites_(spritesPerGeneration), clusters_(spritesPerGeneration) {}
+
+std::shared_ptr<GlyphSprites> GlyphSprites::shared(const std::shared_ptr<GlyphCache>& glyphs,
+                                                   const CellMetrics& metrics, qreal devicePixelRatio) {
+    // Only weak references: the sprites go with the last renderer that draws them.
+    static std::vector<std::weak_ptr<GlyphSprites>> known;
+    std::erase_if(known, [](const std::weak_ptr<GlyphSprites>& entry) { return entry.expired(); });
+    for (const std::weak_ptr<GlyphSprites>& entry : known) {
+        std::shared_ptr<GlyphSprites> sprites = entry.lock();
+        if (sprites->glyphs_ == glyphs && sprites->ratio_ == devicePixelRatio && sprites->metrics_ == metrics)
+            return sprites;
+    }
+    auto sprites = std::make_shared<GlyphSprites>(glyphs, metrics, devicePixelRatio);
+    known.push_back(sprites);
+    return sprites;
+}
 
 quint64 GlyphSprites::keyOf(GlyphCache::Glyph glyph, int cellsWide) {
     return (quint64(glyph.font) << 40) | (quint64(cellsWide == 2) << 32) | glyph.index;
 }
 
-QString GlyphSprites::keyOf(GlyphCache::Face face, const QString& cluster, int cellsWide) {
-    return QString::number(face) + QLatin1Char(',') + QString::number(cellsWide) + QLatin1Char(':') + cluster;
+const std::u32string& GlyphSprites::clusterKeyOf(GlyphCache::Face face, std::u32string_view cluster,
+                                                 int cellsWide) {
+    clusterKey_.assign(1, char32_t(face) | char32_t(cellsWide) << 8);
+    clusterKey_.append(cluster);
+    return clusterKey_;
 }
 
-const GlyphSprites::Sprite* GlyphSprites::find(GlyphCache::Glyph glyph, int cellsWide) const {
-    const auto found = sprites_.constFind(keyOf(glyph, cellsWide));
-    return found != sprites_.constEnd() ? &*found : nullptr;
+const GlyphSprites::Sprite* GlyphSprites::find(GlyphCache::Glyph glyph, int cellsWide) {
+    return sprites_.find(keyOf(glyph, cellsWide));
 }
 
-const GlyphSprites::Sprite* GlyphSprites::findCluster(GlyphCache::Face face, const QString& cluster,
-                                                      int cellsWide) const {
-    const auto found = clusters_.constFind(keyOf(face, cluster, cellsWide));
-    return found != clusters_.constEnd() ? &*found : nullptr;
+const GlyphSprites::Sprite* GlyphSprites::findCluster(GlyphCache::Face face, std::u32string_view cluster,
+                                                      int cellsWide) {
+    return clusters_.find(clusterKeyOf(face, cluster, cellsWide));
 }
 
-const GlyphSprites::Sprite& GlyphSprites::make(GlyphCache& glyphs, GlyphCache::Glyph glyph, int cellsWide) {
-    // A screen full of ever-new glyphs (a CJK dictionary scrolling by) must not grow this forever.
-    if (sprites_.size() >= maximumSprites)
-        sprites_.clear();
+const GlyphSprites::Sprite& GlyphSprites::make(GlyphCache::Glyph glyph, int cellsWide) {
     const Sprite made = rasterise(cellsWide, [&](QPainter& painter) {
         QGlyphRun run;
-        run.setRawFont(glyphs.rawFont(glyph.font));
+        run.setRawFont(glyphs_->rawFont(glyph.font));
         run.setGlyphIndexes({glyph.index});
         run.setPositions({QPointF(padding_, metrics_.baseline)});
         painter.drawGlyphRun(QPointF(0, 0), run);
     });
-    return *sprites_.insert(keyOf(glyph, cellsWide), made);
+    return sprites_.insert(keyOf(glyph, cellsWide), made);
 }
 
-const GlyphSprites::Sprite& GlyphSprites::makeCluster(GlyphCache& glyphs, GlyphCache::Face face,
-                                                      const QString& cluster, int cellsWide, bool emoji) {
-    if (clusters_.size() >= maximumSprites)
-        clusters_.clear();
+const GlyphSprites::Sprite& GlyphSprites::makeCluster(GlyphCache::Face face, std::u32string_view cluster,
+                                                      int cellsWide, bool emoji) {
     const QRectF cellBox(padding_, 0, metrics_.width * cellsWide, metrics_.height);
+    const QString text = QString::fromUcs4(cluster.data(), static_cast<qsizetype>(cluster.size()));
     const Sprite made = rasterise(cellsWide, [&](QPainter& painter) {
-        paintCluster(painter, emoji ? glyphs.emojiFont() : glyphs.font(face), cluster, cellBox,
+        paintCluster(painter, emoji ? glyphs_->emojiFont() : glyphs_->font(face), text, cellBox,
                      metrics_.baseline, emoji);
     });
-    return *clusters_.insert(keyOf(face, cluster, cellsWide), made);
+    return clusters_.insert(clusterKeyOf(face, cluster, cellsWide), made);
 }
 
 void GlyphSprites::paintCluster(QPainter& painter, const QFont& font, const QString& cluster,
@@ -97,6 +94,9 @@ void GlyphSprites::paintCluster(QPainter& painter, const QFont& font, const QStr
     QString shaped = cluster;
     shaped.remove(QChar(0xFE0F));
     QTextLayout layout(shaped, font);
+    // Drawing would shape it again otherwise, and shaping asks the emoji font for its bitmaps, which Qt
+    // does not cache for colour fonts.
+    layout.setCacheEnabled(true);
     layout.beginLayout();
     QTextLine line = layout.createLine();
     layout.endLayout();
@@ -186,20 +186,11 @@ void GlyphSprites::draw(QImage& target, const Sprite& drawn, int x, int y, QRgb 
     for (int row = area.top(); row <= area.bottom(); ++row) {
         auto* destination = reinterpret_cast<quint32*>(targetBits + row * targetStride) + area.left();
         const uchar* spriteLine = spriteBits + (row - top) * spriteStride;
-        if (drawn.colour) {
-            const auto* pixels = reinterpret_cast<const quint32*>(spriteLine) + spriteColumn;
-            for (int column = 0; column < area.width(); ++column) {
-                if (pixels[column])
-                    destination[column] = over(pixels[column], destination[column]);
-            }
-            continue;
-        }
-        const uchar* coverage = spriteLine + spriteColumn;
-        // No branches on the coverage: antialiased edges make them unpredictable, and the blend is cheap.
-        for (int column = 0; column < area.width(); ++column) {
-            const quint32 alpha = coverage[column];
-            destination[column] = interpolate255(source, alpha, destination[column], 255 - alpha);
-        }
+        if (drawn.colour)
+            blend::active::colourRow(destination, reinterpret_cast<const quint32*>(spriteLine) + spriteColumn,
+                                     area.width());
+        else
+            blend::active::coverageRow(destination, spriteLine + spriteColumn, source, area.width());
     }
 }
 

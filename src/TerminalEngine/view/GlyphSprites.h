@@ -4,25 +4,34 @@
 // A dense screen has a colour change every cell or two; drawing it as glyph runs costs a QPainter state
 // change and a run per colour, which is most of a frame. A cell's glyph is the same few hundred pixels every
 // time, so it is drawn once into a coverage mask and afterwards only blended, in its colour, where it
-// belongs.
+// belongs. The sprites do not depend on colours, so every view of the same font and scale shares them.
 
 #include "TerminalEngine/view/CellMetrics.h"
 #include "TerminalEngine/view/GlyphCache.h"
+#include "TerminalEngine/view/RecentCache.h"
 
 #include <QFont>
-#include <QHash>
 #include <QImage>
 #include <QString>
 
 #include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
 
 namespace ravlen {
 
 class GlyphSprites {
 public:
-    GlyphSprites(const CellMetrics& metrics, qreal devicePixelRatio);
+    GlyphSprites(std::shared_ptr<GlyphCache> glyphs, const CellMetrics& metrics, qreal devicePixelRatio);
+
+    // The sprites of the glyphs of `glyphs` at this scale that every renderer shares (GUI thread only, as
+    // every view): each glyph is rasterised once however many views show it.
+    static std::shared_ptr<GlyphSprites> shared(const std::shared_ptr<GlyphCache>& glyphs,
+                                                const CellMetrics& metrics, qreal devicePixelRatio);
 
     qreal devicePixelRatio() const { return ratio_; }
+    const GlyphCache& glyphs() const { return *glyphs_; }
 
     struct Sprite {
         QImage image;  // Format_Alpha8 coverage, or premultiplied ARGB for colour glyphs, trimmed to the ink
@@ -32,15 +41,14 @@ public:
     };
 
     // The sprite of `glyph` drawn `cellsWide` cells wide when it is rasterised already (drawing it then
-    // costs only the blend), null otherwise.
-    const Sprite* find(GlyphCache::Glyph glyph, int cellsWide) const;
+    // costs only the blend), null otherwise. It stays valid until the next call.
+    const Sprite* find(GlyphCache::Glyph glyph, int cellsWide);
     // The same for a cluster (a character with marks, an emoji sequence) drawn `cellsWide` cells wide.
-    const Sprite* findCluster(GlyphCache::Face face, const QString& cluster, int cellsWide) const;
+    const Sprite* findCluster(GlyphCache::Face face, std::u32string_view cluster, int cellsWide);
     // Rasterises the sprite find() did not have and keeps it.
-    const Sprite& make(GlyphCache& glyphs, GlyphCache::Glyph glyph, int cellsWide);
+    const Sprite& make(GlyphCache::Glyph glyph, int cellsWide);
     // The same for a cluster, shaped by Qt as one run; an emoji comes from the emoji font.
-    const Sprite& makeCluster(GlyphCache& glyphs, GlyphCache::Face face, const QString& cluster,
-                              int cellsWide, bool emoji);
+    const Sprite& makeCluster(GlyphCache::Face face, std::u32string_view cluster, int cellsWide, bool emoji);
 
     // Draws `cluster` shaped as one run into the cells at `cellBox` (logical pixels, the cell's top edge at
     // `cellBox.top()`): text on the font's baseline from the left edge; an emoji scaled down to fit the
@@ -55,14 +63,17 @@ public:
 
 private:
     static quint64 keyOf(GlyphCache::Glyph glyph, int cellsWide);
-    static QString keyOf(GlyphCache::Face face, const QString& cluster, int cellsWide);
+    // The cluster's key, built in clusterKey_ so that looking one up allocates nothing.
+    const std::u32string& clusterKeyOf(GlyphCache::Face face, std::u32string_view cluster, int cellsWide);
     Sprite rasterise(int cellsWide, const std::function<void(QPainter&)>& drawInWhite) const;
 
+    std::shared_ptr<GlyphCache> glyphs_;
     CellMetrics metrics_;
     qreal ratio_;
     int padding_; // logical pixels each side of the cell a glyph may overhang into (italics)
-    QHash<quint64, Sprite> sprites_;
-    QHash<QString, Sprite> clusters_;
+    RecentCache<quint64, Sprite> sprites_;
+    RecentCache<std::u32string, Sprite> clusters_;
+    std::u32string clusterKey_;
 };
 
 } // namespace ravlen

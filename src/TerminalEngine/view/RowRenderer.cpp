@@ -40,6 +40,23 @@ bool inSpan(const std::optional<vt::ColumnSpan>& span, int column) {
     return span && column >= span->begin && column < span->end;
 }
 
+// The column whose cell gives a cell its colours: a wide character's trailer takes its leading cell's.
+int colourColumn(const RowSnapshot& row, int column) {
+    return column > 0 && (row.cells[column].flags & vt::CellFlag::wideTrailer) ? column - 1 : column;
+}
+
+// Whether colorsOf() gives `column` what it gave `basis`: it reads only the pen and the highlights.
+bool sameColoursAs(const RowSnapshot& row, int column, int basis) {
+    const int at = colourColumn(row, column);
+    const int from = colourColumn(row, basis);
+    const vt::Cell& cell = row.cells[at];
+    const vt::Cell& other = row.cells[from];
+    return cell.foreground == other.foreground && cell.background == other.background &&
+           ((cell.flags ^ other.flags) & vt::CellFlag::styleMask) == 0 &&
+           inSpan(row.selection, at) == inSpan(row.selection, from) &&
+           inSpan(row.searchMatch, at) == inSpan(row.searchMatch, from);
+}
+
 // A glyph run being collected: every character of one font face drawn in one colour.
 struct PendingRun {
     quint16 font = 0;
@@ -59,8 +76,16 @@ QRgb RenderColors::defaultForeground() const {
     return toQRgb(reverseVideo ? palette.background : palette.foreground);
 }
 
-RowRenderer::RowRenderer(const QFont& font)
-    : font_(font), metrics_(CellMetrics::measure(font)), glyphs_(std::make_unique<GlyphCache>(font)) {}
+RowRenderer::RowRenderer(const QFont& font, GlyphCaches caches)
+    : font_(font), metrics_(CellMetrics::measure(font)), caches_(caches),
+      glyphs_(caches == GlyphCaches::shared ? GlyphCache::shared(font) : std::make_shared<GlyphCache>(font)) {}
+
+void RowRenderer::useSpritesFor(qreal devicePixelRatio) {
+    if (sprites_ && sprites_->devicePixelRatio() == devicePixelRatio)
+        return;
+    sprites_ = caches_ == GlyphCaches::shared ? GlyphSprites::shared(glyphs_, metrics_, devicePixelRatio)
+                                              : std::make_shared<GlyphSprites>(glyphs_, metrics_, devicePixelRatio);
+}
 
 void RowRenderer::setColors(const RenderColors& colors) {
     colors_ = colors;
@@ -121,8 +146,17 @@ bool RowRenderer::drawRow(QPainter& painter, const RowSnapshot& row, int y) {
     const int cellHeight = metrics_.height;
     const int columns = static_cast<int>(row.cells.size());
     std::vector<CellColors> colours(static_cast<std::size_t>(columns));
-    for (int column = 0; column < columns; ++column)
+    // Neighbours of one pen under the same highlights, the usual case, share their colours: worked out once
+    // a run.
+    int basis = -1;
+    for (int column = 0; column < columns; ++column) {
+        if (basis >= 0 && sameColoursAs(row, column, basis)) {
+            colours[column] = colours[basis];
+            continue;
+        }
         colours[column] = colorsOf(row, column);
+        basis = column;
+    }
 
     // Backgrounds replace what was there (the default one may be translucent), in runs of one colour.
     int start = 0;
@@ -147,8 +181,7 @@ bool RowRenderer::drawText(QPainter& painter, const RowSnapshot& row, int y,
     QRect clip;
     if (image) {
         const qreal ratio = image->devicePixelRatio();
-        if (!sprites_ || sprites_->devicePixelRatio() != ratio)
-            sprites_ = std::make_unique<GlyphSprites>(metrics_, ratio);
+        useSpritesFor(ratio);
         const int top = static_cast<int>(std::lround(y * ratio));
         clip =
             QRect(0, top, image->width(), static_cast<int>(std::lround((y + metrics_.height) * ratio)) - top);
@@ -172,10 +205,9 @@ bool RowRenderer::drawText(QPainter& painter, const RowSnapshot& row, int y,
                     drawCluster(painter, cluster, face, first, y, colour);
                     continue;
                 }
-                const QString text = toQString(cluster.text);
-                const GlyphSprites::Sprite* sprite = sprites_->findCluster(face, text, cluster.cellsWide);
+                const GlyphSprites::Sprite* sprite = sprites_->findCluster(face, cluster.text, cluster.cellsWide);
                 if (!sprite && mayMakeGlyph())
-                    sprite = &sprites_->makeCluster(*glyphs_, face, text, cluster.cellsWide, cluster.emoji);
+                    sprite = &sprites_->makeCluster(face, cluster.text, cluster.cellsWide, cluster.emoji);
                 if (!sprite) {
                     complete = false;
                     continue;
@@ -197,7 +229,7 @@ bool RowRenderer::drawText(QPainter& painter, const RowSnapshot& row, int y,
             const GlyphCache::Glyph glyph = known ? *known : glyphs_->glyph(cell.codepoint, face);
             const GlyphSprites::Sprite* sprite = sprites_->find(glyph, cell.width());
             if (!sprite && mayMakeGlyph())
-                sprite = &sprites_->make(*glyphs_, glyph, cell.width());
+                sprite = &sprites_->make(glyph, cell.width());
             if (!sprite) {
                 complete = false;
                 continue;

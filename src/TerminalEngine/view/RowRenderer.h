@@ -35,9 +35,13 @@ struct RenderColors {
     QRgb defaultForeground() const;
 };
 
+// Where a renderer keeps its glyphs: in the caches every renderer of the same font shares (views), or in
+// its own (to measure or test what meeting glyphs for the first time costs).
+enum class GlyphCaches { shared, own };
+
 class RowRenderer {
 public:
-    explicit RowRenderer(const QFont& font);
+    explicit RowRenderer(const QFont& font, GlyphCaches caches = GlyphCaches::shared);
 
     const CellMetrics& metrics() const { return metrics_; }
     const QFont& font() const { return font_; }
@@ -82,10 +86,14 @@ private:
     // Replaces the pixels of a logical rectangle: written directly into the terminal image, else painted.
     void fill(QPainter& painter, const QRect& area, QRgb colour);
 
+    // The sprites for the scale of the image last drawn into.
+    void useSpritesFor(qreal devicePixelRatio);
+
     QFont font_;
     CellMetrics metrics_;
-    std::unique_ptr<GlyphCache> glyphs_;
-    std::unique_ptr<GlyphSprites> sprites_; // for the scale of the image last drawn into
+    GlyphCaches caches_;
+    std::shared_ptr<GlyphCache> glyphs_;
+    std::shared_ptr<GlyphSprites> sprites_;
     QImage* target_ = nullptr;              // the image drawRow() paints into, when it paints into one
     QDeadlineTimer glyphDeadline_{QDeadlineTimer::Forever};
     int glyphsMadeThisFrame_ = 0;

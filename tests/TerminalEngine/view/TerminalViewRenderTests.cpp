@@ -366,13 +366,13 @@ TEST(RowRenderer, NewGlyphsBeyondTheFrameBudgetComeInLaterFrames) {
         result.fill(Qt::black);
         return result;
     };
-    RowRenderer whole(TerminalView::defaultFont());
+    RowRenderer whole(TerminalView::defaultFont(), GlyphCaches::own);
     QImage expected = image(whole);
     {
         QPainter painter(&expected);
         EXPECT_TRUE(whole.drawRow(painter, row, 0));
     }
-    RowRenderer paced(TerminalView::defaultFont());
+    RowRenderer paced(TerminalView::defaultFont(), GlyphCaches::own);
     QImage drawn = image(paced);
     int frames = 0;
     for (bool complete = false; !complete && frames < 100; ++frames) {
@@ -392,6 +392,11 @@ TEST_F(TerminalViewRender, NewGlyphsFillInOverTheNextFrames) {
     std::string text = "\x1b[?25l";
     for (char32_t character = 0x6000; character < 0x6000 + 60; ++character)
         utf8::append(text, character);
+    view->terminal()->feed(text);
+    const int framesBefore = view->framesPainted();
+    ASSERT_TRUE(testing::waitUntil([&] { return view->framesPainted() > framesBefore; }));
+    // Drawn after the view's first frame: what the view has not made by then it takes from the glyphs the
+    // reference makes, which views of one font share.
     TerminalView reference;
     reference.resize(view->size());
     reference.setBackgroundColor(background);
@@ -400,8 +405,47 @@ TEST_F(TerminalViewRender, NewGlyphsFillInOverTheNextFrames) {
     reference.terminal()->feed(text);
     reference.flushOutput();
     const QImage expected = grab(reference);
-    view->terminal()->feed(text);
     EXPECT_TRUE(testing::waitUntil([&] { return grab(*view) == expected; }));
+}
+
+// A second renderer of the same font finds every glyph the first one made: its first frame, with no time
+// left for new glyphs, is complete and looks the same. One of its own would have to make them again.
+TEST(RowRenderer, RenderersOfOneFontShareTheirGlyphs) {
+    testing::application();
+    RowSnapshot row;
+    const std::u32string text = U"\u7000\u7001\u7002shared\u00e8";
+    for (const char32_t character : text) {
+        vt::Cell cell;
+        cell.codepoint = character;
+        if (character >= 0x1100)
+            cell.flags |= vt::CellFlag::wide;
+        row.cells.push_back(cell);
+        if (character >= 0x1100)
+            row.cells.push_back(vt::Cell{.flags = vt::CellFlag::wideTrailer});
+    }
+    auto drawn = [&](RowRenderer& renderer, bool& complete) {
+        QImage image(QSize(int(row.cells.size()) * renderer.metrics().width, renderer.metrics().height),
+                     QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        complete = renderer.drawRow(painter, row, 0);
+        return image;
+    };
+    RowRenderer first(TerminalView::defaultFont());
+    bool complete = false;
+    const QImage expected = drawn(first, complete);
+    ASSERT_TRUE(complete);
+
+    RowRenderer second(TerminalView::defaultFont());
+    EXPECT_EQ(&second.glyphs(), &first.glyphs());
+    second.startFrame(QDeadlineTimer(0));
+    EXPECT_EQ(drawn(second, complete), expected);
+    EXPECT_TRUE(complete);
+
+    RowRenderer alone(TerminalView::defaultFont(), GlyphCaches::own);
+    alone.startFrame(QDeadlineTimer(0));
+    drawn(alone, complete);
+    EXPECT_FALSE(complete);
 }
 
 TEST_F(TerminalViewRender, BackgroundOpacityAppliesToTheDefaultBackgroundOnly) {
