@@ -222,7 +222,8 @@ int shot(int argc, char** argv) {
 
 // Frames of streamed output without the clock: each chunk parsed on the GUI thread (not part of a frame),
 // then the frame drawn with every glyph made and painted. Collect only the frames with
-// `valgrind --tool=callgrind --toggle-collect='*TerminalView::flushOutput*' --toggle-collect='*QWidget::repaint*'`.
+// `valgrind --tool=callgrind --toggle-collect='*TerminalView::flushOutput*'
+// --toggle-collect='*QWidget::repaint*'`.
 int frames(int argc, char** argv) {
     int columns = 120;
     int rows = 40;
@@ -280,7 +281,10 @@ int main(int argc, char** argv) {
         return shot(argc, argv);
     if (command == "frames")
         return frames(argc, argv);
-    std::fprintf(stderr, "usage: %s generate KIND FILE [MIB] | run [--size COLSxROWS] FILE | shot FILE OUT.png [PX] | "
-                         "frames [--size COLSxROWS] [--chunk BYTES] [--frames N] FILE\n", argv[0]);
+    std::fprintf(
+        stderr,
+        "usage: %s generate KIND FILE [MIB] | run [--size COLSxROWS] FILE | shot FILE OUT.png [PX] | "
+        "frames [--size COLSxROWS] [--chunk BYTES] [--frames N] FILE\n",
+        argv[0]);
     return 2;
 }

@@ -29,8 +29,8 @@ char32_t nextScalar(const std::uint8_t*& p) {
 
 } // namespace
 
-std::size_t decodeRun(const Cell& pen, std::size_t cells, const std::uint8_t*& text, const std::uint8_t* textEnd,
-                      Cell* out, std::size_t column, std::size_t columns) {
+std::size_t decodeRun(const Cell& pen, std::size_t cells, const std::uint8_t*& text,
+                      const std::uint8_t* textEnd, Cell* out, std::size_t column, std::size_t columns) {
     std::size_t remaining = cells;
     while (remaining > 0 && column < columns && text < textEnd) {
         Cell cell = pen;
@@ -40,7 +40,8 @@ std::size_t decodeRun(const Cell& pen, std::size_t cells, const std::uint8_t*& t
             cell.codepoint = nextScalar(text);
         }
         --remaining;
-        if (cell.codepoint >= 0x1100 && remaining > 0 && column + 1 < columns && charWidth(cell.codepoint) == 2) {
+        if (cell.codepoint >= 0x1100 && remaining > 0 && column + 1 < columns &&
+            charWidth(cell.codepoint) == 2) {
             cell.flags |= CellFlag::wide;
             out[column++] = cell;
             cell.flags = std::uint16_t((cell.flags & ~CellFlag::wide) | CellFlag::wideTrailer);

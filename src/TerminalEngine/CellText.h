@@ -17,7 +17,7 @@ std::size_t decodeCells(const std::uint8_t* runs, std::size_t runCount, const st
 
 // The same for one run of `cells` cells in `pen`: writes them from `text` (left past them) into `out`
 // from `column`, short of `columns`, and returns the column after them.
-std::size_t decodeRun(const Cell& pen, std::size_t cells, const std::uint8_t*& text, const std::uint8_t* textEnd,
-                      Cell* out, std::size_t column, std::size_t columns);
+std::size_t decodeRun(const Cell& pen, std::size_t cells, const std::uint8_t*& text,
+                      const std::uint8_t* textEnd, Cell* out, std::size_t column, std::size_t columns);
 
 } // namespace ravlen::vt

@@ -156,7 +156,8 @@ CompactLine CompactLine::encode(const Row& row, LineBufferPool* pool) {
     packed.clear();
     Run before{};
     const bool wholeRow = !row.wrapped || row.usedCells() == row.columns();
-    if (const std::optional<Row::CompactText> plain = wholeRow ? row.compactText(!row.wrapped) : std::nullopt) {
+    if (const std::optional<Row::CompactText> plain =
+            wholeRow ? row.compactText(!row.wrapped) : std::nullopt) {
         // The row's own runs and text.
         if (plain->cells == 0)
             return finish(row, 0, packed, nullptr, 0, pool);
@@ -181,8 +182,12 @@ CompactLine CompactLine::encode(const Row& row, LineBufferPool* pool) {
     while (i < count) {
         const Cell& first = cells[i];
         const std::size_t j = kernels::active::appendRun(cells, i, count, out);
-        const Run run{std::uint16_t(j - i), std::uint16_t(first.flags & ~CellFlag::widthMask), first.extra, 0,
-                      first.foreground.bits(), first.background.bits()};
+        const Run run{std::uint16_t(j - i),
+                      std::uint16_t(first.flags & ~CellFlag::widthMask),
+                      first.extra,
+                      0,
+                      first.foreground.bits(),
+                      first.background.bits()};
         packRun(packed, run, before);
         before = run;
         i = j;

@@ -119,7 +119,11 @@ TEST(TerminalScrollback, PackedRunsKeepEveryAttribute) {
          {{2, pen(red, {}, CellFlag::bold)}, {2, pen(red, {}, CellFlag::bold, 7)}, {2, pen(red, {}, 0, 7)}}},
         {"an extra carried across colour changes", {{2, pen({}, {}, 0, 3)}, {2, pen(red, {}, 0, 3)}}},
         {"lengths at the header's limit and beyond",
-         {{7, pen(red, {})}, {8, pen(teal, {})}, {127, pen(red, {})}, {128, pen(teal, {})}, {130, pen(red, {})}}},
+         {{7, pen(red, {})},
+          {8, pen(teal, {})},
+          {127, pen(red, {})},
+          {128, pen(teal, {})},
+          {130, pen(red, {})}}},
         {"a wrapped line of default blanks keeps them", {{10, pen({}, {})}}, true},
     };
     for (const Case& test : cases) {
@@ -148,7 +152,8 @@ TEST(TerminalScrollback, ColouredLinesCostLittleMoreThanTheirText) {
     Terminal terminal(sized(100, 2, 10));
     std::string line;
     for (int column = 0; column < 100; column += 7)
-        line += "\x1b[38;5;" + std::to_string(column + 16) + "m" + std::string(std::size_t(std::min(7, 100 - column)), 'w');
+        line += "\x1b[38;5;" + std::to_string(column + 16) + "m" +
+                std::string(std::size_t(std::min(7, 100 - column)), 'w');
     terminal.feed(line + "\x1b[0m\r\n\n\n");
     auto access = terminal.lock();
     ASSERT_GE(access.historySize(), 1);

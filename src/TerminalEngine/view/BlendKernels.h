@@ -121,8 +121,9 @@ inline void colourRow(std::uint32_t* destination, const std::uint32_t* pixels, i
         const __m128i sources = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
         auto* target = reinterpret_cast<__m128i*>(destination + i);
         const __m128i below = _mm_loadu_si128(target);
-        const __m128i kept = _mm_packus_epi16(scaled(_mm_unpacklo_epi8(below, zero), _mm_unpacklo_epi8(sources, zero)),
-                                              scaled(_mm_unpackhi_epi8(below, zero), _mm_unpackhi_epi8(sources, zero)));
+        const __m128i kept =
+            _mm_packus_epi16(scaled(_mm_unpacklo_epi8(below, zero), _mm_unpacklo_epi8(sources, zero)),
+                             scaled(_mm_unpackhi_epi8(below, zero), _mm_unpackhi_epi8(sources, zero)));
         _mm_storeu_si128(target, _mm_add_epi8(sources, kept));
     }
     scalar::colourRow(destination + i, pixels + i, count - i);

@@ -19,9 +19,11 @@ constexpr std::size_t spritesPerGeneration = 4096;
 
 } // namespace
 
-GlyphSprites::GlyphSprites(std::shared_ptr<GlyphCache> glyphs, const CellMetrics& metrics, qreal devicePixelRatio)
+GlyphSprites::GlyphSprites(std::shared_ptr<GlyphCache> glyphs, const CellMetrics& metrics,
+                           qreal devicePixelRatio)
     : glyphs_(std::move(glyphs)), metrics_(metrics), ratio_(devicePixelRatio),
-      padding_(std::max(2, metrics.width / 2)), sprites_(spritesPerGeneration), clusters_(spritesPerGeneration) {}
+      padding_(std::max(2, metrics.width / 2)), sprites_(spritesPerGeneration),
+      clusters_(spritesPerGeneration) {}
 
 std::shared_ptr<GlyphSprites> GlyphSprites::shared(const std::shared_ptr<GlyphCache>& glyphs,
                                                    const CellMetrics& metrics, qreal devicePixelRatio) {

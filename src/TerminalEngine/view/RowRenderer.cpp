@@ -78,13 +78,15 @@ QRgb RenderColors::defaultForeground() const {
 
 RowRenderer::RowRenderer(const QFont& font, GlyphCaches caches)
     : font_(font), metrics_(CellMetrics::measure(font)), caches_(caches),
-      glyphs_(caches == GlyphCaches::shared ? GlyphCache::shared(font) : std::make_shared<GlyphCache>(font)) {}
+      glyphs_(caches == GlyphCaches::shared ? GlyphCache::shared(font) : std::make_shared<GlyphCache>(font)) {
+}
 
 void RowRenderer::useSpritesFor(qreal devicePixelRatio) {
     if (sprites_ && sprites_->devicePixelRatio() == devicePixelRatio)
         return;
-    sprites_ = caches_ == GlyphCaches::shared ? GlyphSprites::shared(glyphs_, metrics_, devicePixelRatio)
-                                              : std::make_shared<GlyphSprites>(glyphs_, metrics_, devicePixelRatio);
+    sprites_ = caches_ == GlyphCaches::shared
+                   ? GlyphSprites::shared(glyphs_, metrics_, devicePixelRatio)
+                   : std::make_shared<GlyphSprites>(glyphs_, metrics_, devicePixelRatio);
 }
 
 void RowRenderer::setColors(const RenderColors& colors) {
@@ -205,7 +207,8 @@ bool RowRenderer::drawText(QPainter& painter, const RowSnapshot& row, int y,
                     drawCluster(painter, cluster, face, first, y, colour);
                     continue;
                 }
-                const GlyphSprites::Sprite* sprite = sprites_->findCluster(face, cluster.text, cluster.cellsWide);
+                const GlyphSprites::Sprite* sprite =
+                    sprites_->findCluster(face, cluster.text, cluster.cellsWide);
                 if (!sprite && mayMakeGlyph())
                     sprite = &sprites_->makeCluster(face, cluster.text, cluster.cellsWide, cluster.emoji);
                 if (!sprite) {

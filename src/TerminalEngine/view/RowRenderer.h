@@ -94,7 +94,7 @@ private:
     GlyphCaches caches_;
     std::shared_ptr<GlyphCache> glyphs_;
     std::shared_ptr<GlyphSprites> sprites_;
-    QImage* target_ = nullptr;              // the image drawRow() paints into, when it paints into one
+    QImage* target_ = nullptr; // the image drawRow() paints into, when it paints into one
     QDeadlineTimer glyphDeadline_{QDeadlineTimer::Forever};
     int glyphsMadeThisFrame_ = 0;
     RenderColors colors_;
