@@ -646,7 +646,8 @@ journey_settings() {
   wait_for 100 is_traced "$launched" || { fail "the renames could not be traced"; return; }
   focus_window
   local main=$active_window
-  check "the window starts light" eval '! is_dark'
+  # Until its first frame a new window may show black: it starts light once it has painted.
+  check "the window starts light" wait_for 50 eval '! is_dark'
   keys ctrl+comma
   check "the settings chord opens the settings window" wait_for 100 xdotool search --onlyvisible --name '^Ravlen Settings$'
   active_window=$(xdotool search --onlyvisible --name '^Ravlen Settings$' | head -n1)
