@@ -59,11 +59,11 @@ bool actsOnTheApplication(AppAction action) {
 }
 
 MenuItemState menuItem(AppAction action, const AppModel* model, const WindowState* window) {
+    if (window == nullptr && model != nullptr)
+        window = model->windows().activeWindowState();
     MenuItemState state = itemIgnoringSheets(action, model, window);
     // A window that asks a question takes nothing else until it is answered; the application's own
     // actions still work.
-    if (window == nullptr && model != nullptr)
-        window = model->windows().activeWindowState();
     if (window && window->sheet() && !actsOnTheApplication(action))
         state.enabled = false;
     return state;

@@ -2,6 +2,7 @@
 
 #include "Support/Utf8.h"
 #include "TerminalEngine/view/CellClusters.h"
+#include "TerminalEngine/view/SharedInstances.h"
 
 #include <QGlyphRun>
 #include <QTextLayout>
@@ -27,17 +28,10 @@ GlyphCache::GlyphCache(const QFont& font) : requested_(font) {
 }
 
 std::shared_ptr<GlyphCache> GlyphCache::shared(const QFont& font) {
-    // Only weak references: the cache goes with the last renderer that uses it.
     static std::vector<std::weak_ptr<GlyphCache>> known;
-    std::erase_if(known, [](const std::weak_ptr<GlyphCache>& entry) { return entry.expired(); });
-    for (const std::weak_ptr<GlyphCache>& entry : known) {
-        std::shared_ptr<GlyphCache> cache = entry.lock();
-        if (cache->requested_ == font)
-            return cache;
-    }
-    auto cache = std::make_shared<GlyphCache>(font);
-    known.push_back(cache);
-    return cache;
+    return sharedInstance(
+        known, [&](const GlyphCache& cache) { return cache.requested_ == font; },
+        [&] { return std::make_shared<GlyphCache>(font); });
 }
 
 GlyphCache::Glyph GlyphCache::glyph(char32_t codepoint, Face face) {

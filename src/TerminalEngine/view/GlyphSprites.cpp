@@ -1,6 +1,7 @@
 #include "TerminalEngine/view/GlyphSprites.h"
 
 #include "TerminalEngine/view/BlendKernels.h"
+#include "TerminalEngine/view/SharedInstances.h"
 
 #include <QGlyphRun>
 #include <QPainter>
@@ -27,17 +28,14 @@ GlyphSprites::GlyphSprites(std::shared_ptr<GlyphCache> glyphs, const CellMetrics
 
 std::shared_ptr<GlyphSprites> GlyphSprites::shared(const std::shared_ptr<GlyphCache>& glyphs,
                                                    const CellMetrics& metrics, qreal devicePixelRatio) {
-    // Only weak references: the sprites go with the last renderer that draws them.
     static std::vector<std::weak_ptr<GlyphSprites>> known;
-    std::erase_if(known, [](const std::weak_ptr<GlyphSprites>& entry) { return entry.expired(); });
-    for (const std::weak_ptr<GlyphSprites>& entry : known) {
-        std::shared_ptr<GlyphSprites> sprites = entry.lock();
-        if (sprites->glyphs_ == glyphs && sprites->ratio_ == devicePixelRatio && sprites->metrics_ == metrics)
-            return sprites;
-    }
-    auto sprites = std::make_shared<GlyphSprites>(glyphs, metrics, devicePixelRatio);
-    known.push_back(sprites);
-    return sprites;
+    return sharedInstance(
+        known,
+        [&](const GlyphSprites& sprites) {
+            return sprites.glyphs_ == glyphs && sprites.ratio_ == devicePixelRatio &&
+                   sprites.metrics_ == metrics;
+        },
+        [&] { return std::make_shared<GlyphSprites>(glyphs, metrics, devicePixelRatio); });
 }
 
 quint64 GlyphSprites::keyOf(GlyphCache::Glyph glyph, int cellsWide) {
