@@ -188,22 +188,33 @@ struct PTYProcess::Core {
         }
     }
 
-    // Reads what the terminal holds, again at once while reads fill the buffer (or, with a limit,
-    // until it is empty); false once the output side has closed.
-    bool drainOutput(std::size_t readUntilEmptyLimit = 0) {
+    // Reads what the terminal holds and hands it on in pieces of up to the buffer's size. A Linux read
+    // returns at most what the line discipline holds (4 KiB), so while a program streams, reads go on
+    // until one finds nothing ready: the reader of the output is woken once per buffer rather than once
+    // per 4 KiB, and output that pauses is handed on at once. Reads stop after `limit` bytes, one buffer
+    // unless told, so a program that never pauses still leaves the loop its turn for writes and tasks.
+    // False once the output side has closed.
+    bool drainOutput(std::size_t limit = readBufferSize) {
         std::size_t total = 0;
-        while (true) {
-            const ssize_t count = ::read(master.get(), readBuffer.data(), readBuffer.size());
-            if (count > 0) {
-                if (!released && onOutput) {
-                    onOutput(std::string_view(readBuffer.data(), static_cast<std::size_t>(count)));
-                }
-                total += static_cast<std::size_t>(count);
-                if (static_cast<std::size_t>(count) == readBuffer.size() || total < readUntilEmptyLimit) {
-                    continue;
-                }
-                return true;
+        std::size_t filled = 0;
+        const auto handOn = [&] {
+            if (filled > 0 && !released && onOutput) {
+                onOutput(std::string_view(readBuffer.data(), filled));
             }
+            filled = 0;
+        };
+        while (total < limit) {
+            const ssize_t count =
+                ::read(master.get(), readBuffer.data() + filled, readBuffer.size() - filled);
+            if (count > 0) {
+                filled += static_cast<std::size_t>(count);
+                total += static_cast<std::size_t>(count);
+                if (filled == readBuffer.size()) {
+                    handOn();
+                }
+                continue;
+            }
+            handOn();
             if (count == 0) {
                 return false;
             }
@@ -213,6 +224,8 @@ struct PTYProcess::Core {
             // Linux reports the slave side's close as EIO.
             return errno == EAGAIN;
         }
+        handOn();
+        return true;
     }
 
     void appendWrite(std::string_view bytes) {

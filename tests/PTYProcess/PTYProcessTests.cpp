@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
@@ -77,6 +78,37 @@ TEST(PTYProcess, DeliversAllOutputInOrderBeforeTheExit) {
     EXPECT_FALSE(recorder.outputAfterExit());
     EXPECT_EQ(recorder.output().size(), expected.size());
     EXPECT_TRUE(recorder.output() == expected);
+}
+
+TEST(PTYProcess, AProgramThatNeverPausesStillGetsItsInputQueriesAndEnd) {
+    // `yes` writes without a pause; the I/O thread must still deliver input, answer queries and hang up.
+    TemporaryDirectory folder;
+    const auto heard = folder.path() / "heard";
+    std::atomic<std::uint64_t> bytes{0};
+    std::promise<PTYExitStatus> ended;
+    auto spawned = PTYProcess::spawn(
+        shellScript("stty -echo; yes & read -r line; echo \"$line\" > '" + heard.string() + "'; wait"),
+        [&bytes](std::string_view output) { bytes += output.size(); },
+        [&ended](PTYExitStatus status, std::uint64_t) { ended.set_value(status); });
+    ASSERT_TRUE(spawned) << spawned.error().description();
+    const auto process = *spawned;
+    ASSERT_TRUE(waitUntil([&] { return bytes > 1'000'000; })) << "no flood of output";
+
+    process->write("hello\n");
+    EXPECT_TRUE(waitUntil([&] {
+        std::ifstream file(heard);
+        std::string line;
+        return std::getline(file, line) && line == "hello";
+    })) << "the input never reached the program";
+    const auto size = process->windowSize();
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->columns, 80);
+    const std::uint64_t before = bytes;
+    EXPECT_TRUE(waitUntil([&] { return bytes > before + 1'000'000; })) << "the output stopped";
+
+    process->terminate(0);
+    auto end = ended.get_future();
+    EXPECT_EQ(end.wait_for(10s), std::future_status::ready) << "no exit while the output streams";
 }
 
 TEST(PTYProcess, RefusesBadConfigurationsAndUnstartablePrograms) {
