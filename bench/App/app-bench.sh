@@ -97,6 +97,16 @@ waitFor() { # limit, command...
   done
   return 1
 }
+# While output is timed: polled every 100 ms with shell builtins and `sleep` alone, as the programs
+# `waitFor` starts every 10 ms would load the machine the timed run shares.
+waitForMark() { # limit, name
+  local limit=$1 name=$2
+  for _ in $(seq $((limit * 10))); do
+    compgen -G "$work/marks/$name.*" >/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
 mapped() { xdotool search --onlyvisible --class ravlen >/dev/null 2>&1; }
 marks() { ls "$work/marks" 2>/dev/null | grep -c "^$1\." || true; }
 atLeast() { [ "$(marks "$1")" -ge "$2" ]; }
@@ -226,7 +236,7 @@ appRate() { # binary, input file
   waitFor 20 mapped || { echo "no window within 20 s" >&2; exit 1; }
   sleep 1
   touch "$work/go"
-  waitFor 120 atLeast done 1
+  waitForMark 120 done || { echo "no end of output within 120 s" >&2; exit 1; }
   cat "$work"/marks/size.* | awk '{ print $2 "x" $1 }' >"$work/grid" # the pane's columns x rows
   began=$(cat "$work"/marks/started.*)
   ended=$(cat "$work"/marks/done.*)
