@@ -194,11 +194,17 @@ void TerminalView::updateOpaquePainting() {
     // repaint the window's chrome under it.
     const bool opaque = renderer_->colors().backgroundOpacity >= 1.0;
     setAttribute(Qt::WA_OpaquePaintEvent, opaque);
-    if (opaque && !clipShape_.isEmpty()) {
+    // A pixel's width either side of the outline for the mask; two, beyond the rounding of the outline to
+    // whole pixels, for what is drawn without the clip.
+    const auto inside = [this](int margin) {
         QPainterPathStroker edge;
-        edge.setWidth(2); // a pixel's width either side of the outline
-        const QPainterPath inside = clipShape_.subtracted(edge.createStroke(clipShape_));
-        opaqueArea_ = QRegion(inside.toFillPolygon().toPolygon(), Qt::WindingFill);
+        edge.setWidth(2 * margin);
+        const QPainterPath area = clipShape_.subtracted(edge.createStroke(clipShape_));
+        return QRegion(area.toFillPolygon().toPolygon(), Qt::WindingFill);
+    };
+    unclippedArea_ = clipShape_.isEmpty() ? QRegion() : inside(2);
+    if (opaque && !clipShape_.isEmpty()) {
+        opaqueArea_ = inside(1);
         setMask(opaqueArea_);
     } else {
         opaqueArea_ = QRegion();
@@ -641,19 +647,21 @@ void TerminalView::resetCursorBlink() {
     updateOwnArea(cursorRect());
 }
 
-void TerminalView::paintEvent(QPaintEvent* event) {
-    QPainter painter(this);
-    if (!clipShape_.isEmpty()) {
-        // A clip path is antialiased only with the hint set; a widget mask would leave jagged corners.
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setClipPath(clipShape_);
-    }
-    const RenderColors& colours = renderer_->colors();
+void TerminalView::paintGrid(QPainter& painter, const QRegion& area, const QPainterPath& shape) const {
     const QRect gridRect(0, 0, image_.width() / std::max<qreal>(1.0, image_.devicePixelRatio()),
                          image_.height() / std::max<qreal>(1.0, image_.devicePixelRatio()));
-    const QColor defaultBackground = QColor::fromRgba(colours.defaultBackground());
-    for (const QRect& area : event->region()) {
-        const QRect inside = area & gridRect;
+    const QColor defaultBackground = QColor::fromRgba(renderer_->colors().defaultBackground());
+    for (const QRect& rect : area) {
+        // Clipped to the one rectangle: the painter then copies the image's rows straight, where under
+        // a clip of several rectangles (the repaint of scattered rows) it blends span by span, on a pool
+        // of threads it wakes for every rectangle.
+        if (shape.isEmpty()) {
+            painter.setClipRect(rect);
+        } else {
+            painter.setClipPath(shape);
+            painter.setClipRect(rect, Qt::IntersectClip);
+        }
+        const QRect inside = rect & gridRect;
         if (!inside.isEmpty()) {
             const qreal ratio = image_.devicePixelRatio();
             painter.drawImage(inside, image_,
@@ -661,9 +669,27 @@ void TerminalView::paintEvent(QPaintEvent* event) {
                                      inside.height() * ratio));
         }
         // The margin the grid does not cover (right of the last column, below the last row).
-        for (const QRect& margin : QRegion(area).subtracted(QRegion(gridRect)))
+        for (const QRect& margin : QRegion(rect).subtracted(QRegion(gridRect)))
             painter.fillRect(margin, defaultBackground);
     }
+}
+
+void TerminalView::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    if (clipShape_.isEmpty()) {
+        paintGrid(painter, event->region(), QPainterPath());
+        painter.setClipping(false);
+    } else {
+        // Most of the view lies well inside its clip shape and is drawn without it; only the band along
+        // the outline is drawn through the path, antialiased (a widget mask would leave jagged corners).
+        const QRegion unclipped = event->region() & unclippedArea_;
+        paintGrid(painter, unclipped, QPainterPath());
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintGrid(painter, event->region() - unclipped, clipShape_);
+        painter.setClipPath(clipShape_);
+    }
+    const RenderColors& colours = renderer_->colors();
+    const QColor defaultBackground = QColor::fromRgba(colours.defaultBackground());
 
     const bool cursorShown = cursorInView_ && cursor_.visible && (blinkOn_ || !hasFocus());
     if (cursorShown && cursorViewRow_ < int(shown_.size())) {

@@ -192,6 +192,8 @@ private:
     void drawFrame(bool allGlyphs);
     void markAllRowsForRepaint();
     void updateOpaquePainting();
+    // The grid image and the margins beside it, within `area`, clipped to `shape` unless it is empty.
+    void paintGrid(QPainter& painter, const QRegion& area, const QPainterPath& shape) const;
     void updateGridSize(bool reportEvenIfUnchanged);
     void layoutScrollBar();
     void syncScrollBar(const vt::TerminalAccess& access);
@@ -245,6 +247,9 @@ private:
     // the shape cuts through or leaves out are the card's behind the view, so output never repaints
     // them (nor, through them, the window's chrome). Empty without a mask.
     QRegion opaqueArea_;
+    // With a clip shape, the pixels well inside it, which need no clip: an antialiased clip path costs a
+    // coverage mask for every pixel drawn through it, and output repaints the view many times a second.
+    QRegion unclippedArea_;
     QImage image_;                   // the grid as last drawn; paintEvent copies from it
     std::vector<RowSnapshot> shown_; // per view row, the content drawn into image_
     std::vector<bool> unfinished_;   // per view row, drawn without some new glyphs: drawn again next frame
