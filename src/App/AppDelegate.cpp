@@ -333,17 +333,11 @@ void AppDelegate::shutDown() {
     // once the grace is over.
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < killGraceMilliseconds) {
-        const auto alive = std::count_if(programs.begin(), programs.end(), [](pid_t pid) {
-            return ::kill(pid, 0) == 0 && !ProcessSweep::isZombie(pid);
-        });
-        if (alive == 0)
-            break;
+    while (waited.elapsed() < killGraceMilliseconds && ProcessSweep::anyAlive(programs)) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
         QThread::msleep(20);
     }
-    ProcessSweep::kill(ProcessSweep::members(leaders));
-    ProcessSweep::kill(programs);
+    ProcessSweep::killRemaining(leaders, programs);
     QApplication::exit(0);
 }
 

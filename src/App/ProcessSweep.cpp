@@ -33,6 +33,11 @@ bool isZombie(pid_t process) {
     return fields && fields->state == 'Z';
 }
 
+bool anyAlive(const std::vector<pid_t>& processes) {
+    return std::any_of(processes.begin(), processes.end(),
+                       [](pid_t pid) { return ::kill(pid, 0) == 0 && !isZombie(pid); });
+}
+
 void kill(const std::vector<pid_t>& processes) {
     for (pid_t process : processes) {
         if (process <= 1)
@@ -41,6 +46,11 @@ void kill(const std::vector<pid_t>& processes) {
             ::kill(-fields->processGroup, SIGKILL);
         ::kill(process, SIGKILL);
     }
+}
+
+void killRemaining(const std::vector<pid_t>& sessionLeaders, const std::vector<pid_t>& programs) {
+    kill(members(sessionLeaders));
+    kill(programs);
 }
 
 } // namespace ravlen::ProcessSweep

@@ -14,7 +14,12 @@ std::vector<pid_t> members(const std::vector<pid_t>& sessionLeaders);
 std::vector<pid_t> childSessionLeaders(pid_t parent);
 // Ended but not yet collected by its parent.
 bool isZombie(pid_t process);
+// Whether any of `processes` still runs (a zombie has ended).
+bool anyAlive(const std::vector<pid_t>& processes);
 // SIGKILL to each process's group and to the process.
 void kill(const std::vector<pid_t>& processes);
+// SIGKILL to what is left of the panes' programs: the sessions' members now and the `programs` seen
+// in them before the hang-up (one that left its session still goes).
+void killRemaining(const std::vector<pid_t>& sessionLeaders, const std::vector<pid_t>& programs);
 
 } // namespace ravlen::ProcessSweep

@@ -4,7 +4,6 @@
 
 #include <QSocketNotifier>
 
-#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -34,11 +33,6 @@ void writeSignal(int signal) {
     errno = saved;
 }
 
-bool anyAlive(const std::vector<pid_t>& processes) {
-    return std::any_of(processes.begin(), processes.end(),
-                       [](pid_t pid) { return ::kill(pid, 0) == 0 && !ProcessSweep::isZombie(pid); });
-}
-
 // What quitting does for the panes, from outside the GUI thread: the hang-up first, then the kill
 // for whatever ignored it.
 void endPanePrograms() {
@@ -50,10 +44,9 @@ void endPanePrograms() {
     }
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(StopSignals::hangUpMilliseconds);
-    while (std::chrono::steady_clock::now() < deadline && anyAlive(programs))
+    while (std::chrono::steady_clock::now() < deadline && ProcessSweep::anyAlive(programs))
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ProcessSweep::kill(ProcessSweep::members(leaders));
-    ProcessSweep::kill(programs);
+    ProcessSweep::killRemaining(leaders, programs);
 }
 
 // Waits for the first stop signal (or a 0 byte: no longer needed), then gives the event loop the
