@@ -2,16 +2,13 @@
 
 #include "GitKit/GitConfigScan.h"
 #include "GitKit/GitIndexLinks.h"
-#include "Support/UniqueFd.h"
+#include "Support/Files.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
 #include <optional>
 #include <set>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace ravlen::RepositoryFilters {
 namespace {
@@ -22,41 +19,28 @@ constexpr int includeDepthLimit = 10; // git refuses deeper nesting
 constexpr int moduleDepthLimit = 8;   // nested submodules below .git/modules
 constexpr std::size_t moduleEntryLimit = 4096;
 constexpr std::size_t submoduleLimit = 1024;
-constexpr off_t largestConfigFile = 4 << 20;
-constexpr off_t largestIndexFile = 512 << 20;
+constexpr std::size_t largestConfigFile = 4 << 20;
+constexpr std::size_t largestIndexFile = 512 << 20;
 
 using Why = UncheckedFile::Why;
 // A file's whole text, or none when there is no such file: git skips a missing file too.
 using FileText = Result<std::optional<std::string>, Why>;
 
 // Only regular files, never blocking on a FIFO a crafted repository put in place of its config.
-FileText readWholeFile(const fs::path& path, off_t largestFile) {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (!fd) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return std::optional<std::string>();
-        return fail(Why::unreadable);
-    }
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0)
-        return fail(Why::unreadable);
-    if (!S_ISREG(info.st_mode))
+FileText readWholeFile(const fs::path& path, std::size_t largestFile) {
+    auto text = files::readAll(path, largestFile);
+    if (text)
+        return std::optional<std::string>(std::move(*text));
+    switch (text.error().code) {
+    case ENOENT:
+    case ENOTDIR:
+        return std::optional<std::string>();
+    case files::notRegularFile:
         return fail(Why::notARegularFile);
-    if (info.st_size > largestFile)
+    case EFBIG:
         return fail(Why::tooLarge);
-    std::string text;
-    char buffer[8192];
-    while (true) {
-        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-        if (got == 0)
-            return std::optional<std::string>(std::move(text));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return fail(Why::unreadable);
-        text.append(buffer, static_cast<std::size_t>(got));
-        if (text.size() > static_cast<std::size_t>(largestFile))
-            return fail(Why::tooLarge); // it grew while we read it
+    default:
+        return fail(Why::unreadable);
     }
 }
 
@@ -146,7 +130,7 @@ private:
             unchecked_ = UncheckedFile{file, why};
     }
 
-    std::optional<std::string> read(const fs::path& file, off_t largestFile) {
+    std::optional<std::string> read(const fs::path& file, std::size_t largestFile) {
         if (unchecked_)
             return std::nullopt;
         FileText text = readWholeFile(file, largestFile);

@@ -1,48 +1,24 @@
 #include "SSHKit/SSHConfigFileSystem.h"
 
 #include "SSHKit/SSHWildcard.h"
-#include "Support/UniqueFd.h"
+#include "Support/Files.h"
 #include "Support/Utf8.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
 #include <glob.h>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace ravlen {
 namespace {
 
 // A configuration file is a few kilobytes; anything far larger is not one.
-constexpr off_t largestConfigFile = 16 << 20;
+constexpr std::size_t largestConfigFile = 16 << 20;
 
 std::optional<std::string> readRegularFile(const std::string& path) {
-    // O_NONBLOCK keeps the open itself from waiting on a FIFO without a writer; fstat then refuses it.
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    struct stat info {};
-    if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > largestConfigFile) {
+    auto text = files::readAll(path, largestConfigFile);
+    if (!text || !utf8::isValid(*text))
         return std::nullopt;
-    }
-    std::string text;
-    char buffer[16384];
-    while (true) {
-        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-        if (got == 0)
-            break;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return std::nullopt;
-        }
-        text.append(buffer, static_cast<std::size_t>(got));
-        if (text.size() > static_cast<std::size_t>(largestConfigFile))
-            return std::nullopt;
-    }
-    if (!utf8::isValid(text))
-        return std::nullopt;
-    return text;
+    return std::move(*text);
 }
 
 std::vector<std::string> globPaths(const std::string& pattern) {
