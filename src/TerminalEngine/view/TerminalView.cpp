@@ -647,46 +647,45 @@ void TerminalView::resetCursorBlink() {
     updateOwnArea(cursorRect());
 }
 
-void TerminalView::paintGrid(QPainter& painter, const QRegion& area, const QPainterPath& shape) const {
+void TerminalView::paintGrid(QPainter& painter, const QRect& rect) const {
     const QRect gridRect(0, 0, image_.width() / std::max<qreal>(1.0, image_.devicePixelRatio()),
                          image_.height() / std::max<qreal>(1.0, image_.devicePixelRatio()));
-    const QColor defaultBackground = QColor::fromRgba(renderer_->colors().defaultBackground());
-    for (const QRect& rect : area) {
-        // Clipped to the one rectangle: the painter then copies the image's rows straight, where under
-        // a clip of several rectangles (the repaint of scattered rows) it blends span by span, on a pool
-        // of threads it wakes for every rectangle.
-        if (shape.isEmpty()) {
-            painter.setClipRect(rect);
-        } else {
-            painter.setClipPath(shape);
-            painter.setClipRect(rect, Qt::IntersectClip);
-        }
-        const QRect inside = rect & gridRect;
-        if (!inside.isEmpty()) {
-            const qreal ratio = image_.devicePixelRatio();
-            painter.drawImage(inside, image_,
-                              QRectF(inside.x() * ratio, inside.y() * ratio, inside.width() * ratio,
-                                     inside.height() * ratio));
-        }
-        // The margin the grid does not cover (right of the last column, below the last row).
-        for (const QRect& margin : QRegion(rect).subtracted(QRegion(gridRect)))
-            painter.fillRect(margin, defaultBackground);
+    const QRect inside = rect & gridRect;
+    if (!inside.isEmpty()) {
+        const qreal ratio = image_.devicePixelRatio();
+        painter.drawImage(
+            inside, image_,
+            QRectF(inside.x() * ratio, inside.y() * ratio, inside.width() * ratio, inside.height() * ratio));
     }
+    // The margin the grid does not cover (right of the last column, below the last row).
+    for (const QRect& margin : QRegion(rect).subtracted(QRegion(gridRect)))
+        painter.fillRect(margin, QColor::fromRgba(renderer_->colors().defaultBackground()));
 }
 
 void TerminalView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
+    // Each rectangle under a clip of its own: the painter then copies the image's rows straight, where
+    // under a clip of several rectangles (the repaint of scattered rows) it blends span by span, on a
+    // pool of threads it wakes for every rectangle.
+    const QRegion unclipped = clipShape_.isEmpty() ? event->region() : event->region() & unclippedArea_;
+    for (const QRect& rect : unclipped) {
+        painter.setClipRect(rect);
+        paintGrid(painter, rect);
+    }
     if (clipShape_.isEmpty()) {
-        paintGrid(painter, event->region(), QPainterPath());
         painter.setClipping(false);
     } else {
-        // Most of the view lies well inside its clip shape and is drawn without it; only the band along
-        // the outline is drawn through the path, antialiased (a widget mask would leave jagged corners).
-        const QRegion unclipped = event->region() & unclippedArea_;
-        paintGrid(painter, unclipped, QPainterPath());
+        // Only the band along the outline is drawn through the path, antialiased (a widget mask would
+        // leave jagged corners).
         painter.setRenderHint(QPainter::Antialiasing);
-        paintGrid(painter, event->region() - unclipped, clipShape_);
         painter.setClipPath(clipShape_);
+        const QRegion band = event->region() - unclipped;
+        if (!band.isEmpty()) {
+            painter.setClipRegion(band, Qt::IntersectClip);
+            for (const QRect& rect : band)
+                paintGrid(painter, rect);
+            painter.setClipPath(clipShape_);
+        }
     }
     const RenderColors& colours = renderer_->colors();
     const QColor defaultBackground = QColor::fromRgba(colours.defaultBackground());

@@ -192,8 +192,8 @@ private:
     void drawFrame(bool allGlyphs);
     void markAllRowsForRepaint();
     void updateOpaquePainting();
-    // The grid image and the margins beside it, within `area`, clipped to `shape` unless it is empty.
-    void paintGrid(QPainter& painter, const QRegion& area, const QPainterPath& shape) const;
+    // The grid image and the margins beside it, within `rect`, under the painter's clip.
+    void paintGrid(QPainter& painter, const QRect& rect) const;
     void updateGridSize(bool reportEvenIfUnchanged);
     void layoutScrollBar();
     void syncScrollBar(const vt::TerminalAccess& access);
