@@ -215,7 +215,7 @@ void CompactLine::decode(std::vector<Cell>& out, int columns) const {
     }
 }
 
-void CompactLine::visitExtras(void (*visit)(void*, std::uint16_t&), void* function) {
+void CompactLine::forEachExtra(const std::function<void(std::uint16_t&)>& visit) {
     if (!data)
         return;
     std::uint8_t* const bytes = data.get();
@@ -228,7 +228,7 @@ void CompactLine::visitExtras(void (*visit)(void*, std::uint16_t&), void* functi
             continue;
         // Runs after this one that store no extra of their own carry this one.
         std::uint16_t id = run.extra;
-        visit(function, id);
+        visit(id);
         std::memcpy(bytes + (stored - bytes), &id, sizeof id);
     }
 }

@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 namespace ravlen::vt {
@@ -51,14 +51,7 @@ struct CompactLine {
     std::size_t memoryBytes() const;
 
     // Visits (and lets the visitor rewrite) every extra id the line stores.
-    template <class Visitor> void forEachExtra(Visitor&& visit) {
-        using Function = std::remove_reference_t<Visitor>;
-        visitExtras([](void* function, std::uint16_t& id) { (*static_cast<Function*>(function))(id); },
-                    &visit);
-    }
-
-private:
-    void visitExtras(void (*visit)(void*, std::uint16_t&), void* function);
+    void forEachExtra(const std::function<void(std::uint16_t&)>& visit);
 };
 
 class Scrollback {

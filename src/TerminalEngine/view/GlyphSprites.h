@@ -31,7 +31,6 @@ public:
                                                 const CellMetrics& metrics, qreal devicePixelRatio);
 
     qreal devicePixelRatio() const { return ratio_; }
-    const GlyphCache& glyphs() const { return *glyphs_; }
 
     struct Sprite {
         QImage image;  // Format_Alpha8 coverage, or premultiplied ARGB for colour glyphs, trimmed to the ink

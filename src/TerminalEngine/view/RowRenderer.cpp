@@ -94,9 +94,7 @@ void RowRenderer::setColors(const RenderColors& colors) {
 }
 
 RowRenderer::CellColors RowRenderer::colorsOf(const RowSnapshot& row, int column) {
-    // The trailer of a wide character is drawn with its leading cell's colours.
-    if (column > 0 && (row.cells[column].flags & vt::CellFlag::wideTrailer))
-        --column;
+    column = colourColumn(row, column);
     const vt::Cell& cell = row.cells[column];
     const vt::Palette& palette = colors_.palette;
 
