@@ -29,7 +29,8 @@ GitPanelBody::Body GitWindowModel::look(const std::optional<PaneID>& focusedPane
         focus.remoteHost = inputs_.remoteHost(*focusedPane);
         focus.workingDirectory = inputs_.workingDirectory(*focusedPane);
     }
-    lastDirectory_ = focus.workingDirectory;
+    // A remote pane's directory is the remote shell's: Refresh reads nothing here for it.
+    lastDirectory_ = focus.remoteHost ? std::nullopt : focus.workingDirectory;
     GitPanelBody::Body body =
         GitPanelBody::choose(focus, [this](const std::string& directory) { return known(directory); });
     if (const auto* repository = std::get_if<GitPanelBody::Repository>(&body))

@@ -127,5 +127,28 @@ TEST_F(GitWindowModels, CommitsAndTheDiffLiveWhileAPanelShowsThem) {
     EXPECT_EQ(commitChanges.count(), 2);
 }
 
+TEST(GitWindowModel, RefreshRunsNoGitForARemotePane) {
+    // An ssh pane reports the remote shell's directory; a folder of that path here is not what it shows.
+    test::GitTestRepository repository;
+    repository.commit("first");
+    const std::string directory = realPathOf(repository.root());
+    std::optional<std::string> host = "web";
+    GitStatusCache statuses;
+    GitWindowModel git(statuses, {[&](const PaneID&) { return host; },
+                                  [&](const PaneID&) { return std::optional(directory); }});
+    const PaneID pane = PaneID::random();
+
+    EXPECT_EQ(git.look(pane), Body(GitPanelBody::Remote{"web"}));
+    git.refresh();
+    EXPECT_FALSE(statuses.isReading(directory));
+    EXPECT_TRUE(statuses.infos().empty());
+
+    host.reset(); // the same pane back on this machine
+    git.look(pane);
+    git.refresh();
+    EXPECT_TRUE(statuses.isReading(directory));
+    ASSERT_TRUE(waitUntil([&] { return !statuses.isReading(directory); }));
+}
+
 } // namespace
 } // namespace ravlen::testing
