@@ -2,8 +2,6 @@
 
 #include "AppCore/AppState.h"
 
-#include <QWidget>
-
 namespace ravlen {
 
 WindowColours panelPalette(const AppState& state) {
@@ -21,14 +19,6 @@ QColor statusColour(const WindowColours& palette, StatusTone tone) {
         return toQColor(palette.errorTone());
     }
     return palette.primary();
-}
-
-void setTextColour(QWidget& widget, const QColor& colour) {
-    QPalette colours = widget.palette();
-    if (colours.color(QPalette::WindowText) == colour)
-        return;
-    colours.setColor(QPalette::WindowText, colour);
-    widget.setPalette(colours);
 }
 
 } // namespace ravlen

@@ -2,11 +2,10 @@
 // The colours every inspector panel draws with: the theme, with the accent the user chose in the
 // settings or else the theme's own; and the three status tones of the panels' dots and diff rows.
 
+#include "Views/Kit/TextColour.h"
 #include "Views/Kit/WindowColours.h"
 
 #include <QColor>
-
-class QWidget;
 
 namespace ravlen {
 
@@ -17,8 +16,5 @@ WindowColours panelPalette(const AppState& state);
 // Terminal colour 2, 3 or 1 on a light theme; 10, 11 or 9 on a dark one.
 enum class StatusTone { added, changed, removed };
 QColor statusColour(const WindowColours& palette, StatusTone tone);
-
-// Sets the widget's text colour, leaving its palette alone when the colour is already the one shown.
-void setTextColour(QWidget& widget, const QColor& colour);
 
 } // namespace ravlen

@@ -11,6 +11,7 @@
 #include "Views/Kit/SnapshotScale.h"
 #include "Views/Kit/StatusDot.h"
 #include "Views/Kit/SymbolView.h"
+#include "Views/Kit/TextColour.h"
 #include "Views/Kit/WindowChrome.h"
 #include "Views/Panes/PaneTexts.h"
 #include "Views/Panes/RoleBadge.h"
@@ -31,14 +32,6 @@ constexpr double titlePoints = 11;
 constexpr double detailPoints = 10;
 constexpr double buttonIconSize = 9;
 constexpr double roleFillOpacity = 0.08;
-
-void setTextColour(QLabel& label, const QColor& colour) {
-    if (label.palette().color(QPalette::WindowText) == colour)
-        return;
-    QPalette colours = label.palette();
-    colours.setColor(QPalette::WindowText, colour);
-    label.setPalette(colours);
-}
 
 void setFontIfChanged(QWidget& widget, const QFont& font) {
     if (widget.font() != font)

@@ -24,12 +24,6 @@ QHBoxLayout* rowLayout(QWidget* row) {
 
 } // namespace
 
-void setSidebarTextColour(QWidget& widget, const QColor& colour) {
-    QPalette colours = widget.palette();
-    colours.setColor(QPalette::WindowText, colour);
-    widget.setPalette(colours);
-}
-
 ClickableRow::ClickableRow(QWidget* parent) : HoverRow(parent) {
     setFocusPolicy(Qt::NoFocus);
 }
@@ -75,7 +69,7 @@ QString SidebarRow::title() const {
 
 void SidebarRow::chromeChanged() {
     icon_->setColour(themePalette().secondaryText());
-    setSidebarTextColour(*title_, themePalette().primary());
+    setTextColour(*title_, themePalette().primary());
     HoverRow::chromeChanged();
 }
 
@@ -114,8 +108,8 @@ QString SessionRow::programText() const {
 }
 
 void SessionRow::chromeChanged() {
-    setSidebarTextColour(*title_, themePalette().primary());
-    setSidebarTextColour(*program_, themePalette().secondaryText());
+    setTextColour(*title_, themePalette().primary());
+    setTextColour(*program_, themePalette().secondaryText());
     dot_->setChrome(chrome());
     HoverRow::chromeChanged();
 }

@@ -7,6 +7,7 @@
 
 #include "Views/Kit/HoverRow.h"
 #include "Views/Kit/SessionActivity.h"
+#include "Views/Kit/TextColour.h"
 
 #include <QUuid>
 
@@ -20,9 +21,6 @@ namespace ravlen {
 class MiddleElidedLabel;
 class StatusDot;
 class SymbolView;
-
-// Draws the text of a label in the sidebar (its window-text role) in `colour`.
-void setSidebarTextColour(QWidget& widget, const QColor& colour);
 
 // A row that reports a left click released over it.
 class ClickableRow : public HoverRow {

@@ -149,7 +149,7 @@ void SidebarView::sync() {
     const WindowColours palette = windowColours(model_, state_);
     const ChromeContext chrome = windowChrome(model_.state());
     for (QLabel* header : sectionHeaders_)
-        setSidebarTextColour(*header, palette.secondaryText());
+        setTextColour(*header, palette.secondaryText());
     syncSessions(palette);
     syncWorkspaces();
     syncDisplays();
@@ -175,7 +175,7 @@ void SidebarView::syncWindowGroup(WindowGroup& group, const WindowState& window,
                                   const WindowColours& palette) {
     const bool isThis = window.id() == state_.id();
     group.header->setText(SidebarTexts::windowHeader(number, isThis));
-    setSidebarTextColour(*group.header, palette.secondaryText());
+    setTextColour(*group.header, palette.secondaryText());
     group.merge->setVisible(!isThis);
 
     std::vector<PaneID> panes;
