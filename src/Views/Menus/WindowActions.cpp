@@ -68,6 +68,7 @@ int unshiftedKey(int key) {
 
 WindowActions::WindowActions(QWidget& window, WindowState* state, AppModel* model, MenuCommands commands)
     : QObject(&window), window_(window), state_(state), model_(model), commands_(std::move(commands)) {
+    window.installEventFilter(this);
     for (AppAction each : allCases<AppAction>()) {
         auto* item = new QAction(QString::fromStdString(AppActions::title(each)), this);
         item->setShortcutContext(Qt::WindowShortcut);
@@ -245,12 +246,15 @@ bool WindowActions::isReservedChord(const QKeyEvent& event) const {
     return actionForChord(event) != nullptr;
 }
 
-bool WindowActions::triggerChord(const QKeyEvent& event) const {
-    QAction* item = actionForChord(event);
+bool WindowActions::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != &window_ || event->type() != QEvent::KeyPress)
+        return false;
+    QAction* item = actionForChord(static_cast<const QKeyEvent&>(*event));
     if (item == nullptr)
         return false;
     if (item->isEnabled())
         item->trigger();
+    event->accept();
     return true;
 }
 

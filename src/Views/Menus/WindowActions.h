@@ -45,15 +45,17 @@ public:
     QMenu* makeMainMenu(QWidget* parent = nullptr);
     // Whether the key press is one of this window's shortcuts.
     bool isReservedChord(const QKeyEvent& event) const;
-    // Runs the action whose shortcut the key press is, for a press that reached a view because the
-    // platform's shortcut matching missed it (shifted punctuation such as Ctrl++ arrives as
-    // Ctrl+Shift++, which not every platform also offers without Shift). False when it is none.
-    bool triggerChord(const QKeyEvent& event) const;
     // The actions of a top-level window; none when it has none.
     static const WindowActions* of(const QWidget* window);
 
     // The entries of a display menu: name, " — ", width "×" height, and " (main)".
     static QString displayTitle(const std::string& name, double width, double height, bool isMain);
+
+protected:
+    // A key press no widget of the window took runs the action whose shortcut it is: the platform's
+    // shortcut matching missed it (shifted punctuation such as Ctrl++ arrives as Ctrl+Shift++, which not
+    // every platform also offers without Shift).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The action or standard command whose shortcut the key press is, with or without the Shift

@@ -77,17 +77,6 @@ void TerminalContainerView::attach(RavTerminalView& view) {
     claimFocus();
 }
 
-void TerminalContainerView::keyPressEvent(QKeyEvent* event) {
-    // The terminal passes up the window's shortcuts; one arrives here only when the platform's shortcut
-    // matching did not recognise it, and its action runs all the same.
-    const WindowActions* actions = WindowActions::of(window());
-    if (actions && actions->triggerChord(*event)) {
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
 void TerminalContainerView::layoutHostedView() {
     RavTerminalView* view = hostedView();
     if (view == nullptr) {
