@@ -108,6 +108,13 @@ waitForMark() { # limit, name
   return 1
 }
 mapped() { xdotool search --onlyvisible --class ravlen >/dev/null 2>&1; }
+# Starts a gated job's build and lets the job go once the window is shown and settled.
+startThenGo() { # binary
+  start "$1"
+  waitFor 20 mapped || { echo "no window within 20 s" >&2; exit 1; }
+  sleep 1
+  touch "$work/go"
+}
 marks() { ls "$work/marks" 2>/dev/null | grep -c "^$1\." || true; }
 atLeast() { [ "$(marks "$1")" -ge "$2" ]; }
 # Every pane that started (at least two) has finished its job.
@@ -232,10 +239,7 @@ appRate() { # binary, input file
   local binary=$1 file=$2 began ended
   # The output starts once the window is shown and settled, as the bare view's does.
   prepare false "cat $file" gated
-  start "$binary"
-  waitFor 20 mapped || { echo "no window within 20 s" >&2; exit 1; }
-  sleep 1
-  touch "$work/go"
+  startThenGo "$binary"
   waitForMark 120 done || { echo "no end of output within 120 s" >&2; exit 1; }
   cat "$work"/marks/size.* | awk '{ print $2 "x" $1 }' >"$work/grid" # the pane's columns x rows
   began=$(cat "$work"/marks/started.*)
@@ -305,11 +309,8 @@ if runs reply; then
         for binary in "${binaries[@]}"; do
           rm -f "$work/reply"
           prepare false "$probe $work/reply 200 $lead" gated
-          start "$binary"
-          waitFor 20 mapped || { echo "no window within 20 s" >&2; exit 1; }
-          sleep 1
-          touch "$work/go"
-          waitFor 60 atLeast done 1 || echo "the probe did not finish" >&2
+          startThenGo "$binary"
+          waitForMark 60 done || echo "the probe did not finish" >&2
           stop
           echo "$(label "$binary") $lead $(cat "$work/reply" 2>/dev/null || echo 0 0 0 0)" >>"$work/replies"
         done
