@@ -27,12 +27,14 @@ std::string joined(Arguments::const_iterator begin, Arguments::const_iterator en
     return text;
 }
 
-// Options that write files, run external programs or read outside the repository. git accepts
+// Options that write files, run external programs, read outside the repository or look into
+// submodules under their own configuration. git accepts
 // any unambiguous abbreviation of a long option, so a prefix of three or more characters counts
 // as the option itself.
 Status<GitError> screenOptions(const Arguments& arguments) {
-    static constexpr std::array<std::string_view, 5> forbidden{"--output", "--ext-diff", "--textconv",
-                                                               "--no-index", "--show-signature"};
+    static constexpr std::array<std::string_view, 7> forbidden{
+        "--output",         "--ext-diff",  "--textconv",         "--no-index",
+        "--show-signature", "--submodule", "--ignore-submodules"};
     for (auto it = arguments.begin() + 1; it != arguments.end() && *it != "--"; ++it) {
         const std::string& option = *it;
         if (!option.starts_with('-'))
@@ -150,6 +152,10 @@ Result<Arguments, GitError> GitRunner::commandLine(const Arguments& arguments) {
     if (contains(std::array<std::string_view, 3>{"diff", "log", "show"}, arguments.front())) {
         line.insert(line.end(), {"--no-ext-diff", "--no-textconv"});
     }
+    // git would look into a submodule's work tree with a git of its own, under the submodule's
+    // configuration, which no listing here has seen; a new commit in it still shows.
+    if (contains(std::array<std::string_view, 2>{"diff", "status"}, arguments.front()))
+        line.push_back("--ignore-submodules=dirty");
     line.insert(line.end(), arguments.begin() + 1, arguments.end());
     return line;
 }

@@ -1,11 +1,14 @@
 #include "GitKit/GitRunner.h"
 
-#include "GitKit/RepositoryFilters.h"
+#include "GitKit/GitConfigListing.h"
+#include "GitKit/GitConfigOrigins.h"
+#include "GitKit/GitConfigPolicy.h"
 #include "RavProcess/ProcessRunner.h"
 #include "Support/Utf8.h"
 
 #include <cstdlib>
 #include <map>
+#include <set>
 
 namespace ravlen {
 namespace {
@@ -23,7 +26,7 @@ std::string trimmedOfWhiteSpace(const std::string& text) {
     return text.substr(begin, end - begin);
 }
 
-std::map<std::string, std::string> gitEnvironment(const std::vector<std::string>& repositoryDrivers) {
+std::map<std::string, std::string> gitEnvironment(const gitconfig::Overrides& overrides) {
     std::map<std::string, std::string> environment;
     for (const auto name : GitRunner::copiedEnvironment) {
         if (const char* value = std::getenv(std::string(name).c_str()))
@@ -34,15 +37,74 @@ std::map<std::string, std::string> gitEnvironment(const std::vector<std::string>
     // Configuration given through the environment ranks above every file of the repository and
     // reaches git's own child processes too; unlike "-c", it also carries driver names that
     // hold "=".
-    const auto entries = RepositoryFilters::neutralisingEntries(repositoryDrivers);
-    if (!entries.empty()) {
-        environment["GIT_CONFIG_COUNT"] = std::to_string(entries.size());
-        for (std::size_t index = 0; index < entries.size(); ++index) {
-            environment["GIT_CONFIG_KEY_" + std::to_string(index)] = entries[index].first;
-            environment["GIT_CONFIG_VALUE_" + std::to_string(index)] = entries[index].second;
+    if (!overrides.empty()) {
+        environment["GIT_CONFIG_COUNT"] = std::to_string(overrides.size());
+        for (std::size_t index = 0; index < overrides.size(); ++index) {
+            environment["GIT_CONFIG_KEY_" + std::to_string(index)] = overrides[index].first;
+            environment["GIT_CONFIG_VALUE_" + std::to_string(index)] = overrides[index].second;
         }
     }
     return environment;
+}
+
+GitError unchecked(std::string why) {
+    return GitError::configurationUnchecked(std::move(why));
+}
+
+constexpr std::int64_t largestListing = 4 << 20;
+
+Result<ProcessOutput, GitError> startGit(const GitRunner& runner, std::vector<std::string> line,
+                                         const gitconfig::Overrides& overrides,
+                                         const std::filesystem::path& directory, std::int64_t cap,
+                                         std::stop_token stop) {
+    ProcessRequest request;
+    request.executable = runner.executable;
+    request.arguments = std::move(line);
+    request.environment = gitEnvironment(overrides);
+    request.currentDirectory = directory;
+    request.timeout = runner.timeout;
+    request.maxOutputBytes = cap;
+    auto output = runProcess(request, std::move(stop));
+    if (!output) {
+        const auto& error = output.error();
+        return fail(error.isCancelled() ? GitError::cancelled() : GitError::launchFailed(error.reason));
+    }
+    return std::move(*output);
+}
+
+// git lists the configuration it will read here, with the same options, environment and folder
+// as the command that follows; listing runs no program. What git lists decides, never a guess
+// at which files it would read: a listing that fails or cannot be read is a refusal.
+Result<gitconfig::Overrides, GitError>
+checkedConfiguration(const GitRunner& runner, const std::filesystem::path& directory, std::stop_token stop) {
+    std::vector<std::string> line(GitRunner::globalArguments.begin(), GitRunner::globalArguments.end());
+    line.insert(line.end(), std::begin(gitconfig::listingArguments), std::end(gitconfig::listingArguments));
+    auto output = startGit(runner, std::move(line), {}, directory, largestListing, std::move(stop));
+    if (!output)
+        return fail(output.error());
+    if (output->timedOut)
+        return fail(unchecked("git's configuration listing timed out"));
+    if (output->outputTruncated)
+        return fail(unchecked("git's configuration listing is too large to check"));
+    if (output->exitStatus != 0) {
+        return fail(unchecked("git's configuration listing failed: " +
+                              trimmedOfWhiteSpace(utf8::sanitized(output->standardError))));
+    }
+    const auto entries = gitconfig::parseListing(output->standardOutput);
+    if (!entries)
+        return fail(unchecked("git's configuration listing could not be read"));
+    std::set<std::string_view> files;
+    for (const auto& entry : *entries) {
+        const auto file = gitconfig::originFile(entry.origin);
+        if (!file || !files.insert(*file).second)
+            continue;
+        if (auto why = gitconfig::uncheckableOrigin(*file, directory))
+            return fail(unchecked(utf8::sanitized(*why)));
+    }
+    auto overrides = gitconfig::judge(*entries);
+    if (!overrides)
+        return fail(unchecked(utf8::sanitized(overrides.error())));
+    return std::move(*overrides);
 }
 
 } // namespace
@@ -57,24 +119,13 @@ Result<GitOutput, GitError> GitRunner::run(const std::vector<std::string>& argum
     auto line = commandLine(arguments);
     if (!line)
         return fail(line.error());
-    // A configuration file that could not be read whole may define a driver that nothing would
-    // switch off: then git does not start at all.
-    auto drivers = RepositoryFilters::definedDrivers(directory);
-    if (!drivers)
-        return fail(GitError::configurationUnchecked(drivers.error().description()));
-
-    ProcessRequest request;
-    request.executable = executable;
-    request.arguments = std::move(*line);
-    request.environment = gitEnvironment(*drivers);
-    request.currentDirectory = directory;
-    request.timeout = timeout;
-    request.maxOutputBytes = cap.value_or(maxOutputBytes);
-    auto output = runProcess(request, std::move(stop));
-    if (!output) {
-        const auto& error = output.error();
-        return fail(error.isCancelled() ? GitError::cancelled() : GitError::launchFailed(error.reason));
-    }
+    auto overrides = checkedConfiguration(*this, directory, stop);
+    if (!overrides)
+        return fail(overrides.error());
+    auto output = startGit(*this, std::move(*line), *overrides, directory, cap.value_or(maxOutputBytes),
+                           std::move(stop));
+    if (!output)
+        return fail(output.error());
     std::string standardError = utf8::sanitized(output->standardError);
     if (output->timedOut)
         return fail(GitError::timedOut());

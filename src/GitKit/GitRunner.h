@@ -38,7 +38,7 @@ struct GitRunner {
 
     static constexpr std::array<std::string_view, 8> allowedSubcommands{
         "branch", "diff", "log", "remote", "rev-parse", "show", "status", "worktree"};
-    static constexpr std::array<std::string_view, 12> globalArguments{"--no-optional-locks",
+    static constexpr std::array<std::string_view, 16> globalArguments{"--no-optional-locks",
                                                                       "--no-pager",
                                                                       "-c",
                                                                       "core.fsmonitor=false",
@@ -49,7 +49,11 @@ struct GitRunner {
                                                                       "-c",
                                                                       "gpg.ssh.program=/usr/bin/false",
                                                                       "-c",
-                                                                      "gpg.x509.program=/usr/bin/false"};
+                                                                      "gpg.x509.program=/usr/bin/false",
+                                                                      "-c",
+                                                                      "diff.submodule=short",
+                                                                      "-c",
+                                                                      "status.submoduleSummary=false"};
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> environmentOverrides{
         {{"GIT_TERMINAL_PROMPT", "0"}, {"GIT_OPTIONAL_LOCKS", "0"}, {"GIT_PAGER", "cat"}, {"LC_ALL", "C"}}};
     static constexpr std::array<std::string_view, 6> copiedEnvironment{"PATH",    "HOME",   "USER",
@@ -57,6 +61,9 @@ struct GitRunner {
 
     // Runs `arguments` (starting with the subcommand) in `directory`. Blocks until git ends:
     // call it off the user-interface thread. A run cut at the cap is a success with `truncated`.
+    // git first lists the configuration it will use there; where that lists a program git could
+    // start and the runner cannot switch off, or a file it cannot rely on, git is not run and
+    // the error is `configurationUnchecked`.
     Result<GitOutput, GitError> run(const std::vector<std::string>& arguments,
                                     const std::filesystem::path& directory,
                                     std::optional<std::int64_t> maxOutputBytes = std::nullopt,

@@ -41,6 +41,8 @@ TEST(GitAllowlist, AcceptsOnlyReadOnlyVectors) {
         {{"diff", "--output-indicator-new=x"}, "diff --output-indicator-new=x"},
         {{"log", "--show-sig"}, "log --show-sig"},
         {{"show", "--ext-diff"}, "show --ext-diff"},
+        {{"diff", "--submodule=diff"}, "diff --submodule=diff"},
+        {{"status", "--ignore-submodules=none"}, "status --ignore-submodules=none"},
         {{"diff", "--text"}, "accepted"},
         {{"diff", "-o"}, "accepted"},
         {{"log", "--stat"}, "accepted"},
@@ -80,13 +82,34 @@ TEST(GitAllowlist, AcceptsOnlyReadOnlyVectors) {
 TEST(GitAllowlist, CommandLinePutsTheFixedOptionsFirst) {
     auto line = GitRunner::commandLine({"diff", "--no-color", "--cached"});
     ASSERT_TRUE(line.ok());
-    EXPECT_EQ(*line, (Strings{"--no-optional-locks", "--no-pager", "-c", "core.fsmonitor=false", "-c",
-                              "log.showSignature=false", "-c", "gpg.program=/usr/bin/false", "-c",
-                              "gpg.ssh.program=/usr/bin/false", "-c", "gpg.x509.program=/usr/bin/false",
-                              "diff", "--no-ext-diff", "--no-textconv", "--no-color", "--cached"}));
+    EXPECT_EQ(*line, (Strings{"--no-optional-locks",
+                              "--no-pager",
+                              "-c",
+                              "core.fsmonitor=false",
+                              "-c",
+                              "log.showSignature=false",
+                              "-c",
+                              "gpg.program=/usr/bin/false",
+                              "-c",
+                              "gpg.ssh.program=/usr/bin/false",
+                              "-c",
+                              "gpg.x509.program=/usr/bin/false",
+                              "-c",
+                              "diff.submodule=short",
+                              "-c",
+                              "status.submoduleSummary=false",
+                              "diff",
+                              "--no-ext-diff",
+                              "--no-textconv",
+                              "--ignore-submodules=dirty",
+                              "--no-color",
+                              "--cached"}));
     auto status = GitRunner::commandLine({"status"});
     ASSERT_TRUE(status.ok());
-    EXPECT_EQ(status->back(), "status");
+    EXPECT_EQ(Strings(status->end() - 2, status->end()), (Strings{"status", "--ignore-submodules=dirty"}));
+    auto log = GitRunner::commandLine({"log"});
+    ASSERT_TRUE(log.ok());
+    EXPECT_EQ(Strings(log->end() - 3, log->end()), (Strings{"log", "--no-ext-diff", "--no-textconv"}));
     auto refused = GitRunner::commandLine({"push"});
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().description(), "Git command refused (read-only allowlist): push");

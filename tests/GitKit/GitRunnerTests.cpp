@@ -43,7 +43,10 @@ Report readReport(const std::string& output) {
 
 class GitRunnerWithFakeGit : public ::testing::Test {
 protected:
-    GitRunner runnerFor(const std::string& script, double timeout = 10.0, std::int64_t cap = 4 << 20) {
+    // The stand-in answers the runner's configuration listing with no entries before `script` runs.
+    GitRunner runnerFor(std::string script, double timeout = 10.0, std::int64_t cap = 4 << 20) {
+        const auto firstLine = script.find('\n') + 1;
+        script.insert(firstLine, "case \" $* \" in *\" config --list \"*) exit 0 ;; esac\n");
         const auto path = folder_.write("git", script, 0755);
         return GitRunner{path.string(), std::chrono::duration<double>(timeout), cap};
     }
@@ -116,11 +119,12 @@ TEST_F(GitRunnerWithFakeGit, QueriesSendTheirFixedVectors) {
     };
     auto diff = repository.diff(true, std::string(":odd *[x]"), 1 << 20);
     ASSERT_TRUE(diff.ok());
-    EXPECT_EQ(tail(readReport(diff->text)), (Strings{"diff", "--no-ext-diff", "--no-textconv", "--no-color",
-                                                     "--cached", "--", ":(literal):odd *[x]"}));
+    EXPECT_EQ(tail(readReport(diff->text)),
+              (Strings{"diff", "--no-ext-diff", "--no-textconv", "--ignore-submodules=dirty", "--no-color",
+                       "--cached", "--", ":(literal):odd *[x]"}));
     auto unstaged = repository.diff(false, std::nullopt, 1 << 20);
     EXPECT_EQ(tail(readReport(unstaged->text)),
-              (Strings{"diff", "--no-ext-diff", "--no-textconv", "--no-color"}));
+              (Strings{"diff", "--no-ext-diff", "--no-textconv", "--ignore-submodules=dirty", "--no-color"}));
 }
 
 TEST_F(GitRunnerWithFakeGit, LogCountIsCappedAtTenThousand) {
@@ -209,6 +213,43 @@ TEST_F(GitRunnerWithFakeGit, DiscoveryNeedsAnAbsoluteAnswer) {
     auto found = GitRepository::discover(work(), runnerFor("#!/bin/sh\nprintf '\\n/some/top\\r\\n'\n"));
     ASSERT_TRUE(found.ok());
     EXPECT_EQ(found->rootPath, std::filesystem::path("/some/top"));
+}
+
+// The command runs only after git has listed its configuration and the listing was read whole:
+// whatever else happens to the listing, git is not run and the error says why.
+TEST_F(GitRunnerWithFakeGit, AListingThatFailsOrCannotBeReadRunsNoCommand) {
+    const auto marker = folder_ / "command-ran";
+    struct Case {
+        std::string name;
+        std::string listing; // shell commands answering the listing
+        std::string reason;
+    };
+    const auto userConfig = folder_.write("gitconfig", "[x \"y\"]\n\tcommand = touch z\n");
+    const std::string tooLong = "head -c 5000000 /dev/zero | tr '\\0' x";
+    const Case cases[] = {
+        {"failure", "echo 'fatal: bad config line 3 in file .git/config' >&2; exit 128",
+         "git's configuration listing failed: fatal: bad config line 3 in file .git/config"},
+        {"time limit", "exec sleep 5", "git's configuration listing timed out"},
+        {"past the cap", tooLong, "git's configuration listing is too large to check"},
+        {"unreadable", "printf 'local\\0file:.git/config\\0core.bare'",
+         "git's configuration listing could not be read"},
+        {"a file in /proc", "printf 'local\\0file:/proc/self/environ\\0a.b\\0'",
+         "/proc/self/environ is read through a path that differs for each process"},
+        {"a program", "printf 'global\\0file:" + userConfig.string() + "\\0x.y.command\\ntouch z\\0'",
+         userConfig.string() + " sets x.y.command, which starts a program"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = folder_.write("git",
+                                        "#!/bin/sh\ncase \" $* \" in *\" config --list \"*) " + c.listing +
+                                            " ;; *) touch '" + marker.string() + "' ;; esac\n",
+                                        0755);
+        const GitRunner runner{path.string(), std::chrono::duration<double>(1.0), 1000};
+        auto output = runner.run({"status"}, work());
+        ASSERT_FALSE(output.ok());
+        EXPECT_EQ(output.error(), GitError::configurationUnchecked(c.reason));
+        EXPECT_FALSE(std::filesystem::exists(marker));
+    }
 }
 
 TEST_F(GitRunnerWithFakeGit, CancellationKillsGit) {

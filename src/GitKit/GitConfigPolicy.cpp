@@ -1,0 +1,115 @@
+#include "GitKit/GitConfigPolicy.h"
+
+#include <algorithm>
+#include <array>
+#include <set>
+
+namespace ravlen::gitconfig {
+namespace {
+
+template <std::size_t size>
+bool among(const std::array<std::string_view, size>& names, std::string_view name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+struct KeyParts {
+    std::string_view section;    // lower case
+    std::string_view subsection; // as written; empty when there is none
+    std::string_view variable;   // lower case
+    bool hasSubsection = false;
+};
+
+KeyParts partsOf(std::string_view key) {
+    const auto firstDot = key.find('.');
+    const auto lastDot = key.rfind('.');
+    KeyParts parts{key.substr(0, firstDot), {}, key.substr(lastDot + 1), firstDot != lastDot};
+    if (parts.hasSubsection)
+        parts.subsection = key.substr(firstDot + 1, lastDot - firstDot - 1);
+    return parts;
+}
+
+// Whether git may start what the value names: a command, a program, a helper, a hook, a pager,
+// an editor. Judged by the shape of the name, so that keys added to git later are caught too.
+bool namesAProgram(std::string_view wholeKey, const KeyParts& key) {
+    static constexpr std::array<std::string_view, 7> endings{"command", "cmd",    "program", "helper",
+                                                             "hook",    "editor", "pager"};
+    static constexpr std::array<std::string_view, 13> variables{
+        "clean",      "smudge",    "process", "textconv",   "external",    "fsmonitor", "askpass",
+        "difffilter", "hookspath", "driver",  "uploadpack", "receivepack", "gitproxy"};
+    if (wholeKey == "color.pager") // whether the pager gets colours
+        return false;
+    if (key.section == "pager" || key.section == "alias")
+        return true;
+    return among(variables, key.variable) ||
+           std::any_of(endings.begin(), endings.end(), [&](auto end) { return key.variable.ends_with(end); });
+}
+
+enum class Treatment {
+    neutralised,   // switched off by entries handed to git
+    switchedOff,   // the runner's fixed options already keep git from starting it
+    unusedByReads, // only commands outside the read-only allowlist start it
+    refused,
+};
+
+Treatment treatmentOf(const KeyParts& key) {
+    // Filter drivers run under status and diff; empty commands make git skip them.
+    if (key.section == "filter")
+        return Treatment::neutralised;
+    // --no-pager and a standard output that is no terminal; core.fsmonitor=false and the signing
+    // programs on the command line; --no-ext-diff and --no-textconv on every command that makes
+    // patches, and status makes none.
+    if (key.section == "pager" || key.section == "gpg" || key.section == "diff")
+        return Treatment::switchedOff;
+    if (key.section == "core" && !key.hasSubsection &&
+        among(std::array<std::string_view, 2>{"pager", "fsmonitor"}, key.variable)) {
+        return Treatment::switchedOff;
+    }
+    // Editors, credentials, transports, hooks, merge and mail tools: the allowlist starts none of
+    // the commands that use them, and an alias never replaces a command git has built in.
+    static constexpr std::array<std::string_view, 20> unusedSections{
+        "alias",    "credential", "difftool",    "mergetool",  "merge",   "sendemail", "imap",
+        "instaweb", "web",        "browser",     "guitool",    "gui",     "man",       "remote",
+        "sequence", "trailer",    "interactive", "uploadpack", "receive", "url"};
+    if (among(unusedSections, key.section))
+        return Treatment::unusedByReads;
+    static constexpr std::array<std::string_view, 6> unusedCoreVariables{
+        "editor", "askpass", "sshcommand", "gitproxy", "hookspath", "alternaterefscommand"};
+    if (key.section == "core" && !key.hasSubsection && among(unusedCoreVariables, key.variable))
+        return Treatment::unusedByReads;
+    return Treatment::refused;
+}
+
+} // namespace
+
+Result<Overrides, std::string> judge(const std::vector<ListedEntry>& entries) {
+    std::set<std::string> drivers;
+    for (const auto& entry : entries) {
+        // Only the runner itself sets entries on git's command line.
+        if (entry.scope == "command")
+            continue;
+        const KeyParts key = partsOf(entry.key);
+        if (key.section == "filter" && key.hasSubsection)
+            drivers.emplace(key.subsection);
+        if (!namesAProgram(entry.key, key))
+            continue;
+        if (treatmentOf(key) == Treatment::refused) {
+            const std::string where(originFile(entry.origin).value_or(entry.origin));
+            return fail(where + " sets " + entry.key + ", which starts a program");
+        }
+    }
+    return neutralisingEntries(std::vector<std::string>(drivers.begin(), drivers.end()));
+}
+
+Overrides neutralisingEntries(const std::vector<std::string>& drivers) {
+    Overrides entries;
+    for (const auto& name : drivers) {
+        // Empty commands make git skip the driver; required=false keeps it from failing the
+        // command over the skipped filter.
+        for (const char* key : {"clean", "smudge", "process"})
+            entries.emplace_back("filter." + name + "." + key, "");
+        entries.emplace_back("filter." + name + ".required", "false");
+    }
+    return entries;
+}
+
+} // namespace ravlen::gitconfig
