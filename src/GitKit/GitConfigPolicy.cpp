@@ -64,12 +64,14 @@ Treatment treatmentOf(const KeyParts& key) {
         among(std::array<std::string_view, 2>{"pager", "fsmonitor"}, key.variable)) {
         return Treatment::switchedOff;
     }
-    // Editors, credentials, transports, hooks, merge and mail tools: the allowlist starts none of
-    // the commands that use them, and an alias never replaces a command git has built in.
-    static constexpr std::array<std::string_view, 20> unusedSections{
-        "alias",    "credential", "difftool",    "mergetool",  "merge",   "sendemail", "imap",
-        "instaweb", "web",        "browser",     "guitool",    "gui",     "man",       "remote",
-        "sequence", "trailer",    "interactive", "uploadpack", "receive", "url"};
+    // Editors, hooks, merge and mail tools: the allowlist starts none of the commands that use
+    // them, and an alias never replaces a command git has built in. Transports (remotes, ssh,
+    // credentials) are used by a partial clone's fetch of a missing object too, but the runner's
+    // environment allows git no transport at all.
+    static constexpr std::array<std::string_view, 21> unusedSections{
+        "alias",    "credential", "difftool", "mergetool",   "merge",      "sendemail", "imap",
+        "instaweb", "web",        "browser",  "guitool",     "gui",        "man",       "remote",
+        "sequence", "trailer",    "hook",     "interactive", "uploadpack", "receive",   "url"};
     if (among(unusedSections, key.section))
         return Treatment::unusedByReads;
     static constexpr std::array<std::string_view, 6> unusedCoreVariables{

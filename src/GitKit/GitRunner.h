@@ -54,8 +54,16 @@ struct GitRunner {
                                                                       "diff.submodule=short",
                                                                       "-c",
                                                                       "status.submoduleSummary=false"};
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> environmentOverrides{
-        {{"GIT_TERMINAL_PROMPT", "0"}, {"GIT_OPTIONAL_LOCKS", "0"}, {"GIT_PAGER", "cat"}, {"LC_ALL", "C"}}};
+    // An empty GIT_ALLOW_PROTOCOL allows no transport whatever the configuration says: a partial
+    // clone would otherwise fetch a missing object under status or diff, starting the repository's
+    // own upload-pack or ssh command. Newer git skips that fetch altogether with GIT_NO_LAZY_FETCH.
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> environmentOverrides{
+        {{"GIT_TERMINAL_PROMPT", "0"},
+         {"GIT_OPTIONAL_LOCKS", "0"},
+         {"GIT_PAGER", "cat"},
+         {"LC_ALL", "C"},
+         {"GIT_ALLOW_PROTOCOL", ""},
+         {"GIT_NO_LAZY_FETCH", "1"}}};
     static constexpr std::array<std::string_view, 6> copiedEnvironment{"PATH",    "HOME",   "USER",
                                                                        "LOGNAME", "TMPDIR", "DEVELOPER_DIR"};
 

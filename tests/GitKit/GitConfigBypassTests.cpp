@@ -54,6 +54,7 @@ private:
 enum class Outcome {
     switchedOff, // git runs, the program does not
     refused,     // git does not run at all
+    failsAlone,  // git runs and fails where it would have needed the program
 };
 
 // Where the queries start and the work tree whose data.txt they see change.
@@ -98,6 +99,7 @@ void expectNoProgramRuns(const BypassForm& form) {
     changeKeepingSize(data, "modified\n");
     if (form.armedUnderPlainGit) {
         repository.git(*GitRunner::commandLine({"status", "--porcelain=v2", "-z", "--branch"}), start, false);
+        repository.git(*GitRunner::commandLine({"diff", "--no-color"}), start, false);
         ASSERT_TRUE(fs::exists(marker)) << "plain git did not run the repository's program";
         fs::remove(marker);
     }
@@ -118,7 +120,7 @@ void expectNoProgramRuns(const BypassForm& form) {
             ASSERT_NE(error, nullptr) << "a query ran";
             EXPECT_EQ(error->kind, GitError::Kind::configurationUnchecked) << error->description();
         }
-    } else {
+    } else if (form.outcome == Outcome::switchedOff) {
         ASSERT_TRUE(discovered.ok()) << discovered.error().description();
         ASSERT_TRUE(status.ok()) << status.error().description();
         EXPECT_EQ(status->unstaged().size(), 1u);
@@ -292,6 +294,21 @@ TEST(GitConfigBypass, NoFormOfRepositoryConfigurationStartsAProgram) {
              return Armed{r.root()};
          },
          Outcome::switchedOff, false},
+        // A partial clone fetches an object it lacks from its promisor remote, under diff too, and
+        // the fetch starts the remote's upload-pack program. No transport is allowed, so the diff
+        // fails instead.
+        {"partial clone fetching a missing object",
+         [](const Repo& r, const std::string& p) {
+             const std::string blob = r.git({"rev-parse", "HEAD:data.txt"}).substr(0, 40);
+             fs::remove(r.root() / ".git/objects" / blob.substr(0, 2) / blob.substr(2));
+             appendTo(
+                 r.root() / ".git/config",
+                 "[extensions]\n\tpartialClone = origin\n[remote \"origin\"]\n\turl = " + r.root().string() +
+                     "\n\tpromisor = true\n\tuploadpack = " + p + "; git-upload-pack\n");
+             r.git({"config", "core.repositoryFormatVersion", "1"});
+             return Armed{r.root()};
+         },
+         Outcome::failsAlone},
         // A key that names a program and that no rule knows is refused rather than guessed at.
         {"unknown key naming a program",
          [](const Repo& r, const std::string& p) {

@@ -71,6 +71,7 @@ TEST(GitConfigPolicy, KeysThatMayStartAProgramAreSwitchedOffOrRefused) {
         {"alias.boom", false},
         {"sendemail.sendmailcmd", false},
         {"interactive.difffilter", false},
+        {"hook.lint.command", false},
         // Keys whose names only look like programs.
         {"color.pager", false},
         {"diff.evil.cachetextconv", false},

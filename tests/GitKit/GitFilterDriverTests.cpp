@@ -113,8 +113,9 @@ TEST(GitFilterDrivers, RepositoryFiltersNeverRunUnderStatusOrDiff) {
     }
 }
 
-// git status looks inside every populated submodule with a git of its own, which would run the
-// submodule repository's filters.
+// Plain git status looks inside every populated submodule with a git of its own, which would run
+// the submodule repository's filters under a configuration the superproject's listing does not
+// show; the runner keeps status and diff out of submodule work trees.
 TEST(GitFilterDrivers, SubmoduleFiltersNeverRunEither) {
     for (const bool gitFile : {false, true}) {
         SCOPED_TRACE(gitFile ? "submodule with a .git file" : "submodule with its own .git folder");
@@ -178,6 +179,7 @@ TEST(GitFilterDrivers, AConfigurationThatCannotBeCheckedRunsNoGitAtAll) {
         std::string name;
         Arm arm;
         bool armedUnderPlainGit; // plain git would run the driver (else it would block first)
+        bool blocks = false;     // git waits on it until the time limit
     };
     const Case cases[] = {
         {"config of 4.7 MiB ending in a driver",
@@ -200,14 +202,14 @@ TEST(GitFilterDrivers, AConfigurationThatCannotBeCheckedRunsNoGitAtAll) {
              EXPECT_EQ(::mkfifo((gitDir / "config").c_str(), 0600), 0);
              return std::string("git's configuration listing timed out");
          },
-         false},
+         false, true},
         {"FIFO as an included file",
          [&](const auto& gitDir, const auto&) {
              append(gitDir / "config", "[include]\n\tpath = pipe.cfg\n");
              EXPECT_EQ(::mkfifo((gitDir / "pipe.cfg").c_str(), 0600), 0);
              return std::string("git's configuration listing timed out");
          },
-         false},
+         false, true},
         {"a line git cannot read",
          [&](const auto& gitDir, const auto& marker) {
              append(gitDir / "config", withMarker(driver, marker) + "[broken\n");
@@ -234,7 +236,8 @@ TEST(GitFilterDrivers, AConfigurationThatCannotBeCheckedRunsNoGitAtAll) {
             touchContent(repository.root() / "data.txt", "changed!\n");
         }
 
-        const GitRunner runner{"/usr/bin/git", std::chrono::milliseconds(1500), 4 << 20};
+        const auto timeout = c.blocks ? std::chrono::milliseconds(800) : std::chrono::milliseconds(20000);
+        const GitRunner runner{"/usr/bin/git", timeout, 4 << 20};
         const GitRepository git{repository.root(), runner};
         const GitError expected = GitError::configurationUnchecked(reason);
         EXPECT_EQ(refusalOf(GitRepository::discover(repository.root(), runner)), expected);

@@ -83,8 +83,12 @@ TEST_F(GitRunnerWithFakeGit, StartsGitWithTheExactVectorAndOnlyTheFixedEnvironme
     EXPECT_EQ(report.arguments, *GitRunner::commandLine({"diff", "--no-color", "--cached"}));
 
     auto expected = copied;
-    expected.insert(
-        {{"GIT_TERMINAL_PROMPT", "0"}, {"GIT_OPTIONAL_LOCKS", "0"}, {"GIT_PAGER", "cat"}, {"LC_ALL", "C"}});
+    expected.insert({{"GIT_TERMINAL_PROMPT", "0"},
+                     {"GIT_OPTIONAL_LOCKS", "0"},
+                     {"GIT_PAGER", "cat"},
+                     {"LC_ALL", "C"},
+                     {"GIT_ALLOW_PROTOCOL", ""},
+                     {"GIT_NO_LAZY_FETCH", "1"}});
     auto seen = report.environment;
     seen.erase("PWD"); // the shell of the stand-in adds its own
     EXPECT_EQ(seen, expected);

@@ -307,6 +307,22 @@ colour_spots() {
 has_colour_spots() { colour_spots "$work/spots" "${@:2}" && [ "$(wc -l <"$work/spots")" -eq "$1" ]; }
 
 # Whether git, started by Ravlen, ran with all the arguments given (read from git's own event trace).
+# Whether every git the event trace lists was started with all the words given.
+git_ran_only() {
+  python3 - "$work/git-trace" "$@" <<'PY'
+import json, sys
+wanted = sys.argv[2:]
+for line in open(sys.argv[1]):
+    try:
+        event = json.loads(line)
+    except ValueError:
+        continue
+    if event.get("event") == "start" and not all(word in event["argv"] for word in wanted):
+        sys.exit(1)
+sys.exit(0)
+PY
+}
+
 git_ran() {
   python3 - "$work/git-trace" "$@" <<'PY'
 import json, sys
@@ -368,7 +384,8 @@ journey_git_panel() {
 
 # 11. A hostile repository: its .git/config is padded to 4.7 MiB, past what Ravlen can check, and ends in
 # a filter driver for every file. Opening its git panel (and the status bar beside it) starts no git in
-# it at all, so the driver never runs; once the shell moves to a plain repository, the panel reads that.
+# it but the listing of its configuration, which runs no program, so the driver never runs; once the
+# shell moves to a plain repository, the panel reads that.
 journey_git_hostile_config() {
   mkdir -m 700 -p "$data"
   (umask 077 && printf '{"payload": {"cursorBlink": false, "appearance": "light"}, "schemaVersion": 1}\n' \
@@ -402,7 +419,8 @@ journey_git_hostile_config() {
   # The panel and the status bar ask about the repository again every few seconds.
   sleep 5
   keep_picture git-hostile-config
-  check "no git ran in the hostile repository" test ! -s "$work/git-trace"
+  check "git listed the hostile repository's configuration" git_ran config --list
+  check "and ran nothing else there" git_ran_only config --list
   check "its filter driver never ran" test ! -e "$HOME/filter-ran"
   type_line "cd $plain"
   check "the panel reads the plain repository the shell moved to" wait_for 150 git_ran status --porcelain=v2
