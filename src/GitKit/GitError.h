@@ -16,7 +16,7 @@ struct GitError {
         invalidArgument,   // `text`: what is wrong
         timedOut,
         cancelled,              // the caller cancelled the query; git, if started, was killed
-        configurationUnchecked, // `text`: which configuration file could not be read whole, and why
+        configurationUnchecked, // `text`: why the configuration git listed could not be relied on
     };
     Kind kind = Kind::commandFailed;
     std::string text;

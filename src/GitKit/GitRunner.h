@@ -1,7 +1,9 @@
 #pragma once
 // The single gate for every git invocation: a read-only allowlist, fixed global options that
 // switch off writing, locking, prompting, paging, signing and external programs, a small fixed
-// environment, and the bounded process runner underneath.
+// environment, and the bounded process runner underneath. Before each command git lists the
+// configuration it will use in the same place, and what that listing could start is switched off
+// or the command refused (GitConfigPolicy, GitConfigOrigins).
 
 #include "GitKit/GitError.h"
 #include "Support/Result.h"

@@ -180,6 +180,14 @@ TEST(GitConfigBypass, NoFormOfRepositoryConfigurationStartsAProgram) {
              return Armed{r.folder() / "linked"};
          },
          Outcome::switchedOff},
+        {"linked work tree's own configuration",
+         [](const Repo& r, const std::string& p) {
+             r.git({"worktree", "add", "-q", (r.folder() / "linked").string()});
+             r.git({"config", "extensions.worktreeConfig", "true"});
+             appendTo(r.root() / ".git/worktrees/linked/config.worktree", filterDriver(p));
+             return Armed{r.folder() / "linked"};
+         },
+         Outcome::switchedOff},
         // The common folder of a linked work tree named with a trailing blank: its config is
         // read through the commondir file, whose blanks git keeps.
         {"commondir with a trailing blank",
