@@ -1,9 +1,7 @@
 // A repository's own configuration must not make the read-only client run programs: filter
 // drivers it defines are switched off for every query.
 
-#include "GitKit/GitConfigPolicy.h"
 #include "GitKit/GitRepository.h"
-#include "common/FilePermissionsEnforced.h"
 #include "common/GitTestRepository.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +9,6 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <sys/stat.h>
 
 namespace ravlen {

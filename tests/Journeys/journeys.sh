@@ -306,37 +306,25 @@ colour_spots() {
 }
 has_colour_spots() { colour_spots "$work/spots" "${@:2}" && [ "$(wc -l <"$work/spots")" -eq "$1" ]; }
 
-# Whether git, started by Ravlen, ran with all the arguments given (read from git's own event trace).
-# Whether every git the event trace lists was started with all the words given.
-git_ran_only() {
+# Whether git, started by Ravlen, ran with all the arguments given (read from git's own event trace):
+# "any" when one such git ran, "only" when every git that ran was one.
+git_trace_shows() {
   python3 - "$work/git-trace" "$@" <<'PY'
 import json, sys
-wanted = sys.argv[2:]
+mode, wanted = sys.argv[2], sys.argv[3:]
+found = []
 for line in open(sys.argv[1]):
     try:
         event = json.loads(line)
     except ValueError:
         continue
-    if event.get("event") == "start" and not all(word in event["argv"] for word in wanted):
-        sys.exit(1)
-sys.exit(0)
+    if event.get("event") == "start":
+        found.append(all(word in event["argv"] for word in wanted))
+sys.exit(0 if (any(found) if mode == "any" else all(found)) else 1)
 PY
 }
-
-git_ran() {
-  python3 - "$work/git-trace" "$@" <<'PY'
-import json, sys
-wanted = sys.argv[2:]
-for line in open(sys.argv[1]):
-    try:
-        event = json.loads(line)
-    except ValueError:
-        continue
-    if event.get("event") == "start" and all(word in event["argv"] for word in wanted):
-        sys.exit(0)
-sys.exit(1)
-PY
-}
+git_ran() { git_trace_shows any "$@"; }
+git_ran_only() { git_trace_shows only "$@"; }
 
 # 6. The git panel on a repository with a staged change, an unstaged change and an untracked file:
 # the status and a file's diff are read, and neither the repository's filter driver nor its
