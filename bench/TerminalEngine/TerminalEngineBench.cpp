@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <limits>
 #include <malloc.h>
 #include <map>
@@ -49,15 +50,29 @@ TerminalOptions paneOptions(int columns = 120, int rows = 40) {
     return options;
 }
 
-// Returns the longest time one chunk took, in seconds.
-double feedInChunks(Terminal& terminal, const std::string& input, std::size_t chunk = 64 * 1024) {
-    double longest = 0;
+// The longest one chunk took, in seconds: on the clock, and on this thread's processor clock (which a
+// busy machine does not lengthen by running something else in between).
+struct LongestFeed {
+    double wall = 0;
+    double cpu = 0;
+};
+
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+LongestFeed feedInChunks(Terminal& terminal, const std::string& input, std::size_t chunk = 64 * 1024) {
+    LongestFeed longest;
     for (std::size_t offset = 0; offset < input.size(); offset += chunk) {
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = threadSeconds();
         terminal.feed(std::string_view(input).substr(offset, chunk));
         benchmark::DoNotOptimize(terminal.takeReports());
-        longest = std::max(longest,
-                           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        longest.cpu = std::max(longest.cpu, threadSeconds() - cpuStart);
+        longest.wall = std::max(
+            longest.wall, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     return longest;
 }
@@ -68,17 +83,19 @@ std::vector<double>& repetitionSeconds() {
     return seconds;
 }
 
-// Timed by hand: only the feeding, not making and freeing the terminal. `longest_feed_ms` is the
-// longest a single feed of `chunk` bytes took.
+// Timed by hand: only the feeding, not making and freeing the terminal. `longest_feed_ms` (and
+// `longest_feed_cpu_ms`) is the longest a single feed of `chunk` bytes took.
 void throughput(benchmark::State& state, const std::string& input, std::size_t chunk = 64 * 1024) {
     double seconds = 0;
-    double longest = 0;
+    LongestFeed longest;
     std::uint64_t allocated = 0;
     for (auto _ : state) {
         auto terminal = std::make_unique<Terminal>(paneOptions());
         const std::uint64_t allocationsBefore = allocations.load(std::memory_order_relaxed);
         const auto start = std::chrono::steady_clock::now();
-        longest = std::max(longest, feedInChunks(*terminal, input, chunk));
+        const LongestFeed feed = feedInChunks(*terminal, input, chunk);
+        longest.wall = std::max(longest.wall, feed.wall);
+        longest.cpu = std::max(longest.cpu, feed.cpu);
         const double elapsed =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         allocated += allocations.load(std::memory_order_relaxed) - allocationsBefore;
@@ -92,7 +109,8 @@ void throughput(benchmark::State& state, const std::string& input, std::size_t c
         benchmark::Counter(double(input.size()) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["allocations/MB"] =
         double(allocated) / double(state.iterations()) / (double(input.size()) / 1e6);
-    state.counters["longest_feed_ms"] = longest * 1000;
+    state.counters["longest_feed_ms"] = longest.wall * 1000;
+    state.counters["longest_feed_cpu_ms"] = longest.cpu * 1000;
 }
 
 void PlainAsciiLines(benchmark::State& state) {

@@ -37,8 +37,8 @@ template <typename Id> void placeInIndex(std::vector<Id>& slots, std::size_t has
 }
 
 // Grows `slots` to twice its size when `entries` (index 0 unused) would fill more than half of it.
-template <typename Id, typename Entry, typename Hash>
-void placeNewest(std::vector<Id>& slots, const std::vector<Entry>& entries, Hash hashOf) {
+template <typename Id, typename Entries, typename Hash>
+void placeNewest(std::vector<Id>& slots, const Entries& entries, Hash hashOf) {
     if (2 * entries.size() > slots.size()) {
         slots.assign(2 * slots.size(), 0);
         for (std::size_t id = 1; id < entries.size(); ++id)
@@ -136,10 +136,9 @@ std::optional<ExtraTable::Renumbering> ExtraTable::compact(const std::vector<boo
     renumbering.extras.assign(extras_.size(), 0);
     renumbering.links.assign(links_.size(), 0);
     std::vector<CellExtra> oldExtras = std::move(extras_);
-    std::vector<Hyperlink> oldLinks = std::move(links_);
+    std::deque<Hyperlink> oldLinks = std::move(links_);
     clear();
     extras_.reserve(oldExtras.size());
-    links_.reserve(oldLinks.size());
     // The kept links move over: their text is neither copied nor hashed into a new key.
     auto keepLink = [&](std::uint32_t id) {
         if (id == 0 || id >= oldLinks.size())

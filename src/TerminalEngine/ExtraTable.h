@@ -5,6 +5,7 @@
 #include "TerminalEngine/Cell.h"
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -69,9 +70,11 @@ public:
 private:
     static std::size_t hashOf(const CellExtra& extra);
 
-    std::vector<CellExtra> extras_;        // index 0 unused
-    std::vector<std::uint16_t> slots_;     // an index over extras_ (ExtraTable.cpp tells how)
-    std::vector<Hyperlink> links_;         // index 0 unused
+    std::vector<CellExtra> extras_;    // index 0 unused
+    std::vector<std::uint16_t> slots_; // an index over extras_ (ExtraTable.cpp tells how)
+    // Index 0 unused. Not a vector: growing one moves every link, which costs milliseconds at once
+    // when there are tens of thousands.
+    std::deque<Hyperlink> links_;
     std::vector<std::uint32_t> linkSlots_; // and one over links_
     std::size_t linkBytes_ = 0;
     std::size_t newSinceCompaction_ = 0;

@@ -34,7 +34,8 @@ Color hostileUnderlineColour(int word) {
 }
 
 std::u32string hostileMarks(int word) {
-    return {char32_t(0x300 + word % 112), char32_t(0x300 + word / 112 % 112), char32_t(0x300 + word / 12'544)};
+    return {char32_t(0x300 + word % 112), char32_t(0x300 + word / 112 % 112),
+            char32_t(0x300 + word / 12'544)};
 }
 
 std::string underlineColourSgr(int word) {
@@ -88,20 +89,21 @@ const HostileStream linksAndColoursByTurns{
     "links and colours by turns",
     [](int word) { return word % 2 ? colouredWord(word) : linkedWord(word, hostileLinkUri(word)); },
     [](int word, std::size_t) {
-        return word % 2 ? colourDescription(hostileUnderlineColour(word)) : linkDescription(hostileLinkUri(word));
+        return word % 2 ? colourDescription(hostileUnderlineColour(word))
+                        : linkDescription(hostileLinkUri(word));
     }};
 
-const HostileStream distinctCombiningMarks{
-    "distinct combining marks",
-    [](int word) {
-        std::string out = hostileWordText(word).substr(0, 1);
-        for (const char32_t mark : hostileMarks(word))
-            out += utf8Of(mark);
-        return out + hostileWordText(word).substr(1);
-    },
-    [](int word, std::size_t position) {
-        return position == 0 ? marksDescription(hostileMarks(word)) : std::string();
-    }};
+const HostileStream distinctCombiningMarks{"distinct combining marks",
+                                           [](int word) {
+                                               std::string out = hostileWordText(word).substr(0, 1);
+                                               for (const char32_t mark : hostileMarks(word))
+                                                   out += utf8Of(mark);
+                                               return out + hostileWordText(word).substr(1);
+                                           },
+                                           [](int word, std::size_t position) {
+                                               return position == 0 ? marksDescription(hostileMarks(word))
+                                                                    : std::string();
+                                           }};
 
 std::string describe(const TerminalAccess& access, const CellExtra* extra) {
     if (!extra)
@@ -178,7 +180,8 @@ int checkHostileWords(Terminal& terminal, const HostileStream& stream) {
             }
             int word = 0;
             std::size_t start = column;
-            for (; column < cells.size() && cells[column].codepoint >= U'0' && cells[column].codepoint <= U'9';
+            for (;
+                 column < cells.size() && cells[column].codepoint >= U'0' && cells[column].codepoint <= U'9';
                  ++column)
                 word = word * 10 + int(cells[column].codepoint - U'0');
             bool carried = false;
