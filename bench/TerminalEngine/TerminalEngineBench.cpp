@@ -146,13 +146,18 @@ double best(const std::vector<double>& values) {
     return values[std::size_t(std::min_element(first, seconds.end()) - first)];
 }
 
-void throughputOptions(benchmark::internal::Benchmark* benchmark) {
+// Runs timed by hand, reported as the median and the best of the repetitions.
+void repeatedRuns(benchmark::internal::Benchmark* benchmark, int iterations, int repetitions) {
     benchmark->Unit(benchmark::kMillisecond)
-        ->Iterations(2)
-        ->Repetitions(7)
+        ->Iterations(iterations)
+        ->Repetitions(repetitions)
         ->ComputeStatistics("best", best)
         ->ReportAggregatesOnly(true)
         ->UseManualTime();
+}
+
+void throughputOptions(benchmark::internal::Benchmark* benchmark) {
+    repeatedRuns(benchmark, 2, 7);
 }
 
 BENCHMARK(PlainAsciiLines)->Apply(throughputOptions);
@@ -164,9 +169,9 @@ BENCHMARK(LongOscStrings)->Apply(throughputOptions);
 // 100,000 words of ten characters, ten to a line, each with a hyperlink or an underline colour of its
 // own, against the same words without them: the table behind those attributes holds 65,535 entries,
 // fewer than the 10,000 lines of scrollback show, so it fills and has to make room again and again.
-// Fed in slices of the size the engine parses under its lock: `longest_feed_ms` is the longest the
-// lock was held at once, as long as a window can wait to draw. `Mwords/s` compares the streams by the
-// text they show.
+// Fed in slices of the size the engine parses under its lock: `longest_feed_ms` (`longest_feed_cpu_ms`)
+// is the longest the lock was held at once, as long as a window can wait to draw. `Mwords/s` compares
+// the streams by the text they show.
 void AttributedWords(benchmark::State& state, ravlen::vt::bench::WordAttribute attribute) {
     constexpr int words = 100'000;
     static std::map<ravlen::vt::bench::WordAttribute, std::string> inputs;
@@ -179,12 +184,7 @@ void AttributedWords(benchmark::State& state, ravlen::vt::bench::WordAttribute a
 }
 
 void attributedWordsOptions(benchmark::internal::Benchmark* benchmark) {
-    benchmark->Unit(benchmark::kMillisecond)
-        ->Iterations(1)
-        ->Repetitions(5)
-        ->ComputeStatistics("best", best)
-        ->ReportAggregatesOnly(true)
-        ->UseManualTime();
+    repeatedRuns(benchmark, 1, 5);
 }
 
 using ravlen::vt::bench::WordAttribute;
