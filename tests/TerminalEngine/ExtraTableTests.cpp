@@ -270,5 +270,22 @@ TEST(TerminalExtraTable, AFullTableDropsANewColourOrMarkButKeepsTheLinkItWasWrit
     EXPECT_EQ(screenLines(terminal)[0], "ky");
 }
 
+TEST(TerminalExtraTable, LinkTextBeyondItsBudgetIsRefusedWhileKnownLinksAreStillFound) {
+    ExtraTable table;
+    const std::string longTarget = "https://h/" + std::string(8000, 'u');
+    std::uint32_t links = 0;
+    while (table.internHyperlink(longTarget + std::to_string(links), "id=1") != 0) {
+        ++links;
+        ASSERT_LT(links, 10'000u);
+    }
+    EXPECT_EQ(table.hyperlinkCount(), links);
+    EXPECT_LE(table.hyperlinkBytes(), ExtraTable::linkBytesCapacity);
+    EXPECT_GT(table.hyperlinkBytes() + 8100, ExtraTable::linkBytesCapacity);
+    EXPECT_EQ(table.internHyperlink(longTarget + "0", "id=1"), 1u);
+    EXPECT_EQ(table.internHyperlink(longTarget + "0", "id=2"), 0u)
+        << "the same target with other parameters is new";
+    EXPECT_NE(table.internHyperlink("https://h/short", ""), 0u) << "what is left still takes a short one";
+}
+
 } // namespace
 } // namespace ravlen::vt
