@@ -337,8 +337,8 @@ private:
     CellExtra markedExtra_;                             // extraWithMark's scratch
     std::uint64_t extraCompactions_ = 0;     // times the extra table was compacted (ids renumbered)
     std::uint64_t extraSweeps_ = 0;          // passes made to compact it, renumbering or not
-    std::int64_t linesGoneAtCompaction_ = 0; // linesGone() at the last compaction
-    std::int64_t linesAtCompaction_ = 0;     // lines the last compaction looked at
+    std::int64_t linesGoneAtCompaction_ = 0; // linesGone() at the last pass
+    std::int64_t linesAtCompaction_ = 0;     // lines the last pass looked at
 
     std::vector<Report> reports_;
     std::size_t queuedReplyBytes_ = 0;

@@ -50,7 +50,7 @@ public:
     std::size_t hyperlinkBytes() const { return linkBytes_; }
 
     // True once compactionInterval new extras or links were asked for (added or refused) since the
-    // last compaction: a refused one may then make room by compacting.
+    // last call of compact(), whether it renumbered or not: a refused one may then make room.
     bool compactionDue() const { return newSinceCompaction_ >= compactionInterval; }
 
     // New ids for the entries that were kept by compact(); 0 for dropped ones.
