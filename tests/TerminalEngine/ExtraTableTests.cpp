@@ -270,6 +270,23 @@ TEST(TerminalExtraTable, AFullTableDropsANewColourOrMarkButKeepsTheLinkItWasWrit
     EXPECT_EQ(screenLines(terminal)[0], "ky");
 }
 
+TEST(TerminalExtraTable, ALinkThatArrivesWhenTheTableIsFullKeepsItsTargetAfterRenumbering) {
+    // The first row stays while lines with links of their own scroll through the rows below it, so the
+    // table fills again and again; the link written when it was full must never come to show another.
+    Terminal terminal(sized(20, 3, 0));
+    auto scrollLinks = [&](int from, int count) {
+        std::string input = "\x1b[2;3r\x1b[3;1H";
+        for (int line = from; line < from + count; ++line)
+            input += "\r\n" + linkedWord(line, hostileLinkUri(line));
+        terminal.feed(input);
+    };
+    scrollLinks(0, int(ExtraTable::capacity));
+    terminal.feed("\x1b[r\x1b[1;1H" + linkedWord(1, "https://h/kept"));
+    EXPECT_EQ(describeCell(terminal, 0, 0), linkDescription("https://h/kept"));
+    scrollLinks(int(ExtraTable::capacity), int(ExtraTable::capacity) + 5'000);
+    EXPECT_EQ(describeCell(terminal, 0, 0), linkDescription("https://h/kept"));
+}
+
 TEST(TerminalExtraTable, LinkTextBeyondItsBudgetIsRefusedWhileKnownLinksAreStillFound) {
     ExtraTable table;
     const std::string longTarget = "https://h/" + std::string(8000, 'u');
