@@ -3,6 +3,7 @@
 #include "Support/Utf8.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <string_view>
 
 namespace ravlen::vt::bench {
@@ -233,6 +234,35 @@ std::string colouredHundredColumnLines(int lines) {
             column += cells;
         }
         out += "\x1b[0m\r\n";
+    }
+    return out;
+}
+
+std::string attributedWords(WordAttribute attribute, int words) {
+    std::string out;
+    char text[16];
+    for (int word = 0; word < words; ++word) {
+        std::snprintf(text, sizeof text, "item%06d", word);
+        const bool linked = attribute == WordAttribute::distinctLinks ||
+                            attribute == WordAttribute::sameLink ||
+                            (attribute == WordAttribute::distinctLinksAndColours && word % 2 == 0);
+        const bool coloured = attribute == WordAttribute::distinctUnderlineColours ||
+                              (attribute == WordAttribute::distinctLinksAndColours && word % 2 == 1);
+        if (linked) {
+            out += "\x1b]8;;https://example.com/";
+            out += attribute == WordAttribute::sameLink ? "shared" : text;
+            out += "\x1b\\";
+        }
+        if (coloured) {
+            out += "\x1b[4;58:2::" + std::to_string(word >> 16 & 0xFF) + ":" +
+                   std::to_string(word >> 8 & 0xFF) + ":" + std::to_string(word & 0xFF) + "m";
+        }
+        out += text;
+        if (coloured)
+            out += "\x1b[24;59m";
+        if (linked)
+            out += "\x1b]8;;\x1b\\";
+        out += word % 10 == 9 ? "\r\n" : " ";
     }
     return out;
 }

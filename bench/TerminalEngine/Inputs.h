@@ -27,6 +27,17 @@ std::string generate(InputKind kind, std::size_t bytes = inputSize);
 // 10,000 lines of 100 columns with a colour change every few cells.
 std::string colouredHundredColumnLines(int lines);
 
+// What each word of attributedWords carries besides its text.
+enum class WordAttribute {
+    none,
+    distinctLinks,            // an OSC 8 hyperlink to a target of its own
+    distinctUnderlineColours, // an underline in a truecolour of its own (SGR 58)
+    distinctLinksAndColours,  // both, every other word
+    sameLink,                 // one hyperlink shared by every word
+};
+// `words` words of ten characters, ten to a line of 110 columns: the same text whatever the attribute.
+std::string attributedWords(WordAttribute attribute, int words);
+
 } // namespace ravlen::vt::bench
 
 namespace ravlen {

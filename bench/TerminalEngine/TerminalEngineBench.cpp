@@ -1,6 +1,7 @@
 // Parsing throughput on generated output (MB/s, fed from memory in 64 KiB chunks into a 120x40
-// terminal with 10,000 lines of scrollback, and the allocations made per MB fed), the memory a pane costs,
-// and what a link look-up under the mouse pointer costs on the longest lines.
+// terminal with 10,000 lines of scrollback, and the allocations made per MB fed), the same for words
+// that each carry a hyperlink or an underline colour of their own, the memory a pane costs, and what a
+// link look-up under the mouse pointer costs on the longest lines.
 
 #include "Inputs.h"
 #include "TerminalEngine/Emulator.h"
@@ -11,8 +12,10 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <limits>
 #include <malloc.h>
+#include <map>
 #include <new>
 #include <vector>
 
@@ -47,12 +50,31 @@ TerminalOptions paneOptions(int columns = 120, int rows = 40) {
     return options;
 }
 
-void feedInChunks(Terminal& terminal, const std::string& input) {
-    constexpr std::size_t chunk = 64 * 1024;
+// The longest one chunk took, in seconds: on the clock, and on this thread's processor clock (which a
+// busy machine does not lengthen by running something else in between).
+struct LongestFeed {
+    double wall = 0;
+    double cpu = 0;
+};
+
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+LongestFeed feedInChunks(Terminal& terminal, const std::string& input, std::size_t chunk = 64 * 1024) {
+    LongestFeed longest;
     for (std::size_t offset = 0; offset < input.size(); offset += chunk) {
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = threadSeconds();
         terminal.feed(std::string_view(input).substr(offset, chunk));
         benchmark::DoNotOptimize(terminal.takeReports());
+        longest.cpu = std::max(longest.cpu, threadSeconds() - cpuStart);
+        longest.wall = std::max(
+            longest.wall, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
+    return longest;
 }
 
 // The time of each repetition, in order: see best().
@@ -61,15 +83,19 @@ std::vector<double>& repetitionSeconds() {
     return seconds;
 }
 
-// Timed by hand: only the feeding, not making and freeing the terminal.
-void throughput(benchmark::State& state, const std::string& input) {
+// Timed by hand: only the feeding, not making and freeing the terminal. `longest_feed_ms` (and
+// `longest_feed_cpu_ms`) is the longest a single feed of `chunk` bytes took.
+void throughput(benchmark::State& state, const std::string& input, std::size_t chunk = 64 * 1024) {
     double seconds = 0;
+    LongestFeed longest;
     std::uint64_t allocated = 0;
     for (auto _ : state) {
         auto terminal = std::make_unique<Terminal>(paneOptions());
         const std::uint64_t allocationsBefore = allocations.load(std::memory_order_relaxed);
         const auto start = std::chrono::steady_clock::now();
-        feedInChunks(*terminal, input);
+        const LongestFeed feed = feedInChunks(*terminal, input, chunk);
+        longest.wall = std::max(longest.wall, feed.wall);
+        longest.cpu = std::max(longest.cpu, feed.cpu);
         const double elapsed =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         allocated += allocations.load(std::memory_order_relaxed) - allocationsBefore;
@@ -83,6 +109,8 @@ void throughput(benchmark::State& state, const std::string& input) {
         benchmark::Counter(double(input.size()) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["allocations/MB"] =
         double(allocated) / double(state.iterations()) / (double(input.size()) / 1e6);
+    state.counters["longest_feed_ms"] = longest.wall * 1000;
+    state.counters["longest_feed_cpu_ms"] = longest.cpu * 1000;
 }
 
 void PlainAsciiLines(benchmark::State& state) {
@@ -118,13 +146,18 @@ double best(const std::vector<double>& values) {
     return values[std::size_t(std::min_element(first, seconds.end()) - first)];
 }
 
-void throughputOptions(benchmark::internal::Benchmark* benchmark) {
+// Runs timed by hand, reported as the median and the best of the repetitions.
+void repeatedRuns(benchmark::internal::Benchmark* benchmark, int iterations, int repetitions) {
     benchmark->Unit(benchmark::kMillisecond)
-        ->Iterations(2)
-        ->Repetitions(7)
+        ->Iterations(iterations)
+        ->Repetitions(repetitions)
         ->ComputeStatistics("best", best)
         ->ReportAggregatesOnly(true)
         ->UseManualTime();
+}
+
+void throughputOptions(benchmark::internal::Benchmark* benchmark) {
+    repeatedRuns(benchmark, 2, 7);
 }
 
 BENCHMARK(PlainAsciiLines)->Apply(throughputOptions);
@@ -132,6 +165,37 @@ BENCHMARK(DenseSgrColour)->Apply(throughputOptions);
 BENCHMARK(MixedUnicode)->Apply(throughputOptions);
 BENCHMARK(CursorMotionRedraws)->Apply(throughputOptions);
 BENCHMARK(LongOscStrings)->Apply(throughputOptions);
+
+// 100,000 words of ten characters, ten to a line, each with a hyperlink or an underline colour of its
+// own, against the same words without them: the table behind those attributes holds 65,535 entries,
+// fewer than the 10,000 lines of scrollback show, so it fills and has to make room again and again.
+// Fed in slices of the size the engine parses under its lock: `longest_feed_ms` (`longest_feed_cpu_ms`)
+// is the longest the lock was held at once, as long as a window can wait to draw. `Mwords/s` compares
+// the streams by the text they show.
+void AttributedWords(benchmark::State& state, ravlen::vt::bench::WordAttribute attribute) {
+    constexpr int words = 100'000;
+    static std::map<ravlen::vt::bench::WordAttribute, std::string> inputs;
+    std::string& input = inputs[attribute];
+    if (input.empty())
+        input = ravlen::vt::bench::attributedWords(attribute, words);
+    throughput(state, input, Terminal::parseSliceBytes);
+    state.counters["Mwords/s"] =
+        benchmark::Counter(words / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void attributedWordsOptions(benchmark::internal::Benchmark* benchmark) {
+    repeatedRuns(benchmark, 1, 5);
+}
+
+using ravlen::vt::bench::WordAttribute;
+BENCHMARK_CAPTURE(AttributedWords, plain, WordAttribute::none)->Apply(attributedWordsOptions);
+BENCHMARK_CAPTURE(AttributedWords, distinct_links, WordAttribute::distinctLinks)
+    ->Apply(attributedWordsOptions);
+BENCHMARK_CAPTURE(AttributedWords, distinct_underline_colours, WordAttribute::distinctUnderlineColours)
+    ->Apply(attributedWordsOptions);
+BENCHMARK_CAPTURE(AttributedWords, distinct_links_and_colours, WordAttribute::distinctLinksAndColours)
+    ->Apply(attributedWordsOptions);
+BENCHMARK_CAPTURE(AttributedWords, same_link, WordAttribute::sameLink)->Apply(attributedWordsOptions);
 
 std::size_t heapInUse() {
     malloc_trim(0);

@@ -364,32 +364,75 @@ std::optional<std::uint16_t> Emulator::extraWithMark(std::uint16_t id, char32_t 
     extra.combining.push_back(mark);
     const std::uint64_t compactions = extraCompactions_;
     const std::uint16_t added = internExtra(extra);
+    if (added == 0)
+        return std::nullopt; // no room: the character keeps what it had, without the mark
     // A compaction renumbered `id` and emptied the cache.
     if (compactions == extraCompactions_)
         combineCache_[(id * 31u + mark) % combineCache_.size()] = {mark, id, added};
     return added;
 }
 
-std::uint16_t Emulator::internExtra(const CellExtra& extra) {
+std::int64_t Emulator::linesGone() const {
+    return scrollback_.droppedCount() + alternateDropped_;
+}
+
+// A pass that freed too little is not repeated until enough new entries were asked for, or until half
+// the lines it looked at have gone (scrolled off or cleared), which may have freed their entries.
+bool Emulator::compactionDue() const {
+    return extras_.compactionDue() || 2 * (linesGone() - linesGoneAtCompaction_) >= linesAtCompaction_;
+}
+
+std::uint16_t Emulator::internExtra(CellExtra& extra) {
     std::uint16_t id = extras_.intern(extra);
-    if (id == 0 && !(extra == CellExtra{}) && extras_.full()) {
-        collectExtras();
+    if (id == 0 && !(extra == CellExtra{}) && compactionDue()) {
+        collectExtras(&extra.hyperlinkId);
         id = extras_.intern(extra);
     }
     return id;
 }
 
+std::uint32_t Emulator::internHyperlink(std::string_view uri, std::string_view params) {
+    std::uint32_t id = extras_.internHyperlink(uri, params);
+    if (id == 0 && compactionDue()) {
+        collectExtras(nullptr);
+        id = extras_.internHyperlink(uri, params);
+    }
+    return id;
+}
+
+// When the table has no room for the pen's extra, the text goes on with the nearest one it holds: the
+// link without its underline colour, else the colour without the link, else neither. The pen then says
+// what its cells get, so a colour change does not ask for the refused extra again.
 void Emulator::updatePenExtra() {
     CellExtra extra;
     extra.underlineColor = pen_.underlineColor;
     extra.hyperlinkId = pen_.hyperlinkId;
     pen_.extra = internExtra(extra);
+    if (pen_.extra != 0 || extra == CellExtra{})
+        return;
+    pen_.extra = extras_.find(CellExtra{.hyperlinkId = extra.hyperlinkId});
+    if (pen_.extra == 0)
+        pen_.extra = extras_.find(CellExtra{.underlineColor = extra.underlineColor});
+    const CellExtra* kept = extras_.get(pen_.extra);
+    pen_.hyperlinkId = kept ? kept->hyperlinkId : 0;
+    pen_.underlineColor = kept ? kept->underlineColor : Color{};
 }
 
-// The extra table is full: keep the entries still used on either screen, in the scrollback or in a
-// pen, and renumber them.
-void Emulator::collectExtras() {
-    ++extraCompactions_;
+// Makes room in the extra table: keeps the entries still used on either screen, in the scrollback or
+// in a pen, and renumbers them (and `pendingLink`, a link about to be interned in an extra). When too
+// few are unused to be worth renumbering every line for, nothing changes: the pass only says so.
+// The pass looks at the cells of both screens and the attribute runs of every scrollback line, so it
+// runs only when the table refused an entry and compactionDue(): at least
+// ExtraTable::compactionInterval new entries were asked for since the last pass, or half the lines it
+// looked at have gone. A new link or colour therefore costs a look-up and, on average, at most a
+// 16,384th of a pass (or for a line of output, two lines of one); the longest a single entry can take
+// is one pass, linear in the lines on both screens and in the scrollback's attribute runs (about a
+// millisecond for 10,000 lines of ten links each, plus a few when it renumbers a full table).
+// Between passes a refused entry is dropped, never swept for.
+void Emulator::collectExtras(std::uint32_t* pendingLink) {
+    ++extraSweeps_;
+    linesGoneAtCompaction_ = linesGone();
+    linesAtCompaction_ = std::int64_t(scrollback_.size()) + rows_;
     std::vector<bool> live(ExtraTable::capacity + 2, false);
     auto markGrid = [&](Grid& grid) {
         for (int r = 0; r < grid.rows(); ++r)
@@ -400,12 +443,18 @@ void Emulator::collectExtras() {
     markGrid(alternate_.grid);
     for (CompactLine& line : scrollback_.lines())
         line.forEachExtra([&](std::uint16_t& id) { live[id] = true; });
-    live[pen_.extra] = true;
-    live[normal_.saved.pen.extra] = true;
-    live[alternate_.saved.pen.extra] = true;
-    const std::vector<std::uint16_t> remap = extras_.compact(live);
+    const std::array<Pen*, 3> pens{&pen_, &normal_.saved.pen, &alternate_.saved.pen};
+    std::array<std::uint32_t, 4> heldLinks{pendingLink ? *pendingLink : 0};
+    for (std::size_t i = 0; i < pens.size(); ++i) {
+        live[pens[i]->extra] = true;
+        heldLinks[i + 1] = pens[i]->hyperlinkId;
+    }
+    const std::optional<ExtraTable::Renumbering> renumbering = extras_.compact(live, heldLinks);
+    if (!renumbering)
+        return;
+    ++extraCompactions_;
     combineCache_.fill({});
-    auto apply = [&](std::uint16_t& id) { id = id < remap.size() ? remap[id] : 0; };
+    auto apply = [&](std::uint16_t& id) { id = renumbering->extra(id); };
     auto remapGrid = [&](Grid& grid) {
         for (int r = 0; r < grid.rows(); ++r) {
             grid.row(r).leavePlain();
@@ -418,12 +467,12 @@ void Emulator::collectExtras() {
     remapGrid(alternate_.grid);
     for (CompactLine& line : scrollback_.lines())
         line.forEachExtra(apply);
-    for (Pen* pen : {&pen_, &normal_.saved.pen, &alternate_.saved.pen}) {
+    for (Pen* pen : pens) {
         apply(pen->extra);
-        const CellExtra* extra = extras_.get(pen->extra);
-        pen->hyperlinkId = extra ? extra->hyperlinkId : 0;
-        pen->underlineColor = extra ? extra->underlineColor : Color{};
+        pen->hyperlinkId = renumbering->link(pen->hyperlinkId);
     }
+    if (pendingLink)
+        *pendingLink = renumbering->link(*pendingLink);
 }
 
 // ---- controls ----

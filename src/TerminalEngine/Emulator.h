@@ -95,6 +95,8 @@ public:
     const Scrollback& scrollback() const { return scrollback_; }
     Scrollback& scrollback() { return scrollback_; }
     const ExtraTable& extras() const { return extras_; }
+    // Passes over the whole buffer to make room in the extra table.
+    std::uint64_t extraSweeps() const { return extraSweeps_; }
     int cursorRow() const { return cursorRow_; }
     int cursorColumn() const { return cursorColumn_; }
     bool pendingWrap() const { return pendingWrap_; }
@@ -243,8 +245,13 @@ private:
     void afterLinesDropped();
     void queueReport(Report report);
     void reply(std::string bytes);
-    void collectExtras();
-    std::uint16_t internExtra(const CellExtra& extra);
+    void collectExtras(std::uint32_t* pendingLink);
+    // The id of `extra`, making room in the table when that is due; 0 when there is none. A pass that
+    // makes room renumbers `extra`'s link with the rest.
+    std::uint16_t internExtra(CellExtra& extra);
+    std::uint32_t internHyperlink(std::string_view uri, std::string_view params);
+    bool compactionDue() const;
+    std::int64_t linesGone() const; // lines ever dropped from the scrollback or the alternate screen
     void updatePenExtra();
     char32_t mapCharset(char32_t codepoint) const;
 
@@ -328,7 +335,10 @@ private:
     };
     std::array<CombineCacheEntry, 256> combineCache_{}; // (extra, mark) -> extra with the mark added
     CellExtra markedExtra_;                             // extraWithMark's scratch
-    std::uint64_t extraCompactions_ = 0; // times the extra table was compacted (ids renumbered)
+    std::uint64_t extraCompactions_ = 0;     // times the extra table was compacted (ids renumbered)
+    std::uint64_t extraSweeps_ = 0;          // passes made to compact it, renumbering or not
+    std::int64_t linesGoneAtCompaction_ = 0; // linesGone() at the last pass
+    std::int64_t linesAtCompaction_ = 0;     // lines the last pass looked at
 
     std::vector<Report> reports_;
     std::size_t queuedReplyBytes_ = 0;

@@ -47,7 +47,7 @@ void Emulator::dispatchOsc(std::string_view payload, bool bellTerminated) {
             return;
         const std::string_view params = rest.substr(0, semicolon);
         const std::string_view uri = rest.substr(semicolon + 1);
-        pen_.hyperlinkId = uri.empty() ? 0 : extras_.internHyperlink({std::string(uri), std::string(params)});
+        pen_.hyperlinkId = uri.empty() ? 0 : internHyperlink(uri, params);
         updatePenExtra();
         return;
     }

@@ -115,12 +115,13 @@ bool Emulator::attachMark(PlainAppend& append, char32_t mark) {
     const std::uint16_t lastExtra = row.lastRun().extra;
     const std::uint64_t compactions = extraCompactions_;
     const std::optional<std::uint16_t> extra = extraWithMark(lastExtra, mark);
-    if (!extra || *extra == lastExtra)
+    if (extraCompactions_ == compactions && (!extra || *extra == lastExtra))
         return true;
     if (append.lastWidth == 0)
         append.lastWidth = row.lastCharacterWidth();
     if (extraCompactions_ != compactions) {
-        row.cells()[append.column - std::size_t(append.lastWidth)].extra = *extra;
+        if (extra)
+            row.cells()[append.column - std::size_t(append.lastWidth)].extra = *extra;
         return false;
     }
     // The joined character's cells leave the pen's run for one of their own.

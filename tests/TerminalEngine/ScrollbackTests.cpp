@@ -265,7 +265,7 @@ TEST(TerminalScrollback, TheExtraTableFindsEveryExtraItHoldsUntilItIsFull) {
     std::vector<bool> live(ExtraTable::capacity + 1, false);
     for (std::size_t id = 2; id <= ExtraTable::capacity; id += 1000)
         live[id] = true;
-    const std::vector<std::uint16_t> remap = table.compact(live);
+    const std::vector<std::uint16_t> remap = table.compact(live, {}).value().extras;
     EXPECT_EQ(table.size(), 66u);
     for (std::size_t id = 2; id <= ExtraTable::capacity; id += 1000) {
         ASSERT_NE(remap[id], 0) << "id " << id;
