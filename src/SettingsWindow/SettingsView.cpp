@@ -11,32 +11,28 @@
 #include "Views/Kit/SymbolIcon.h"
 
 #include <QIcon>
+#include <QProxyStyle>
 #include <QShortcut>
-#include <QStyle>
 #include <QTabBar>
-
-#include <algorithm>
 
 namespace ravlen {
 
 namespace {
 
 // Six tabs with their symbols fit the fixed width only with tighter padding than the style's own;
-// scroll arrows would hide the last page. The padding is taken off the style's size rather than set by a
-// style sheet, which would hold the tab bar to the palette it had when the sheet was applied.
-class CompactPageTabs final : public QTabBar {
+// scroll arrows would hide the last page. The padding comes from a style of the tab bar's own rather than
+// a style sheet, which would hold the tab bar to the palette it had when the sheet was applied.
+class CompactTabStyle final : public QProxyStyle {
 public:
-    static constexpr int horizontalPadding = 4;
-    static constexpr int verticalPadding = 5;
+    static constexpr int horizontalPadding = 8; // both sides together
+    static constexpr int verticalPadding = 10;
 
-protected:
-    QSize tabSizeHint(int index) const override {
-        QSize size = QTabBar::tabSizeHint(index);
-        const int styleWidth = style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, this);
-        const int styleHeight = style()->pixelMetric(QStyle::PM_TabBarTabVSpace, nullptr, this);
-        size.rwidth() -= std::max(0, styleWidth - 2 * horizontalPadding);
-        size.rheight() -= std::max(0, styleHeight - 2 * verticalPadding);
-        return size;
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        if (metric == PM_TabBarTabHSpace)
+            return horizontalPadding;
+        if (metric == PM_TabBarTabVSpace)
+            return verticalPadding;
+        return QProxyStyle::pixelMetric(metric, option, widget);
     }
 };
 
@@ -44,8 +40,10 @@ protected:
 
 SettingsView::SettingsView(AppModel& model, std::string shellsFile, QWidget* parent) : QTabWidget(parent) {
     setFixedSize(fixedWidth, fixedHeight);
-    setTabBar(new CompactPageTabs);
     setDocumentMode(true);
+    auto* tabStyle = new CompactTabStyle;
+    tabStyle->setParent(this);
+    tabBar()->setStyle(tabStyle);
     tabBar()->setUsesScrollButtons(false);
     setIconSize(QSize(14, 14));
     addTab(new GeneralSettings(model), SymbolIcon::make("gearshape"), QStringLiteral("General"));

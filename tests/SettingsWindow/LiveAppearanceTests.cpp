@@ -98,16 +98,16 @@ TEST_F(LiveAppearance, TheOpenWindowItsTabsPagesAndSymbolsFollowEverySwitch) {
     choose(AppearanceMode::light);
     showPage(testing::appearancePage);
     int step = 0;
-    for (const AppearanceMode mode : {AppearanceMode::light, AppearanceMode::dark, AppearanceMode::light,
-                                      AppearanceMode::dark}) {
+    for (const AppearanceMode mode :
+         {AppearanceMode::light, AppearanceMode::dark, AppearanceMode::light, AppearanceMode::dark}) {
         choose(mode);
         const bool dark = mode == AppearanceMode::dark;
         const QString name = QStringLiteral("settings-%1-%2").arg(step++).arg(dark ? "dark" : "light");
         SCOPED_TRACE(name.toStdString());
         auto* page = qobject_cast<QScrollArea*>(view->currentWidget());
         ASSERT_NE(page, nullptr);
-        for (QWidget* part : std::initializer_list<QWidget*>{view.get(), view->tabBar(), page, page->viewport(),
-                                                              page->widget(), view->widget(0)}) {
+        for (QWidget* part : std::initializer_list<QWidget*>{
+                 view.get(), view->tabBar(), page, page->viewport(), page->widget(), view->widget(0)}) {
             SCOPED_TRACE(part->metaObject()->className());
             EXPECT_EQ(colourLooksDark(part->palette().color(QPalette::Window)), dark);
             EXPECT_EQ(colourLooksDark(part->palette().color(QPalette::WindowText)), !dark);

@@ -254,8 +254,14 @@ TEST_F(SettingsPages, OpensOnGeneralWithTheTabsInOrder) {
     EXPECT_EQ(view->tabText(5), "Intelligence");
     for (int index = 0; index < view->count(); ++index) {
         EXPECT_FALSE(view->tabIcon(index).isNull()) << index;
-        // Every tab whole within the window: no scroll arrows hide a page.
-        EXPECT_LE(view->tabBar()->tabRect(index).right(), view->width()) << index;
+        // Every tab whole within the window (no scroll arrows hide a page), with room for its symbol
+        // and its whole name.
+        const QRect tab = view->tabBar()->tabRect(index);
+        EXPECT_LE(tab.right(), view->width()) << index;
+        const QString name = view->tabText(index).replace(QStringLiteral("&&"), QStringLiteral("&"));
+        EXPECT_GE(tab.width(),
+                  view->tabBar()->fontMetrics().horizontalAdvance(name) + view->iconSize().width())
+            << index;
     }
     EXPECT_EQ(view->size(), QSize(640, 520));
 }

@@ -63,8 +63,9 @@ struct StrayInput : ::testing::Test, SettingsFixture {
     std::vector<QWidget*> valueControls() const {
         std::vector<QWidget*> controls;
         for (QWidget* widget : view->currentWidget()->findChildren<QWidget*>()) {
-            const bool valued = qobject_cast<QComboBox*>(widget) || qobject_cast<QAbstractSpinBox*>(widget) ||
-                                (qobject_cast<QAbstractSlider*>(widget) && !qobject_cast<QScrollBar*>(widget));
+            const bool valued =
+                qobject_cast<QComboBox*>(widget) || qobject_cast<QAbstractSpinBox*>(widget) ||
+                (qobject_cast<QAbstractSlider*>(widget) && !qobject_cast<QScrollBar*>(widget));
             if (valued && widget->isVisibleTo(view.get()))
                 controls.push_back(widget);
         }
@@ -93,7 +94,8 @@ TEST_F(StrayInput, CtrlPageUpAndDownTurnThePageFromEveryControlAndReachNone) {
         const std::vector<QWidget*> controls = focusableControls();
         EXPECT_FALSE(controls.empty());
         for (QWidget* control : controls) {
-            SCOPED_TRACE(control->metaObject()->className() + (" " + control->accessibleName().toStdString()));
+            SCOPED_TRACE(control->metaObject()->className() +
+                         (" " + control->accessibleName().toStdString()));
             for (const auto& [key, turned] : {std::pair{Qt::Key_PageDown, (page + 1) % pages},
                                               std::pair{Qt::Key_PageUp, (page + pages - 1) % pages}}) {
                 view->setCurrentIndex(page);
