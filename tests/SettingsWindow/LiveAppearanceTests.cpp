@@ -4,7 +4,7 @@
 
 #include "AppCore/AppearanceProbe.h"
 #include "SettingsTestSupport.h"
-#include "Views/Kit/ApplicationAppearance.h"
+#include "common/AppearanceSwitching.h"
 
 #include <QDir>
 #include <QImage>
@@ -56,19 +56,12 @@ QColor symbolColour(const QIcon& icon) {
     return strongest;
 }
 
-struct LiveAppearance : ::testing::Test, SettingsFixture {
+struct LiveAppearance : ::testing::Test, SettingsFixture, testing::AppearanceSwitching {
     LiveAppearance() { environment.appearance = std::make_shared<FixedAppearanceProbe>(); }
-    // Other tests of this executable paint with the palette they started with.
-    ~LiveAppearance() override {
-        view.reset();
-        follower.reset();
-        QApplication::setPalette(before);
-    }
+    ~LiveAppearance() override { view.reset(); }
 
     void choose(AppearanceMode mode) {
-        AppSettings settings = model->state().settings();
-        settings.appearance = mode;
-        model->state().setSettings(settings);
+        AppearanceSwitching::choose(model->state(), mode);
         settleEvents();
     }
 
@@ -87,14 +80,11 @@ struct LiveAppearance : ::testing::Test, SettingsFixture {
         }
         return image;
     }
-
-    const QPalette before = QApplication::palette();
-    std::unique_ptr<ApplicationAppearance> follower;
 };
 
 TEST_F(LiveAppearance, TheOpenWindowItsTabsPagesAndSymbolsFollowEverySwitch) {
     open();
-    follower = std::make_unique<ApplicationAppearance>(model->state());
+    follow(model->state());
     choose(AppearanceMode::light);
     showPage(testing::appearancePage);
     int step = 0;
