@@ -24,7 +24,7 @@ namespace {
 // a style sheet, which would hold the tab bar to the palette it had when the sheet was applied.
 class CompactTabStyle final : public QProxyStyle {
 public:
-    static constexpr int horizontalPadding = 8; // both sides together
+    static constexpr int horizontalPadding = 20; // both sides together
     static constexpr int verticalPadding = 10;
 
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
