@@ -120,8 +120,8 @@ void AppearanceSettings::addChromeSection() {
         const QSignalBlocker blocker(glass);
         glass->setChecked(settings.useLiquidGlass);
     });
-    addNote(section, QStringLiteral("Liquid Glass is not available on Linux; this computer uses standard "
-                                    "materials."));
+    addNote(section, QStringLiteral("This desktop offers no glass material to applications, so floating "
+                                    "surfaces use the standard materials."));
     QComboBox* density = namedPicker(QStringLiteral("Title bar"));
     binder_->choice(density, &AppSettings::density, SettingRules::densityOptions());
     addLabelledRow(section, QStringLiteral("Title bar"), density);

@@ -1,6 +1,7 @@
 #include "SettingsWindow/ProviderSection.h"
 
 #include "SettingsWindow/SettingsPage.h"
+#include "SettingsWindow/WheelGuard.h"
 #include "Views/Kit/PlainText.h"
 #include "Views/Kit/Symbols.h"
 
@@ -86,6 +87,8 @@ void ProviderSection::buildRows(AIProviderKind kind) {
     if (!AIProviderKinds::suggestedModels(kind).empty()) {
         suggestions_ = new QComboBox;
         suggestions_->setAccessibleName(QStringLiteral("Suggested models"));
+        // Sections come and go with the providers, after the window guarded the controls it began with.
+        WheelGuard::protect(*suggestions_);
         connect(suggestions_, &QComboBox::activated, this, [this](int index) {
             const std::string model = suggestions_->itemData(index).toString().toStdString();
             actions_.edit([model](AIProviderConfig& provider) { provider.model = model; });

@@ -7,19 +7,43 @@
 #include "SettingsWindow/SafetySettings.h"
 #include "SettingsWindow/ShellSettings.h"
 #include "SettingsWindow/ShortcutSettings.h"
+#include "SettingsWindow/WheelGuard.h"
 #include "Views/Kit/SymbolIcon.h"
 
 #include <QIcon>
+#include <QProxyStyle>
+#include <QShortcut>
 #include <QTabBar>
 
 namespace ravlen {
 
+namespace {
+
+// Six tabs with their symbols fit the fixed width only with tighter padding than the style's own;
+// scroll arrows would hide the last page. The padding comes from a style of the tab bar's own rather than
+// a style sheet, which would hold the tab bar to the palette it had when the sheet was applied.
+class CompactTabStyle final : public QProxyStyle {
+public:
+    static constexpr int horizontalPadding = 20; // both sides together
+    static constexpr int verticalPadding = 10;
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        if (metric == PM_TabBarTabHSpace)
+            return horizontalPadding;
+        if (metric == PM_TabBarTabVSpace)
+            return verticalPadding;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+} // namespace
+
 SettingsView::SettingsView(AppModel& model, std::string shellsFile, QWidget* parent) : QTabWidget(parent) {
     setFixedSize(fixedWidth, fixedHeight);
     setDocumentMode(true);
-    // Six tabs with their symbols fit the fixed width only with tighter padding than the style's own;
-    // scroll arrows would hide the last page.
-    tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 5px 4px; }"));
+    auto* tabStyle = new CompactTabStyle;
+    tabStyle->setParent(this);
+    tabBar()->setStyle(tabStyle);
     tabBar()->setUsesScrollButtons(false);
     setIconSize(QSize(14, 14));
     addTab(new GeneralSettings(model), SymbolIcon::make("gearshape"), QStringLiteral("General"));
@@ -34,6 +58,28 @@ SettingsView::SettingsView(AppModel& model, std::string shellsFile, QWidget* par
     addTab(new IntelligenceSettings(model.state(), model.environment().secrets), SymbolIcon::make("sparkles"),
            QStringLiteral("Intelligence"));
     setCurrentIndex(0);
+    WheelGuard::protectValueControls(*this);
+    addPageKeys();
+}
+
+void SettingsView::addPageKeys() {
+    // Shortcuts come before the focused control's own key handling: a slider or picker would otherwise
+    // take Ctrl+PageUp as its own PageUp and change (and save) its setting.
+    const std::pair<QKeyCombination, int> keys[] = {{Qt::CTRL | Qt::Key_PageDown, 1},
+                                                    {Qt::CTRL | Qt::Key_PageUp, -1}};
+    for (const auto& [key, step] : keys) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        shortcut->setAutoRepeat(true);
+        connect(shortcut, &QShortcut::activated, this, [this, step = step] { turnPage(step); });
+    }
+}
+
+void SettingsView::turnPage(int step) {
+    if (count() == 0)
+        return;
+    setCurrentIndex((currentIndex() + step + count()) % count());
+    tabBar()->setFocus(Qt::TabFocusReason);
 }
 
 } // namespace ravlen

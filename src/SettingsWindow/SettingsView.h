@@ -1,6 +1,7 @@
 #pragma once
 // The content of the settings window: its pages as tabs, each with its symbol. It opens on General
-// and keeps the user's page from then on.
+// and keeps the user's page from then on. Ctrl+PageDown and Ctrl+PageUp turn to the next and the
+// previous page from wherever the focus is, as Ctrl+Tab does; the focused control never sees them.
 
 #include <QTabWidget>
 
@@ -18,6 +19,11 @@ public:
 
     static constexpr int fixedWidth = 640;
     static constexpr int fixedHeight = 520;
+
+private:
+    void addPageKeys();
+    // Turns `step` pages on, round from the last to the first, with the focus on the tabs.
+    void turnPage(int step);
 };
 
 } // namespace ravlen

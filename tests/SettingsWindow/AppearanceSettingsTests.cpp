@@ -272,8 +272,8 @@ TEST_F(AppearancePage, TheGlassToggleShowsTheStoredValueAndIsNeverWritten) {
     QStringList notes;
     for (const QLabel* label : view->findChildren<QLabel*>())
         notes << label->text();
-    EXPECT_TRUE(
-        notes.contains("Liquid Glass is not available on Linux; this computer uses standard materials."));
+    EXPECT_TRUE(notes.contains("This desktop offers no glass material to applications, so floating surfaces "
+                               "use the standard materials."));
 }
 
 TEST_F(AppearancePage, AThemeIdOfTheWrongKindShowsNoOptionAndStaysStored) {

@@ -10,12 +10,16 @@
 #include "SettingsWindow/ShellSettings.h"
 #include "common/CaseTable.h"
 
+#include <QGroupBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTest>
+#include <QTextEdit>
 #include <QToolButton>
 
 #include <sys/stat.h>
@@ -248,25 +252,48 @@ TEST_F(SettingsPages, OpensOnGeneralWithTheTabsInOrder) {
     EXPECT_EQ(view->tabText(3), "Safety && Privacy") << "shown as one ampersand";
     EXPECT_EQ(view->tabText(4), "Shortcuts");
     EXPECT_EQ(view->tabText(5), "Intelligence");
-    for (int index = 0; index < view->count(); ++index)
+    for (int index = 0; index < view->count(); ++index) {
         EXPECT_FALSE(view->tabIcon(index).isNull()) << index;
+        // Every tab whole within the window (no scroll arrows hide a page), with room for its symbol
+        // and its whole name.
+        const QRect tab = view->tabBar()->tabRect(index);
+        EXPECT_LE(tab.right(), view->width()) << index;
+        const QString name = view->tabText(index).replace(QStringLiteral("&&"), QStringLiteral("&"));
+        EXPECT_GE(tab.width(),
+                  view->tabBar()->fontMetrics().horizontalAdvance(name) + view->iconSize().width())
+            << index;
+    }
     EXPECT_EQ(view->size(), QSize(640, 520));
 }
 
-// Every text a page shows: labels, buttons and check boxes, picker options, fields and tips.
+// Every text a page shows or speaks: labels, section titles, buttons and check boxes, picker options,
+// fields with their placeholders, steppers, and every widget's tool tip, status tip, "What's This?" text
+// and accessible name and description.
 QStringList shownTexts(const QWidget& root) {
     QStringList texts;
     for (const QWidget* widget : root.findChildren<QWidget*>()) {
-        texts << widget->toolTip() << widget->accessibleName();
+        texts << widget->toolTip() << widget->statusTip() << widget->whatsThis() << widget->accessibleName()
+              << widget->accessibleDescription();
         if (const auto* label = qobject_cast<const QLabel*>(widget))
             texts << label->text();
+        if (const auto* group = qobject_cast<const QGroupBox*>(widget))
+            texts << group->title();
         if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
             texts << button->text();
         if (const auto* field = qobject_cast<const QLineEdit*>(widget))
             texts << field->text() << field->placeholderText();
+        if (const auto* editor = qobject_cast<const QPlainTextEdit*>(widget))
+            texts << editor->toPlainText() << editor->placeholderText();
+        if (const auto* editor = qobject_cast<const QTextEdit*>(widget))
+            texts << editor->toPlainText() << editor->placeholderText();
+        if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(widget))
+            texts << spin->text() << spin->specialValueText();
+        if (const auto* stepper = qobject_cast<const Stepper*>(widget))
+            texts << stepper->label();
         if (const auto* picker = qobject_cast<const QComboBox*>(widget)) {
+            texts << picker->placeholderText();
             for (int index = 0; index < picker->count(); ++index)
-                texts << picker->itemText(index);
+                texts << picker->itemText(index) << picker->itemData(index, Qt::ToolTipRole).toString();
         }
     }
     texts.removeAll(QString());
@@ -277,17 +304,20 @@ TEST_F(SettingsPages, NoPageNamesAnotherSystemsKeysMaterialsOrServices) {
     open();
     const QRegularExpression foreign(QStringLiteral(
         "\\b(Mac|macOS|Keychain|Finder|Dock|Option|Cmd|cmd|opt|Command key|Liquid Glass|Reduce Motion|"
-        "System Settings|Metal|CoreGraphics)\\b|[\u2318\u2325\u2303\u21E7\u21A9]"));
-    // The one sentence that names the material in order to say it does not exist here.
-    const QString glassNote =
-        QStringLiteral("Liquid Glass is not available on Linux; this computer uses standard materials.");
+        "System Settings|Metal|CoreGraphics|SF Mono|SF "
+        "Symbols|NSWindow|AppKit)\\b|[\u2318\u2325\u2303\u21E7\u21A9]"));
+    QStringList windowTexts;
+    for (int page = 0; page < view->count(); ++page)
+        windowTexts << view->tabText(page) << view->tabToolTip(page) << view->tabWhatsThis(page);
+    for (const QString& text : windowTexts)
+        EXPECT_FALSE(foreign.match(text).hasMatch()) << text.toStdString();
     for (int page = 0; page < view->count(); ++page) {
         showPage(page);
         SCOPED_TRACE(view->tabText(page).toStdString());
-        for (const QString& text : shownTexts(*view->widget(page))) {
-            if (text != glassNote)
-                EXPECT_FALSE(foreign.match(text).hasMatch()) << text.toStdString();
-        }
+        const QStringList texts = shownTexts(*view->widget(page));
+        EXPECT_GT(texts.size(), 3);
+        for (const QString& text : texts)
+            EXPECT_FALSE(foreign.match(text).hasMatch()) << text.toStdString();
     }
 }
 

@@ -6,6 +6,7 @@
 #include "Views/Kit/ApplicationAppearance.h"
 #include "Views/Kit/WindowColours.h"
 #include "common/AppTestSupport.h"
+#include "common/AppearanceSwitching.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -21,33 +22,20 @@ bool colourLooksDark(const QColor& colour) {
     return colour.lightnessF() < 0.5;
 }
 
-struct WholeApplicationAppearance : ::testing::Test, testing::ModelFixture {
+struct WholeApplicationAppearance : ::testing::Test, testing::ModelFixture, testing::AppearanceSwitching {
     WholeApplicationAppearance() {
         environment.appearance = probe;
         makeModel();
     }
-    // Other tests of this executable paint with the palette they started with.
-    ~WholeApplicationAppearance() override {
-        follower.reset();
-        QApplication::setPalette(before);
-    }
 
-    void choose(AppearanceMode mode) {
-        AppSettings settings = model->state().settings();
-        settings.appearance = mode;
-        model->state().setSettings(settings);
-        // Widgets hear of a new application palette through posted change events.
-        QCoreApplication::sendPostedEvents();
-    }
+    void choose(AppearanceMode mode) { AppearanceSwitching::choose(model->state(), mode); }
 
-    const QPalette before = QApplication::palette();
     std::shared_ptr<FixedAppearanceProbe> probe = std::make_shared<FixedAppearanceProbe>();
-    std::unique_ptr<ApplicationAppearance> follower;
 };
 
 TEST_F(WholeApplicationAppearance, TheChosenAppearanceColoursTheApplicationAtOnce) {
     choose(AppearanceMode::light);
-    follower = std::make_unique<ApplicationAppearance>(model->state());
+    follow(model->state());
     EXPECT_FALSE(colourLooksDark(QApplication::palette().color(QPalette::Window)));
 
     // No turn of the event loop in between: the palette changes with the setting.
@@ -65,7 +53,7 @@ TEST_F(WholeApplicationAppearance, SystemFollowsTheDesktopsPreference) {
     choose(AppearanceMode::system);
     probe->set(SystemAppearance{false, false, false});
     model->refreshSystemAppearance();
-    follower = std::make_unique<ApplicationAppearance>(model->state());
+    follow(model->state());
     EXPECT_FALSE(colourLooksDark(QApplication::palette().color(QPalette::Window)));
 
     probe->set(SystemAppearance{true, false, false});
@@ -78,7 +66,7 @@ TEST_F(WholeApplicationAppearance, SystemFollowsTheDesktopsPreference) {
 }
 
 TEST_F(WholeApplicationAppearance, MenusDialogsAndMessageBoxesTakeThePalette) {
-    follower = std::make_unique<ApplicationAppearance>(model->state());
+    follow(model->state());
     QWidget window;
     auto* menu = new QMenu(&window);
     auto* box = new QMessageBox(&window);

@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <optional>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -225,6 +226,57 @@ TEST_F(PaletteView, TheCardHidesTheTerminalTextBehindIt) {
         for (int x = 0; x < overText.width(); ++x)
             differing += overText.pixel(x, y) != overNothing.pixel(x, y);
     EXPECT_EQ(differing, 0) << "pixels of the card that show what lies behind it";
+}
+
+// Rows change while the palette is hidden (its entries are ranked as it opens); when it opens after a
+// query with few rows, or after a change of appearance and text size, every row lies under the one
+// before it from the start, not squeezed into the list's old height until something lays it out again.
+TEST_F(PaletteView, OpenedAgainTheRowsLieOneUnderAnotherBeforeTheFirstTurnOfTheEventLoop) {
+    struct Case {
+        std::string name;
+        QString query;
+        std::optional<AppearanceMode> appearance;
+        std::optional<double> fontSize;
+    };
+    const std::vector<Case> cases = {
+        {"after a query matching nothing", QStringLiteral("qqqzzz"), std::nullopt, std::nullopt},
+        {"after a query with few rows", QStringLiteral("new win"), std::nullopt, std::nullopt},
+        {"after dark and a larger text", QStringLiteral("qqqzzz"), AppearanceMode::dark, 20.0},
+    };
+    PaletteOverlay& overlay = *rootOf(*window).paletteOverlay();
+    AppSettings quick = model->state().settings();
+    quick.motion = MotionPreference::reduced; // the dimming fades out sooner
+    model->state().setSettings(quick);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        show();
+        type(c.query);
+        press(Qt::Key_Escape);
+        ASSERT_TRUE(testing::waitUntil([&] { return !overlay.isVisible(); }));
+        AppSettings settings = model->state().settings();
+        if (c.appearance)
+            settings.appearance = *c.appearance;
+        if (c.fontSize)
+            settings.fontSize = *c.fontSize;
+        model->state().setSettings(settings);
+        QCoreApplication::processEvents();
+
+        window->setPaletteVisible(true);
+        const std::vector<PaletteRowView*> rows = palette->shownRows();
+        ASSERT_EQ(rows.size(), 60u);
+        const QWidget& content = *palette->list()->widget();
+        EXPECT_GE(content.height(), rows.back()->geometry().bottom());
+        int misplaced = 0;
+        for (std::size_t index = 1; index < rows.size(); ++index) {
+            misplaced += rows[index]->y() != rows[index - 1]->y() + PaletteRowView::rowHeight + 1 ||
+                         rows[index]->height() != PaletteRowView::rowHeight;
+        }
+        EXPECT_EQ(misplaced, 0) << "rows not lying right under the one before";
+        QCoreApplication::processEvents();
+        EXPECT_EQ(rows[1]->y(), rows[0]->y() + PaletteRowView::rowHeight + 1) << "and still after it";
+        press(Qt::Key_Escape);
+        ASSERT_TRUE(testing::waitUntil([&] { return !overlay.isVisible(); }));
+    }
 }
 
 } // namespace

@@ -19,14 +19,17 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace ravlen {
@@ -266,6 +269,72 @@ TEST(Sheets, TheCommandSheetShowsTheAnalysersVerdictAndAsksForThePhrase) {
         EXPECT_FALSE(fixture.state.sheet());
     });
     fixture.app.terminateAllSessions();
+}
+
+// How far the text of a button stands out from its face: the mean distance in lightness of the pixels
+// inside its border from the face's own colour (the most common one there).
+double inkOnButton(const QImage& picture) {
+    const QRect inside = picture.rect().adjusted(4, 4, -4, -4);
+    std::map<QRgb, int> counts;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ++counts[picture.pixel(x, y)];
+    }
+    const auto face = std::max_element(counts.begin(), counts.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    const double faceLightness = QColor(face->first).lightnessF();
+    double distance = 0;
+    for (const auto& [colour, count] : counts)
+        distance += std::abs(QColor(colour).lightnessF() - faceLightness) * count;
+    return distance / (inside.width() * inside.height());
+}
+
+// Set RAVLEN_SCREENSHOT_DIR to keep pictures of the sheet (command-sheet-<appearance>-<off|on>.png).
+TEST(Sheets, RunAnywayLooksDisabledUntilSomethingIsTypedInBothAppearances) {
+    SheetWindowFixture fixture;
+    for (const AppearanceMode mode : {AppearanceMode::dark, AppearanceMode::light}) {
+        const std::string name = mode == AppearanceMode::dark ? "dark" : "light";
+        SCOPED_TRACE(name);
+        AppSettings settings = fixture.app.state().settings();
+        settings.appearance = mode;
+        fixture.app.state().setSettings(settings);
+        int approved = 0;
+        CommandConfirmation confirmation;
+        confirmation.title = "Run this suggested command?";
+        confirmation.proposal = ProposedCommand::make("rm -rf build", std::nullopt, std::nullopt, false);
+        confirmation.targetDescription = "Shell";
+        confirmation.onApproved = [&](const ApprovedCommand&) { ++approved; };
+        confirmation.onCancelled = [] {};
+        fixture.state.setSheet(SheetKind{SheetKind::CommandConfirm{confirmation}});
+        QCoreApplication::processEvents();
+        auto* sheet = fixture.shown<CommandConfirmSheet>();
+        ASSERT_NE(sheet, nullptr);
+        QPushButton& run = *sheet->runButton();
+        ASSERT_EQ(run.text(), "Run Anyway");
+        EXPECT_FALSE(run.isEnabled());
+        // Neither Return nor a click runs anything while it is off.
+        fixture.press(Qt::Key_Return);
+        QTest::mouseClick(&run, Qt::LeftButton);
+        EXPECT_EQ(approved, 0);
+        EXPECT_TRUE(fixture.state.sheet());
+
+        const auto picture = [&](const char* state) {
+            const QImage image = run.grab().toImage();
+            if (const QByteArray folder = qgetenv("RAVLEN_SCREENSHOT_DIR"); !folder.isEmpty()) {
+                sheet->grab().save(
+                    QString::fromLocal8Bit(folder) +
+                    QStringLiteral("/command-sheet-%1-%2.png").arg(QString::fromStdString(name), state));
+            }
+            return image;
+        };
+        const double off = inkOnButton(picture("off"));
+        QTest::keyClicks(sheet->phraseField(), "x");
+        ASSERT_TRUE(run.isEnabled());
+        const double on = inkOnButton(picture("on"));
+        EXPECT_GT(on, 2 * off) << "the label of the button that does nothing yet is faint";
+        fixture.press(Qt::Key_Escape);
+        EXPECT_FALSE(fixture.state.sheet());
+    }
 }
 
 TEST(Sheets, BroadcastListsEveryPaneAndOnlyItsButtonStartsIt) {

@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -188,6 +189,76 @@ TEST(TabItem, DroppingATabOnAnotherReordersTheWindowsTabs) {
         }
         EXPECT_EQ(testing::tabIDs(state), expected);
     });
+}
+
+TEST(TabItem, DroppingATabInTheGapBeforeTheFirstOrAfterTheLastMovesItThere) {
+    enum class Gap { beforeFirst, afterLast, betweenFirstAndSecond };
+    struct Case {
+        std::string name;
+        std::size_t dragged;
+        Gap gap;
+        bool taken;
+        std::vector<std::size_t> order;
+    };
+    const std::vector<Case> cases{
+        {"B before the first", 1, Gap::beforeFirst, true, {1, 0, 2}},
+        {"C before the first", 2, Gap::beforeFirst, true, {2, 0, 1}},
+        {"A before the first", 0, Gap::beforeFirst, true, {0, 1, 2}},
+        {"A after the last", 0, Gap::afterLast, true, {1, 2, 0}},
+        {"B after the last", 1, Gap::afterLast, true, {0, 2, 1}},
+        {"C after the last", 2, Gap::afterLast, true, {0, 1, 2}},
+        {"C between two tabs", 2, Gap::betweenFirstAndSecond, false, {0, 1, 2}},
+    };
+    StripFixture fixture;
+    WindowState& state = fixture.openTabs(3);
+    TabBarView& bar = StripFixture::barOf(state);
+    test::forEachCase(cases, [&](const Case& testCase) {
+        StripFixture::settle(state);
+        const std::vector<TabID> before = testing::tabIDs(state);
+        const auto placed = [&](std::size_t index) {
+            const TabItemView& item = StripFixture::itemOf(state, index);
+            return QRect(item.mapTo(&bar, QPoint()), item.size());
+        };
+        const int middle = bar.height() / 2;
+        QPoint at;
+        switch (testCase.gap) {
+        case Gap::beforeFirst:
+            at = QPoint(placed(0).left() - 1, middle);
+            break;
+        case Gap::afterLast:
+            at = QPoint(placed(2).right() + 2, middle);
+            break;
+        case Gap::betweenFirstAndSecond:
+            at = QPoint((placed(0).right() + placed(1).left()) / 2, middle);
+            break;
+        }
+        ASSERT_EQ(bar.childAt(at) == nullptr ? nullptr : qobject_cast<TabItemView*>(bar.childAt(at)), nullptr)
+            << "the point lies on no tab";
+        QMimeData data;
+        data.setText(tabPayload(before[testCase.dragged]));
+        const test::DropOutcome outcome = test::deliverDropAt(bar, data, at);
+        EXPECT_EQ(outcome.dropped, testCase.taken);
+        std::vector<TabID> expected;
+        for (std::size_t index : testCase.order) {
+            expected.push_back(before[index]);
+        }
+        EXPECT_EQ(testing::tabIDs(state), expected);
+    });
+
+    // A tab of another window, or a pane, dropped in the gap moves nothing.
+    WindowState& other = fixture.open(std::vector<TabModel>{testing::shellTab()});
+    StripFixture::settle(state);
+    const std::vector<TabID> before = testing::tabIDs(state);
+    const TabItemView& last = StripFixture::itemOf(state, 2);
+    const QPoint after(last.mapTo(&bar, QPoint()).x() + last.width() + 2, bar.height() / 2);
+    for (const QString& text : {tabPayload(testing::tabIDs(other)[0]),
+                                QStringLiteral("ravlen-pane:") +
+                                    QString::fromStdString(testing::firstPane(state, 0).raw().text())}) {
+        QMimeData data;
+        data.setText(text);
+        EXPECT_FALSE(test::deliverDropAt(bar, data, after).dropped) << text.toStdString();
+        EXPECT_EQ(testing::tabIDs(state), before);
+    }
 }
 
 TEST(TabItem, DropsThatAreNoTabOfThisWindowChangeNothing) {

@@ -27,6 +27,21 @@ inline DropOutcome deliverDrop(QWidget& target, const QMimeData& data, QPointF a
     return {enter.isAccepted(), drop.isAccepted()};
 }
 
+// A drag carrying `data` entering `start` at `at` (in `start`'s coordinates) and dropped there, delivered
+// as the window delivers it: to the innermost widget under the point that takes drops, or the nearest
+// one around it, with the point in that widget's coordinates. Nothing is taken when none takes drops.
+inline DropOutcome deliverDropAt(QWidget& start, const QMimeData& data, QPoint at,
+                                 Qt::DropAction action = Qt::MoveAction) {
+    QWidget* target = start.childAt(at);
+    if (target == nullptr)
+        target = &start;
+    while (!target->acceptDrops() && !target->isWindow())
+        target = target->parentWidget();
+    if (!target->acceptDrops())
+        return {};
+    return deliverDrop(*target, data, target->mapFrom(&start, at), action);
+}
+
 // A drag of plain `text` delivered to the middle of `target`.
 inline DropOutcome deliverTextDrop(QWidget& target, const QString& text, Qt::DropAction action) {
     QMimeData data;

@@ -259,9 +259,21 @@ void CommandPaletteView::syncRows() {
         }
     }
     empty_->setVisible(ranked_.empty());
+    fitListContent();
     list_->verticalScrollBar()->setValue(0);
     setFixedSize(sizeHint());
     placePieces();
+}
+
+void CommandPaletteView::fitListContent() {
+    // The scroll area fits its content to the rows only on a layout request that reaches it while it
+    // shows. Rows changed while the palette was hidden would otherwise be laid out, when it opens, into
+    // the content's old height (that of the last query's few rows) and lie on top of one another.
+    QWidget& content = *list_->widget();
+    const int height = std::max(content.minimumSizeHint().height(), listHeight(ranked_.size()));
+    if (content.height() != height)
+        content.resize(content.width(), height);
+    rowsLayout_->activate();
 }
 
 void CommandPaletteView::setSelection(int selection) {

@@ -75,6 +75,8 @@ private:
     void showCount(bool shown);
     void setSelection(int selection);
     void syncRows();
+    // Sizes the list's content to its rows now, shown or hidden.
+    void fitListContent();
     void syncPalette();
 
     WindowState& state_;

@@ -21,6 +21,18 @@ namespace ravlen {
 namespace {
 
 constexpr const char* toneProperty = "sheetTone";
+// How strongly a disabled control's text shows: faint enough that a button which does nothing yet
+// reads as off in either appearance.
+constexpr double disabledTextOpacity = 0.35;
+
+// `colour` for the text of enabled controls, faded for disabled ones.
+void setTextRole(QPalette& colours, QPalette::ColorRole role, const QColor& colour) {
+    colours.setColor(QPalette::Active, role, colour);
+    colours.setColor(QPalette::Inactive, role, colour);
+    QColor faded = colour;
+    faded.setAlphaF(colour.alphaF() * static_cast<float>(disabledTextOpacity));
+    colours.setColor(QPalette::Disabled, role, faded);
+}
 
 // The faint rounded field under previews: the primary colour at 6 %.
 class FieldBackground final : public QWidget {
@@ -73,9 +85,8 @@ void SheetView::applyTones() {
     if (!paletteSet_)
         return;
     QPalette colours = this->palette();
-    colours.setColor(QPalette::WindowText, palette_.primary());
-    colours.setColor(QPalette::Text, palette_.primary());
-    colours.setColor(QPalette::ButtonText, palette_.primary());
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        setTextRole(colours, role, palette_.primary());
     colours.setColor(QPalette::Base, palette_.theme.isDark ? QColor(40, 40, 44) : QColor(255, 255, 255));
     colours.setColor(QPalette::Button, palette_.theme.isDark ? QColor(64, 64, 70) : QColor(236, 236, 240));
     colours.setColor(QPalette::PlaceholderText, palette_.secondaryText(0.7));
@@ -85,8 +96,9 @@ void SheetView::applyTones() {
         const QVariant tone = widget->property(toneProperty);
         if (tone.isValid()) {
             QPalette own = widget->palette();
-            own.setColor(QPalette::WindowText, toneColour(palette_, static_cast<Tone>(tone.toInt())));
-            own.setColor(QPalette::ButtonText, toneColour(palette_, static_cast<Tone>(tone.toInt())));
+            const QColor colour = toneColour(palette_, static_cast<Tone>(tone.toInt()));
+            setTextRole(own, QPalette::WindowText, colour);
+            setTextRole(own, QPalette::ButtonText, colour);
             widget->setPalette(own);
             if (auto* symbol = qobject_cast<SymbolView*>(widget))
                 symbol->setColour(toneColour(palette_, static_cast<Tone>(tone.toInt())));

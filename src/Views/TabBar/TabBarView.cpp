@@ -16,6 +16,8 @@
 #include "Views/TabBar/ToolbarRow.h"
 
 #include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVariantAnimation>
@@ -34,6 +36,8 @@ constexpr double badgeFill = 0.16;
 TabBarView::TabBarView(WindowState& state, AppModel& model, QWidget* parent)
     : WindowDragArea(parent), state_(state), model_(model) {
     setObjectName(QStringLiteral("tabBar"));
+    // Drops on the tabs themselves go to the tabs; this takes those in the gaps around them.
+    setAcceptDrops(true);
 
     sidebar_ = new IconButton(this, &model.scheduler());
     sidebar_->setObjectName(QStringLiteral("sidebarButton"));
@@ -254,6 +258,46 @@ void TabBarView::contextMenuEvent(QContextMenuEvent* event) {
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
     event->accept();
+}
+
+TabItemView* TabBarView::tabForGapAt(QPoint point) const {
+    const std::vector<TabItemView*> items = row_->items();
+    if (items.empty()) {
+        return nullptr;
+    }
+    const auto placed = [this](const TabItemView* item) {
+        return QRect(item->mapTo(this, QPoint()), item->size());
+    };
+    if (point.x() < placed(items.front()).left()) {
+        return items.front();
+    }
+    if (point.x() > placed(items.back()).right()) {
+        return items.back();
+    }
+    return nullptr;
+}
+
+void TabBarView::dragEnterEvent(QDragEnterEvent* event) {
+    dragMoveEvent(event);
+}
+
+void TabBarView::dragMoveEvent(QDragMoveEvent* event) {
+    if (event->mimeData()->hasText() && tabForGapAt(event->position().toPoint()) != nullptr) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+void TabBarView::dropEvent(QDropEvent* event) {
+    // Moving a tab to the index of the first tab puts it first, and to the index of the last one puts it
+    // last, since the index counts the places without the moved tab.
+    TabItemView* target = tabForGapAt(event->position().toPoint());
+    if (target != nullptr && event->mimeData()->hasText() && target->dropText(event->mimeData()->text())) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
 }
 
 } // namespace ravlen

@@ -3,7 +3,8 @@
 // button (kept in reach while the tabs overflow), the private badge and the user's toolbar, leaving
 // room at the right for the window's menu and window buttons. Its empty background is the window's
 // drag area, so the strip moves and maximises the window like a title bar; a right click outside the
-// tabs opens the toolbar menu. Every piece is made once and updated in place on coalesced change
+// tabs opens the toolbar menu. A tab dropped on the strip before the first tab or after the last moves
+// there, as a drop on that tab does. Every piece is made once and updated in place on coalesced change
 // signals.
 
 #include "Views/Kit/CoalescedCall.h"
@@ -18,6 +19,7 @@ namespace ravlen {
 class AppModel;
 class CapsuleLabel;
 class IconButton;
+class TabItemView;
 class TabRow;
 class TabScrollArea;
 class ToolbarRow;
@@ -47,6 +49,9 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void connectSignals();
@@ -55,6 +60,9 @@ private:
     void layoutPieces();
     void placeNewTabButton();
     void scrollToSelected(bool animate);
+    // The tab a drop at `point` stands for: the first tab before the tabs, the last one after them;
+    // none between two tabs or without tabs.
+    TabItemView* tabForGapAt(QPoint point) const;
 
     WindowState& state_;
     AppModel& model_;
