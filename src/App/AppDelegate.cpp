@@ -15,7 +15,6 @@
 #include "Views/Workspace/WorkspaceWindowController.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QMessageBox>
 #include <QPointer>
@@ -29,9 +28,6 @@
 namespace ravlen {
 
 namespace {
-
-// How long quitting waits for the programs to end after their hang-up before it kills them.
-constexpr int killGraceMilliseconds = 1500;
 
 // The top-level widget of a workspace window; none for the quick terminal or a window not built.
 QWidget* workspaceWidget(const WindowState& window) {
@@ -331,13 +327,10 @@ void AppDelegate::shutDown() {
 
     // Quitting ends the programs, as its question says: those that ignore the hang-up are killed
     // once the grace is over.
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < killGraceMilliseconds && ProcessSweep::anyAlive(programs)) {
+    ProcessSweep::endAfterGrace(leaders, programs, [] {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
         QThread::msleep(20);
-    }
-    ProcessSweep::killRemaining(leaders, programs);
+    });
     QApplication::exit(0);
 }
 

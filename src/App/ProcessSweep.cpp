@@ -3,6 +3,7 @@
 #include "PTYProcess/ProcessProbe.h"
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 
 namespace ravlen::ProcessSweep {
@@ -51,6 +52,24 @@ void kill(const std::vector<pid_t>& processes) {
 void killRemaining(const std::vector<pid_t>& sessionLeaders, const std::vector<pid_t>& programs) {
     kill(members(sessionLeaders));
     kill(programs);
+}
+
+void hangUp(const std::vector<pid_t>& sessionLeaders) {
+    for (pid_t leader : sessionLeaders) {
+        if (leader <= 1)
+            continue;
+        ::kill(-leader, SIGHUP);
+        ::kill(leader, SIGHUP);
+    }
+}
+
+void endAfterGrace(const std::vector<pid_t>& sessionLeaders, const std::vector<pid_t>& programs,
+                   const std::function<void()>& pause) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(hangUpGraceMilliseconds);
+    while (std::chrono::steady_clock::now() < deadline && anyAlive(programs))
+        pause();
+    killRemaining(sessionLeaders, programs);
 }
 
 } // namespace ravlen::ProcessSweep

@@ -34,19 +34,13 @@ void writeSignal(int signal) {
 }
 
 // What quitting does for the panes, from outside the GUI thread: the hang-up first, then the kill
-// for whatever ignored it.
+// for whatever ignored it once the same grace is over.
 void endPanePrograms() {
     const std::vector<pid_t> leaders = ProcessSweep::childSessionLeaders(::getpid());
     const std::vector<pid_t> programs = ProcessSweep::members(leaders);
-    for (pid_t leader : leaders) {
-        ::kill(-leader, SIGHUP);
-        ::kill(leader, SIGHUP);
-    }
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(StopSignals::hangUpMilliseconds);
-    while (std::chrono::steady_clock::now() < deadline && ProcessSweep::anyAlive(programs))
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ProcessSweep::killRemaining(leaders, programs);
+    ProcessSweep::hangUp(leaders);
+    ProcessSweep::endAfterGrace(leaders, programs,
+                                [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); });
 }
 
 // Waits for the first stop signal (or a 0 byte: no longer needed), then gives the event loop the

@@ -15,11 +15,10 @@ namespace ravlen {
 
 class StopSignals final : public QObject {
 public:
-    // From the signal to the watchdog's sweep, and from the hang-up it sends to the kill; a callback
-    // that has begun within the grace has this much longer to end.
+    // From the signal to the watchdog's sweep (whose hang-up and kill follow quitting's, see
+    // ProcessSweep); a callback that has begun within the grace has this much longer to end.
     static constexpr int graceMilliseconds = 3000;
     static constexpr int savingMilliseconds = 5000;
-    static constexpr int hangUpMilliseconds = 1000;
 
     explicit StopSignals(std::function<void(int signal)> onSignal, QObject* parent = nullptr);
     // A watchdog already woken stays: it ends the process should the teardown after the callback hang.

@@ -22,6 +22,9 @@ AppState::AppState(const AppEnvironment& environment, QObject* parent)
       appVersion_(RAVLEN_VERSION) {
     // A folder that cannot be made shows up later as failed saves.
     (void)environment_.locations.prepare();
+    // This instance is the folder's only one, so a temporary file there is a dead write's.
+    if (environment_.persists)
+        environment_.locations.removeTemporaryLeftovers();
 
     // Assigned through the setter while the defaults are in place, so a stored record that differs
     // runs the settings reaction once: written back, the last session dropped in private mode.
@@ -86,16 +89,42 @@ std::optional<SSHHostProfile> AppState::hostProfile(const std::string& alias) {
 void AppState::setProviders(std::vector<AIProviderConfig> providers) {
     assign(providers_, std::move(providers), &AppState::providersChanged);
 }
-void AppState::setStorageWarnings(std::vector<std::string> warnings) {
-    assign(storageWarnings_, std::move(warnings), &AppState::storageWarningsChanged);
-}
 void AppState::addStorageWarning(std::string warning) {
-    // A save that keeps failing the same way (each autosave of a kept file, say) shows one banner.
-    if (std::find(storageWarnings_.begin(), storageWarnings_.end(), warning) != storageWarnings_.end())
-        return;
+    // The same problem found twice shows once.
+    StorageWarningKey key{warning, std::nullopt};
+    putStorageWarning(std::move(key), std::move(warning));
+}
+
+void AppState::putStorageWarning(StorageWarningKey key, std::string warning) {
     auto warnings = storageWarnings_;
-    warnings.push_back(std::move(warning));
-    setStorageWarnings(std::move(warnings));
+    auto keys = storageWarningKeys_;
+    const auto standing = std::find(keys.begin(), keys.end(), key);
+    if (standing == keys.end()) {
+        warnings.push_back(std::move(warning));
+        keys.push_back(std::move(key));
+    } else {
+        warnings[static_cast<std::size_t>(standing - keys.begin())] = std::move(warning);
+    }
+    publishStorageWarnings(std::move(warnings), std::move(keys));
+}
+
+void AppState::dropSaveWarnings(const std::string& path) {
+    std::vector<std::string> warnings;
+    std::vector<StorageWarningKey> keys;
+    for (std::size_t index = 0; index < storageWarningKeys_.size(); ++index) {
+        const StorageWarningKey& key = storageWarningKeys_[index];
+        if (key.saveFailure && key.subject == path)
+            continue;
+        warnings.push_back(storageWarnings_[index]);
+        keys.push_back(key);
+    }
+    publishStorageWarnings(std::move(warnings), std::move(keys));
+}
+
+void AppState::publishStorageWarnings(std::vector<std::string> warnings,
+                                      std::vector<StorageWarningKey> keys) {
+    storageWarningKeys_ = std::move(keys);
+    assign(storageWarnings_, std::move(warnings), &AppState::storageWarningsChanged);
 }
 
 } // namespace ravlen

@@ -69,8 +69,9 @@ public:
     bool systemIsDark() const { return systemIsDark_; }
     bool increaseContrast() const { return increaseContrast_; }
     bool reduceMotion() const { return reduceMotion_; }
+    // Each shown as a banner in every window for as long as it stands.
     const std::vector<std::string>& storageWarnings() const { return storageWarnings_; }
-    void setStorageWarnings(std::vector<std::string> warnings);
+    // Adds a warning; one already standing is not added again.
     void addStorageWarning(std::string warning);
 
     // The toolbar's buttons: the stored entries that name toolbar candidates, in stored order.
@@ -121,7 +122,21 @@ private:
     template <class T> void warnIfUnread(const LoadOutcome<T>& outcome, const std::string& name);
     // The history is read only when asked for; what stands in its place is reported at start-up.
     void warnIfHistoryUnread();
+    // A failed save stands as one warning per store and kind of failure, its text that of the latest
+    // such failure; the store's next successful save takes its warnings away.
     template <class T> void save(const VersionedStore<T>& store, const T& value);
+    // What a storage warning stands for: a problem found in reading (its own text), or a store file
+    // whose saves fail in one way.
+    struct StorageWarningKey {
+        std::string subject;
+        std::optional<StoreFailure::Kind> saveFailure;
+        bool operator==(const StorageWarningKey&) const = default;
+    };
+    // The warning standing for `key`: its text replaced in place, or added.
+    void putStorageWarning(StorageWarningKey key, std::string warning);
+    // Drops the warnings of the failed saves of the store at `path`.
+    void dropSaveWarnings(const std::string& path);
+    void publishStorageWarnings(std::vector<std::string> warnings, std::vector<StorageWarningKey> keys);
     void takeSSHConfig(std::vector<SSHConfigHost> hosts);
 
     const AppEnvironment& environment_;
@@ -141,6 +156,7 @@ private:
     bool increaseContrast_ = false;
     bool reduceMotion_ = false;
     std::vector<std::string> storageWarnings_;
+    std::vector<StorageWarningKey> storageWarningKeys_; // one for each of storageWarnings_, in its order
     bool hasReadSSHConfig_ = false;
     BackgroundCalls calls_{this};
 };

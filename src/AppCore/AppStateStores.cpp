@@ -59,8 +59,12 @@ template <class T> void AppState::save(const VersionedStore<T>& store, const T& 
     if (!environment_.persists)
         return;
     auto saved = store.save(value);
-    if (!saved)
-        addStorageWarning("Could not save: " + saved.error().description());
+    if (saved) {
+        dropSaveWarnings(store.path.string());
+        return;
+    }
+    putStorageWarning({store.path.string(), saved.error().kind},
+                      "Could not save: " + saved.error().description());
 }
 
 template AppSettings AppState::load(const VersionedStore<AppSettings>&, AppSettings, const std::string&);

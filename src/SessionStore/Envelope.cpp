@@ -3,7 +3,6 @@
 #include "SessionStore/StoreFiles.h"
 #include "Support/Files.h"
 #include "Support/UniqueFd.h"
-#include "Support/Uuid.h"
 
 #include <cerrno>
 #include <cmath>
@@ -170,7 +169,7 @@ Status<StoreFailure> write(const fs::path& path, std::int64_t version, const Jso
             return fail(StoreFailure::of(StoreFailure::Kind::folderCreation, created.error().message));
         }
     }
-    const std::string temporaryName = "." + path.filename().string() + "." + Uuid::random().text() + ".tmp";
+    const std::string temporaryName = storefiles::temporaryName(path.filename().string());
     if (auto replaced = storefiles::replaceThroughTemporary(path, temporaryName, bytes); !replaced) {
         const auto kind = replaced.error().stage == storefiles::ReplaceFailure::Stage::write
                               ? StoreFailure::Kind::fileWrite

@@ -4,7 +4,6 @@
 #include "Support/Files.h"
 #include "Support/UniqueFd.h"
 #include "Support/Utf8.h"
-#include "Support/Uuid.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -88,7 +87,7 @@ void HistoryStore::trim() const {
         kept.append(lines[index]);
         kept += '\n';
     }
-    (void)storefiles::replaceThroughTemporary(path, ".history." + Uuid::random().text() + ".tmp", kept);
+    (void)storefiles::replaceThroughTemporary(path, storefiles::temporaryName(temporaryStem), kept);
 }
 
 std::vector<HistoryEntry> HistoryStore::entries() const {

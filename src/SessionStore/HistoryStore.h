@@ -18,6 +18,9 @@ struct HistoryStore {
     std::filesystem::path path;
     std::size_t maximumEntries = 5000;
 
+    // The stem of the temporary file a trim writes (see storefiles::temporaryName).
+    static constexpr const char* temporaryStem = "history";
+
     // Masks secrets in a command before it is written; supplied by the caller.
     using Redact = std::function<std::string(const std::string&)>;
 

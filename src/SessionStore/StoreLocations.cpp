@@ -1,5 +1,6 @@
 #include "SessionStore/StoreLocations.h"
 
+#include "SessionStore/HistoryStore.h"
 #include "SessionStore/StoreFiles.h"
 
 #include <cstdlib>
@@ -39,6 +40,15 @@ Status<files::FileError> StoreLocations::prepare() const {
     }
     ::chmod(root.c_str(), 0700);
     return Ok{};
+}
+
+void StoreLocations::removeTemporaryLeftovers() const {
+    std::vector<std::string> stems{HistoryStore::temporaryStem};
+    for (const fs::path& store :
+         {settings(), lastSession(), workspaces(), snippets(), hosts(), providers()}) {
+        stems.push_back(store.filename().string());
+    }
+    storefiles::removeTemporaryFiles(root, stems);
 }
 
 } // namespace ravlen

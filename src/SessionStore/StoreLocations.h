@@ -29,6 +29,10 @@ struct StoreLocations {
     // cannot be created is an error; failing to narrow it is not.
     Status<files::FileError> prepare() const;
 
+    // Removes the temporary files the stores' writes leave behind when the process is killed before
+    // their rename, and nothing else; once per start, before any store writes.
+    void removeTemporaryLeftovers() const;
+
     bool operator==(const StoreLocations&) const = default;
 };
 

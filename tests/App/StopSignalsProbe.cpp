@@ -2,7 +2,8 @@
 // prints "ready PID" for it and then either keeps its event loop free ("idle") or blocks it for a
 // minute ("busy"), as a GUI thread drowning in work would. A stop signal's callback prints "stopping"
 // and quits; in "slow" it first takes a second longer than the grace, as a save on a loaded machine
-// might.
+// might. In "busy-terminal" the pane's program is a shell with job control on a terminal of its own:
+// `cat` in the foreground, a background job, and one that ignores the hang-up, each in its own group.
 
 #include "App/StopSignals.h"
 
@@ -12,15 +13,21 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <pty.h>
 #include <thread>
 #include <unistd.h>
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    const bool busy = argc > 1 && std::strcmp(argv[1], "busy") == 0;
+    const bool onTerminal = argc > 1 && std::strcmp(argv[1], "busy-terminal") == 0;
+    const bool busy = onTerminal || (argc > 1 && std::strcmp(argv[1], "busy") == 0);
     const bool slow = argc > 1 && std::strcmp(argv[1], "slow") == 0;
-    const pid_t pane = ::fork();
+    int terminal = -1;
+    const pid_t pane = onTerminal ? ::forkpty(&terminal, nullptr, nullptr, nullptr) : ::fork();
     if (pane == 0) {
+        if (onTerminal)
+            ::execl("/bin/sh", "sh", "-c", "set -m; sleep 100 & (trap '' HUP; exec sleep 101) & cat; :",
+                    static_cast<char*>(nullptr));
         ::setsid();
         ::execl("/bin/sh", "sh", "-c", "trap '' HUP; sleep 100 & wait", static_cast<char*>(nullptr));
         ::_exit(127);

@@ -68,13 +68,16 @@ public:
             buffered_.append(bytes, static_cast<std::size_t>(count));
         }
     }
-    // Its pane program, from the "ready PID" line.
-    bool ready() {
+    // Its pane program, from the "ready PID" line, once its session holds `programs` processes.
+    bool ready(std::size_t programs = 2) {
         const auto said = line(10s);
         if (!said || !said->starts_with("ready "))
             return false;
         pane_ = std::stoi(said->substr(6));
-        return true;
+        const auto deadline = Clock::now() + 10s;
+        while (ProcessSweep::members({pane_}).size() < programs && Clock::now() < deadline)
+            std::this_thread::sleep_for(20ms);
+        return ProcessSweep::members({pane_}).size() >= programs;
     }
     // Its wait status once it has ended within `limit`; none while it still runs.
     std::optional<int> ended(std::chrono::milliseconds limit) {
@@ -108,7 +111,7 @@ private:
 
 // How long a stop may take at most: the grace, the hang-up's wait, and room for a loaded machine.
 constexpr auto stopLimit =
-    std::chrono::milliseconds(StopSignals::graceMilliseconds + StopSignals::hangUpMilliseconds) + 4s;
+    std::chrono::milliseconds(StopSignals::graceMilliseconds + ProcessSweep::hangUpGraceMilliseconds) + 4s;
 
 TEST(StopSignals, AnIdleEventLoopRunsTheCallbackAndExitsAsItSays) {
     RunningProbe probe("idle");
@@ -141,6 +144,18 @@ TEST(StopSignals, ABusyEventLoopStillEndsThePanesProgramsAndTheProcessAfterTheGr
     EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << *status;
     EXPECT_TRUE(probe.paneProgramsGone());
     EXPECT_EQ(probe.line(0ms), std::nullopt); // the callback never ran
+}
+
+// As a pane's shell on its terminal: the foreground `cat`, a background job and one that ignores the
+// hang-up, each in a group of its own, all end as they do when quitting.
+TEST(StopSignals, ABusyEventLoopStillEndsEveryJobOfAPaneShellOnItsTerminal) {
+    RunningProbe probe("busy-terminal");
+    ASSERT_TRUE(probe.ready(4)); // the shell, cat and the two jobs
+    ::kill(probe.pid(), SIGTERM);
+    const auto status = probe.ended(stopLimit);
+    ASSERT_TRUE(status.has_value()) << "still running after the stop signal";
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << *status;
+    EXPECT_TRUE(probe.paneProgramsGone());
 }
 
 } // namespace

@@ -316,6 +316,53 @@ TEST_F(AppModelCreation, AFailedSaveBecomesAStorageWarningAndTheListKeepsTheChan
     EXPECT_EQ(model.state().manualHosts().size(), 1u);
 }
 
+// Every save of a full or read-only data folder fails anew: the window must not fill with banners.
+TEST_F(AppModelCreation, RepeatedFailedSavesStandAsOneWarningPerStoreAndGoWithTheStoresNextSave) {
+    AppModel model(environment);
+    const auto readOnly = std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec;
+    std::vector<std::string> warnings;
+    {
+        test::FilePermissionsEnforced enforced;
+        std::filesystem::permissions(data(), readOnly);
+        for (int change = 1; change <= 20; ++change) {
+            AppSettings changed = model.state().settings();
+            changed.fontSize = 10 + change;
+            model.state().setSettings(changed);
+        }
+        ASSERT_EQ(model.state().storageWarnings().size(), 1u);
+        for (int save = 0; save < 20; ++save)
+            model.state().saveWorkspaces();
+        warnings = model.state().storageWarnings();
+        std::filesystem::permissions(data(), std::filesystem::perms::owner_all);
+    }
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_EQ(warnings[0].rfind("Could not save: ", 0), 0u);
+    EXPECT_NE(warnings[0].find((data() / "settings.json").string()), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[1].find((data() / "workspaces.json").string()), std::string::npos) << warnings[1];
+    for (const std::string& warning : warnings)
+        EXPECT_EQ(warning.find(".tmp"), std::string::npos) << warning;
+
+    // Once the folder takes writes again, the settings' warning goes with their next save and the
+    // workspaces' stays until theirs.
+    AppSettings changed = model.state().settings();
+    changed.fontSize = 9;
+    model.state().setSettings(changed);
+    EXPECT_EQ(model.state().storageWarnings(), std::vector<std::string>{warnings[1]});
+    model.state().saveWorkspaces();
+    EXPECT_TRUE(model.state().storageWarnings().empty());
+}
+
+// A write killed before its rename leaves its temporary file; the next start clears such files away.
+TEST_F(AppModelCreation, TheStoresTemporaryLeftoversAreRemovedAtStartAndTheUsersFilesKept) {
+    const std::string leftover = ".workspaces.json." + Uuid::random().text() + ".tmp";
+    writeFile(data() / leftover, "{\"payload\": [");
+    writeFile(data() / ".workspaces.json.mine.tmp", "kept");
+    AppModel model(environment);
+    EXPECT_FALSE(std::filesystem::exists(data() / leftover));
+    EXPECT_TRUE(std::filesystem::exists(data() / ".workspaces.json.mine.tmp"));
+    EXPECT_TRUE(model.state().storageWarnings().empty());
+}
+
 TEST_F(AppModelCreation, RefreshingAnUnchangedAppearanceAnnouncesNothingButStillReapplies) {
     auto probe = std::make_shared<FixedAppearanceProbe>(SystemAppearance{true, false, false});
     environment.appearance = probe;

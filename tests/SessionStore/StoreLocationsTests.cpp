@@ -1,12 +1,17 @@
 #include "StoreTestFiles.h"
 #include "common/TemporaryDirectory.h"
 
+#include "SessionStore/HistoryStore.h"
+#include "SessionStore/StoreFiles.h"
 #include "SessionStore/StoreLocations.h"
+#include "Support/Uuid.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 namespace ravlen {
 namespace {
@@ -81,6 +86,67 @@ TEST(StoreLocations, PrepareCreatesThePrivateFolderAndNarrowsAnExistingOne) {
 
     storetest::writeFile(folder / "file", "x");
     EXPECT_FALSE(StoreLocations(folder / "file" / "Ravlen").prepare().ok());
+}
+
+TEST(StoreLocations, StartUpRemovesOnlyTheStoresOwnTemporaryLeftovers) {
+    TemporaryDirectory folder;
+    const StoreLocations locations(folder / "Ravlen");
+    ASSERT_TRUE(locations.prepare().ok());
+    const fs::path root = locations.root;
+    const std::string id = Uuid::random().text();
+
+    // What a write of each store killed before its rename leaves, named as the writers name them.
+    std::vector<std::string> leftovers{".history." + id + ".tmp"};
+    for (const fs::path& store : {locations.settings(), locations.lastSession(), locations.workspaces(),
+                                  locations.snippets(), locations.hosts(), locations.providers()})
+        leftovers.push_back(storefiles::temporaryName(store.filename().string()));
+    leftovers.push_back(storefiles::temporaryName(HistoryStore::temporaryStem));
+    for (const std::string& name : leftovers)
+        storetest::writeFile(root / name, "{\"payload\": ");
+
+    // The user's files, the stores' own, and names that only look like a leftover.
+    const std::vector<std::string> kept{
+        "settings.json",
+        "workspaces.json.unreadable-1700000000",
+        ".settings.json.tmp",
+        ".settings.json.tmp-AbC123",
+        "settings.json." + id + ".tmp",
+        ".settings.json." + id + ".tmp.bak",
+        ".settings.json." + id + ".tmpx",
+        ".settings.json.x" + id + ".tmp",
+        ".notes.json." + id + ".tmp",
+        ".history.jsonl." + id + ".tmp",
+        ".snippets.json." + std::string(id.size(), 'Z') + ".tmp",
+        ".hosts.json." +
+            [&] {
+                std::string lower = id;
+                std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
+                return lower;
+            }() +
+            ".tmp",
+    };
+    for (const std::string& name : kept)
+        storetest::writeFile(root / name, "mine");
+    // A link named like a leftover goes nowhere and takes nothing with it; neither does a folder.
+    storetest::writeFile(folder / "target", "mine");
+    const std::string link = ".workspaces.json." + Uuid::random().text() + ".tmp";
+    fs::create_symlink(folder / "target", root / link);
+    const std::string subfolder = ".snippets.json." + Uuid::random().text() + ".tmp";
+    fs::create_directory(root / subfolder);
+    storetest::writeFile(root / subfolder / (".settings.json." + id + ".tmp"), "deeper");
+
+    locations.removeTemporaryLeftovers();
+
+    std::vector<std::string> expected = kept;
+    expected.push_back(link);
+    expected.push_back(subfolder);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(storetest::folderEntries(root), expected);
+    EXPECT_EQ(storetest::readFile(folder / "target"), "mine");
+    EXPECT_TRUE(fs::exists(root / subfolder / (".settings.json." + id + ".tmp")));
+
+    // A missing folder is no error.
+    StoreLocations(folder / "absent").removeTemporaryLeftovers();
 }
 
 } // namespace
