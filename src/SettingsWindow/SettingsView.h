@@ -2,19 +2,25 @@
 // The content of the settings window: its pages as tabs, each with its symbol. It opens on General
 // and keeps the user's page from then on.
 
+#include "SettingsWindow/GeneralSettings.h"
+
 #include <QTabWidget>
 
 #include <string>
 
 namespace ravlen {
 
-class AppModel;
+class AppState;
+struct AppEnvironment;
 
 class SettingsView final : public QTabWidget {
     Q_OBJECT
 
 public:
-    explicit SettingsView(AppModel& model, std::string shellsFile = "/etc/shells", QWidget* parent = nullptr);
+    // The pages write the settings of `app`; the environment gives the secrets and the notifier.
+    SettingsView(AppState& app, const AppEnvironment& environment,
+                 GeneralSettings::QuickTerminalLookup quickTerminal, std::string shellsFile = "/etc/shells",
+                 QWidget* parent = nullptr);
 
     static constexpr int fixedWidth = 640;
     static constexpr int fixedHeight = 520;
