@@ -28,7 +28,9 @@ public:
         setFixedSize(settingsWidth, settingsHeight);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new SettingsView(model), 0, Qt::AlignCenter);
+        layout->addWidget(
+            new SettingsView(model.state(), model.environment(), [&model] { return model.quickTerminal(); }),
+            0, Qt::AlignCenter);
     }
 };
 

@@ -36,8 +36,7 @@ AppModel::AppModel(AppEnvironment environment, QObject* parent)
                 return environment_.windowFactory(window, *this, frame);
             },
             .focusCurrentPane = [this](WindowState& window) { focusCurrentPane(window); },
-            .removeTab = [this](std::size_t index, WindowState& window) { removeTab(index, window); },
-            .selectTab = [this](const TabID& tab, WindowState& window) { selectTab(tab, window); },
+            .forgetTab = [this](const TabID& tab) { broadcast_->forgetTab(tab); },
             .ask = [this](Question question) { ask(std::move(question)); },
         });
     connect(windows_.get(), &AppWindows::windowRemoved, this, [this](const WindowID& id) {

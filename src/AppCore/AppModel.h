@@ -4,7 +4,9 @@
 // and owns the parts that keep the application's state, each reached through an accessor so a view
 // takes only the part it reads: `state()` (settings, stores, stored lists, appearance), `panes()` (the
 // terminal session of every pane), `windows()` (the open windows, displays, workspaces and snapshots)
-// and `broadcast()` (tabs that mirror typing). The operations live in files by subject.
+// and `broadcast()` (tabs that mirror typing). The operations live in files by subject. Views that only
+// carry out actions hold it as the `ActionDoor`; views that show titles and accents as the
+// `PanePresentation`.
 
 #include "AIAssistant/AIProvider.h"
 #include "AppCore/ActionDoor.h"
@@ -19,6 +21,7 @@
 #include "AppCore/GitStatusCache.h"
 #include "AppCore/GitWindowModel.h"
 #include "AppCore/PaletteItem.h"
+#include "AppCore/PanePresentation.h"
 #include "AppCore/PaneSessions.h"
 #include "AppCore/Question.h"
 #include "AppCore/QuickTerminal.h"
@@ -33,7 +36,6 @@
 #include "SettingsModel/AppSettings.h"
 #include "Support/Identifiers.h"
 #include "TerminalCore/BroadcastLineTracker.h"
-#include "TerminalCore/ObservedFields.h"
 #include "TerminalCore/TerminalSession.h"
 #include "WindowManager/Placement.h"
 #include "WindowManager/ScreenDescriptor.h"
@@ -59,7 +61,7 @@ namespace ravlen {
 
 class ToolLocator;
 
-class AppModel final : public QObject, public ObservedFields<AppModel>, public ActionDoor {
+class AppModel final : public QObject, public ActionDoor, public PanePresentation {
     Q_OBJECT
 
 public:
@@ -88,7 +90,8 @@ public:
     // Appearance.
     // The accent of a pane: its remote host's own colour when dynamic accents are on, else the
     // settings' override, else the theme's accent.
-    RGBColor accent(const std::optional<PaneID>& pane) const;
+    RGBColor accent(const std::optional<PaneID>& pane) const override;
+    TerminalTheme theme() const override { return state_->theme(); }
     // Reads the desktop's appearance options (only changes are announced), then re-applies them.
     void refreshSystemAppearance();
     // Settings and theme to every session, window and the quick terminal.
@@ -183,13 +186,13 @@ public:
     void viewDidBecomeFirstResponder(QObject* view, WindowState& window);
 
     // Titles.
-    std::string paneTitle(const PaneID& pane) const;
-    std::string tabTitle(const TabModel& tab) const;
+    std::string paneTitle(const PaneID& pane) const override;
+    std::string tabTitle(const TabModel& tab) const override;
     // An empty name (after trimming spaces and tabs) clears the custom title; any other is kept as typed.
     void renamePane(const PaneID& pane, const std::string& name);
     void renameTab(const TabID& tab, WindowState& window, const std::string& name);
     // The ssh host alias of the pane, else the host its shell reported; none for a local pane.
-    std::optional<std::string> remoteHost(const PaneID& pane) const;
+    std::optional<std::string> remoteHost(const PaneID& pane) const override;
 
     // The window-side models: the shared git-status cache, and each window's git panel data and assistant
     // (made on first use, dropped with their window, which stops their requests).
@@ -215,8 +218,6 @@ public:
     // Asks first (unless confirmed) when the pane's session is busy and the settings say so.
     void closePane(const PaneID& pane, WindowState& window, bool confirmed);
     void closeTab(const TabID& tab, WindowState& window, bool confirmed);
-    // Takes the tab out (sessions are the caller's); the last tab takes the window with it.
-    void removeTab(std::size_t index, WindowState& window);
     // Puts the pane at the edge of the target pane, in the same tab or another tab or window.
     void movePane(const PaneID& pane, DropEdge edge, const PaneID& target);
     // Only from a tab of at least two panes: a tab of its own right after the old one, selected.
@@ -247,8 +248,6 @@ public:
     // Asks the user through the environment and returns at once; the answer comes through the
     // question's callbacks. A question asked while another waits is cancelled at once.
     void ask(Question question);
-
-signals:
 
 private:
     void settingsDidChange(const AppSettings& previous);

@@ -93,7 +93,7 @@ void AppModel::performWindowAction(AppAction action, WindowState& window) {
     const std::optional<PaneID> focused = window.focusedPane();
     TerminalSession* focusedSession = focused ? panes_->session(*focused) : nullptr;
     const bool quick = window.isQuickTerminal();
-    // Closing and moving may take the window away (after a question that waited in an event loop).
+    // Closing and moving may take the window away before the action returns.
     const QPointer<WindowState> alive(&window);
     const WindowID id = window.id();
 

@@ -46,7 +46,7 @@ void AppModel::movePane(const PaneID& pane, DropEdge edge, const PaneID& target)
     // Emptying the source tab may close the source window, which can be the destination's only
     // other tab's window too: the target is looked up again afterwards.
     if (source->tabs()[*sourceIndex].isEmpty())
-        removeTab(*sourceIndex, *source);
+        windows_->removeTab(*sourceIndex, *source);
     destination = windows_->windowWithID(destinationID);
     const auto index = destination ? destination->tabIndex(target) : std::nullopt;
     if (!index)

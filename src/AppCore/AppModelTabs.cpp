@@ -109,7 +109,7 @@ void AppModel::closePane(const PaneID& pane, WindowState& window, bool confirmed
     panes_->discardSession(pane);
     window.updateTab(*index, [&](TabModel& tab) { tab.remove(pane); });
     if (window.tabs()[*index].isEmpty()) {
-        removeTab(*index, window);
+        windows_->removeTab(*index, window);
         return;
     }
     focusCurrentPane(window);
@@ -143,38 +143,7 @@ void AppModel::closeTab(const TabID& tab, WindowState& window, bool confirmed) {
     }
     for (const PaneID& pane : window.tabs()[*index].layout.panes())
         panes_->discardSession(pane);
-    removeTab(*index, window);
-}
-
-void AppModel::removeTab(std::size_t index, WindowState& window) {
-    if (index >= window.tabs().size())
-        return;
-    const TabID removed = window.tabs()[index].id;
-    auto tabs = window.tabs();
-    tabs.erase(tabs.begin() + static_cast<std::ptrdiff_t>(index));
-    window.setTabs(std::move(tabs));
-    auto broadcasting = window.broadcastTabs();
-    broadcasting.erase(removed);
-    window.setBroadcastTabs(std::move(broadcasting));
-    broadcast_->forgetTab(removed);
-
-    if (window.tabs().empty()) {
-        if (window.isQuickTerminal()) {
-            // It never goes through removeWindow: its question goes with its last tab, and a held
-            // broadcast line is released.
-            if (window.sheet())
-                window.setSheet(std::nullopt);
-            if (quickTerminal_)
-                quickTerminal_->tabsDidEmpty();
-        } else {
-            windows_->removeWindow(window);
-        }
-        return;
-    }
-    if (window.selectedTabID() == removed)
-        window.setSelectedTabID(window.tabs()[std::min(index, window.tabs().size() - 1)].id);
-    focusCurrentPane(window);
-    windows_->scheduleAutosave();
+    windows_->removeTab(*index, window);
 }
 
 void AppModel::moveTab(const TabID& tab, WindowState& window, std::int64_t destination) {
@@ -191,11 +160,7 @@ void AppModel::moveTab(const TabID& tab, WindowState& window, std::int64_t desti
 }
 
 void AppModel::selectTab(const TabID& tab, WindowState& window) {
-    if (!window.tabIndex(tab))
-        return;
-    window.setSelectedTabID(tab);
-    focusCurrentPane(window);
-    windows_->scheduleAutosave();
+    windows_->selectTab(tab, window);
 }
 
 void AppModel::selectTabByOffset(std::int64_t offset, WindowState& window) {

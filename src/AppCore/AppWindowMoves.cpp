@@ -17,7 +17,7 @@ WindowState* AppWindows::detachPane(const PaneID& pane, WindowState& window,
     if (!detached)
         return nullptr;
     if (window.tabs()[*index].isEmpty())
-        lookups_.removeTab(*index, window);
+        removeTab(*index, window);
     else
         lookups_.focusCurrentPane(window);
     return openWindow(std::vector<TabModel>{TabModel::single(std::move(*detached))}, std::nullopt, screen);
@@ -33,7 +33,7 @@ WindowState* AppWindows::detachTab(const TabID& tab, WindowState& window,
     if (window.tabs().size() < 2)
         return &window;
     TabModel detached = window.tabs()[*index];
-    lookups_.removeTab(*index, window);
+    removeTab(*index, window);
     return openWindow(std::vector<TabModel>{std::move(detached)}, std::nullopt, screen);
 }
 
@@ -48,7 +48,7 @@ void AppWindows::mergeWindow(WindowState& source, WindowState& target) {
     // The target's broadcasting set is left alone, so the moved tabs arrive silent.
     removeWindow(source);
     if (!moved.empty())
-        lookups_.selectTab(moved.back().id, target);
+        selectTab(moved.back().id, target);
     if (environment_.showsWindows) {
         if (WindowController* controller = controllerFor(target))
             controller->show();

@@ -50,9 +50,8 @@ public:
         std::function<std::unique_ptr<WindowController>(WindowState&, const Rect&)> makeController;
         // Gives the keyboard to the window's focused pane.
         std::function<void(WindowState&)> focusCurrentPane;
-        // Takes the tab at the index out; the last tab takes the window with it.
-        std::function<void(std::size_t, WindowState&)> removeTab;
-        std::function<void(const TabID&, WindowState&)> selectTab;
+        // A removed tab's broadcast line tracker goes.
+        std::function<void(const TabID&)> forgetTab;
         std::function<void(Question)> ask;
     };
     // `state`, `environment` and `scheduler` outlive the windows. Reads the displays.
@@ -86,6 +85,12 @@ public:
     void closeWindow(WindowState& window, bool confirmed);
     // Takes the window out of the list and closes its platform window without asking.
     void removeWindow(WindowState& window);
+
+    // Tabs. Takes the tab at the index out (its sessions are the caller's) and it stops broadcasting;
+    // the last tab takes the window with it, while the quick terminal only empties.
+    void removeTab(std::size_t index, WindowState& window);
+    // Selects the tab and gives the keyboard to its focused pane.
+    void selectTab(const TabID& tab, WindowState& window);
 
     // Moving tabs and panes between windows. A detached pane or tab opens in a new window (on the
     // given display when attached); a window's only pane can be detached, its old window closes.

@@ -1,6 +1,7 @@
 #include "SettingsWindow/GeneralSettings.h"
 
-#include "AppCore/AppModel.h"
+#include "AppCore/AppEnvironment.h"
+#include "AppCore/AppState.h"
 #include "AppCore/Notifier.h"
 #include "AppCore/QuickTerminal.h"
 #include "SettingsWindow/ChordField.h"
@@ -41,8 +42,10 @@ const QString& GeneralSettings::hotKeyUnavailableNote() {
     return text;
 }
 
-GeneralSettings::GeneralSettings(AppModel& model, QWidget* parent)
-    : SettingsPage(parent), model_(model), binder_(new SettingsBinder(model.state(), *this)) {
+GeneralSettings::GeneralSettings(AppState& app, const AppEnvironment& environment,
+                                 QuickTerminalLookup quickTerminal, QWidget* parent)
+    : SettingsPage(parent), app_(app), environment_(environment), quickTerminal_(std::move(quickTerminal)),
+      binder_(new SettingsBinder(app, *this)) {
     addWindowsSection();
     addQuickTerminalSection();
     addNotificationsSection();
@@ -71,7 +74,7 @@ void GeneralSettings::addQuickTerminalSection() {
     binder_->toggle(addToggle(section, QStringLiteral("Enable the global shortcut")),
                     &AppSettings::quickTerminalEnabled);
     chordField_ = new ChordField(
-        [this] { return model_.state().settings().quickTerminalShortcut; },
+        [this] { return app_.settings().quickTerminalShortcut; },
         [this](const KeyChord& chord) { binder_->write(&AppSettings::quickTerminalShortcut, chord); });
     binder_->onSync([field = chordField_](const AppSettings&) { field->refreshSymbol(); });
     addLabelledRow(section, QStringLiteral("Shortcut"), chordField_);
@@ -108,7 +111,7 @@ void GeneralSettings::setNotifications(bool on) {
     binder_->write(&AppSettings::notifyOnLongCommand, on);
     if (!on)
         return;
-    const std::shared_ptr<Notifier> notifier = model_.environment().notifier;
+    const std::shared_ptr<Notifier> notifier = environment_.notifier;
     if (!notifier || !notifier->canRequestAuthorization()) {
         showMessage(notificationMessage_, refusalText());
         return;
@@ -126,7 +129,7 @@ QString GeneralSettings::notificationNote() const {
 }
 
 void GeneralSettings::refreshHotKeyNote() {
-    const QuickTerminal* quick = model_.quickTerminal();
+    const QuickTerminal* quick = quickTerminal_ ? quickTerminal_() : nullptr;
     hotKeyNote_->setText(quick && quick->hotKeyAvailable() ? hotKeyAvailableNote() : hotKeyUnavailableNote());
 }
 

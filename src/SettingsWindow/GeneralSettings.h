@@ -3,19 +3,29 @@
 
 #include "SettingsWindow/SettingsPage.h"
 
+#include <functional>
+
 class QLabel;
 
 namespace ravlen {
 
-class AppModel;
+class AppState;
 class ChordField;
+class QuickTerminal;
 class SettingsBinder;
+struct AppEnvironment;
 
 class GeneralSettings final : public SettingsPage {
     Q_OBJECT
 
 public:
-    explicit GeneralSettings(AppModel& model, QWidget* parent = nullptr);
+    // The quick terminal as it is now; none before one is attached.
+    using QuickTerminalLookup = std::function<const QuickTerminal*()>;
+
+    // Writes the settings of `app`; asks the environment's notifier for permission and the quick terminal
+    // whether it has its hot key.
+    GeneralSettings(AppState& app, const AppEnvironment& environment, QuickTerminalLookup quickTerminal,
+                    QWidget* parent = nullptr);
 
     static const QString& refusalText();
     static const QString& hotKeyAvailableNote();
@@ -34,7 +44,9 @@ private:
     void setNotifications(bool on);
     void refreshHotKeyNote();
 
-    AppModel& model_;
+    AppState& app_;
+    const AppEnvironment& environment_;
+    QuickTerminalLookup quickTerminal_;
     SettingsBinder* binder_;
     ChordField* chordField_ = nullptr;
     QLabel* hotKeyNote_ = nullptr;

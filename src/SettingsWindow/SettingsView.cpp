@@ -1,6 +1,7 @@
 #include "SettingsWindow/SettingsView.h"
 
-#include "AppCore/AppModel.h"
+#include "AppCore/AppEnvironment.h"
+#include "AppCore/AppState.h"
 #include "SettingsWindow/AppearanceSettings.h"
 #include "SettingsWindow/GeneralSettings.h"
 #include "SettingsWindow/IntelligenceSettings.h"
@@ -38,7 +39,10 @@ public:
 
 } // namespace
 
-SettingsView::SettingsView(AppModel& model, std::string shellsFile, QWidget* parent) : QTabWidget(parent) {
+SettingsView::SettingsView(AppState& app, const AppEnvironment& environment,
+                           GeneralSettings::QuickTerminalLookup quickTerminal, std::string shellsFile,
+                           QWidget* parent)
+    : QTabWidget(parent) {
     setFixedSize(fixedWidth, fixedHeight);
     setDocumentMode(true);
     auto* tabStyle = new CompactTabStyle;
@@ -46,16 +50,15 @@ SettingsView::SettingsView(AppModel& model, std::string shellsFile, QWidget* par
     tabBar()->setStyle(tabStyle);
     tabBar()->setUsesScrollButtons(false);
     setIconSize(QSize(14, 14));
-    addTab(new GeneralSettings(model), SymbolIcon::make("gearshape"), QStringLiteral("General"));
-    addTab(new AppearanceSettings(model.state()), SymbolIcon::make("paintpalette"),
-           QStringLiteral("Appearance"));
-    addTab(new ShellSettings(model.state(), std::move(shellsFile)), SymbolIcon::make("terminal"),
+    addTab(new GeneralSettings(app, environment, std::move(quickTerminal)), SymbolIcon::make("gearshape"),
+           QStringLiteral("General"));
+    addTab(new AppearanceSettings(app), SymbolIcon::make("paintpalette"), QStringLiteral("Appearance"));
+    addTab(new ShellSettings(app, std::move(shellsFile)), SymbolIcon::make("terminal"),
            QStringLiteral("Shell"));
     // "&&" shows one "&" rather than marking a mnemonic.
-    addTab(new SafetySettings(model.state()), SymbolIcon::make("lock.shield"),
-           QStringLiteral("Safety && Privacy"));
-    addTab(new ShortcutSettings(model.state()), SymbolIcon::make("keyboard"), QStringLiteral("Shortcuts"));
-    addTab(new IntelligenceSettings(model.state(), model.environment().secrets), SymbolIcon::make("sparkles"),
+    addTab(new SafetySettings(app), SymbolIcon::make("lock.shield"), QStringLiteral("Safety && Privacy"));
+    addTab(new ShortcutSettings(app), SymbolIcon::make("keyboard"), QStringLiteral("Shortcuts"));
+    addTab(new IntelligenceSettings(app, environment.secrets), SymbolIcon::make("sparkles"),
            QStringLiteral("Intelligence"));
     setCurrentIndex(0);
     WheelGuard::protectValueControls(*this);

@@ -3,19 +3,25 @@
 // and keeps the user's page from then on. Ctrl+PageDown and Ctrl+PageUp turn to the next and the
 // previous page from wherever the focus is, as Ctrl+Tab does; the focused control never sees them.
 
+#include "SettingsWindow/GeneralSettings.h"
+
 #include <QTabWidget>
 
 #include <string>
 
 namespace ravlen {
 
-class AppModel;
+class AppState;
+struct AppEnvironment;
 
 class SettingsView final : public QTabWidget {
     Q_OBJECT
 
 public:
-    explicit SettingsView(AppModel& model, std::string shellsFile = "/etc/shells", QWidget* parent = nullptr);
+    // The pages write the settings of `app`; the environment gives the secrets and the notifier.
+    SettingsView(AppState& app, const AppEnvironment& environment,
+                 GeneralSettings::QuickTerminalLookup quickTerminal, std::string shellsFile = "/etc/shells",
+                 QWidget* parent = nullptr);
 
     static constexpr int fixedWidth = 640;
     static constexpr int fixedHeight = 520;

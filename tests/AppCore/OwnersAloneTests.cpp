@@ -111,8 +111,7 @@ TEST(AppWindowsAlone, OpensAWindowWithItsSessionsAndClosesItDiscardingThem) {
                 return controller;
             },
             .focusCurrentPane = [&](WindowState&) { ++focusSteps; },
-            .removeTab = [](std::size_t, WindowState&) {},
-            .selectTab = [](const TabID&, WindowState&) {},
+            .forgetTab = [](const TabID&) {},
             .ask = [](Question question) { question.answer(false); },
         });
     std::vector<WindowID> removed;

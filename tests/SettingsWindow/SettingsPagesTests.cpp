@@ -527,7 +527,7 @@ TEST_F(SettingsPages, TheHotKeyNoteSaysWhetherTheQuickTerminalCanHaveItsHotKey) 
         model = std::make_unique<AppModel>(environment);
         if (available)
             model->setQuickTerminal(std::make_unique<AnsweringQuickTerminal>(*available));
-        view = std::make_unique<SettingsView>(*model);
+        view = testing::settingsViewOn(*model);
         view->show();
         settleEvents();
         int shown = 0;

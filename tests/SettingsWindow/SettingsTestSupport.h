@@ -40,11 +40,18 @@ inline void settleEvents() {
         QApplication::processEvents();
 }
 
+// The settings window's content on the model's parts.
+inline std::unique_ptr<SettingsView> settingsViewOn(AppModel& model,
+                                                    const std::string& shellsFile = "/etc/shells") {
+    return std::make_unique<SettingsView>(
+        model.state(), model.environment(), [&model] { return model.quickTerminal(); }, shellsFile);
+}
+
 struct SettingsFixture : ModelFixture {
     // A model reading the settings file as it is (none: the defaults), and the view on it.
     void open(const std::string& shellsFile = "/etc/shells") {
         model = std::make_unique<AppModel>(environment);
-        view = std::make_unique<SettingsView>(*model, shellsFile);
+        view = settingsViewOn(*model, shellsFile);
         view->show();
         settleEvents();
     }

@@ -128,7 +128,7 @@ TEST(ExportDialog, TheShellMenuItemExportsTheFocusedPaneIncludingWhatPrintedWhil
 
 TEST(ExportDialog, ThePaneMenuEntryExportsTheFocusedPaneAndCancelWritesNothing) {
     ExportDialogFixture fixture;
-    std::unique_ptr<QMenu> menu(PaneContextMenu::make(*fixture.model));
+    std::unique_ptr<QMenu> menu(PaneContextMenu::make(*fixture.model, *fixture.state));
     QAction* entry = actionTitled(*menu, QString::fromUtf8("Export Session Text\u2026"));
     ASSERT_NE(entry, nullptr);
     entry->trigger();

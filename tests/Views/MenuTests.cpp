@@ -245,7 +245,7 @@ TEST_F(Menus, DisplayEntriesNameTheDisplayItsSizeAndTheMainOne) {
 }
 
 TEST_F(Menus, ThePaneContextMenuHoldsSeventeenEntriesAndNoShortcuts) {
-    std::unique_ptr<QMenu> menu(PaneContextMenu::make(*fixture.model));
+    std::unique_ptr<QMenu> menu(PaneContextMenu::make(*fixture.model, window));
     int entries = 0;
     int separators = 0;
     for (const QAction* action : menu->actions()) {
@@ -255,6 +255,39 @@ TEST_F(Menus, ThePaneContextMenuHoldsSeventeenEntriesAndNoShortcuts) {
     EXPECT_EQ(entries, 17);
     EXPECT_EQ(separators, 4);
     EXPECT_EQ(menu->actions().back()->text(), "Close Pane");
+}
+
+QAction* entryFor(const QMenu& menu, AppAction action) {
+    for (QAction* entry : menu.actions()) {
+        if (entry->text() == QString::fromStdString(AppActions::title(action)))
+            return entry;
+    }
+    return nullptr;
+}
+
+std::size_t paneCount(const WindowState& window) {
+    return window.selectedTab() != nullptr ? window.selectedTab()->layout.panes().size() : 0;
+}
+
+TEST_F(Menus, ThePaneContextMenuActsInTheWindowItWasMadeForAndNotAfterItIsGone) {
+    WindowState& other = fixture.open();
+    ASSERT_EQ(fixture.model->windows().activeWindowState(), &other);
+
+    std::unique_ptr<QMenu> menu(PaneContextMenu::make(*fixture.model, window));
+    QAction* split = entryFor(*menu, AppAction::splitRight);
+    ASSERT_NE(split, nullptr);
+    split->trigger();
+    EXPECT_EQ(paneCount(window), 2u);
+    EXPECT_EQ(paneCount(other), 1u);
+
+    std::unique_ptr<QMenu> orphan(PaneContextMenu::make(*fixture.model, other));
+    fixture.model->windows().removeWindow(other);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(fixture.model->windows().list().size(), 1u);
+    QAction* orphanSplit = entryFor(*orphan, AppAction::splitRight);
+    ASSERT_NE(orphanSplit, nullptr);
+    orphanSplit->trigger();
+    EXPECT_EQ(paneCount(window), 2u);
 }
 
 } // namespace

@@ -1,15 +1,17 @@
 #include "Views/Kit/WindowChrome.h"
 
-#include "AppCore/AppModel.h"
+#include "AppCore/AppState.h"
+#include "AppCore/PanePresentation.h"
+#include "AppCore/WindowState.h"
 
 namespace ravlen {
 
-WindowColours windowColours(const AppModel& model, const WindowState& window) {
-    return panePalette(model, window.focusedPane());
+WindowColours windowColours(const PanePresentation& shown, const WindowState& window) {
+    return panePalette(shown, window.focusedPane());
 }
 
-WindowColours panePalette(const AppModel& model, const std::optional<PaneID>& pane) {
-    return WindowColours{model.state().theme(), model.accent(pane)};
+WindowColours panePalette(const PanePresentation& shown, const std::optional<PaneID>& pane) {
+    return WindowColours{shown.theme(), shown.accent(pane)};
 }
 
 ChromeContext windowChrome(const AppState& state) {

@@ -1,6 +1,8 @@
 #include "Views/Menus/PaneContextMenu.h"
 
-#include "AppCore/AppModel.h"
+#include "AppCore/ActionDoor.h"
+#include "AppCore/AppAction.h"
+#include "AppCore/WindowState.h"
 #include "Views/Menus/FocusedTerminal.h"
 
 #include <QMenu>
@@ -10,7 +12,7 @@
 
 namespace ravlen::PaneContextMenu {
 
-QMenu* make(AppModel& model) {
+QMenu* make(ActionDoor& door, WindowState& window) {
     auto* menu = new QMenu;
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addAction(QStringLiteral("Copy"), &FocusedTerminal::copy);
@@ -38,27 +40,22 @@ QMenu* make(AppModel& model) {
         std::nullopt,
         AppAction::closePane,
     };
-    QPointer<AppModel> weakModel(&model);
+    // The door outlives every window: while the window is there, so is the door.
+    QPointer<WindowState> weakWindow(&window);
+    ActionDoor* carrier = &door;
     for (const auto& entry : entries) {
         if (!entry) {
             menu->addSeparator();
             continue;
         }
         const AppAction action = *entry;
-        menu->addAction(QString::fromStdString(AppActions::title(action)), menu, [weakModel, action] {
-            if (weakModel)
-                weakModel->perform(action);
-        });
+        menu->addAction(QString::fromStdString(AppActions::title(action)), menu,
+                        [carrier, weakWindow, action] {
+                            if (weakWindow)
+                                carrier->perform(action, weakWindow);
+                        });
     }
     return menu;
-}
-
-QMenu* makeFor(const PaneID& pane, AppModel& model) {
-    WindowState* window = model.windows().windowContaining(pane);
-    if (!window)
-        return nullptr;
-    model.focus(pane, *window);
-    return make(model);
 }
 
 } // namespace ravlen::PaneContextMenu

@@ -1,22 +1,20 @@
 #pragma once
 // The context menu of a terminal pane: the edit commands for the terminal that has the keyboard and
-// the pane actions, which apply to the focused pane of the active window. It shows no shortcuts.
-
-#include "Support/Identifiers.h"
+// the pane actions, which apply to the focused pane of the window the menu was made for. It shows no
+// shortcuts.
 
 class QMenu;
 
 namespace ravlen {
 
-class AppModel;
+class ActionDoor;
+class WindowState;
 
 namespace PaneContextMenu {
 
-// A new menu that deletes itself when closed.
-QMenu* make(AppModel& model);
-// The menu of a right click in `pane`: the pane takes the focus first, so the pane actions apply to
-// it. Null when no window shows the pane.
-QMenu* makeFor(const PaneID& pane, AppModel& model);
+// A new menu that deletes itself when closed; its pane actions are carried out in `window` through
+// `door`, and do nothing once the window is gone.
+QMenu* make(ActionDoor& door, WindowState& window);
 
 } // namespace PaneContextMenu
 

@@ -1,6 +1,10 @@
 #include "Views/Panes/DividerHandleView.h"
 
-#include "AppCore/AppModel.h"
+#include "AppCore/ActionDoor.h"
+#include "AppCore/AppState.h"
+#include "AppCore/AppWindows.h"
+#include "AppCore/PanePresentation.h"
+#include "AppCore/WindowState.h"
 #include "Views/Kit/Motion.h"
 #include "Views/Kit/WindowColours.h"
 #include "Views/Panes/CanvasMetrics.h"
@@ -25,9 +29,11 @@ constexpr double draggedGripScale = 1.15;
 
 } // namespace
 
-DividerHandleView::DividerHandleView(DividerHandle handle, WindowState& state, AppModel& model,
+DividerHandleView::DividerHandleView(DividerHandle handle, WindowState& state, const AppState& app,
+                                     AppWindows& windows, const PanePresentation& shown, ActionDoor& door,
                                      QWidget* parent)
-    : QWidget(parent), handle_(std::move(handle)), state_(state), model_(model) {
+    : QWidget(parent), handle_(std::move(handle)), state_(state), app_(app), windows_(windows), shown_(shown),
+      door_(door) {
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_Hover);
     setAccessibleName(QStringLiteral("Pane divider"));
@@ -145,13 +151,13 @@ void DividerHandleView::mouseReleaseEvent(QMouseEvent* event) {
         dragging_ = false;
         lastTranslation_ = 0;
         activeMayHaveChanged();
-        model_.windows().scheduleAutosave();
+        windows_.scheduleAutosave();
     }
 }
 
 void DividerHandleView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
-        model_.equalizePanes(state_);
+        door_.perform(AppAction::equalizePanes, &state_);
     }
 }
 
@@ -163,7 +169,7 @@ void DividerHandleView::activeMayHaveChanged() {
         return;
     }
     gripAnimation_->stop();
-    const MotionCurve curve = Animations::animation(model_.state().motion(), MotionSpec::snappy);
+    const MotionCurve curve = Animations::animation(app_.motion(), MotionSpec::snappy);
     if (!isVisible() || curve.durationMs <= 0) {
         gripOpacity_ = target;
         update();
@@ -179,14 +185,14 @@ void DividerHandleView::paintEvent(QPaintEvent*) {
     const bool sideBySide = handle_.axis == SplitAxis::horizontal;
     const double length = std::min(gripLengthShare * (sideBySide ? height() : width()), gripMaximumLength);
     QSizeF grip = sideBySide ? QSizeF(gripThickness, length) : QSizeF(length, gripThickness);
-    if (dragging_ && !model_.state().motion().reduced) {
+    if (dragging_ && !app_.motion().reduced) {
         grip *= draggedGripScale;
     }
     const QRectF shape(QPointF(width() - grip.width(), height() - grip.height()) / 2, grip);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(toQColor(model_.accent(state_.focusedPane()), gripOpacity_));
+    painter.setBrush(toQColor(shown_.accent(state_.focusedPane()), gripOpacity_));
     const double corner = std::min(grip.width(), grip.height()) / 2;
     painter.drawRoundedRect(shape, corner, corner);
 }

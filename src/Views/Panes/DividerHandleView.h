@@ -13,14 +13,20 @@ class QVariantAnimation;
 
 namespace ravlen {
 
-class AppModel;
+class ActionDoor;
+class AppState;
+class AppWindows;
+class PanePresentation;
 class WindowState;
 
 class DividerHandleView final : public QWidget {
     Q_OBJECT
 
 public:
-    DividerHandleView(DividerHandle handle, WindowState& state, AppModel& model, QWidget* parent = nullptr);
+    // Reads the motion from `app` and the grip's accent from `shown`; the end of a drag is saved through
+    // `windows`; the double click carries out Equalize Panes in `state`'s window through `door`.
+    DividerHandleView(DividerHandle handle, WindowState& state, const AppState& app, AppWindows& windows,
+                      const PanePresentation& shown, ActionDoor& door, QWidget* parent = nullptr);
     ~DividerHandleView() override;
 
     const DividerHandle& handle() const { return handle_; }
@@ -49,7 +55,10 @@ private:
 
     DividerHandle handle_;
     WindowState& state_;
-    AppModel& model_;
+    const AppState& app_;
+    AppWindows& windows_;
+    const PanePresentation& shown_;
+    ActionDoor& door_;
     bool hovering_ = false;
     bool dragging_ = false;
     bool cursorPushed_ = false;

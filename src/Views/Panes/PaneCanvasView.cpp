@@ -222,7 +222,8 @@ void PaneCanvasView::placeDividers(const std::vector<DividerHandle>& handles) {
             dividers_.erase(found);
             view->setHandle(handle);
         } else {
-            view = new DividerHandleView(handle, state_, model_, content_);
+            view = new DividerHandleView(handle, state_, model_.state(), model_.windows(), model_, model_,
+                                         content_);
             view->show();
         }
         view->raise();

@@ -82,8 +82,8 @@ QMenu* PaneHeaderView::makeMenu() {
     return PaneHeaderMenu::make(pane_, *window_, *model_, this);
 }
 
-// The actions copy what they pass: the model may ask first (a nested event loop) or rearrange the
-// panes, and either can take this header away before it returns.
+// The actions copy what they pass: the model may rearrange the panes, which can take this header away
+// before it returns.
 void PaneHeaderView::focusPane() {
     if (!window_ || !model_)
         return;
@@ -99,7 +99,7 @@ void PaneHeaderView::zoomPane() {
     AppModel& model = *model_;
     model.focus(pane, *window);
     if (window)
-        model.toggleZoom(*window);
+        model.perform(AppAction::zoomPane, window);
 }
 
 void PaneHeaderView::closePane() {

@@ -67,9 +67,14 @@ void TerminalContainerView::attach(RavTerminalView& view) {
         const WindowActions* actions = WindowActions::of(view.window());
         return actions && actions->isReservedChord(event);
     };
-    // A right click opens the pane's menu, made afresh each time.
+    // A right click opens the pane's menu, made afresh each time for the window that shows the pane then.
+    // The pane takes the focus first, so the menu's pane actions apply to it. None when no window shows it.
     view.contextMenuProvider = [model = model_, pane = pane_]() -> QMenu* {
-        return model ? PaneContextMenu::makeFor(pane, *model) : nullptr;
+        WindowState* window = model ? model->windows().windowContaining(pane) : nullptr;
+        if (!window)
+            return nullptr;
+        model->focus(pane, *window);
+        return PaneContextMenu::make(*model, *window);
     };
     layoutHostedView();
     view.show();

@@ -1,6 +1,8 @@
 #include "Views/Root/BannerStack.h"
 
-#include "AppCore/AppModel.h"
+#include "AppCore/ActionDoor.h"
+#include "AppCore/AppState.h"
+#include "AppCore/WindowState.h"
 #include "Views/Chrome/BannerView.h"
 #include "Views/Chrome/BroadcastBanner.h"
 
@@ -15,17 +17,18 @@ template <class Row> void style(Row& row, const WindowColours& palette, const Ch
 
 } // namespace
 
-BannerStack::BannerStack(QWidget& parent, WindowState& state, AppModel& model)
-    : parent_(parent), state_(state), model_(model) {
+BannerStack::BannerStack(QWidget& parent, WindowState& state, const AppState& app, Scheduler& scheduler,
+                         ActionDoor& door)
+    : parent_(parent), state_(state), app_(app), scheduler_(scheduler), door_(door) {
     broadcast_ = new BroadcastBanner(&parent);
     broadcast_->hide();
     QObject::connect(broadcast_, &BroadcastBanner::stopRequested, &parent, [this] {
         // The strip shows only while the selected tab broadcasts: the toggle turns that tab off and
         // drops its line tracker.
         if (state_.isBroadcasting())
-            model_.broadcast().requestToggle(state_);
+            door_.perform(AppAction::toggleBroadcast, &state_);
     });
-    windowBanner_ = new BannerView(&parent, &model.scheduler());
+    windowBanner_ = new BannerView(&parent, &scheduler);
     windowBanner_->hide();
 }
 
@@ -46,9 +49,9 @@ std::vector<QWidget*> BannerStack::sync(const WindowColours& palette, const Chro
         }
         shown.push_back(windowBanner_);
     }
-    const std::vector<std::string>& entries = model_.state().storageWarnings();
+    const std::vector<std::string>& entries = app_.storageWarnings();
     while (warnings_.size() < entries.size()) {
-        auto* row = new BannerView(&parent_, &model_.scheduler());
+        auto* row = new BannerView(&parent_, &scheduler_);
         row->hide();
         warnings_.push_back(row);
     }

@@ -17,7 +17,8 @@ class QWidget;
 
 namespace ravlen {
 
-class AppModel;
+class ActionDoor;
+class AppState;
 class BannerView;
 class BroadcastBanner;
 class Scheduler;
@@ -25,9 +26,12 @@ class WindowState;
 
 class BannerStack {
 public:
-    BannerStack(QWidget& parent, WindowState& state, AppModel& model);
+    // Reads the storage warnings from `app`; the broadcast strip's stop button carries out the toggle
+    // in `state`'s window through `door`.
+    BannerStack(QWidget& parent, WindowState& state, const AppState& app, Scheduler& scheduler,
+                ActionDoor& door);
 
-    // Reads the state and the model into the rows; returns the rows to show, in order.
+    // Reads the window's state and the warnings into the rows; returns the rows to show, in order.
     std::vector<QWidget*> sync(const WindowColours& palette, const ChromeContext& chrome);
     // Every row widget, shown or not.
     std::vector<QWidget*> allRows() const;
@@ -39,7 +43,9 @@ public:
 private:
     QWidget& parent_;
     WindowState& state_;
-    AppModel& model_;
+    const AppState& app_;
+    Scheduler& scheduler_;
+    ActionDoor& door_;
     BroadcastBanner* broadcast_ = nullptr;
     BannerView* windowBanner_ = nullptr;
     std::vector<BannerView*> warnings_;

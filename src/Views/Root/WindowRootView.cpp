@@ -11,6 +11,7 @@
 #include "Views/Root/InspectorView.h"
 #include "Views/Root/PaletteOverlay.h"
 #include "Views/TabBar/TabBarView.h"
+#include "Views/TabBar/TabItemView.h"
 #include "Views/Window/TitledWindow.h"
 #include "Views/Window/WindowDragArea.h"
 
@@ -44,13 +45,18 @@ void adopt(QWidget*& slot, QWidget* widget, QWidget* parent) {
 WindowRootView::WindowRootView(WindowState& state, AppModel& model, QWidget* parent)
     : QWidget(parent), state_(state), model_(model) {
     backdrop_ = new ChromeBackground(this);
-    titleBar_ = new TabBarView(state, model, this);
+    titleBar_ = new TabBarView(
+        state, model.state(), model.panes(), model.scheduler(), model, model,
+        [&state, &model](const TabID& tab, QWidget* parent) {
+            return new TabItemView(tab, state, model, parent);
+        },
+        this);
     titleBar_->installEventFilter(this);
     auto* peek = new WindowDragArea(this);
     peek->setAccessibleName(QString());
     peek->installEventFilter(this);
     peekStrip_ = peek;
-    banners_ = std::make_unique<BannerStack>(*this, state, model);
+    banners_ = std::make_unique<BannerStack>(*this, state, model.state(), model.scheduler(), model);
     canvas_ = new QWidget(backdrop_);
     inspectorCard_ = new InspectorCard(this);
     inspectorCard_->hide();

@@ -1,6 +1,9 @@
 #include "Views/TabBar/TabBarView.h"
 
-#include "AppCore/AppModel.h"
+#include "AppCore/ActionDoor.h"
+#include "AppCore/AppState.h"
+#include "AppCore/PaneSessions.h"
+#include "AppCore/WindowState.h"
 #include "Views/Kit/Fonts.h"
 #include "Views/Kit/IconButton.h"
 #include "Views/Kit/Motion.h"
@@ -33,13 +36,15 @@ constexpr double badgeFill = 0.16;
 
 } // namespace
 
-TabBarView::TabBarView(WindowState& state, AppModel& model, QWidget* parent)
-    : WindowDragArea(parent), state_(state), model_(model) {
+TabBarView::TabBarView(WindowState& state, AppState& app, const PaneSessions& panes, Scheduler& scheduler,
+                       const PanePresentation& shown, ActionDoor& door, TabRow::ItemMaker makeItem,
+                       QWidget* parent)
+    : WindowDragArea(parent), state_(state), app_(app), panes_(panes), shown_(shown), door_(door) {
     setObjectName(QStringLiteral("tabBar"));
     // Drops on the tabs themselves go to the tabs; this takes those in the gaps around them.
     setAcceptDrops(true);
 
-    sidebar_ = new IconButton(this, &model.scheduler());
+    sidebar_ = new IconButton(this, &scheduler);
     sidebar_->setObjectName(QStringLiteral("sidebarButton"));
     sidebar_->setSymbol("sidebar.left");
     sidebar_->setHelp(QStringLiteral("Toggle Sidebar"));
@@ -47,12 +52,12 @@ TabBarView::TabBarView(WindowState& state, AppModel& model, QWidget* parent)
     sidebar_->setRichTip(true);
     sidebar_->setTipAlignment(Qt::AlignBottom | Qt::AlignHCenter);
     connect(sidebar_, &IconButton::triggered, this,
-            [this] { model_.perform(AppAction::toggleSidebar, &state_); });
+            [this] { door_.perform(AppAction::toggleSidebar, &state_); });
 
     scroll_ = new TabScrollArea(this);
     scroll_->setAutoFillBackground(false);
     scroll_->viewport()->setAutoFillBackground(false);
-    row_ = new TabRow(state, model, *this);
+    row_ = new TabRow(state, app, scheduler, door, std::move(makeItem), *this);
     scroll_->setWidget(row_);
     // The scroll area fills its content by default; the strip's backdrop shows through instead.
     row_->setAutoFillBackground(false);
@@ -66,7 +71,7 @@ TabBarView::TabBarView(WindowState& state, AppModel& model, QWidget* parent)
     privateBadge_->setAccessibleName(QStringLiteral("Private"));
     privateBadge_->hide();
 
-    toolbar_ = new ToolbarRow(state, model.state(), model.scheduler(), model, this);
+    toolbar_ = new ToolbarRow(state, app, scheduler, door, this);
     toolbar_->setObjectName(QStringLiteral("toolbar"));
 
     scrollAnimation_ = new QVariantAnimation(this);
@@ -96,11 +101,11 @@ void TabBarView::connectSignals() {
     });
     for (auto signal : {&AppState::settingsChanged, &AppState::systemIsDarkChanged,
                         &AppState::increaseContrastChanged, &AppState::reduceMotionChanged}) {
-        connect(&model_.state(), signal, this, resync);
+        connect(&app_, signal, this, resync);
     }
-    connect(&model_.panes(), &PaneSessions::completionsChanged, this, resync);
+    connect(&panes_, &PaneSessions::completionsChanged, this, resync);
     // The tick moves sampled processes and durations; most ticks change nothing a tab shows.
-    connect(&model_.panes(), &PaneSessions::tickChanged, this, [this] {
+    connect(&panes_, &PaneSessions::tickChanged, this, [this] {
         if (row_->showsStaleTexts()) {
             scheduleSync();
         }
@@ -131,9 +136,9 @@ int TabBarView::buttonRoom() const {
 
 void TabBarView::sync(bool animate) {
     syncCall_.cancel();
-    const WindowColours palette = windowColours(model_, state_);
-    const ChromeContext chrome = windowChrome(model_.state());
-    const AppSettings& settings = model_.state().settings();
+    const WindowColours palette = windowColours(shown_, state_);
+    const ChromeContext chrome = windowChrome(app_);
+    const AppSettings& settings = app_.settings();
     const ChromeMetrics metrics = ChromeMetrics::metrics(settings.density);
     const bool moving = animate && isVisible();
 
@@ -180,7 +185,7 @@ void TabBarView::layoutPieces() {
     if (!state_.isQuickTerminal()) {
         input.sidebarButton = sidebar_->sizeHint();
     }
-    if (model_.state().settings().privateMode) {
+    if (app_.settings().privateMode) {
         input.privateBadge = privateBadge_->sizeHint();
     }
     input.toolbar = toolbar_->sizeHint();
@@ -239,7 +244,7 @@ void TabBarView::scrollToSelected(bool animate) {
         return;
     }
     Animations::run(*scrollAnimation_, bar.value(), target,
-                    InsertionTransition::stripCurve(windowChrome(model_.state()).motion));
+                    InsertionTransition::stripCurve(windowChrome(app_).motion));
 }
 
 void TabBarView::resizeEvent(QResizeEvent* event) {
@@ -250,7 +255,7 @@ void TabBarView::resizeEvent(QResizeEvent* event) {
 }
 
 QMenu* TabBarView::makeCustomizationMenu(QWidget* parent) {
-    return new ToolbarCustomizationMenu(model_.state(), parent);
+    return new ToolbarCustomizationMenu(app_, parent);
 }
 
 void TabBarView::contextMenuEvent(QContextMenuEvent* event) {

@@ -9,6 +9,7 @@
 
 #include "Views/Kit/CoalescedCall.h"
 #include "Views/TabBar/TabBarLayout.h"
+#include "Views/TabBar/TabRow.h"
 #include "Views/Window/WindowDragArea.h"
 
 class QMenu;
@@ -16,9 +17,13 @@ class QVariantAnimation;
 
 namespace ravlen {
 
-class AppModel;
+class ActionDoor;
+class AppState;
 class CapsuleLabel;
 class IconButton;
+class PanePresentation;
+class PaneSessions;
+class Scheduler;
 class TabItemView;
 class TabRow;
 class TabScrollArea;
@@ -29,7 +34,11 @@ class TabBarView : public WindowDragArea {
     Q_OBJECT
 
 public:
-    TabBarView(WindowState& state, AppModel& model, QWidget* parent = nullptr);
+    // Reads the settings from `app`, the sessions' changes from `panes` and the colours from `shown`; the
+    // buttons carry out their actions in `state`'s window through `door`; `makeItem` makes the tabs.
+    TabBarView(WindowState& state, AppState& app, const PaneSessions& panes, Scheduler& scheduler,
+               const PanePresentation& shown, ActionDoor& door, TabRow::ItemMaker makeItem,
+               QWidget* parent = nullptr);
 
     // Syncs now instead of on the next turn, and ends every slide and scroll.
     void syncNow();
@@ -65,7 +74,10 @@ private:
     TabItemView* tabForGapAt(QPoint point) const;
 
     WindowState& state_;
-    AppModel& model_;
+    AppState& app_;
+    const PaneSessions& panes_;
+    const PanePresentation& shown_;
+    ActionDoor& door_;
     IconButton* sidebar_ = nullptr;
     TabScrollArea* scroll_ = nullptr;
     TabRow* row_ = nullptr;

@@ -1,7 +1,9 @@
 #include "Views/TabBar/TabItemTexts.h"
 
-#include "AppCore/AppModel.h"
 #include "AppCore/Formatters.h"
+#include "AppCore/PanePresentation.h"
+#include "AppCore/PaneSessions.h"
+#include "WorkspaceKit/TabModel.h"
 
 namespace ravlen::TabItemTexts {
 
@@ -40,12 +42,12 @@ std::optional<CommandCompletion> completion(const TabModel& tab, const PaneSessi
     return std::nullopt;
 }
 
-QString subtitle(const TabModel& tab, const AppModel& model) {
-    if (const auto finished = completion(tab, model.panes())) {
+QString subtitle(const TabModel& tab, const PaneSessions& panes, const PanePresentation& shown) {
+    if (const auto finished = completion(tab, panes)) {
         return QString::fromStdString(Formatters::completion(*finished));
     }
     const std::optional<PaneID> pane = focusPane(tab);
-    const TerminalSession* session = pane ? model.panes().session(*pane) : nullptr;
+    const TerminalSession* session = pane ? panes.session(*pane) : nullptr;
     if (session == nullptr) {
         return QStringLiteral(" ");
     }
@@ -54,7 +56,7 @@ QString subtitle(const TabModel& tab, const AppModel& model) {
         return QString::fromStdString(status.label());
     }
     std::string text = session->foregroundProcessName().value_or("shell");
-    if (const auto host = model.remoteHost(*pane)) {
+    if (const auto host = shown.remoteHost(*pane)) {
         text += " · " + *host;
     }
     return QString::fromStdString(text);

@@ -1,6 +1,6 @@
 #pragma once
-// What a tab item shows, derived from the tab and the model at every update: the pane it speaks for,
-// the whole tab's activity, its newest finished command, the subtitle line and the spoken labels.
+// What a tab item shows, derived from the tab, its sessions and their titles at every update: the pane it
+// speaks for, the whole tab's activity, its newest finished command, the subtitle line and the spoken labels.
 
 #include "AppCore/CommandCompletion.h"
 #include "Support/Identifiers.h"
@@ -13,7 +13,7 @@
 
 namespace ravlen {
 
-class AppModel;
+class PanePresentation;
 class PaneSessions;
 struct TabModel;
 
@@ -28,7 +28,7 @@ SessionActivity activity(const TabModel& tab, const PaneSessions& panes);
 std::optional<CommandCompletion> completion(const TabModel& tab, const PaneSessions& panes);
 // The second line of an expanded tab: the finished command, else a blank that keeps the line's
 // height, else the status of an ended session, else the foreground program (or "shell") and the host.
-QString subtitle(const TabModel& tab, const AppModel& model);
+QString subtitle(const TabModel& tab, const PaneSessions& panes, const PanePresentation& shown);
 // "Tab " + title + ", " + "idle", "task running" or "ended".
 QString accessibilityLabel(const QString& title, SessionActivity activity);
 // "3 panes".

@@ -126,7 +126,7 @@ void TabItemView::sync(const TabModel& tab, const ChromeMetrics& metrics) {
     selected_ = state_.selectedTabID() == tab.id;
     activity_ = TabItemTexts::activity(tab, model_.panes());
     title_ = QString::fromStdString(model_.tabTitle(tab));
-    subtitle_ = expanded_ ? TabItemTexts::subtitle(tab, model_) : QString();
+    subtitle_ = expanded_ ? TabItemTexts::subtitle(tab, model_.panes(), model_) : QString();
 
     const WindowColours palette{model_.state().theme(), model_.accent(TabItemTexts::focusPane(tab))};
     for (ChromeWidget* part : std::initializer_list<ChromeWidget*>{this, dot_, paneCount_, close_}) {
@@ -157,7 +157,7 @@ void TabItemView::sync(const TabModel& tab, const ChromeMetrics& metrics) {
 bool TabItemView::showsStaleTexts(const TabModel& tab) const {
     return tab.id != tabID_ || TabItemTexts::activity(tab, model_.panes()) != activity_ ||
            QString::fromStdString(model_.tabTitle(tab)) != title_ ||
-           (expanded_ ? TabItemTexts::subtitle(tab, model_) : QString()) != subtitle_;
+           (expanded_ ? TabItemTexts::subtitle(tab, model_.panes(), model_) : QString()) != subtitle_;
 }
 
 int TabItemView::widthBesideTexts() const {

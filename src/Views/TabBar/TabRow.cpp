@@ -1,6 +1,8 @@
 #include "Views/TabBar/TabRow.h"
 
-#include "AppCore/AppModel.h"
+#include "AppCore/ActionDoor.h"
+#include "AppCore/AppState.h"
+#include "AppCore/WindowState.h"
 #include "Views/Kit/IconButton.h"
 #include "Views/Kit/Motion.h"
 #include "Views/Kit/Surfaces.h"
@@ -27,16 +29,17 @@ QRectF interpolate(const QRectF& from, const QRectF& to, double progress) {
 
 } // namespace
 
-TabRow::TabRow(WindowState& state, AppModel& model, QWidget& buttonHost, QWidget* parent)
-    : ChromeWidget(parent), state_(state), model_(model) {
-    newTab_ = new IconButton(&buttonHost, &model.scheduler());
+TabRow::TabRow(WindowState& state, const AppState& app, Scheduler& scheduler, ActionDoor& door,
+               ItemMaker makeItem, QWidget& buttonHost, QWidget* parent)
+    : ChromeWidget(parent), state_(state), app_(app), door_(door), makeItem_(std::move(makeItem)) {
+    newTab_ = new IconButton(&buttonHost, &scheduler);
     newTab_->setObjectName(QStringLiteral("newTabButton"));
     newTab_->setSymbol("plus");
     newTab_->setHelp(QStringLiteral("New Tab"));
     newTab_->setIconSize(12);
     newTab_->setRichTip(false);
     newTab_->setTipAlignment(Qt::AlignBottom | Qt::AlignHCenter);
-    connect(newTab_, &IconButton::triggered, this, [this] { model_.perform(AppAction::newTab, &state_); });
+    connect(newTab_, &IconButton::triggered, this, [this] { door_.perform(AppAction::newTab, &state_); });
 
     plateAnimation_ = new QVariantAnimation(this);
     connect(plateAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
@@ -86,7 +89,7 @@ void TabRow::sync(const ChromeMetrics& metrics, int height, bool animate) {
     for (const TabModel& tab : state_.tabs()) {
         TabItemView* view = item(tab.id);
         if (view == nullptr) {
-            view = new TabItemView(tab.id, state_, model_, this);
+            view = makeItem_(tab.id, this);
             connect(view, &TabItemView::sizeChanged, this, &TabRow::relayout);
             connect(view, &TabItemView::sessionChanged, this, &TabRow::sessionChanged);
             view->setChrome(chrome());
@@ -127,7 +130,7 @@ void TabRow::sync(const ChromeMetrics& metrics, int height, bool animate) {
 
     newTab_->setThemePalette(themePalette());
     newTab_->setChrome(chrome());
-    newTab_->setShortcut(ActionTexts::shortcut(AppAction::newTab, model_.state().settings()));
+    newTab_->setShortcut(ActionTexts::shortcut(AppAction::newTab, app_.settings()));
 
     setFixedHeight(height);
     relayout();
@@ -248,7 +251,7 @@ void TabRow::paintEvent(QPaintEvent*) {
         return;
     }
     const TerminalTheme& theme = themePalette().theme;
-    const bool expanded = model_.state().settings().density == ChromeDensity::expanded;
+    const bool expanded = app_.settings().density == ChromeDensity::expanded;
     const double radius = expanded ? 10 : 8;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

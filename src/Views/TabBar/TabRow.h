@@ -12,6 +12,7 @@
 
 #include <QRectF>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -20,8 +21,10 @@ class QVariantAnimation;
 
 namespace ravlen {
 
-class AppModel;
+class ActionDoor;
+class AppState;
 class IconButton;
+class Scheduler;
 class TabItemView;
 class WindowState;
 
@@ -34,8 +37,15 @@ public:
     static constexpr QSizeF markSize{18, 2};
     static constexpr double markLift = 2;
 
-    // The new-tab button is made a child of `buttonHost`, which places it (see `newTabPlace`).
-    TabRow(WindowState& state, AppModel& model, QWidget& buttonHost, QWidget* parent = nullptr);
+    // Makes the item of one tab. The items carry out the tab operations themselves, so the row's owner,
+    // which holds those, makes them.
+    using ItemMaker = std::function<TabItemView*(const TabID& tab, QWidget* parent)>;
+
+    // Reads the density and the new-tab chord from `app`; the new-tab button carries out its action in
+    // `state`'s window through `door` and is made a child of `buttonHost`, which places it (see
+    // `newTabPlace`).
+    TabRow(WindowState& state, const AppState& app, Scheduler& scheduler, ActionDoor& door,
+           ItemMaker makeItem, QWidget& buttonHost, QWidget* parent = nullptr);
 
     // Items for the window's tabs as they are now: kept per tab, made for new tabs, dropped for gone
     // ones, put in order. `animate` slides the selection plate to its new place.
@@ -75,7 +85,9 @@ private:
     void placePieces();
 
     WindowState& state_;
-    AppModel& model_;
+    const AppState& app_;
+    ActionDoor& door_;
+    ItemMaker makeItem_;
     std::map<TabID, TabItemView*> items_;
     std::vector<TabItemView*> ordered_;
     IconButton* newTab_ = nullptr;
