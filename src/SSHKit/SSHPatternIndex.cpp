@@ -44,9 +44,10 @@ template <class Visit>
 void SSHPatternIndex::KeyTable::forEachKeyStarting(std::string_view text, Visit visit) const {
     // Every key the text begins with sorts at or before it, and begins the greatest key that does: so
     // they are that key's shorter keys, as far as the text and that key agree.
-    const auto after = std::upper_bound(keys_.begin(), keys_.end(), text, [this](std::string_view value, const Key& key) {
-        return value < std::string_view(items_[key.first].first);
-    });
+    const auto after =
+        std::upper_bound(keys_.begin(), keys_.end(), text, [this](std::string_view value, const Key& key) {
+            return value < std::string_view(items_[key.first].first);
+        });
     if (after == keys_.begin())
         return;
     std::size_t at = static_cast<std::size_t>(after - keys_.begin()) - 1;

@@ -1,3 +1,4 @@
+#include "Views/Panes/PaneTexts.h"
 #include "common/AppTestSupport.h"
 #include "common/FilePermissionsEnforced.h"
 
@@ -176,6 +177,7 @@ TEST_F(AppModelCreation, AnSshPaneASavedHostCouldMisleadWaitsInThePaneForTheConf
         ASSERT_NE(session, nullptr);
         EXPECT_TRUE(model.panes().awaitsSSHConfig(pane));
         EXPECT_EQ(model.panes().paneNotes().at(pane), "Reading the SSH configuration\u2026");
+        EXPECT_EQ(PaneTexts::noteAction(model, pane), std::nullopt) << "no Reconnect: it starts by itself";
         if (item.start) {
             model.panes().startIfNeeded(pane);
             model.panes().restartSession(pane);
