@@ -8,6 +8,7 @@
 #include "SSHKit/SSHWildcard.h"
 #include "Support/Utf8.h"
 #include "common/FuzzCheck.h"
+#include "common/SSHConfigScan.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -20,57 +21,6 @@ namespace {
 
 const std::string home = "/home/u";
 
-// The resolution rules read plainly, one directive at a time, for comparing with the indexed one.
-bool lineApplies(const SSHConfig::Condition& condition, std::string_view alias) {
-    if (condition.kind != SSHConfig::Condition::Kind::hosts)
-        return condition.kind == SSHConfig::Condition::Kind::always;
-    bool matched = false;
-    for (const auto& pattern : *condition.patterns) {
-        if (SSHWildcard::matches(pattern.text, alias)) {
-            if (pattern.negated)
-                return false;
-            matched = true;
-        }
-    }
-    return matched;
-}
-
-std::optional<int> scannedPort(const std::string& text) {
-    std::string digits = text.starts_with('+') ? text.substr(1) : text;
-    if (digits.empty() ||
-        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
-    digits.erase(0, digits.find_first_not_of('0'));
-    if (digits.empty() || digits.size() > 5)
-        return std::nullopt;
-    const int port = std::stoi(digits);
-    return port <= 65535 ? std::optional(port) : std::nullopt;
-}
-
-SSHConfigHost scanned(const SSHConfig& config, const std::string& alias) {
-    SSHConfigHost host;
-    host.alias = alias;
-    for (const auto& directive : config.directives) {
-        if (!lineApplies(directive.condition, alias))
-            continue;
-        const std::string& value = directive.arguments.front();
-        const std::string& keyword = directive.keyword;
-        if (keyword == "hostname" && !host.hostName)
-            host.hostName = value;
-        if (keyword == "user" && !host.user)
-            host.user = value;
-        if (keyword == "proxyjump" && !host.proxyJump)
-            host.proxyJump = value;
-        if (keyword == "forwardagent" && !host.forwardAgent)
-            host.forwardAgent = utf8::lowercased(value) != "no" && utf8::lowercased(value) != "false";
-        if (keyword == "port" && !host.port)
-            host.port = scannedPort(value);
-        if (keyword == "identityfile" && std::find(host.identityFiles.begin(), host.identityFiles.end(),
-                                                   value) == host.identityFiles.end())
-            host.identityFiles.push_back(value);
-    }
-    return host;
-}
 const char* const extraFiles[] = {"/home/u/.ssh/conf.d/a", "/home/u/.ssh/conf.d/b.conf", "/home/u/.ssh/extra",
                                   "/etc/ssh/ssh_config", "/home/u/.ssh/config.d/x y"};
 
@@ -85,9 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     auto reads = std::make_shared<int>(0);
     const SSHConfigFileSystem memory = SSHConfigFileSystem::inMemory(std::move(files));
-    const SSHConfigFileSystem counting{[reads, memory](const std::string& path) {
+    const SSHConfigFileSystem counting{[reads, memory](const std::string& path, std::size_t maximumBytes) {
                                            ++*reads;
-                                           return memory.read(path);
+                                           return memory.read(path, maximumBytes);
                                        },
                                        memory.glob};
     const SSHConfigParser parser{counting, home};
@@ -104,8 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto hosts = config.hosts();
     FUZZ_CHECK(hosts.size() == config.aliases.size(), "one host per alias");
     for (std::size_t index = 0; index < hosts.size(); ++index)
-        FUZZ_CHECK(hosts[index] == scanned(config, config.aliases[index]),
+        FUZZ_CHECK(hosts[index] == test::scannedHost(config, config.aliases[index]),
                    "each alias resolves by the rules");
-    FUZZ_CHECK(config.resolve("web") == scanned(config, "web"), "an unlisted alias resolves by the rules");
+    FUZZ_CHECK(config.resolve("web") == test::scannedHost(config, "web"),
+               "an unlisted alias resolves by the rules");
     return 0;
 }

@@ -1,6 +1,8 @@
 #include "App/LaunchOptions.h"
 
 #include "AppCore/AppAction.h"
+#include "SessionStore/Envelope.h"
+#include "Support/Files.h"
 
 #include <QFile>
 #include <QSettings>
@@ -8,8 +10,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
-#include <sys/stat.h>
 
 namespace ravlen {
 
@@ -95,10 +97,19 @@ LaunchOptions LaunchOptions::parse(const std::vector<std::string>& arguments,
 std::map<std::string, std::string> LaunchOptions::readStored() {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     const QString path = folder + "/Ravlen/Ravlen.conf";
-    // QSettings opens whatever stands there: a FIFO would hold the launch for ever, before any window.
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        std::fprintf(stderr, "ravlen: %s is not a regular file; it is ignored.\n", path.toUtf8().constData());
+    // Read before any window, as the stores are and with their bound: QSettings would open whatever
+    // stands there, and wait for ever on a FIFO or take all memory for a huge file.
+    const std::string name = path.toUtf8().toStdString();
+    const auto checked = files::readAll(QFile::encodeName(path).toStdString(), envelope::maximumFileBytes);
+    if (!checked) {
+        const int code = checked.error().code;
+        if (code == files::notRegularFile)
+            std::fprintf(stderr, "ravlen: %s is not a regular file; it is ignored.\n", name.c_str());
+        else if (code == EFBIG)
+            std::fprintf(stderr,
+                         "ravlen: %s is larger than %zu MiB, so it was not read, and was left as it is. "
+                         "Defaults are in use.\n",
+                         name.c_str(), envelope::maximumFileBytes >> 20);
         return {};
     }
     QSettings file(path, QSettings::IniFormat);

@@ -29,7 +29,7 @@ struct LaunchOptions {
                                const std::map<std::string, std::string>& stored,
                                const std::string& homeFolder);
     // The [General] keys of ~/.config/Ravlen/Ravlen.conf (none when the file is absent, or when it is not
-    // a regular file, which is said on stderr and never opened).
+    // a regular file or is larger than a store may be, which is said on stderr and never read).
     static std::map<std::string, std::string> readStored();
 };
 

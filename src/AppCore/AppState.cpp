@@ -54,36 +54,48 @@ std::vector<SSHHostProfile> AppState::hostList() const {
     return SSHHostProfile::merge(configHosts_, manualHosts_);
 }
 
+struct AppState::SSHConfigRead {
+    std::vector<SSHConfigHost> hosts;
+    std::vector<std::string> notes;
+};
+
+void AppState::readSSHConfig() {
+    calls_.run(
+        sshConfigCall,
+        [home = environment_.homeFolder](std::stop_token) {
+            const SSHConfigParser parser{SSHConfigFileSystem::live(), home, 16};
+            SSHConfig config = parser.parseFile(home + "/.ssh/config");
+            return SSHConfigRead{config.hosts(), std::move(config.notes)};
+        },
+        [this](SSHConfigRead read) { takeSSHConfig(std::move(read)); });
+}
+
+void AppState::takeSSHConfig(SSHConfigRead read) {
+    hasReadSSHConfig_ = true;
+    sshConfigNotes_ = std::move(read.notes);
+    setConfigHosts(std::move(read.hosts));
+    emit sshConfigRead();
+}
+
 namespace {
 
-std::vector<SSHConfigHost> configuredHosts(const std::string& homeFolder) {
-    const SSHConfigParser parser{SSHConfigFileSystem::live(), homeFolder, 16};
-    return parser.parseFile(homeFolder + "/.ssh/config").hosts();
+bool hostIsNamed(const SSHHostProfile& host, const std::string& alias) {
+    return host.host == alias || host.label == alias;
 }
 
 } // namespace
 
-void AppState::readSSHConfig() {
-    calls_.run(
-        "ssh-config", [home = environment_.homeFolder](std::stop_token) { return configuredHosts(home); },
-        [this](std::vector<SSHConfigHost> hosts) { takeSSHConfig(std::move(hosts)); });
-}
-
-void AppState::takeSSHConfig(std::vector<SSHConfigHost> hosts) {
-    hasReadSSHConfig_ = true;
-    setConfigHosts(std::move(hosts));
-    emit sshConfigRead();
-}
-
-std::optional<SSHHostProfile> AppState::hostProfile(const std::string& alias) {
-    const auto named = [&](const SSHHostProfile& host) { return host.host == alias || host.label == alias; };
-    if (!hasReadSSHConfig_ && std::any_of(manualHosts_.begin(), manualHosts_.end(), named)) {
-        calls_.stop("ssh-config");
-        takeSSHConfig(configuredHosts(environment_.homeFolder));
-    }
+std::optional<SSHHostProfile> AppState::hostProfile(const std::string& alias) const {
     const auto hosts = hostList();
-    const auto found = std::find_if(hosts.begin(), hosts.end(), named);
+    const auto found = std::find_if(hosts.begin(), hosts.end(),
+                                    [&](const SSHHostProfile& host) { return hostIsNamed(host, alias); });
     return found == hosts.end() ? std::nullopt : std::optional(*found);
+}
+
+bool AppState::hostProfileAwaitsSSHConfig(const std::string& alias) const {
+    return !hasReadSSHConfig_ &&
+           std::any_of(manualHosts_.begin(), manualHosts_.end(),
+                       [&](const SSHHostProfile& host) { return hostIsNamed(host, alias); });
 }
 
 void AppState::setProviders(std::vector<AIProviderConfig> providers) {

@@ -60,10 +60,14 @@ public:
     // emitted. A newer read supersedes one still running.
     void readSSHConfig();
     bool hasReadSSHConfig() const { return hasReadSSHConfig_; }
-    // The first host of hostList() whose alias or label is `alias`. Before the configuration has been
-    // read, a saved host could stand in for a configuration host of the same name, so then the
-    // configuration is read at once, on this thread, when a saved host has that name.
-    std::optional<SSHHostProfile> hostProfile(const std::string& alias);
+    bool isReadingSSHConfig() const { return calls_.isRunning(sshConfigCall); }
+    // What the last read left out (too large, too many includes), one line each.
+    const std::vector<std::string>& sshConfigNotes() const { return sshConfigNotes_; }
+    // The first host of hostList() whose alias or label is `alias`.
+    std::optional<SSHHostProfile> hostProfile(const std::string& alias) const;
+    // True until the configuration has been read when a saved host is named `alias`: it would stand in
+    // for the configuration's host of that name, which comes first once read.
+    bool hostProfileAwaitsSSHConfig(const std::string& alias) const;
     const std::vector<AIProviderConfig>& providers() const { return providers_; }
     void setProviders(std::vector<AIProviderConfig> providers);
     bool systemIsDark() const { return systemIsDark_; }
@@ -137,7 +141,9 @@ private:
     // Drops the warnings of the failed saves of the store at `path`.
     void dropSaveWarnings(const std::string& path);
     void publishStorageWarnings(std::vector<std::string> warnings, std::vector<StorageWarningKey> keys);
-    void takeSSHConfig(std::vector<SSHConfigHost> hosts);
+    struct SSHConfigRead;
+    void takeSSHConfig(SSHConfigRead read);
+    static constexpr const char* sshConfigCall = "ssh-config";
 
     const AppEnvironment& environment_;
     SessionStores stores_;
@@ -158,6 +164,7 @@ private:
     std::vector<std::string> storageWarnings_;
     std::vector<StorageWarningKey> storageWarningKeys_; // one for each of storageWarnings_, in its order
     bool hasReadSSHConfig_ = false;
+    std::vector<std::string> sshConfigNotes_;
     BackgroundCalls calls_{this};
 };
 

@@ -9,14 +9,21 @@
 
 #include <QPointer>
 
+#include <utility>
 #include <variant>
 
 namespace ravlen {
 
+namespace {
+constexpr const char* readingSSHConfigNote = "Reading the SSH configuration\u2026";
+} // namespace
+
 PaneSessions::PaneSessions(AppState& state, const AppEnvironment& environment, Scheduler& scheduler,
                            Lookups lookups, QObject* parent)
     : QObject(parent), state_(state), environment_(environment), scheduler_(scheduler),
-      lookups_(std::move(lookups)) {}
+      lookups_(std::move(lookups)) {
+    connect(&state_, &AppState::sshConfigRead, this, &PaneSessions::launchPanesAwaitingSSHConfig);
+}
 
 PaneSessions::~PaneSessions() {
     // The sessions are children; their views must not call back into a half-destroyed owner.
@@ -62,9 +69,30 @@ TerminalSession* PaneSessions::ensureSession(const PaneDescriptor& descriptor) {
     created->apply(state_.settings(), state_.theme());
     wireSession(*created, descriptor.id);
     sessions_[descriptor.id] = created;
-    if (plan.problem)
+    const auto* ssh = std::get_if<SessionKind::Ssh>(&descriptor.kind.value);
+    if (ssh && state_.hostProfileAwaitsSSHConfig(ssh->hostAlias)) {
+        // The saved host of that name may not be the one ssh should reach: the configuration's comes
+        // first. The request made now stands until the read ends.
+        awaitingSSHConfig_[descriptor.id] = {ssh->hostAlias, false};
+        setPaneNote(descriptor.id, std::string(readingSSHConfigNote));
+    } else if (plan.problem) {
         setPaneNote(descriptor.id, std::move(plan.problem));
+    }
     return created;
+}
+
+void PaneSessions::launchPanesAwaitingSSHConfig() {
+    const auto awaiting = std::exchange(awaitingSSHConfig_, {});
+    for (const auto& [pane, launch] : awaiting) {
+        TerminalSession* waiting = session(pane);
+        if (!waiting)
+            continue;
+        LaunchPlan plan = launchRequest(SessionKind::ssh(launch.alias));
+        waiting->setRequest(std::move(plan.request));
+        setPaneNote(pane, std::move(plan.problem));
+        if (launch.startWanted)
+            startIfNeeded(pane);
+    }
 }
 
 void PaneSessions::wireSession(TerminalSession& created, const PaneID& pane) {
@@ -88,6 +116,10 @@ void PaneSessions::startIfNeeded(const PaneID& pane) {
     TerminalSession* target = session(pane);
     if (!target || target->status().kind != SessionStatus::Kind::notStarted)
         return;
+    if (const auto awaiting = awaitingSSHConfig_.find(pane); awaiting != awaitingSSHConfig_.end()) {
+        awaiting->second.startWanted = true;
+        return;
+    }
     target->start();
     const PaneDescriptor* paneDescriptor = lookups_.descriptor(pane);
     if (!paneDescriptor || !std::holds_alternative<SessionKind::LocalShell>(paneDescriptor->kind.value))
@@ -98,6 +130,10 @@ void PaneSessions::startIfNeeded(const PaneID& pane) {
 }
 
 void PaneSessions::restartSession(const PaneID& pane) {
+    if (const auto awaiting = awaitingSSHConfig_.find(pane); awaiting != awaitingSSHConfig_.end()) {
+        awaiting->second.startWanted = true;
+        return;
+    }
     setPaneNote(pane, std::nullopt);
     TerminalSession* paneSession = session(pane);
     if (!paneSession)
@@ -116,6 +152,7 @@ void PaneSessions::discardSession(const PaneID& pane) {
         gone->disconnect(this);
         gone->deleteLater();
     }
+    awaitingSSHConfig_.erase(pane);
     setPaneNote(pane, std::nullopt);
     auto completions = completions_;
     completions.erase(pane);

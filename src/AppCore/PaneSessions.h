@@ -60,12 +60,16 @@ public:
         std::optional<std::string> problem; // why an ssh pane got a local shell instead
     };
     LaunchPlan launchRequest(const SessionKind& kind) const;
-    // The pane's session, made and wired on first use; starts nothing.
+    // The pane's session, made and wired on first use; starts nothing. An ssh pane whose host is still to
+    // be found in the SSH configuration waits for the read, saying so in its note (see awaitsSSHConfig).
     TerminalSession* ensureSession(const PaneDescriptor& descriptor);
-    // Starts a session that never started, then writes the start-up command into a local shell.
+    // Starts a session that never started, then writes the start-up command into a local shell. A pane
+    // that waits for the SSH configuration starts once it has been read.
     void startIfNeeded(const PaneID& pane);
     // Starts a session that never started, else restarts its process; the pane's note goes.
     void restartSession(const PaneID& pane);
+    // True while the pane's ssh session waits for the SSH configuration to find its host.
+    bool awaitsSSHConfig(const PaneID& pane) const { return awaitingSSHConfig_.contains(pane); }
     // Ends the pane's session and forgets it with its note and badge.
     void discardSession(const PaneID& pane);
     // For quitting: the sampling stops, every session is told to end and no exit is followed up any more.
@@ -124,6 +128,8 @@ private:
     // What a program that asks to read the clipboard gets: its text only when reads are allowed.
     std::optional<std::string> clipboardReadAnswer() const;
     void foregroundJobEnded(const PaneID& pane, const std::string& name, double duration);
+    // The panes that waited for the SSH configuration take the hosts it gave and start if asked to.
+    void launchPanesAwaitingSSHConfig();
 
     AppState& state_;
     const AppEnvironment& environment_;
@@ -132,6 +138,11 @@ private:
     std::map<PaneID, TerminalSession*> sessions_; // children of this object
     std::map<PaneID, CommandCompletion> completions_;
     std::map<PaneID, std::string> paneNotes_;
+    struct AwaitedLaunch {
+        std::string alias;
+        bool startWanted = false;
+    };
+    std::map<PaneID, AwaitedLaunch> awaitingSSHConfig_;
     std::int64_t tick_ = 0;
     std::uint64_t timerGeneration_ = 0; // a tick of an earlier generation stops
     bool timerRunning_ = false;

@@ -41,6 +41,9 @@ struct SSHConfig {
 
     std::vector<Directive> directives; // file order, included files spliced in where they occur
     std::vector<std::string> aliases;  // concrete aliases in order of first appearance
+    // What the reader left out because of its bounds (a file too large, too many included bytes or
+    // files), one sentence each; empty when it read everything it was pointed at.
+    std::vector<std::string> notes;
 
     bool operator==(const SSHConfig&) const = default;
 

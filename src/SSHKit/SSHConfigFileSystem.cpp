@@ -5,19 +5,21 @@
 #include "Support/Utf8.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <glob.h>
 #include <memory>
 
 namespace ravlen {
 namespace {
 
-// A configuration file is a few kilobytes; anything far larger is not one.
-constexpr std::size_t largestConfigFile = 16 << 20;
-
-std::optional<std::string> readRegularFile(const std::string& path) {
-    auto text = files::readAll(path, largestConfigFile);
-    if (!text || !utf8::isValid(*text))
-        return std::nullopt;
+Result<std::string, SSHConfigFileSystem::Unread> readRegularFile(const std::string& path,
+                                                                 std::size_t maximumBytes) {
+    using Unread = SSHConfigFileSystem::Unread;
+    auto text = files::readAll(path, maximumBytes);
+    if (!text)
+        return fail(text.error().code == EFBIG ? Unread::tooLarge : Unread::unreadable);
+    if (!utf8::isValid(*text))
+        return fail(Unread::unreadable);
     return std::move(*text);
 }
 
@@ -53,10 +55,12 @@ SSHConfigFileSystem SSHConfigFileSystem::live() {
 
 SSHConfigFileSystem SSHConfigFileSystem::inMemory(std::map<std::string, std::string> files) {
     auto shared = std::make_shared<const std::map<std::string, std::string>>(std::move(files));
-    auto read = [shared](const std::string& path) -> std::optional<std::string> {
+    auto read = [shared](const std::string& path, std::size_t maximumBytes) -> Result<std::string, Unread> {
         const auto found = shared->find(path);
         if (found == shared->end())
-            return std::nullopt;
+            return fail(Unread::unreadable);
+        if (found->second.size() > maximumBytes)
+            return fail(Unread::tooLarge);
         return found->second;
     };
     auto glob = [shared](const std::string& pattern) {

@@ -2,17 +2,23 @@
 // The two file operations the configuration reader needs, injectable so the whole reader can run
 // over an in-memory set of files. Both functions must be callable from any thread.
 
+#include "Support/Result.h"
+
+#include <cstddef>
 #include <functional>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace ravlen {
 
 struct SSHConfigFileSystem {
-    // The whole file as UTF-8 text, or nothing when it cannot be read.
-    std::function<std::optional<std::string>(const std::string& path)> read;
+    enum class Unread {
+        unreadable, // missing, not allowed, not a regular file, not UTF-8
+        tooLarge,   // more than the bytes asked for, which were then not read
+    };
+    // The whole file as UTF-8 text, when it holds at most `maximumBytes` bytes.
+    std::function<Result<std::string, Unread>(const std::string& path, std::size_t maximumBytes)> read;
     // The existing paths that match the pattern, sorted byte-wise.
     std::function<std::vector<std::string>(const std::string& pattern)> glob;
 

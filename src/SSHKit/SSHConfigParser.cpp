@@ -43,6 +43,13 @@ std::string parentDirectory(std::string path) {
     return path.substr(0, slash);
 }
 
+// A bound as the notes name it: "16 MiB", or its bytes when it is no whole number of mebibytes.
+std::string mebibytes(std::size_t bytes) {
+    if (bytes % (std::size_t(1) << 20) == 0)
+        return std::to_string(bytes >> 20) + " MiB";
+    return std::to_string(bytes) + " bytes";
+}
+
 bool hasGlobCharacters(std::string_view path) {
     return path.find_first_of("*?[") != std::string_view::npos;
 }
@@ -75,10 +82,19 @@ std::string SSHConfigParser::expandTilde(std::string_view path) const {
 SSHConfig SSHConfigParser::parseFile(std::string_view path) const {
     const std::string expanded = expandTilde(path);
     const std::string baseDirectory = expandTilde(parentDirectory(expanded));
-    const std::string text = fileSystem.read ? fileSystem.read(expanded).value_or("") : "";
     SSHConfig config;
+    if (!fileSystem.read)
+        return config;
+    auto text = fileSystem.read(expanded, maxIncludedBytes);
+    if (!text) {
+        if (text.error() == SSHConfigFileSystem::Unread::tooLarge)
+            config.notes.push_back(expanded + " is larger than " + mebibytes(maxIncludedBytes) +
+                                   ", so it was not read.");
+        return config;
+    }
     ParseState state{{}, config};
-    parseText(text, baseDirectory, 0, state);
+    parseText(*text, baseDirectory, 0, state);
+    addNotes(state);
     return config;
 }
 
@@ -86,7 +102,24 @@ SSHConfig SSHConfigParser::parse(std::string_view text, std::string_view configD
     SSHConfig config;
     ParseState state{{}, config};
     parseText(text, expandTilde(configDirectory), 0, state);
+    addNotes(state);
     return config;
+}
+
+void SSHConfigParser::addNotes(ParseState& state) const {
+    constexpr std::size_t namedFiles = 3;
+    if (!state.overByteBound.empty()) {
+        std::string files;
+        for (std::size_t index = 0; index < std::min(namedFiles, state.overByteBound.size()); ++index)
+            files += (index == 0 ? "" : ", ") + state.overByteBound[index];
+        if (state.overByteBound.size() > namedFiles)
+            files += " and " + std::to_string(state.overByteBound.size() - namedFiles) + " more";
+        state.into.notes.push_back("The included files passed " + mebibytes(maxIncludedBytes) +
+                                   " in all, so these were not read: " + files + ".");
+    }
+    if (state.overFileBound)
+        state.into.notes.push_back("More than " + std::to_string(maxIncludedFiles) +
+                                   " files are included, so the rest were not read.");
 }
 
 void SSHConfigParser::parseText(std::string_view text, const std::string& baseDirectory, int depth,
@@ -142,12 +175,22 @@ void SSHConfigParser::include(const std::vector<std::string>& tokens, const std:
         }
         const SSHConfig::Condition atInclude = state.condition;
         for (const auto& file : paths) {
-            if (state.includedFiles >= maxIncludedFiles)
+            if (state.includedFiles >= maxIncludedFiles) {
+                state.overFileBound = true;
                 return;
+            }
             ++state.includedFiles;
-            auto text = fileSystem.read ? fileSystem.read(file) : std::nullopt;
-            if (!text)
+            if (!fileSystem.read)
                 continue;
+            auto text = fileSystem.read(file, maxIncludedBytes - state.includedBytes);
+            if (!text) {
+                if (text.error() == SSHConfigFileSystem::Unread::tooLarge &&
+                    state.overByteBoundListed.insert(file).second) {
+                    state.overByteBound.push_back(file);
+                }
+                continue;
+            }
+            state.includedBytes += text->size();
             // Relative includes inside an included file still resolve against the top-level
             // file's folder, as ssh does.
             parseText(*text, baseDirectory, depth + 1, state);

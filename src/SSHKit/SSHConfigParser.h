@@ -5,6 +5,7 @@
 #include "SSHKit/SSHConfig.h"
 #include "SSHKit/SSHConfigFileSystem.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,10 @@ struct SSHConfigParser {
     // Included files read in one parse, so includes that name a file more than once (or a pattern
     // matching many) cannot multiply the work at every level.
     int maxIncludedFiles = 256;
+    // The bytes of included files parsed in one parse, each inclusion counted, so a large file included
+    // many times cannot multiply the memory either; also the bound of the top-level file. A file that
+    // would pass it is not read, and the configuration's notes say so.
+    std::size_t maxIncludedBytes = std::size_t(16) << 20;
 
     // An unreadable file gives an empty configuration.
     SSHConfig parseFile(std::string_view path) const;
@@ -43,8 +48,15 @@ private:
         SSHConfig::Condition condition;
         SSHConfig& into;
         int includedFiles = 0;
+        std::size_t includedBytes = 0;
         std::unordered_set<std::string> listedAliases; // into.aliases, for a look-up that stays cheap
+        // What the bounds left out, for the notes: each file once, in the order first met.
+        std::vector<std::string> overByteBound;
+        std::unordered_set<std::string> overByteBoundListed;
+        bool overFileBound = false;
     };
+    // The configuration's notes from what the bounds left out.
+    void addNotes(ParseState& state) const;
     void parseText(std::string_view text, const std::string& baseDirectory, int depth,
                    ParseState& state) const;
     void include(const std::vector<std::string>& tokens, const std::string& baseDirectory, int depth,

@@ -52,6 +52,7 @@ SSHHostResolver::SSHHostResolver(const SSHConfig& config) {
         addRun(opening, directives, first, index);
         first = index;
     }
+    patterns_.finish();
 }
 
 void SSHHostResolver::addRun(const SSHConfig::Condition& condition,
@@ -62,17 +63,21 @@ void SSHHostResolver::addRun(const SSHConfig::Condition& condition,
         return;
     Run run;
     run.always = condition.kind == Kind::always;
+    std::vector<std::string_view> names;
+    std::vector<std::string_view> patterns;
     if (!run.always) {
         if (!condition.patterns)
             return;
         for (const auto& pattern : *condition.patterns) {
             const std::string_view text = pattern.text;
-            if (isName(text))
-                (pattern.negated ? run.hosts.negatedNames : run.hosts.names).insert(text);
+            if (pattern.negated && isName(text))
+                run.negatedNames.insert(text);
+            else if (pattern.negated)
+                run.negatedPatterns.push_back(text);
             else
-                (pattern.negated ? run.hosts.negatedPatterns : run.hosts.patterns).push_back(text);
+                (isName(text) ? names : patterns).push_back(text);
         }
-        if (run.hosts.names.empty() && run.hosts.patterns.empty())
+        if (names.empty() && patterns.empty())
             return; // only negations: it applies to no alias
     }
 
@@ -99,23 +104,20 @@ void SSHHostResolver::addRun(const SSHConfig::Condition& condition,
     }
 
     const std::size_t runIndex = runs_.size();
-    // A Host line with a pattern may apply to any alias; one of names only, to those names.
-    if (run.always || !run.hosts.patterns.empty()) {
-        anyAliasRuns_.push_back(runIndex);
-    } else {
-        for (const std::string_view name : run.hosts.names)
-            runsNaming_[name].push_back(runIndex);
+    if (run.always)
+        alwaysRuns_.push_back(runIndex);
+    for (const std::string_view name : names) {
+        auto& naming = runsNaming_[name];
+        if (naming.empty() || naming.back() != runIndex) // "Host web web" names it once
+            naming.push_back(runIndex);
     }
+    for (const std::string_view pattern : patterns)
+        patterns_.add(pattern, runIndex);
     runs_.push_back(std::move(run));
 }
 
-bool SSHHostResolver::applies(const Run& run, std::string_view alias, bool named) {
-    if (run.always)
-        return true;
-    const Hosts& hosts = run.hosts;
-    if (!named && !hosts.names.contains(alias) && !anyMatches(hosts.patterns, alias))
-        return false;
-    return !hosts.negatedNames.contains(alias) && !anyMatches(hosts.negatedPatterns, alias);
+bool SSHHostResolver::isNegated(const Run& run, std::string_view alias) {
+    return run.negatedNames.contains(alias) || anyMatches(run.negatedPatterns, alias);
 }
 
 void SSHHostResolver::take(SSHConfigHost& host, const Settings& settings,
@@ -138,18 +140,18 @@ void SSHHostResolver::take(SSHConfigHost& host, const Settings& settings,
 SSHConfigHost SSHHostResolver::resolve(std::string_view alias) const {
     SSHConfigHost host;
     host.alias = std::string(alias);
-    static const std::vector<std::size_t> none;
-    const auto found = runsNaming_.find(alias);
-    const std::vector<std::size_t>& naming = found == runsNaming_.end() ? none : found->second;
+    std::vector<std::size_t> applying = alwaysRuns_;
+    if (const auto found = runsNaming_.find(alias); found != runsNaming_.end())
+        applying.insert(applying.end(), found->second.begin(), found->second.end());
+    patterns_.appendMatchingRuns(alias, applying);
+    // In file order, each run once however many of its names and patterns took the alias in.
+    std::sort(applying.begin(), applying.end());
+    applying.erase(std::unique(applying.begin(), applying.end()), applying.end());
     std::unordered_set<std::string_view> identityFiles;
-    // Both lists ascend, so merging them visits the runs in file order.
-    auto named = naming.begin();
-    auto any = anyAliasRuns_.begin();
-    while (named != naming.end() || any != anyAliasRuns_.end()) {
-        const bool takeNamed = any == anyAliasRuns_.end() || (named != naming.end() && *named < *any);
-        const std::size_t index = takeNamed ? *named++ : *any++;
-        if (applies(runs_[index], alias, takeNamed))
-            take(host, runs_[index].settings, identityFiles);
+    for (const std::size_t index : applying) {
+        const Run& run = runs_[index];
+        if (run.always || !isNegated(run, alias))
+            take(host, run.settings, identityFiles);
     }
     return host;
 }

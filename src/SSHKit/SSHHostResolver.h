@@ -1,11 +1,14 @@
 #pragma once
 // Resolving aliases against a configuration in time that grows with the file, not with the square of
 // its hosts. The directives are taken in runs that share one Host or Match line, each run reduced to
-// the first value of each setting it holds; an alias looks only at the runs whose Host line names it
-// and at the runs that may apply to any alias (patterns, Match all, settings before any Host line).
-// The rules are SSHConfig::resolve's: in file order, the first applying value of each setting wins.
+// the first value of each setting it holds; an alias looks only at the runs whose Host line names it,
+// at the runs with a pattern that matches it (found through an index of the patterns' literal
+// beginnings and ends) and at the runs that apply to every alias (Match all, settings before any Host
+// line). The rules are SSHConfig::resolve's: in file order, the first applying value of each setting
+// wins.
 
 #include "SSHKit/SSHConfig.h"
+#include "SSHKit/SSHPatternIndex.h"
 
 #include <cstddef>
 #include <optional>
@@ -33,29 +36,25 @@ private:
         std::optional<bool> forwardAgent;
         std::vector<std::string_view> identityFiles; // in order, without duplicates
     };
-    // A Host line split by what a test against it needs: names compare whole, patterns match.
-    struct Hosts {
-        std::unordered_set<std::string_view> names;
-        std::vector<std::string_view> patterns;
+    struct Run {
+        bool always = false; // otherwise the Host line's names and patterns decide
+        // What can still keep an alias out once a name or pattern of the line took it in.
         std::unordered_set<std::string_view> negatedNames;
         std::vector<std::string_view> negatedPatterns;
-    };
-    struct Run {
-        bool always = false; // otherwise `hosts` decides
-        Hosts hosts;
         Settings settings;
     };
 
     void addRun(const SSHConfig::Condition& condition, const std::vector<SSHConfig::Directive>& directives,
                 std::size_t first, std::size_t end);
-    // `named`: the alias is one of the run's names, so only the negations are left to test.
-    static bool applies(const Run& run, std::string_view alias, bool named);
+    // The alias matched one of the run's names or patterns: only the negations are left to test.
+    static bool isNegated(const Run& run, std::string_view alias);
     static void take(SSHConfigHost& host, const Settings& settings,
                      std::unordered_set<std::string_view>& identityFiles);
 
     std::vector<Run> runs_;
     std::unordered_map<std::string_view, std::vector<std::size_t>> runsNaming_; // ascending run indices
-    std::vector<std::size_t> anyAliasRuns_;                                     // ascending
+    SSHPatternIndex patterns_;
+    std::vector<std::size_t> alwaysRuns_; // ascending
 };
 
 } // namespace ravlen

@@ -55,6 +55,34 @@ TEST(LaunchOptions, TheStoredFileIsReadOnlyWhenItIsARegularFile) {
         qputenv("XDG_CONFIG_HOME", saved);
 }
 
+// Read before any window: a huge file would delay it or take all memory. Sparse files cost no disk.
+TEST(LaunchOptions, AStoredFileLargerThanAStoreIsReportedOnStderrAndLeftInPlace) {
+    test::TemporaryDirectory folder;
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(QString::fromStdString(folder.path().string())));
+    const auto file = folder.write("Ravlen/Ravlen.conf", "[General]\nRavlenFresh=YES\n");
+
+    for (const std::uintmax_t size : {(std::uintmax_t(8) << 20) + 1, std::uintmax_t(2) << 30}) {
+        SCOPED_TRACE(size);
+        std::filesystem::resize_file(file, size);
+        ::testing::internal::CaptureStderr();
+        EXPECT_TRUE(LaunchOptions::readStored().empty());
+        EXPECT_EQ(
+            ::testing::internal::GetCapturedStderr(),
+            "ravlen: " + file.string() +
+                " is larger than 8 MiB, so it was not read, and was left as it is. Defaults are in use.\n");
+        EXPECT_EQ(std::filesystem::file_size(file), size);
+    }
+    // At the bound it is still read.
+    std::filesystem::resize_file(file, std::uintmax_t(8) << 20);
+    EXPECT_EQ(LaunchOptions::readStored(), (std::map<std::string, std::string>{{"RavlenFresh", "YES"}}));
+
+    if (saved.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", saved);
+}
+
 TEST(LaunchOptions, FoldersDataFolderPresetAndRequests) {
     const LaunchOptions options =
         LaunchOptions::parse({"-RavlenDataDir", "~/rav", "-RavlenPreset", "grid6", "projects", "--new-window",

@@ -1,3 +1,4 @@
+#include "Views/Panes/PaneTexts.h"
 #include "common/AppTestSupport.h"
 #include "common/FilePermissionsEnforced.h"
 
@@ -139,27 +140,59 @@ TEST_F(AppModelCreation, TheSSHConfigurationIsReadAfterStartAndItsHostsArrive) {
     EXPECT_EQ(hostsChanged.count(), 1);
 }
 
-// A pane on "web" launched before the read (a restored session's, say) must not take a saved host
-// named "web" for the configuration's own, which comes first once read.
-TEST_F(AppModelCreation, AHostLookedUpBeforeTheReadIsResolvedAgainstTheConfigurationWhenASavedHostShadowsIt) {
-    writeFile(home() / ".ssh" / "config", "Host web\n  User alice\n");
+// A pane launched before the read (a restored session's, say) must not take a saved host for the
+// configuration's host of the same name, which comes first once read; nor may the first window wait for
+// the read. The pane waits, saying so, then takes the host the read gives and starts if it was asked to.
+// Only the saved host is ever started: an address and a port where nothing listens, so no resolver is
+// asked and no server answers.
+TEST_F(AppModelCreation, AnSshPaneASavedHostCouldMisleadWaitsInThePaneForTheConfiguration) {
+    struct AwaitedPaneCase {
+        const char* name;
+        std::string config;
+        std::vector<std::string> arguments; // of ssh once the configuration is read
+        bool start;
+    };
+    const AwaitedPaneCase cases[] = {
+        {"the configuration names the host", "Host 127.0.0.1\n  User alice\n", {"--", "127.0.0.1"}, false},
+        {"it does not", "Host elsewhere\n  User alice\n", {"-p", "1", "-l", "bob", "--", "127.0.0.1"}, true},
+    };
     SSHHostProfile saved;
     saved.id = Uuid::random();
-    saved.label = "web";
-    saved.host = "web";
-    saved.port = 2222;
-    AppModel model(environment);
-    ASSERT_FALSE(model.state().hasReadSSHConfig());
-    EXPECT_EQ(model.state().hostProfile("db"), std::nullopt);
-    EXPECT_FALSE(model.state().hasReadSSHConfig()) << "nothing saved is named db: no need to read now";
+    saved.label = saved.host = "127.0.0.1";
+    saved.user = "bob";
+    saved.port = 1;
+    for (const AwaitedPaneCase& item : cases) {
+        SCOPED_TRACE(item.name);
+        writeFile(home() / ".ssh" / "config", item.config);
+        AppModel& model = makeModel();
+        model.state().setManualHosts({saved});
+        EXPECT_FALSE(model.state().hostProfileAwaitsSSHConfig("db")) << "nothing saved is named db";
 
-    model.state().setManualHosts({saved});
-    const auto web = model.state().hostProfile("web");
-    EXPECT_TRUE(model.state().hasReadSSHConfig());
-    ASSERT_TRUE(web.has_value());
-    EXPECT_EQ(web->source, SSHHostProfile::Source::sshConfig);
-    EXPECT_EQ(web->user, "alice");
-    EXPECT_EQ(web->port, std::nullopt);
+        WindowState* window =
+            model.windows().openWindow(std::vector<TabModel>{tabOf(SessionKind::ssh("127.0.0.1"))});
+        ASSERT_NE(window, nullptr);
+        EXPECT_FALSE(model.state().hasReadSSHConfig()) << "the window waited for the configuration";
+        const PaneID pane = firstPane(*window);
+        TerminalSession* session = model.panes().session(pane);
+        ASSERT_NE(session, nullptr);
+        EXPECT_TRUE(model.panes().awaitsSSHConfig(pane));
+        EXPECT_EQ(model.panes().paneNotes().at(pane), "Reading the SSH configuration\u2026");
+        EXPECT_EQ(PaneTexts::noteAction(model, pane), std::nullopt) << "no Reconnect: it starts by itself";
+        if (item.start) {
+            model.panes().startIfNeeded(pane);
+            model.panes().restartSession(pane);
+        }
+        EXPECT_EQ(session->status().kind, SessionStatus::Kind::notStarted);
+        EXPECT_EQ(model.panes().paneNotes().at(pane), "Reading the SSH configuration\u2026");
+
+        ASSERT_TRUE(waitUntil([&] { return model.state().hasReadSSHConfig(); }));
+        EXPECT_FALSE(model.panes().awaitsSSHConfig(pane));
+        EXPECT_FALSE(model.panes().paneNotes().contains(pane));
+        const auto* program = std::get_if<LaunchRequest::Program>(&session->request().kind);
+        ASSERT_NE(program, nullptr);
+        EXPECT_EQ(program->arguments, item.arguments);
+        EXPECT_EQ(session->status().kind != SessionStatus::Kind::notStarted, item.start);
+    }
 }
 
 TEST_F(AppModelCreation, ADamagedLastSessionIsSetAsideWithAWarning) {

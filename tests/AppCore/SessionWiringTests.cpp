@@ -61,6 +61,8 @@ TEST_F(SessionWiring, SshPanesFindTheirProfileByHostOrLabel) {
 
 TEST_F(SessionWiring, ARefusedProfileOpensALocalShellWithANote) {
     AppModel& model = makeModel();
+    // Read first: until then a pane on a saved host's name waits for the configuration.
+    ASSERT_TRUE(waitUntil([&] { return model.state().hasReadSSHConfig(); }));
     SSHHostProfile bad;
     bad.id = Uuid::random();
     bad.label = bad.host = "bad";

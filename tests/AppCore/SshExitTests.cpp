@@ -61,6 +61,8 @@ TEST_F(SshExit, ARefusedConnectionNotesWhyAndNotifiesInTheBackgroundOnly) {
     if (!std::filesystem::exists("/usr/bin/ssh"))
         GTEST_SKIP() << "no ssh client";
     AppModel& model = makeModel();
+    // Read first: until then a pane on a saved host's name waits for the configuration.
+    ASSERT_TRUE(waitUntil([&] { return model.state().hasReadSSHConfig(); }));
     AppSettings settings = model.state().settings();
     settings.notifyOnLongCommand = true;
     model.state().setSettings(settings);

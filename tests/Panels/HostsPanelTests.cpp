@@ -19,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 namespace ravlen {
 namespace {
 
@@ -62,6 +65,44 @@ TEST(HostsPanel, TheInspectorShowsGroupedHostsWithPlainTextLabels) {
     panel->syncNow();
     EXPECT_TRUE(panel->noHostsLabel()->isVisibleTo(panel));
     EXPECT_TRUE(panel->rows().empty());
+}
+
+// Until ~/.ssh/config has been read its hosts are still to come: the empty list says so instead of
+// "No hosts.", and once read says what the read left out.
+TEST(HostsPanel, TheEmptyListSaysTheConfigurationIsBeingReadThenWhatItLeftOut) {
+    testing::WindowFixture window;
+    const auto big = window.home() / ".ssh" / "big";
+    window.writeFile(window.home() / ".ssh" / "config", "Include big\nHost *\n  User nobody\n");
+    window.writeFile(big, "Host big\n");
+    std::filesystem::resize_file(big, (16u << 20) + 1);
+    window.makeModel();
+    // No events until the first look: the read's answer waits for the event loop.
+    WindowState* state = window.model->windows().openWindow();
+    ASSERT_NE(state, nullptr);
+    HostsPanelView panel(*state, *window.model);
+    panel.resize(360, 320);
+    panel.show();
+    panel.syncNow();
+    ASSERT_FALSE(window.model->state().hasReadSSHConfig());
+    EXPECT_EQ(panel.noHostsLabel()->text(), "Reading the SSH configuration\u2026");
+    EXPECT_TRUE(panel.noHostsLabel()->isVisibleTo(&panel));
+    EXPECT_FALSE(panel.configNotesLabel()->isVisibleTo(&panel));
+
+    // The read gives no host, so only its end can bring the panel up to date.
+    ASSERT_TRUE(test::waitUntil([&] { return panel.noHostsLabel()->text() == "No hosts."; }));
+    EXPECT_TRUE(panel.noHostsLabel()->isVisibleTo(&panel));
+    EXPECT_EQ(panel.configNotesLabel()->text().toStdString(),
+              "The included files passed 16 MiB in all, so these were not read: " + big.string() + ".");
+    EXPECT_TRUE(panel.configNotesLabel()->isVisibleTo(&panel));
+    EXPECT_EQ(panel.configNotesLabel()->textFormat(), Qt::PlainText);
+
+    // A refresh reads again: the empty list says so until the read ends.
+    panel.refresh();
+    panel.syncNow();
+    EXPECT_EQ(panel.noHostsLabel()->text(), "Reading the SSH configuration\u2026");
+    ASSERT_TRUE(test::waitUntil([&] { return panel.noHostsLabel()->text() == "No hosts."; }));
+    if (const char* shots = std::getenv("RAVLEN_SCREENSHOTS"))
+        panel.grab().save(QString::fromUtf8(shots) + "/hosts-panel-notes.png");
 }
 
 TEST(HostsPanel, UpdatesKeepTheFilterCaretTheScrollAndTheRowWidgets) {

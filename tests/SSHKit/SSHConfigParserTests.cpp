@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <sys/stat.h>
@@ -152,9 +153,9 @@ TEST(SSHConfigParser, AnUnreadableTopLevelFileGivesAnEmptyConfiguration) {
 TEST(SSHConfigParser, SelfIncludeStopsAtTheDepthLimit) {
     auto reads = std::make_shared<std::atomic<int>>(0);
     auto memory = SSHConfigFileSystem::inMemory({{"/etc/loop", "Include /etc/loop\nIdentityFile k\n"}});
-    SSHConfigFileSystem counting{[reads, memory](const std::string& path) {
+    SSHConfigFileSystem counting{[reads, memory](const std::string& path, std::size_t maximumBytes) {
                                      ++*reads;
-                                     return memory.read(path);
+                                     return memory.read(path, maximumBytes);
                                  },
                                  memory.glob};
     const auto config = SSHConfigParser{counting, home, 16}.parseFile("/etc/loop");
@@ -175,18 +176,64 @@ TEST(SSHConfigParser, IncludedFilesStopAtTheFileLimit) {
         {"pattern over both", {{"/etc/a", "Include /etc/?\n"}, {"/etc/b", "Include /etc/?\n"}}, 257},
         {"a few files", {{"/etc/a", "Include /etc/b /etc/b\n"}, {"/etc/b", "User u\n"}}, 3},
     };
+    const Strings overTheLimit{"More than 256 files are included, so the rest were not read."};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto reads = std::make_shared<std::atomic<int>>(0);
         auto memory = SSHConfigFileSystem::inMemory(c.files);
-        SSHConfigFileSystem counting{[reads, memory](const std::string& path) {
+        SSHConfigFileSystem counting{[reads, memory](const std::string& path, std::size_t maximumBytes) {
                                          ++*reads;
-                                         return memory.read(path);
+                                         return memory.read(path, maximumBytes);
                                      },
                                      memory.glob};
-        (void)SSHConfigParser{counting, home, 16}.parseFile(c.files.begin()->first);
+        const auto config = SSHConfigParser{counting, home, 16}.parseFile(c.files.begin()->first);
         EXPECT_EQ(reads->load(), c.reads);
+        EXPECT_EQ(config.notes, c.reads > 256 ? overTheLimit : Strings{});
     }
+}
+
+// A 15 MiB file included 256 times would be 3.8 GB of settings: included bytes count at every
+// inclusion, their total is bounded, and what was left out is named once. Sparse files cost no disk; the
+// file read in full is kept small by a smaller bound.
+TEST(SSHConfigParser, IncludedBytesStopAtTheirBoundAndWhatWasLeftOutIsNoted) {
+    test::TemporaryDirectory folder;
+    const std::string ssh = (folder / ".ssh").string();
+    const auto part = folder.write(".ssh/part", "Host part\nUser from-part\n#");
+    std::filesystem::resize_file(part, 40u << 10);
+    const auto huge = folder.write(".ssh/huge", "Host huge\n");
+    std::filesystem::resize_file(huge, std::uintmax_t(2) << 30);
+    std::string top = "Include huge\nHost top\n";
+    for (int index = 0; index < 255; ++index) // with huge, the 256 files an include may read
+        top += "Include part\n";
+    folder.write(".ssh/config", top + "User after\n");
+
+    auto bytes = std::make_shared<std::atomic<std::size_t>>(0);
+    const auto live = SSHConfigFileSystem::live();
+    SSHConfigFileSystem counting{[bytes, live](const std::string& path, std::size_t maximumBytes) {
+                                     auto text = live.read(path, maximumBytes);
+                                     if (text)
+                                         *bytes += text->size();
+                                     return text;
+                                 },
+                                 live.glob};
+    SSHConfigParser parser{counting, folder.path().string(), 16};
+    parser.maxIncludedBytes = 64u << 10;
+    const auto config = parser.parseFile("~/.ssh/config");
+    EXPECT_EQ(bytes->load(), top.size() + 11 + (40u << 10)); // the top-level file, then part once
+    EXPECT_EQ(config.aliases, (Strings{"top", "part"}));
+    EXPECT_EQ(config.resolve("part").user, "from-part");
+    EXPECT_EQ(config.resolve("top").user, "after"); // the lines after the includes still count
+    EXPECT_EQ(config.notes, Strings{"The included files passed 65536 bytes in all, so these were not read: " +
+                                    ssh + "/huge, " + ssh + "/part."});
+
+    // The application's bound: 16 MiB for the included files together and for the top-level file.
+    const SSHConfigParser standard{live, folder.path().string(), 16};
+    EXPECT_EQ(standard.parseFile("~/.ssh/config").notes,
+              Strings{"The included files passed 16 MiB in all, so these were not read: " + ssh + "/huge."});
+    std::filesystem::resize_file(folder / ".ssh/config", (16u << 20) + 1);
+    const auto tooLarge = standard.parseFile("~/.ssh/config");
+    EXPECT_TRUE(tooLarge.aliases.empty());
+    EXPECT_EQ(tooLarge.notes, Strings{ssh + "/config is larger than 16 MiB, so it was not read."});
 }
 
 TEST(SSHWildcard, MatchesStarsAndQuestionMarks) {
@@ -237,8 +284,8 @@ TEST(SSHConfigFileSystem, LiveReadsIncludesInByteOrderAndOnlyRegularUtf8Files) {
     EXPECT_EQ(config.aliases, (Strings{"B-lower", "underscore", "a", "b-upper"}));
 
     const auto live = SSHConfigFileSystem::live();
-    EXPECT_FALSE(live.read(ssh + "/fifo").has_value());
-    EXPECT_FALSE(live.read(ssh + "/missing").has_value());
+    EXPECT_FALSE(live.read(ssh + "/fifo", 1000).ok());
+    EXPECT_FALSE(live.read(ssh + "/missing", 1000).ok());
     EXPECT_TRUE(live.glob(ssh + "/nothing*").empty());
     EXPECT_EQ(live.glob(ssh + "/conf.d/.h*"), Strings{ssh + "/conf.d/.hidden"});
 }

@@ -4,10 +4,13 @@
 
 #include "SSHKit/SSHConfigParser.h"
 #include "common/CaseTable.h"
+#include "common/SSHConfigScan.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <random>
 #include <string>
 
 namespace ravlen {
@@ -87,6 +90,82 @@ TEST(SSHHostResolution, AGeneratedFleetResolvesAliasByAliasAsTheRulesSay) {
     EXPECT_EQ(config.resolve("node2"), hosts[3]); // after node0, node0.lab and node1
     EXPECT_EQ(config.resolve("elsewhere"),
               (SSHConfigHost{"elsewhere", none, "everyone", 22, none, defaultKeys, true}));
+}
+
+// Host lines that mix names with patterns of every shape the resolver files differently: a literal
+// beginning ("n12.*", "n12?"), a literal end ("*.lab"), both ("n12.*.lab"), neither ("*lab*"), keys
+// that begin one another (n1, n12, n123), negations, non-ASCII and combining marks, Match lines.
+std::string patternedFleetConfig(std::uint32_t seed, int blocks) {
+    std::mt19937 random(seed);
+    const auto pick = [&](std::size_t count) { return static_cast<std::size_t>(random() % count); };
+    const std::vector<std::string> zones{"lab", "prod", "\u00FCn\u00EF", "e\u0301", "x"};
+    std::string text = "User early\n";
+    for (int index = 0; index < blocks; ++index) {
+        const std::string name = "n" + std::to_string(pick(std::size_t(blocks)));
+        const std::string& zone = zones[pick(zones.size())];
+        std::string line = "Host " + name;
+        switch (pick(9)) {
+        case 0:
+            line += " " + name + ".*";
+            break;
+        case 1:
+            line += " *." + zone;
+            break;
+        case 2:
+            line += " " + name + "?";
+            break;
+        case 3:
+            line += " *" + zone + "*";
+            break;
+        case 4:
+            line += " " + name + ".*." + zone + " !" + name + ".bad." + zone;
+            break;
+        case 5:
+            line += " " + name + "* !" + name.substr(0, 2) + "?*";
+            break;
+        case 6:
+            line = "Host " + name + "." + zone + " e*";
+            break;
+        case 7:
+            line = "Match " + std::string(pick(2) ? "all" : "host " + name);
+            break;
+        default:
+            line += " " + name;
+            break;
+        }
+        text += line + "\n  HostName h" + std::to_string(index) + "\n";
+        if (pick(2))
+            text += "  User u" + std::to_string(index) + "\n";
+        if (pick(3) == 0)
+            text += "  Port " + std::to_string(pick(70000)) + "\n";
+        text += "  IdentityFile k" + std::to_string(pick(20)) + "\n";
+        if (pick(4) == 0)
+            text += "  ForwardAgent " + std::string(pick(2) ? "no" : "yes") + "\n";
+    }
+    return text + "Host *\n  Port 22\n";
+}
+
+// The resolver looks only at the lines whose names or patterns' literal parts fit an alias: it must
+// still find every line a plain scan of the whole file finds, in the same order.
+TEST(SSHHostResolution, PatternedFleetsResolveAsAPlainScanOfEveryLineDoes) {
+    const std::string home = "/home/u";
+    for (const std::uint32_t seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        const SSHConfigParser parser{
+            SSHConfigFileSystem::inMemory({{home + "/.ssh/config", patternedFleetConfig(seed, 200)}}), home,
+            16};
+        const SSHConfig config = parser.parseFile("~/.ssh/config");
+        const std::vector<SSHConfigHost> hosts = config.hosts();
+        ASSERT_EQ(hosts.size(), config.aliases.size());
+        ASSERT_GT(hosts.size(), 100u);
+        for (std::size_t index = 0; index < hosts.size(); ++index)
+            ASSERT_EQ(hosts[index], test::scannedHost(config, config.aliases[index]))
+                << config.aliases[index];
+        for (const std::string alias :
+             {"", "n", "n1", "n12.", "n12.a.lab", "n7.bad.lab", "n3x", "a.\u00FCn\u00EF", "e", "e\u0301",
+              "ex", "e\u0301.lab", "lab", "n40.e\u0301"})
+            EXPECT_EQ(config.resolve(alias), test::scannedHost(config, alias)) << alias;
+    }
 }
 
 } // namespace

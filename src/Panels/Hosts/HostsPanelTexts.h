@@ -12,6 +12,8 @@ inline constexpr const char* add = "Add\u2026";
 inline constexpr const char* fleet = "Fleet\u2026";
 inline constexpr const char* fleetHelp = "Open several hosts in a grid";
 inline constexpr const char* noHosts = "No hosts.";
+// In place of noHosts while ~/.ssh/config is read: its hosts are still to come.
+inline constexpr const char* readingConfig = "Reading the SSH configuration\u2026";
 inline constexpr const char* favorite = "Favorite";
 inline constexpr const char* openInSplit = "Open in a split";
 inline constexpr const char* connectInNewTab = "Connect in a new tab";

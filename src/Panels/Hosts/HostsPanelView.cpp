@@ -44,6 +44,11 @@ HostsPanelView::HostsPanelView(WindowState& state, AppModel& model,
     noHosts_->setTextFormat(Qt::PlainText);
     noHosts_->setFont(Fonts::system(12));
     listLayout_->addWidget(noHosts_);
+    configNotes_ = new QLabel;
+    configNotes_->setTextFormat(Qt::PlainText);
+    configNotes_->setFont(Fonts::system(11));
+    configNotes_->setWordWrap(true);
+    configNotes_->setContentsMargins(10, 0, 10, 6);
     listLayout_->addStretch(1);
     list_ = panelScrollArea(QStringLiteral("HostList"), content);
     list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -54,6 +59,7 @@ HostsPanelView::HostsPanelView(WindowState& state, AppModel& model,
     layout->setSpacing(0);
     layout->addWidget(header_);
     layout->addLayout(filterRow(filter_, {addButton_, fleetButton_}));
+    layout->addWidget(configNotes_);
     layout->addWidget(list_, 1);
 
     connect(filter_, &QLineEdit::textChanged, this, [this] { syncCall_.schedule(); });
@@ -67,6 +73,7 @@ HostsPanelView::HostsPanelView(WindowState& state, AppModel& model,
           &AppState::systemIsDarkChanged, &AppState::increaseContrastChanged})
         connect(&model_.state(), signal, this, schedule);
     connect(&model_.state(), &AppState::sshConfigRead, this, [this] {
+        syncCall_.schedule();
         if (shownOnce_)
             startKnownPass();
     });
@@ -98,13 +105,22 @@ void HostsPanelView::sync() {
     syncCall_.cancel();
     if (colours_.apply(*this, *header_, model_.state())) {
         setTextColour(*noHosts_, colours_.palette().secondaryText());
+        setTextColour(*configNotes_, colours_.palette().secondaryText());
         for (const Section& section : sections_)
             setTextColour(*section.heading, colours_.palette().secondaryText());
     }
     const auto merged = SSHHostProfile::merge(model_.state().configHosts(), model_.state().manualHosts());
     const std::string filter = filter_->text().toStdString();
     const auto groups = HostList::groups(merged, filter);
+    const char* empty =
+        model_.state().isReadingSSHConfig() ? HostsPanelTexts::readingConfig : HostsPanelTexts::noHosts;
+    noHosts_->setText(QString::fromUtf8(empty));
     noHosts_->setVisible(groups.empty());
+    std::string notes;
+    for (const std::string& note : model_.state().sshConfigNotes())
+        notes += (notes.empty() ? "" : "\n") + note;
+    configNotes_->setText(QString::fromStdString(notes));
+    configNotes_->setVisible(!notes.empty());
     showGroups(groups);
 }
 
@@ -193,6 +209,7 @@ void HostsPanelView::showEvent(QShowEvent* event) {
 void HostsPanelView::refresh() {
     // The known-hosts pass follows once the configuration has been read again.
     model_.state().readSSHConfig();
+    syncCall_.schedule();
 }
 
 void HostsPanelView::startKnownPass() {

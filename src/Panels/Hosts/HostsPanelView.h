@@ -57,7 +57,10 @@ public:
     QPushButton* addButton() const { return addButton_; }
     QPushButton* fleetButton() const { return fleetButton_; }
     QScrollArea* listView() const { return list_; }
+    // "No hosts.", or that the configuration is being read.
     QLabel* noHostsLabel() const { return noHosts_; }
+    // What the last read of the configuration left out; hidden when nothing was.
+    QLabel* configNotesLabel() const { return configNotes_; }
     // The shown headings and rows, in order.
     std::vector<QLabel*> headings() const;
     std::vector<HostRow*> rows() const;
@@ -105,6 +108,7 @@ private:
     QScrollArea* list_ = nullptr;
     QVBoxLayout* listLayout_ = nullptr;
     QLabel* noHosts_ = nullptr;
+    QLabel* configNotes_ = nullptr;
     std::vector<Section> sections_;
 
     CoalescedCall syncCall_{*this, [this] { sync(); }};

@@ -76,7 +76,8 @@ std::optional<Note> note(const AppModel& model, const PaneID& pane) {
 
 std::optional<std::string> noteAction(const AppModel& model, const PaneID& pane) {
     const TerminalSession* session = model.panes().session(pane);
-    if (!session || session->status().isRunning())
+    // A pane waiting for the SSH configuration starts by itself once it has been read.
+    if (!session || session->status().isRunning() || model.panes().awaitsSSHConfig(pane))
         return std::nullopt;
     return isSshPane(model, pane) ? "Reconnect" : "Restart";
 }
