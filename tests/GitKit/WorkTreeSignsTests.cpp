@@ -30,8 +30,9 @@ TEST(WorkTreeSigns, OnlyAFolderWithNoRepositoryAboveItIsOutsideEveryWorkTree) {
         GTEST_SKIP() << "the temporary folder lies under something git could take for a repository";
 
     const WorkTreeSignsCase cases[] = {
-        {"plain nested folders", [](const fs::path& base, const test::GitTestRepository&) { fs::create_directories(base / "a/b/c"); }, "a/b/c",
-         false},
+        {"plain nested folders",
+         [](const fs::path& base, const test::GitTestRepository&) { fs::create_directories(base / "a/b/c"); },
+         "a/b/c", false},
         {"a work tree two folders up",
          [](const fs::path& base, const test::GitTestRepository& git) {
              fs::create_directories(base / "a/b/c");
@@ -39,8 +40,10 @@ TEST(WorkTreeSigns, OnlyAFolderWithNoRepositoryAboveItIsOutsideEveryWorkTree) {
          },
          "a/b/c", true},
         {"a linked work tree's .git file",
-         [](const fs::path& base, const test::GitTestRepository&) { writeFile(base / "w/.git", "gitdir: /nowhere/.git/worktrees/w\n"); }, "w",
-         true},
+         [](const fs::path& base, const test::GitTestRepository&) {
+             writeFile(base / "w/.git", "gitdir: /nowhere/.git/worktrees/w\n");
+         },
+         "w", true},
         {"inside a bare repository",
          [](const fs::path& base, const test::GitTestRepository&) {
              fs::create_directories(base / "bare.git/objects/info");
@@ -49,7 +52,10 @@ TEST(WorkTreeSigns, OnlyAFolderWithNoRepositoryAboveItIsOutsideEveryWorkTree) {
          },
          "bare.git/objects/info", true},
         {"a folder named HEAD's sibling without objects",
-         [](const fs::path& base, const test::GitTestRepository&) { writeFile(base / "notes/HEAD", "a plain file\n"); }, "notes", false},
+         [](const fs::path& base, const test::GitTestRepository&) {
+             writeFile(base / "notes/HEAD", "a plain file\n");
+         },
+         "notes", false},
         {"a link from outside into a work tree's subfolder",
          [](const fs::path& base, const test::GitTestRepository& git) {
              fs::create_directories(base / "repo/deep");
