@@ -125,8 +125,13 @@ marks() { ls "$work/marks" 2>/dev/null | grep -c "^$1\." || true; }
 atLeast() { [ "$(marks "$1")" -ge "$2" ]; }
 # Every pane that started (at least two) has finished its job.
 allDone() { local started; started=$(marks started); [ "$started" -ge 2 ] && [ "$(marks done)" -ge "$started" ]; }
-# Time on a CPU of all the process's threads, in nanoseconds (the clock ticks of /proc/PID/stat are 10 ms).
-cpuSeconds() { cat /proc/"$pid"/task/*/schedstat 2>/dev/null | awk '{ sum += $1 } END { printf "%.4f", sum / 1e9 }'; }
+# Each thread's time on a CPU in nanoseconds (the clock ticks of /proc/PID/stat are 10 ms), "tid nanoseconds"
+# a line, and the seconds the threads used between two such readings: a thread that ended in between is left
+# out rather than counted as a loss.
+threadTimes() { for task in /proc/"$pid"/task/*; do echo "${task##*/} $(cut -d' ' -f1 "$task/schedstat" 2>/dev/null)"; done; }
+threadSecondsBetween() { # first, second
+  awk 'NR == FNR { start[$1] = $2; next } { sum += $2 - (($1 in start) ? start[$1] : 0) } END { printf "%.4f", sum / 1e9 }' "$1" "$2"
+}
 # CPU time of the children the process has waited for, in seconds (clock ticks of 10 ms).
 childSeconds() {
   awk -v hz="$(getconf CLK_TCK)" '{ sub(/^.*\) /, ""); printf "%.2f", ($14 + $15) / hz }' "/proc/$pid/stat"
@@ -197,11 +202,12 @@ if runs idle; then
       start "$binary"
       waitFor 20 atLeast done 1
       sleep 3 # the first frames, fonts and the first samples settle
-      first=$(cpuSeconds)
+      threadTimes >"$work/threads-first"
       firstChildren=$(childSeconds)
       sleep 30
+      threadTimes >"$work/threads-last"
       printf '%-7s blink %-5s own threads %s   children %s\n' "$(label "$binary")" "$blink" \
-        "$(awk -v a="$first" -v b="$(cpuSeconds)" 'BEGIN { printf "%.4f", b - a }')" \
+        "$(threadSecondsBetween "$work/threads-first" "$work/threads-last")" \
         "$(awk -v a="$firstChildren" -v b="$(childSeconds)" 'BEGIN { printf "%.2f", b - a }')"
       stop
     done
