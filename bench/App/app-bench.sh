@@ -8,7 +8,9 @@
 # measure runs for both, one right after the other, so the two see the same machine load. Prints:
 #   launch     start to window mapped, and to the first pane's shell started (median of 5), fresh and
 #              restoring a last session of three tabs
-#   idle cpu   CPU seconds the process used over 30 s of an idle one-pane window, blink off and on
+#   idle cpu   CPU seconds over 30 s of an idle one-pane window, blink off and on: the application's own
+#              threads, and on a row of their own the processes it started and waited for (git, from the
+#              pane's directory; in clock ticks of 10 ms)
 #   memory     resident MiB idle with one pane, after 10,000 lines in one pane, and after 10,000 lines in
 #              each of eight panes (as many as the window takes; with the per-pane cost beyond the one-pane
 #              window), for plain lines and for lines with a colour change every few cells
@@ -16,10 +18,13 @@
 #              beside it, when the benchmark tree has ravlen-view-e2e, the bare view and the pseudo-terminal
 #              alone on the same file and grid (median of RAVLEN_APP_BENCH_REPEAT runs, default 5); with
 #              RAVLEN_APP_BENCH_LOAD=N all of it again beside N busy processes (a fixed extra load)
+#   typing     milliseconds from a key sent through the X server's test extension to the window's first
+#              damage after it, over 60 keys typed into an idle shell (ravlen-typing-probe): median, 90th
+#              percentile (the slowest tenth start there) and maximum, median of 3 runs
 #   reply      microseconds from a program writing a cursor position query (ESC [ 6 n) to its reading the
 #              reply, over 200 rounds of ravlen-reply-probe: asked on an idle screen, and right after
 #              drawing 2000 bytes (a repaint due); median, 90th percentile and maximum, median of 3 runs
-# RAVLEN_APP_BENCH_PARTS names the measures to run (default: launch idle memory throughput reply), and
+# RAVLEN_APP_BENCH_PARTS names the measures to run (default: launch idle typing memory throughput reply), and
 # RAVLEN_APP_BENCH_INPUTS the throughput inputs (default: ascii sgr unicode cursor).
 # The machine's load is printed first and last: state it with the figures.
 set -euo pipefail
@@ -29,6 +34,7 @@ after=$(realpath "${1:-$root/build/bench/src/App/ravlen}")
 before=${2:+$(realpath "$2")}
 e2e=$root/build/bench/bench/TerminalView/ravlen-view-e2e
 probe=$root/build/bench/bench/App/ravlen-reply-probe
+typingProbe=$root/build/bench/bench/App/ravlen-typing-probe
 
 if [ -z "${RAVLEN_APP_BENCH_INNER:-}" ]; then
   RAVLEN_APP_BENCH_INNER=1 exec "$root/tests/common/with-xvfb" -- dbus-run-session -- "$0" "$after" ${before:+"$before"}
@@ -119,12 +125,21 @@ marks() { ls "$work/marks" 2>/dev/null | grep -c "^$1\." || true; }
 atLeast() { [ "$(marks "$1")" -ge "$2" ]; }
 # Every pane that started (at least two) has finished its job.
 allDone() { local started; started=$(marks started); [ "$started" -ge 2 ] && [ "$(marks done)" -ge "$started" ]; }
-# Time on a CPU of all the process's threads, in nanoseconds (the clock ticks of /proc/PID/stat are 10 ms).
-cpuSeconds() { cat /proc/"$pid"/task/*/schedstat 2>/dev/null | awk '{ sum += $1 } END { printf "%.4f", sum / 1e9 }'; }
+# Each thread's time on a CPU in nanoseconds (the clock ticks of /proc/PID/stat are 10 ms), "tid nanoseconds"
+# a line, and the seconds the threads used between two such readings: a thread that ended in between is left
+# out rather than counted as a loss.
+threadTimes() { for task in /proc/"$pid"/task/*; do echo "${task##*/} $(cut -d' ' -f1 "$task/schedstat" 2>/dev/null)"; done; }
+threadSecondsBetween() { # first, second
+  awk 'NR == FNR { start[$1] = $2; next } { sum += $2 - (($1 in start) ? start[$1] : 0) } END { printf "%.4f", sum / 1e9 }' "$1" "$2"
+}
+# CPU time of the children the process has waited for, in seconds (clock ticks of 10 ms).
+childSeconds() {
+  awk -v hz="$(getconf CLK_TCK)" '{ sub(/^.*\) /, ""); printf "%.2f", ($14 + $15) / hz }' "/proc/$pid/stat"
+}
 rssMiB() { awk '/^VmRSS/ { printf "%.1f", $2 / 1024 }' "/proc/$pid/status"; }
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-parts=" ${RAVLEN_APP_BENCH_PARTS:-launch idle memory throughput reply} "
+parts=" ${RAVLEN_APP_BENCH_PARTS:-launch idle typing memory throughput reply} "
 runs() { [[ $parts == *" $1 "* ]]; }
 
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
@@ -187,13 +202,45 @@ if runs idle; then
       start "$binary"
       waitFor 20 atLeast done 1
       sleep 3 # the first frames, fonts and the first samples settle
-      first=$(cpuSeconds)
+      threadTimes >"$work/threads-first"
+      firstChildren=$(childSeconds)
       sleep 30
-      printf '%-7s blink %-5s %s\n' "$(label "$binary")" "$blink" \
-        "$(awk -v a="$first" -v b="$(cpuSeconds)" 'BEGIN { printf "%.4f", b - a }')"
+      threadTimes >"$work/threads-last"
+      printf '%-7s blink %-5s own threads %s   children %s\n' "$(label "$binary")" "$blink" \
+        "$(threadSecondsBetween "$work/threads-first" "$work/threads-last")" \
+        "$(awk -v a="$firstChildren" -v b="$(childSeconds)" 'BEGIN { printf "%.2f", b - a }')"
       stop
     done
   done
+fi
+
+if runs typing; then
+  echo "== typing: key to first damage (ms; median of 3 runs of 60 keys)"
+  if [ -x "$typingProbe" ]; then
+    : >"$work/typing"
+    for _ in 1 2 3; do
+      for binary in "${binaries[@]}"; do
+        prepare false ":"
+        start "$binary"
+        waitFor 20 atLeast done 1 || { echo "no shell within 20 s" >&2; exit 1; }
+        window=$(xdotool search --onlyvisible --class ravlen | head -1)
+        xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+        sleep 2 # the first frames and samples settle
+        echo "$(label "$binary") $("$typingProbe" "$window" 60 || echo 0 0 0 0)" >>"$work/typing"
+        stop
+      done
+    done
+    printf '%-7s %8s %8s %8s %6s\n' build median p90 max keys
+    for binary in "${binaries[@]}"; do
+      name=$(label "$binary")
+      column() { awk -v n="$name" -v c="$1" '$1 == n { print $c }' "$work/typing" | median; }
+      printf '%-7s %8s %8s %8s %6s\n' "$name" "$(column 2 | awk '{ printf "%.2f", $1 / 1000 }')" \
+        "$(column 3 | awk '{ printf "%.2f", $1 / 1000 }')" "$(column 4 | awk '{ printf "%.2f", $1 / 1000 }')" \
+        "$(column 5)"
+    done
+  else
+    echo "no $typingProbe: build the benchmark tree (see throughput below; ninja -C build/bench ravlen-typing-probe)"
+  fi
 fi
 
 if runs memory; then

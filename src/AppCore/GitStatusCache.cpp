@@ -1,6 +1,7 @@
 #include "AppCore/GitStatusCache.h"
 
 #include "AppCore/GitStatusText.h"
+#include "GitKit/WorkTreeSigns.h"
 
 namespace ravlen {
 namespace {
@@ -95,7 +96,16 @@ Result<GitStatusCache::Read, GitError> GitStatusCache::readRepository(const std:
                                                                       std::stop_token stop) {
     // The runner's fixed options keep a repository named by any program's directory report from running
     // programs of its own (hooks, fsmonitor, external diff and signing tools).
-    const GitRunner runner;
+    return readRepositoryThrough(GitRunner{}, directory, std::move(stop));
+}
+
+Result<GitStatusCache::Read, GitError> GitStatusCache::readRepositoryThrough(const GitRunner& runner,
+                                                                             const std::string& directory,
+                                                                             std::stop_token stop) {
+    // An idle pane outside every work tree is asked about again and again: where nothing could make it
+    // one, the answer needs no git process.
+    if (!WorkTreeSigns::mayLieInWorkTree(directory))
+        return fail(GitError::notARepository(directory));
     auto repository = GitRepository::discover(directory, runner, stop);
     if (!repository)
         return fail(repository.error());

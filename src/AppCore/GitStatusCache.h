@@ -67,6 +67,9 @@ public:
 
     // The work tree holding `directory` and its status, through the read-only git runner.
     static Result<Read, GitError> readRepository(const std::string& directory, std::stop_token stop);
+    // The same through a given runner; no git starts for a directory that nothing could put in a work tree.
+    static Result<Read, GitError> readRepositoryThrough(const GitRunner& runner, const std::string& directory,
+                                                        std::stop_token stop);
 
 signals:
     void infosChanged();

@@ -7,18 +7,30 @@
 
 namespace ravlen {
 
+namespace {
+constexpr std::chrono::seconds samplingInterval{1};
+}
+
 void PaneSessions::startTimer() {
     ++timerGeneration_;
     timerRunning_ = true;
-    scheduleTimerTick(timerGeneration_);
+    scheduleTimerTick(timerGeneration_, samplingInterval);
 }
 
-void PaneSessions::scheduleTimerTick(std::uint64_t generation) {
-    scheduler_.schedule(std::chrono::seconds(1), this, [this, generation] {
+void PaneSessions::scheduleTimerTick(std::uint64_t generation, Scheduler::Duration delay) {
+    scheduler_.schedule(delay, this, [this, generation, deferred = delay != samplingInterval] {
         if (!timerRunning_ || generation != timerGeneration_)
             return;
+        // A sample reads every pane's processes and sets off the views' updates: right after a key it
+        // would stand between the key and its echo. Once only, so steady typing cannot hold it off.
+        const auto sinceTyping =
+            std::chrono::duration_cast<Scheduler::Duration>(scheduler_.steadyNow() - lastTypedAt_);
+        if (!deferred && sinceTyping < typingAllowance) {
+            scheduleTimerTick(generation, typingAllowance - sinceTyping);
+            return;
+        }
         sampleSessions();
-        scheduleTimerTick(generation);
+        scheduleTimerTick(generation, samplingInterval);
     });
 }
 

@@ -97,8 +97,10 @@ void PaneSessions::launchPanesAwaitingSSHConfig() {
 
 void PaneSessions::wireSession(TerminalSession& created, const PaneID& pane) {
     // Connected with this object as context, so nothing arrives once it is gone.
-    connect(&created, &TerminalSession::userInputSent, this,
-            [this, pane](const std::string& bytes) { lookups_.userInput(pane, bytes); });
+    connect(&created, &TerminalSession::userInputSent, this, [this, pane](const std::string& bytes) {
+        lastTypedAt_ = scheduler_.steadyNow();
+        lookups_.userInput(pane, bytes);
+    });
     connect(&created, &TerminalSession::exited, this,
             [this, pane](PTYExitStatus status) { sessionDidExit(pane, status); });
     wireLinksAndClipboard(created, pane);

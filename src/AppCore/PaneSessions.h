@@ -90,7 +90,9 @@ public:
     std::int64_t tick() const { return tick_; }
     void bumpTick();
 
-    // The one-second sampling: every session samples its process, then `tick` rises.
+    // The one-second sampling: every session samples its process, then `tick` rises. A sample due just
+    // after a key was typed waits `typingAllowance` once, so the key's echo reaches the screen first.
+    static constexpr std::chrono::milliseconds typingAllowance{40};
     void startTimer();
     void sampleSessions();
 
@@ -118,7 +120,7 @@ signals:
     void tickChanged();
 
 private:
-    void scheduleTimerTick(std::uint64_t generation);
+    void scheduleTimerTick(std::uint64_t generation, Scheduler::Duration delay);
     void wireSession(TerminalSession& session, const PaneID& pane);
     void sessionDidExit(const PaneID& pane, PTYExitStatus status);
     void wirePastes(TerminalSession& session, const PaneID& pane);
@@ -146,6 +148,7 @@ private:
     std::int64_t tick_ = 0;
     std::uint64_t timerGeneration_ = 0; // a tick of an earlier generation stops
     bool timerRunning_ = false;
+    Scheduler::SteadyTime lastTypedAt_{};
     bool terminating_ = false;
 };
 

@@ -53,8 +53,10 @@ std::optional<Fields> parse(std::string_view text) {
     }
     fields.state = rest[0][0];
     if (!readNumber(rest[4 - 3], fields.parent) || !readNumber(rest[5 - 3], fields.processGroup) ||
-        !readNumber(rest[6 - 3], fields.session) || !readNumber(rest[14 - 3], fields.userTicks) ||
-        !readNumber(rest[15 - 3], fields.systemTicks) || !readNumber(rest[22 - 3], fields.startTicks)) {
+        !readNumber(rest[6 - 3], fields.session) ||
+        !readNumber(rest[8 - 3], fields.terminalForegroundGroup) ||
+        !readNumber(rest[14 - 3], fields.userTicks) || !readNumber(rest[15 - 3], fields.systemTicks) ||
+        !readNumber(rest[22 - 3], fields.startTicks)) {
         return std::nullopt;
     }
     long long residentPages = 0;

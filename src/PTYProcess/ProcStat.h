@@ -18,6 +18,7 @@ struct Fields {
     pid_t parent = 0;
     pid_t processGroup = 0;
     pid_t session = 0;
+    pid_t terminalForegroundGroup = 0; // "tpgid": the foreground group of its controlling terminal, or -1
     std::uint64_t userTicks = 0;
     std::uint64_t systemTicks = 0;
     std::uint64_t startTicks = 0; // clock ticks after boot

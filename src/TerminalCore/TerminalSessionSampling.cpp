@@ -39,7 +39,14 @@ void TerminalSession::refreshProcessState() {
         return;
 
     const std::int32_t pid = process_->pid();
-    const std::optional<pid_t> group = process_->foregroundProcessGroup();
+    // The terminal's foreground group as the process's own /proc entry names it: asking the terminal
+    // itself waits on the pseudo-terminal's I/O thread, two threads woken on every sample.
+    std::optional<pid_t> group;
+    if (const std::optional<ProcStat::Fields> leader = ProcessProbe::stat(pid);
+        leader && leader->terminalForegroundGroup > 0)
+        group = leader->terminalForegroundGroup;
+    else
+        group = process_->foregroundProcessGroup();
     const bool jobRuns = group && *group != pid;
     const Scheduler::WallTime now = scheduler_->now();
     const Scheduler::SteadyTime steadyNow = scheduler_->steadyNow();

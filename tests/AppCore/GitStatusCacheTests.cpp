@@ -1,5 +1,6 @@
 #include "AppCore/GitStatusCache.h"
 #include "AppCore/GitStatusText.h"
+#include "GitKit/WorkTreeSigns.h"
 #include "ReadGate.h"
 #include "TerminalCore/ManualScheduler.h"
 #include "common/GitTestRepository.h"
@@ -10,6 +11,7 @@
 #include <QSignalSpy>
 
 #include <atomic>
+#include <fstream>
 
 namespace ravlen {
 namespace {
@@ -96,6 +98,55 @@ TEST(GitStatusCache, ADirectoryOutsideEveryRepositoryIsReadAgainOnlyAfterTheMaxi
     ASSERT_TRUE(settled(context, directory));
     EXPECT_EQ(counting.count(), 2);
     EXPECT_EQ(context.missing().at(directory), scheduler.now());
+}
+
+// Every git the reads start, through a wrapper that notes each start in a log before running the real one.
+struct LoggedGit {
+    test::TemporaryDirectory folder;
+    GitRunner runner{
+        folder.write("git", "#!/bin/sh\necho started >>\"$0.log\"\nexec /usr/bin/git \"$@\"\n", 0755)
+            .string()};
+    int starts() const {
+        std::ifstream log(runner.executable + ".log");
+        int count = 0;
+        for (std::string line; std::getline(log, line);)
+            ++count;
+        return count;
+    }
+};
+
+TEST(GitStatusCache, AnIdlePaneOutsideEveryWorkTreeStartsNoGitYetFindsARepositoryMadeThereLater) {
+    test::TemporaryDirectory outside;
+    if (WorkTreeSigns::mayLieInWorkTree(outside.path()))
+        GTEST_SKIP() << "the temporary folder lies under something git could take for a repository";
+    const std::string directory = canonicalText(outside.path());
+    LoggedGit git;
+    ManualScheduler scheduler;
+    std::atomic<int> reads = 0;
+    GitStatusCache context(scheduler, [&](const std::string& asked, std::stop_token stop) {
+        ++reads;
+        return GitStatusCache::readRepositoryThrough(git.runner, asked, stop);
+    });
+
+    // The status bar asks on every tick; each maximum age brings one more try, and none starts git.
+    for (int tick = 0; tick <= 10; ++tick) {
+        EXPECT_EQ(context.paneSummary(directory, false), std::nullopt);
+        ASSERT_TRUE(settled(context, directory));
+        scheduler.advance(1s);
+    }
+    EXPECT_EQ(reads.load(), 3); // at 0 s, after 5 s and after 10 s
+    EXPECT_EQ(git.starts(), 0);
+    EXPECT_EQ(context.missing().count(directory), 1u);
+
+    const test::GitTestRepository tool;
+    tool.git({"init", "-q", "-b", "main"}, outside.path());
+    scheduler.advance(5s);
+    EXPECT_EQ(context.paneSummary(directory, false), std::nullopt);
+    ASSERT_TRUE(settled(context, directory));
+    EXPECT_GT(git.starts(), 0);
+    EXPECT_EQ(context.missing().count(directory), 0u);
+    ASSERT_EQ(context.infos().count(directory), 1u);
+    EXPECT_EQ(context.infos().at(directory).root, directory);
 }
 
 TEST(GitStatusCache, StaleInformationAnswersWhileRefreshingAndGoesWhenTheRepositoryDoes) {

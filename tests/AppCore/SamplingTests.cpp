@@ -157,5 +157,35 @@ TEST_F(Sampling, TheTickRisesEverySecondWithoutAnySession) {
     EXPECT_EQ(ticks.count(), 3);
 }
 
+// A sample due just after a key waits a moment, once, for the key's echo to reach the screen first.
+TEST_F(Sampling, ASampleDueRightAfterAKeyWaitsOnceForItsEcho) {
+    AppModel& model = makeModel();
+    const PaneID pane = startShellPane(model);
+    TerminalSession* session = model.panes().session(pane);
+    ASSERT_NE(session, nullptr);
+    const auto type = [&] { session->typeText(" "); };
+    QSignalSpy ticks(&model.panes(), &PaneSessions::tickChanged);
+    model.panes().startTimer();
+
+    scheduler.advance(990ms);
+    type();
+    scheduler.advance(10ms); // the sample is due, 10 ms after the key
+    EXPECT_EQ(ticks.count(), 0);
+    scheduler.advance(29ms);
+    EXPECT_EQ(ticks.count(), 0);
+    scheduler.advance(1ms);
+    EXPECT_EQ(ticks.count(), 1);
+
+    // Steady typing cannot hold the samples off: each waits once at most.
+    for (int key = 0; key < 60; ++key) {
+        type();
+        scheduler.advance(20ms);
+    }
+    EXPECT_EQ(ticks.count(), 2);
+
+    scheduler.advance(5000ms); // nobody types: one a second again
+    EXPECT_GE(ticks.count(), 6);
+}
+
 } // namespace
 } // namespace ravlen::testing

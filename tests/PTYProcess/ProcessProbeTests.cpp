@@ -13,10 +13,10 @@ namespace {
 using namespace ravlen::testing;
 
 std::string statLine(const std::string& pidAndName) {
-    // Fields 3 to 52 of a real line: state R, parent 1, group 4242, utime 250, stime 50, start 123456, rss
-    // 1000 pages.
+    // Fields 3 to 52 of a real line: state R, parent 1, group 4242, the terminal's foreground group 4343,
+    // utime 250, stime 50, start 123456, rss 1000 pages.
     return pidAndName +
-           " R 1 4242 4242 34816 4242 4194304 120 0 0 0 250 50 0 0 20 0 1 0 123456 10485760 1000 "
+           " R 1 4242 4242 34816 4343 4194304 120 0 0 0 250 50 0 0 20 0 1 0 123456 10485760 1000 "
            "18446744073709551615 1 1 0 0 0 0 0 0 0 0 0 0 17 3 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
 }
 
@@ -48,6 +48,7 @@ TEST(ProcStat, ParsesTheFieldsAfterTheLastParenthesis) {
         EXPECT_EQ(fields->parent, 1);
         EXPECT_EQ(fields->processGroup, 4242);
         EXPECT_EQ(fields->session, 4242);
+        EXPECT_EQ(fields->terminalForegroundGroup, 4343);
         EXPECT_EQ(fields->userTicks, 250u);
         EXPECT_EQ(fields->systemTicks, 50u);
         EXPECT_EQ(fields->startTicks, 123456u);

@@ -213,10 +213,11 @@ void TerminalView::updateOpaquePainting() {
 }
 
 void TerminalView::updateOwnArea(const QRect& rect) {
-    if (opaqueArea_.isEmpty())
-        update(rect);
+    const QRegion area = opaqueArea_.isEmpty() ? QRegion(rect) : opaqueArea_ & rect;
+    if (paintsNow_)
+        areaToPaintNow_ += area;
     else
-        update(opaqueArea_ & rect);
+        update(area);
 }
 
 void TerminalView::setAnsiColors(const std::array<QColor, 16>& colors) {
@@ -443,8 +444,9 @@ void TerminalView::onScrollBarMoved(int value) {
 
 void TerminalView::onWake() {
     // With a frame already on its way, the reports wait for it: until they are delivered the engine does not
-    // wake the view again, so streaming output costs one wake-up per frame instead of one per read.
-    if (frameTimer_.isActive())
+    // wake the view again, so streaming output costs one wake-up per frame instead of one per read. A typed
+    // key's echo does not wait.
+    if (frameTimer_.isActive() && !echoAwaited_)
         return;
     terminal_->deliverReports(*forwarder_);
     scheduleFrame();
@@ -455,6 +457,10 @@ void TerminalView::contentChanged() {
 }
 
 void TerminalView::scheduleFrame() {
+    if (echoAwaited_) {
+        drawEchoNow();
+        return;
+    }
     if (frameTimer_.isActive())
         return;
     double refreshRate = 60.0;
@@ -462,6 +468,20 @@ void TerminalView::scheduleFrame() {
         refreshRate = display->refreshRate();
     const int frameInterval = std::clamp(static_cast<int>(1000.0 / refreshRate), 4, 50);
     frameTimer_.start(std::max<int>(0, frameInterval - static_cast<int>(sinceLastFrame_.elapsed())));
+}
+
+void TerminalView::drawEchoNow() {
+    // The first output after a typed key is most likely its echo: drawn and put on screen in this turn of
+    // the event loop, ahead of the frame interval and of whatever else waits there (a sample of the panes,
+    // a status read), since the time from a key to its character is what typing feels like.
+    echoAwaited_ = false;
+    frameTimer_.stop();
+    paintsNow_ = true;
+    drawFrame(false);
+    paintsNow_ = false;
+    const QRegion area = std::exchange(areaToPaintNow_, QRegion());
+    if (!area.isEmpty())
+        repaint(area);
 }
 
 void TerminalView::markAllRowsForRepaint() {
@@ -662,8 +682,15 @@ void TerminalView::paintGrid(QPainter& painter, const QRect& rect) const {
         painter.fillRect(margin, QColor::fromRgba(renderer_->colors().defaultBackground()));
 }
 
+void TerminalView::clipToShape(QPainter& painter) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipPath(clipShape_);
+    ++shapeClipsInLastPaint_;
+}
+
 void TerminalView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
+    shapeClipsInLastPaint_ = 0;
     // Each rectangle under a clip of its own: the painter then copies the image's rows straight, where
     // under a clip of several rectangles (the repaint of scattered rows) it blends span by span, on a
     // pool of threads it wakes for every rectangle.
@@ -672,27 +699,30 @@ void TerminalView::paintEvent(QPaintEvent* event) {
         painter.setClipRect(rect);
         paintGrid(painter, rect);
     }
-    if (clipShape_.isEmpty()) {
-        painter.setClipping(false);
-    } else {
-        // Only the band along the outline is drawn through the path, antialiased (a widget mask would
-        // leave jagged corners).
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setClipPath(clipShape_);
-        const QRegion band = event->region() - unclipped;
-        if (!band.isEmpty()) {
-            painter.setClipRegion(band, Qt::IntersectClip);
-            for (const QRect& rect : band)
-                paintGrid(painter, rect);
-            painter.setClipPath(clipShape_);
-        }
+    // Only the band along the outline is drawn through the path, antialiased (a widget mask would leave
+    // jagged corners). The path is set only when something lies in the band: rasterising it costs more
+    // than all the rest of a cursor blink's repaint.
+    const QRegion band = clipShape_.isEmpty() ? QRegion() : event->region() - unclipped;
+    if (!band.isEmpty()) {
+        clipToShape(painter);
+        painter.setClipRegion(band, Qt::IntersectClip);
+        for (const QRect& rect : band)
+            paintGrid(painter, rect);
     }
+    // What is drawn over the grid is clipped to the shape only where it reaches the band.
+    const auto clipOverlay = [&](const QRect& area) {
+        if (clipShape_.isEmpty() || unclippedArea_.contains(area))
+            painter.setClipping(false);
+        else
+            clipToShape(painter);
+    };
     const RenderColors& colours = renderer_->colors();
     const QColor defaultBackground = QColor::fromRgba(colours.defaultBackground());
 
     const bool cursorShown = cursorInView_ && cursor_.visible && (blinkOn_ || !hasFocus());
     if (cursorShown && cursorViewRow_ < int(shown_.size())) {
         const QRect rect = cursorRect();
+        clipOverlay(rect);
         const QColor cursorColour = toQColor(colours.palette.cursor);
         const CellMetrics& metrics = renderer_->metrics();
         if (!hasFocus()) {
@@ -727,6 +757,7 @@ void TerminalView::paintEvent(QPaintEvent* event) {
         painter.setFont(font);
         const QRect textRect(rect.topLeft(),
                              QSize(QFontMetrics(font).horizontalAdvance(preedit_), rect.height()));
+        clipOverlay(textRect);
         painter.fillRect(textRect, defaultBackground);
         painter.setPen(toQColor(colours.palette.foreground));
         painter.drawText(QPointF(rect.left(), rect.top() + renderer_->metrics().baseline), preedit_);
@@ -734,6 +765,7 @@ void TerminalView::paintEvent(QPaintEvent* event) {
     if (flashing_) {
         QColor flash = toQColor(colours.palette.foreground);
         flash.setAlphaF(0.25);
+        clipOverlay(rect());
         painter.fillRect(rect(), flash);
     }
 }

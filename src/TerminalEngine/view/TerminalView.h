@@ -134,6 +134,8 @@ public:
     void flushOutput();
     int framesPainted() const { return framesPainted_; }
     int rowsDrawnInLastFrame() const { return rowsDrawnInLastFrame_; }
+    // How often the last paint event clipped to the clip shape (each costs a rasterised path).
+    int shapeClipsInLastPaint() const { return shapeClipsInLastPaint_; }
 
 signals:
     void gridSizeChanged(int columns, int rows);
@@ -191,9 +193,13 @@ private:
     // One frame; new glyphs are made within the glyph budget unless `allGlyphs`.
     void drawFrame(bool allGlyphs);
     void markAllRowsForRepaint();
+    // Draws the frame for a typed key's echo and paints it at once.
+    void drawEchoNow();
     void updateOpaquePainting();
     // The grid image and the margins beside it, within `rect`, under the painter's clip.
     void paintGrid(QPainter& painter, const QRect& rect) const;
+    // Clips the painter to the clip shape, antialiased.
+    void clipToShape(QPainter& painter);
     void updateGridSize(bool reportEvenIfUnchanged);
     void layoutScrollBar();
     void syncScrollBar(const vt::TerminalAccess& access);
@@ -273,6 +279,10 @@ private:
     QElapsedTimer synchronizedSince_;
     int framesPainted_ = 0;
     int rowsDrawnInLastFrame_ = 0;
+    int shapeClipsInLastPaint_ = 0;
+    bool echoAwaited_ = false; // a key was typed and no frame has been drawn since
+    bool paintsNow_ = false;   // while drawing an echo: repaints gather in areaToPaintNow_
+    QRegion areaToPaintNow_;
 
     // Cursor blink and bell flash
     QTimer blinkTimer_;

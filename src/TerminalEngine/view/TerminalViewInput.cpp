@@ -100,6 +100,7 @@ void TerminalView::keyPressEvent(QKeyEvent* event) {
     resetCursorBlink();
     scrollToBottom();
     send(*bytes, vt::SendKind::typed);
+    echoAwaited_ = true;
     event->accept();
 }
 
@@ -135,6 +136,7 @@ void TerminalView::inputMethodEvent(QInputMethodEvent* event) {
     if (!commit.isEmpty()) {
         scrollToBottom();
         send(commit.toStdString(), vt::SendKind::typed);
+        echoAwaited_ = true;
     }
     if (preedit_ != event->preeditString()) {
         preedit_ = event->preeditString();

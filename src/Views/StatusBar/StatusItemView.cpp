@@ -59,8 +59,20 @@ int StatusItemView::smallestWidth() const {
     return chromeWidth() + textWidth(QStringLiteral("\u2026"));
 }
 
-int StatusItemView::textWidth(const QString& text) {
-    return static_cast<int>(std::ceil(QFontMetricsF(textFont()).horizontalAdvance(text)));
+int StatusItemView::textWidth(const QString& text) const {
+    constexpr std::size_t widthsKept = 8;
+    const QFont font = textFont();
+    if (font != measuredFont_) {
+        measuredFont_ = font;
+        measuredWidths_.clear();
+    }
+    if (const auto known = measuredWidths_.find(text); known != measuredWidths_.end())
+        return known->second;
+    if (measuredWidths_.size() >= widthsKept)
+        measuredWidths_.clear();
+    const int width = static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+    measuredWidths_.emplace(text, width);
+    return width;
 }
 
 QString StatusItemView::shownText() const {

@@ -10,6 +10,8 @@
 #include <QFont>
 #include <QWidget>
 
+#include <map>
+
 namespace ravlen {
 
 class StatusItemView : public QWidget {
@@ -39,7 +41,9 @@ protected:
 
 private:
     int chromeWidth() const;
-    static int textWidth(const QString& text);
+    // Shaping a text is most of what laying the bar out costs, and the bar is laid out on every tick:
+    // each item keeps the widths of the few texts it measured last, in the font they were measured in.
+    int textWidth(const QString& text) const;
 
     bool capsule_;
     StatusBarItems::Item item_;
@@ -47,6 +51,8 @@ private:
     QColor capsuleFill_;
     double presence_ = 1;
     bool scales_ = false;
+    mutable QFont measuredFont_;
+    mutable std::map<QString, int> measuredWidths_;
 };
 
 } // namespace ravlen

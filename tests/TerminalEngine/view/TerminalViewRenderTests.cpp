@@ -559,6 +559,54 @@ TEST_F(TerminalViewRender, TheCursorBlinksOnlyWhereItCanBeSeen) {
     EXPECT_FALSE(view->isCursorBlinking());
 }
 
+// Inside a pane's rounded outline a blink away from the corners repaints the cursor's cell without
+// rasterising the outline; a cursor in a corner is still drawn through it.
+TEST_F(TerminalViewRender, ABlinkAwayFromTheRoundedOutlineDrawsWithoutItsClipPath) {
+    QPainterPath corners;
+    corners.addRoundedRect(QRectF(view->rect()), 8, 8);
+    view->setClipShape(corners);
+    feed(*view, "some text\r\nmore");
+    focus();
+    view->setCursorStyle({vt::CursorShape::block, true});
+    feed(*view, "");
+    PaintRecorder recorder(*view);
+    QCoreApplication::processEvents();
+    recorder.painted = QRegion();
+    recorder.paints = 0;
+    ASSERT_TRUE(testing::waitUntil([&] { return recorder.paints >= 2; }, 3000));
+    EXPECT_EQ(recorder.painted, QRegion(view->cellRect(1, 4)));
+    EXPECT_EQ(view->shapeClipsInLastPaint(), 0);
+
+    feed(*view, "\x1b[H"); // to the top left cell, which the corner's curve cuts
+    QCoreApplication::processEvents();
+    recorder.paints = 0;
+    ASSERT_TRUE(testing::waitUntil([&] { return recorder.paints >= 1; }, 3000));
+    EXPECT_GE(view->shapeClipsInLastPaint(), 1);
+}
+
+// A typed key's echo reaches the screen in the turn its output arrives, frame interval or not; other
+// output keeps to one frame per display refresh.
+TEST_F(TerminalViewRender, ATypedKeysEchoIsPaintedAsSoonAsItArrives) {
+    focus();
+    feed(*view, "$ "); // a frame drawn just now: the next one is due a refresh later
+    PaintRecorder recorder(*view);
+    QCoreApplication::processEvents();
+    recorder.painted = QRegion();
+    const int frames = view->framesPainted();
+
+    QTest::keyClick(view.get(), Qt::Key_A);
+    ASSERT_EQ(receiver.bytesOfKind(vt::SendKind::typed), "a");
+    view->terminal()->feed("a");          // the echo
+    QCoreApplication::sendPostedEvents(); // delivers the engine's wake; no timer fires here
+    EXPECT_EQ(view->framesPainted(), frames + 1);
+    EXPECT_TRUE(recorder.painted.intersects(view->cellRect(0, 2)));
+
+    view->terminal()->feed("b"); // output nobody typed
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(view->framesPainted(), frames + 1);
+    EXPECT_TRUE(testing::waitUntil([&] { return view->framesPainted() == frames + 2; }));
+}
+
 TEST_F(TerminalViewRender, CursorIsHollowWithoutFocusAndHiddenWhenTheProgramHidesIt) {
     view->setCursorStyle({vt::CursorShape::block, false});
     view->clearFocus();
