@@ -13,6 +13,7 @@
 #include "Views/Window/WindowButtons.h"
 #include "common/CaseTable.h"
 
+#include <QAbstractAnimation>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -384,8 +385,22 @@ TEST(TabStrip, TabsThatFitLeaveTheRowUnfadedAndTheNewTabButtonAfterTheLastTab) {
     EXPECT_EQ(area.horizontalScrollBar()->value(), before);
 }
 
+// Holds every animation where it starts until it is finished by hand, so a slide's "on its way" does not
+// depend on how long the machine takes between two turns of the event loop.
+class FrozenAnimationClock final : public QAnimationDriver {
+public:
+    FrozenAnimationClock() { install(); }
+    ~FrozenAnimationClock() override { uninstall(); }
+    qint64 elapsed() const override { return 0; }
+
+protected:
+    void start() override {}
+    void stop() override {}
+};
+
 TEST(TabStrip, SelectionPlateSlidesToTheSelectedTabWithTheCompactMark) {
     StripFixture fixture;
+    FrozenAnimationClock frozen;
     WindowState& state = fixture.openTabs(3);
     TabRow& row = *StripFixture::barOf(state).tabRow();
     ASSERT_EQ(row.plateRect(), QRectF(StripFixture::itemOf(state, 0).geometry()));
