@@ -1,8 +1,9 @@
 // libFuzzer target over the SSH client configuration reader on an in-memory set of files. The input
 // is split at NUL bytes into the top-level file and up to five more files that Include lines and
-// patterns can reach. Properties: the reader reads a bounded number of files whatever the includes
-// say, gives the same configuration twice, keeps only kept keywords with arguments, and resolves
-// every alias it lists exactly as a plain scan of every directive against its whole Host line does.
+// patterns can reach. Properties: the reader reads a bounded number of files and looks at a bounded
+// number of folder entries whatever the includes say, gives the same configuration twice, keeps only
+// kept keywords with arguments, and resolves every alias it lists exactly as a plain scan of every
+// directive against its whole Host line does.
 
 #include "SSHKit/SSHConfigParser.h"
 #include "SSHKit/SSHWildcard.h"
@@ -34,15 +35,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         files[index == 0 ? home + "/.ssh/config" : extraFiles[index - 1]] = std::string(parts[index]);
 
     auto reads = std::make_shared<int>(0);
+    auto globEntries = std::make_shared<std::size_t>(0);
     const SSHConfigFileSystem memory = SSHConfigFileSystem::inMemory(std::move(files));
-    const SSHConfigFileSystem counting{[reads, memory](const std::string& path, std::size_t maximumBytes) {
-                                           ++*reads;
-                                           return memory.read(path, maximumBytes);
-                                       },
-                                       memory.glob};
-    const SSHConfigParser parser{counting, home};
+    const SSHConfigFileSystem counting{
+        [reads, memory](const std::string& path, std::size_t maximumBytes) {
+            ++*reads;
+            return memory.read(path, maximumBytes);
+        },
+        [globEntries, memory](const std::string& pattern, std::size_t maximumEntries) {
+            auto expansion = memory.glob(pattern, maximumEntries);
+            FUZZ_CHECK(expansion.entriesVisited <= maximumEntries,
+                       "an expansion looks at no more entries than it is given");
+            *globEntries += expansion.entriesVisited;
+            return expansion;
+        }};
+    SSHConfigParser parser{counting, home};
+    // Bounds the patterns over a few files reach, so stopped expansions are fuzzed too.
+    parser.maxGlobEntriesPerInclude = 4;
+    parser.maxGlobEntries = 12;
     const SSHConfig config = parser.parseFile("~/.ssh/config");
     FUZZ_CHECK(*reads <= 1 + parser.maxIncludedFiles, "the reader reads a bounded number of files");
+    FUZZ_CHECK(*globEntries <= parser.maxGlobEntries,
+               "the expansions of a read look at a bounded number of entries");
     FUZZ_CHECK(parser.parseFile("~/.ssh/config") == config, "the same files give the same configuration");
 
     const auto& kept = SSHConfigParser::keptKeywords();

@@ -17,14 +17,27 @@ struct SSHConfigFileSystem {
         unreadable, // missing, not allowed, not a regular file, not UTF-8
         tooLarge,   // more than the bytes asked for, which were then not read
     };
+    // What a pattern expanded to. A pattern may reach far more of the file system than it matches
+    // (/*/*/*/* walks every folder four levels down), so an expansion looks at no more folder
+    // entries than it is given, and stops there with what it matched so far.
+    struct Expansion {
+        std::vector<std::string> paths; // sorted byte-wise
+        std::size_t entriesVisited = 0; // folder entries read and paths looked up
+        bool stopped = false;           // the bound ended it: some matches may be missing
+        bool operator==(const Expansion&) const = default;
+    };
+
     // The whole file as UTF-8 text, when it holds at most `maximumBytes` bytes.
     std::function<Result<std::string, Unread>(const std::string& path, std::size_t maximumBytes)> read;
-    // The existing paths that match the pattern, sorted byte-wise.
-    std::function<std::vector<std::string>(const std::string& pattern)> glob;
+    // The existing paths that match the pattern, found by visiting at most `maximumEntries` entries.
+    std::function<Expansion(const std::string& pattern, std::size_t maximumEntries)> glob;
 
     // The real files: only regular files are read (never a FIFO or a device, which could block
-    // the start-up read for ever), invalid UTF-8 reads as nothing; glob(3) without flags.
+    // the start-up read for ever), invalid UTF-8 reads as nothing; glob(3) without flags, its
+    // folder listings and look-ups counted.
     static SSHConfigFileSystem live();
+    // `glob` walks the paths of the map as a tree of folders, visiting each child of a folder it
+    // lists, so the bound works as it does on the real files.
     static SSHConfigFileSystem inMemory(std::map<std::string, std::string> files);
 };
 

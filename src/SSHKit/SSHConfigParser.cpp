@@ -107,19 +107,31 @@ SSHConfig SSHConfigParser::parse(std::string_view text, std::string_view configD
 }
 
 void SSHConfigParser::addNotes(ParseState& state) const {
-    constexpr std::size_t namedFiles = 3;
-    if (!state.overByteBound.empty()) {
-        std::string files;
-        for (std::size_t index = 0; index < std::min(namedFiles, state.overByteBound.size()); ++index)
-            files += (index == 0 ? "" : ", ") + state.overByteBound[index];
-        if (state.overByteBound.size() > namedFiles)
-            files += " and " + std::to_string(state.overByteBound.size() - namedFiles) + " more";
-        state.into.notes.push_back("The included files passed " + mebibytes(maxIncludedBytes) +
-                                   " in all, so these were not read: " + files + ".");
-    }
+    // The first few names, and how many more: a note stays a few lines long.
+    auto named = [](const std::vector<std::string>& names) {
+        constexpr std::size_t shown = 3;
+        std::string text;
+        for (std::size_t index = 0; index < std::min(shown, names.size()); ++index)
+            text += (index == 0 ? "" : ", ") + names[index];
+        if (names.size() > shown)
+            text += " and " + std::to_string(names.size() - shown) + " more";
+        return text;
+    };
+    auto& notes = state.into.notes;
+    if (!state.overByteBound.names.empty())
+        notes.push_back("The included files passed " + mebibytes(maxIncludedBytes) +
+                        " in all, so these were not read: " + named(state.overByteBound.names) + ".");
     if (state.overFileBound)
-        state.into.notes.push_back("More than " + std::to_string(maxIncludedFiles) +
-                                   " files are included, so the rest were not read.");
+        notes.push_back("More than " + std::to_string(maxIncludedFiles) +
+                        " files are included, so the rest were not read.");
+    if (!state.overGlobBound.names.empty())
+        notes.push_back("These Include patterns passed " + std::to_string(maxGlobEntriesPerInclude) +
+                        " folder entries each, so they were not searched in full: " +
+                        named(state.overGlobBound.names) + ".");
+    if (!state.overGlobTotalBound.names.empty())
+        notes.push_back("The Include patterns passed " + std::to_string(maxGlobEntries) +
+                        " folder entries in all, so these were not searched in full: " +
+                        named(state.overGlobTotalBound.names) + ".");
 }
 
 void SSHConfigParser::parseText(std::string_view text, const std::string& baseDirectory, int depth,
@@ -166,13 +178,8 @@ void SSHConfigParser::include(const std::vector<std::string>& tokens, const std:
         std::string path = expandTilde(token);
         if (!path.starts_with('/'))
             path = baseDirectory + "/" + path;
-        std::vector<std::string> paths;
-        if (hasGlobCharacters(path)) {
-            if (fileSystem.glob)
-                paths = fileSystem.glob(path);
-        } else {
-            paths.push_back(path);
-        }
+        const std::vector<std::string> paths =
+            hasGlobCharacters(path) ? expand(path, state) : std::vector<std::string>{path};
         const SSHConfig::Condition atInclude = state.condition;
         for (const auto& file : paths) {
             if (state.includedFiles >= maxIncludedFiles) {
@@ -184,10 +191,8 @@ void SSHConfigParser::include(const std::vector<std::string>& tokens, const std:
                 continue;
             auto text = fileSystem.read(file, maxIncludedBytes - state.includedBytes);
             if (!text) {
-                if (text.error() == SSHConfigFileSystem::Unread::tooLarge &&
-                    state.overByteBoundListed.insert(file).second) {
-                    state.overByteBound.push_back(file);
-                }
+                if (text.error() == SSHConfigFileSystem::Unread::tooLarge)
+                    state.overByteBound.add(file);
                 continue;
             }
             state.includedBytes += text->size();
@@ -198,6 +203,20 @@ void SSHConfigParser::include(const std::vector<std::string>& tokens, const std:
             state.condition = atInclude;
         }
     }
+}
+
+std::vector<std::string> SSHConfigParser::expand(const std::string& pattern, ParseState& state) const {
+    if (!fileSystem.glob)
+        return {};
+    const std::size_t leftInAll = maxGlobEntries - std::min(maxGlobEntries, state.globEntries);
+    const bool totalBinds = leftInAll < maxGlobEntriesPerInclude;
+    const std::size_t bound = totalBinds ? leftInAll : maxGlobEntriesPerInclude;
+    auto expansion =
+        bound == 0 ? SSHConfigFileSystem::Expansion{{}, 0, true} : fileSystem.glob(pattern, bound);
+    state.globEntries += std::min(expansion.entriesVisited, bound);
+    if (expansion.stopped)
+        (totalBinds ? state.overGlobTotalBound : state.overGlobBound).add(pattern);
+    return std::move(expansion.paths);
 }
 
 std::optional<std::pair<std::string, std::string>> SSHConfigParser::splitKeyword(std::string_view line) {

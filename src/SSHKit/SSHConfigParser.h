@@ -26,6 +26,13 @@ struct SSHConfigParser {
     // many times cannot multiply the memory either; also the bound of the top-level file. A file that
     // would pass it is not read, and the configuration's notes say so.
     std::size_t maxIncludedBytes = std::size_t(16) << 20;
+    // The folder entries the expansion of one Include pattern may look at, and those of all patterns
+    // in one parse together: /*/*/*/*/*/*/*/* would otherwise walk the whole file system before a
+    // single file is read. A folder of included files holds tens or hundreds of them, so real
+    // configurations stay far below both, and a walk this long still takes a fraction of a second.
+    // A pattern stopped by either is noted, and what it matched so far is still read.
+    std::size_t maxGlobEntriesPerInclude = 20000;
+    std::size_t maxGlobEntries = 50000;
 
     // An unreadable file gives an empty configuration.
     SSHConfig parseFile(std::string_view path) const;
@@ -50,9 +57,19 @@ private:
         int includedFiles = 0;
         std::size_t includedBytes = 0;
         std::unordered_set<std::string> listedAliases; // into.aliases, for a look-up that stays cheap
-        // What the bounds left out, for the notes: each file once, in the order first met.
-        std::vector<std::string> overByteBound;
-        std::unordered_set<std::string> overByteBoundListed;
+        std::size_t globEntries = 0;
+        // What the bounds left out, for the notes: each file or pattern once, in the order first met.
+        struct LeftOut {
+            std::vector<std::string> names;
+            std::unordered_set<std::string> listed;
+            void add(const std::string& name) {
+                if (listed.insert(name).second)
+                    names.push_back(name);
+            }
+        };
+        LeftOut overByteBound;
+        LeftOut overGlobBound;      // each stopped by its own bound
+        LeftOut overGlobTotalBound; // stopped by the bound of all patterns together
         bool overFileBound = false;
     };
     // The configuration's notes from what the bounds left out.
@@ -61,6 +78,8 @@ private:
                    ParseState& state) const;
     void include(const std::vector<std::string>& tokens, const std::string& baseDirectory, int depth,
                  ParseState& state) const;
+    // The files an Include pattern names, within the bounds left to it.
+    std::vector<std::string> expand(const std::string& pattern, ParseState& state) const;
 };
 
 } // namespace ravlen

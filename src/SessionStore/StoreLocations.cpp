@@ -35,10 +35,18 @@ StoreLocations StoreLocations::standard() {
 }
 
 Status<files::FileError> StoreLocations::prepare() const {
+    struct stat existing {};
+    const bool existed = ::stat(root.c_str(), &existing) == 0;
     if (auto created = storefiles::createFolders(root); !created) {
         return created;
     }
-    ::chmod(root.c_str(), 0700);
+    if (!existed) {
+        ::chmod(root.c_str(), 0700); // whatever the umask took from it
+    } else if ((existing.st_mode & 077) != 0) {
+        // The owner's permissions are the user's choice: a folder made read-only must stay so, and
+        // saves into it fail and say so. Only the group's and others' go.
+        ::chmod(root.c_str(), existing.st_mode & 07700);
+    }
     return Ok{};
 }
 

@@ -349,6 +349,32 @@ TEST_F(AppModelCreation, AFailedSaveBecomesAStorageWarningAndTheListKeepsTheChan
     EXPECT_EQ(model.state().manualHosts().size(), 1u);
 }
 
+// A data folder the user made read-only stays so at start-up (only the group's and others' permissions
+// go), so saves into it fail and say so instead of going through.
+TEST_F(AppModelCreation, AReadOnlyDataFolderStaysReadOnlyAtStartAndItsSavesFail) {
+    std::filesystem::create_directories(data());
+    ::chmod(data().c_str(), 0550);
+    std::vector<std::string> warnings;
+    mode_t started = 0;
+    {
+        test::FilePermissionsEnforced enforced;
+        AppModel model(environment);
+        struct stat status {};
+        ::stat(data().c_str(), &status);
+        started = status.st_mode & 07777;
+        AppSettings changed = model.state().settings();
+        changed.fontSize = 17;
+        model.state().setSettings(changed);
+        warnings = model.state().storageWarnings();
+    }
+    ::chmod(data().c_str(), 0700);
+    EXPECT_EQ(started, 0500u) << std::oct << started;
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].rfind("Could not save: ", 0), 0u) << warnings[0];
+    EXPECT_NE(warnings[0].find((data() / "settings.json").string()), std::string::npos) << warnings[0];
+    EXPECT_FALSE(std::filesystem::exists(data() / "settings.json"));
+}
+
 // Every save of a full or read-only data folder fails anew: the window must not fill with banners.
 TEST_F(AppModelCreation, RepeatedFailedSavesStandAsOneWarningPerStoreAndGoWithTheStoresNextSave) {
     AppModel model(environment);

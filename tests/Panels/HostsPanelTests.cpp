@@ -105,6 +105,32 @@ TEST(HostsPanel, TheEmptyListSaysTheConfigurationIsBeingReadThenWhatItLeftOut) {
         panel.grab().save(QString::fromUtf8(shots) + "/hosts-panel-notes.png");
 }
 
+// Ten links back to their own folder make a tree of a hundred thousand folders five levels down: the
+// pattern's expansion stops at its bound, and the panel says which pattern was not searched in full.
+TEST(HostsPanel, SaysWhichIncludePatternWasNotSearchedInFull) {
+    HostsPanelFixture fixture("Include loops/*/*/*/*/*/config\nHost after\n");
+    const auto loops = fixture.window.home() / ".ssh" / "loops";
+    std::filesystem::create_directories(loops);
+    for (int index = 0; index < 10; ++index)
+        std::filesystem::create_directory_symlink(".", loops / std::to_string(index));
+    HostsPanelView panel(*fixture.state, *fixture.window.model);
+    panel.resize(360, 320);
+    panel.show();
+    panel.syncNow();
+    EXPECT_FALSE(panel.configNotesLabel()->isVisibleTo(&panel)) << "read before the links were made";
+
+    panel.refresh();
+    ASSERT_TRUE(test::waitUntil([&] { return panel.configNotesLabel()->isVisibleTo(&panel); }));
+    EXPECT_EQ(panel.configNotesLabel()->text().toStdString(),
+              "These Include patterns passed 20000 folder entries each, so they were not searched in full: " +
+                  loops.string() + "/*/*/*/*/*/config.");
+    EXPECT_EQ(HostsPanelFixture::rowLabels(panel), std::vector<std::string>{"after"});
+    if (const char* shots = std::getenv("RAVLEN_SCREENSHOTS")) {
+        QCoreApplication::processEvents();
+        panel.grab().save(QString::fromUtf8(shots) + "/hosts-panel-include-pattern.png");
+    }
+}
+
 TEST(HostsPanel, UpdatesKeepTheFilterCaretTheScrollAndTheRowWidgets) {
     HostsPanelFixture fixture;
     AppModel& model = *fixture.window.model;

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <glob.h>
 #include <map>
 #include <memory>
 #include <sys/stat.h>
@@ -236,6 +238,83 @@ TEST(SSHConfigParser, IncludedBytesStopAtTheirBoundAndWhatWasLeftOutIsNoted) {
     EXPECT_EQ(tooLarge.notes, Strings{ssh + "/config is larger than 16 MiB, so it was not read."});
 }
 
+// An Include pattern can reach far more of the file system than it matches (/*/*/*/*/*/*/*/* walks all
+// of it): each expansion, and all of a parse's together, stop at a bound of folder entries; what a
+// stopped expansion matched is still read, in order, and the notes name the patterns.
+TEST(SSHConfigParser, IncludeExpansionsStopAtTheirBoundsAndWhatWasLeftOutIsNoted) {
+    test::TemporaryDirectory folder;
+    const std::string ssh = (folder / ".ssh").string();
+    for (const std::string name : {"b", "a", "c"})
+        folder.write(".ssh/conf.d/" + name, "Host conf-" + name + "\n");
+    auto writeHosts = [&](const std::string& kind, int count) {
+        for (int index = 0; index < count; ++index) {
+            const std::string name = kind + "-" + std::string(index < 10 ? "0" : "") + std::to_string(index);
+            folder.write(".ssh/" + kind + "/" + name, "Host " + name + "\n");
+        }
+    };
+    writeHosts("many", 40);
+    writeHosts("wide", 10);
+    writeHosts("after", 1);
+    folder.write(".ssh/plain", "Host plain\n");
+    folder.write(".ssh/config",
+                 "Include conf.d/* many/*\nInclude wide/* after/*\nInclude plain\nHost top\nUser last\n");
+    SSHConfigParser parser{SSHConfigFileSystem::live(), folder.path().string(), 16};
+    // conf.d/* takes its 5 entries; many/* stops at its own 12; the 3 left in all stop wide/*, and
+    // after/* gets none.
+    parser.maxGlobEntriesPerInclude = 12;
+    parser.maxGlobEntries = 20;
+    const auto config = parser.parseFile("~/.ssh/config");
+
+    auto run = [&](const std::string& kind) {
+        Strings names;
+        for (const std::string& alias : config.aliases) {
+            if (alias.starts_with(kind + "-"))
+                names.push_back(alias);
+        }
+        return names;
+    };
+    const Strings many = run("many");
+    const Strings wide = run("wide");
+    EXPECT_FALSE(many.empty());
+    EXPECT_LE(many.size(), 12u); // at most one for each entry looked at, "." and ".." among them
+    EXPECT_TRUE(std::is_sorted(many.begin(), many.end())) << testing::PrintToString(many);
+    EXPECT_LE(wide.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(wide.begin(), wide.end())) << testing::PrintToString(wide);
+    Strings expected{"conf-a", "conf-b", "conf-c"};
+    expected.insert(expected.end(), many.begin(), many.end());
+    expected.insert(expected.end(), wide.begin(), wide.end());
+    expected.insert(expected.end(), {"plain", "top"});
+    EXPECT_EQ(config.aliases, expected);
+    EXPECT_EQ(config.resolve("top").user, "last");
+    EXPECT_EQ(
+        config.notes,
+        (Strings{"These Include patterns passed 12 folder entries each, so they were not searched in full: " +
+                     ssh + "/many/*.",
+                 "The Include patterns passed 20 folder entries in all, so these were not searched in "
+                 "full: " +
+                     ssh + "/wide/*, " + ssh + "/after/*."}));
+}
+
+// The application's bounds, over files in memory: 20000 entries for each pattern and 50000 for all,
+// so the third expansion of a folder of 20001 files stops at the 10000 left.
+TEST(SSHConfigParser, IncludeExpansionsStopAtTheApplicationsBounds) {
+    std::map<std::string, std::string> files{
+        {home + "/.ssh/config", "Include /d/*\nInclude /d/*\nInclude /d/*\nHost top\n"}};
+    for (int index = 0; index < 20001; ++index) {
+        const std::string name = std::to_string(index);
+        files["/d/" + std::string(5 - name.size(), '0') + name] = "";
+    }
+    const auto config = parserOver(std::move(files)).parseFile("~/.ssh/config");
+    EXPECT_EQ(config.aliases, Strings{"top"});
+    EXPECT_EQ(
+        config.notes,
+        (Strings{"More than 256 files are included, so the rest were not read.",
+                 "These Include patterns passed 20000 folder entries each, so they were not searched in "
+                 "full: /d/*.",
+                 "The Include patterns passed 50000 folder entries in all, so these were not searched in "
+                 "full: /d/*."}));
+}
+
 TEST(SSHWildcard, MatchesStarsAndQuestionMarks) {
     struct Case {
         std::string pattern;
@@ -286,8 +365,84 @@ TEST(SSHConfigFileSystem, LiveReadsIncludesInByteOrderAndOnlyRegularUtf8Files) {
     const auto live = SSHConfigFileSystem::live();
     EXPECT_FALSE(live.read(ssh + "/fifo", 1000).ok());
     EXPECT_FALSE(live.read(ssh + "/missing", 1000).ok());
-    EXPECT_TRUE(live.glob(ssh + "/nothing*").empty());
-    EXPECT_EQ(live.glob(ssh + "/conf.d/.h*"), Strings{ssh + "/conf.d/.hidden"});
+    EXPECT_TRUE(live.glob(ssh + "/nothing*", 100).paths.empty());
+    EXPECT_EQ(live.glob(ssh + "/conf.d/.h*", 100).paths, Strings{ssh + "/conf.d/.hidden"});
+}
+
+// The live expansion counts glob(3)'s folder listings and look-ups but must match exactly what glob(3)
+// matches, in byte order: hidden names only by a leading ".", brackets, escapes, links, no tilde.
+TEST(SSHConfigFileSystem, LiveGlobMatchesWhatGlobMatches) {
+    test::TemporaryDirectory folder;
+    for (const char* name :
+         {"a", "b", "B", "_x", "a*b", "[x]", "space name", "été", ".hidden", ".hidden-folder/x", "dir/one",
+          "dir/two", "dir/.h", "dir2/one", "sub/deeper/file", "~/home-like"})
+        folder.write(name, "");
+    std::filesystem::create_directory_symlink(folder / "dir", folder / "link");
+    std::filesystem::create_symlink(folder / "missing", folder / "dangling");
+    const std::string patterns[] = {
+        "*",        ".*",         "?",     "[ab]", "[!a]*",  "[^a]*",  "[[:upper:]]*", "a\\*b",      "\\[x]",
+        "[x]",      "*/one",      "*/*",   "*/",   "d*/.*",  "link/*", "dangling*",    "*/deeper/*", "~/*",
+        "nothing*", "sub/*/file", "dir/[", "é*",   "space*", "*/.*/x", "*[",           "d?r*/o*"};
+    const auto live = SSHConfigFileSystem::live();
+    for (const std::string& relative : patterns) {
+        const std::string pattern = folder.path().string() + "/" + relative;
+        SCOPED_TRACE(relative);
+        glob_t found{};
+        Strings expected;
+        if (::glob(pattern.c_str(), 0, nullptr, &found) == 0)
+            expected.assign(found.gl_pathv, found.gl_pathv + found.gl_pathc);
+        ::globfree(&found);
+        std::sort(expected.begin(), expected.end());
+        const auto expansion = live.glob(pattern, 1000);
+        EXPECT_EQ(expansion.paths, expected);
+        EXPECT_FALSE(expansion.stopped);
+    }
+}
+
+// Both file systems stop an expansion at the entries they are given and keep what they matched; a
+// pattern through links back to their own folder reaches millions of paths from ten entries.
+TEST(SSHConfigFileSystem, ExpansionsStopAtTheirBoundAndKeepWhatTheyMatched) {
+    test::TemporaryDirectory folder;
+    std::map<std::string, std::string> files;
+    Strings all;
+    for (int index = 0; index < 40; ++index) {
+        const std::string name = "many/f" + std::string(index < 10 ? "0" : "") + std::to_string(index);
+        all.push_back(folder.write(name, "").string());
+        files[all.back()] = "";
+    }
+    std::filesystem::create_directory(folder / "loops");
+    for (int index = 0; index < 10; ++index)
+        std::filesystem::create_directory_symlink(".", folder / "loops" / std::to_string(index));
+    struct Case {
+        const char* name;
+        SSHConfigFileSystem fileSystem;
+    };
+    const Case cases[] = {{"live", SSHConfigFileSystem::live()},
+                          {"in memory", SSHConfigFileSystem::inMemory(files)}};
+    const std::string many = folder.path().string() + "/many/*";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto whole = c.fileSystem.glob(many, 1000);
+        EXPECT_EQ(whole.paths, all);
+        EXPECT_FALSE(whole.stopped);
+        EXPECT_LE(whole.entriesVisited, 1000u);
+        EXPECT_GE(whole.entriesVisited, all.size());
+
+        const auto cut = c.fileSystem.glob(many, 12);
+        EXPECT_TRUE(cut.stopped);
+        EXPECT_EQ(cut.entriesVisited, 12u);
+        EXPECT_FALSE(cut.paths.empty());
+        EXPECT_LE(cut.paths.size(), 12u);
+        EXPECT_TRUE(std::is_sorted(cut.paths.begin(), cut.paths.end()));
+        EXPECT_TRUE(std::includes(all.begin(), all.end(), cut.paths.begin(), cut.paths.end()));
+    }
+    // The map lists a folder in byte order, so what it keeps is the first of the matches.
+    EXPECT_EQ(cases[1].fileSystem.glob(many, 12).paths, Strings(all.begin(), all.begin() + 12));
+
+    const auto deep =
+        SSHConfigFileSystem::live().glob(folder.path().string() + "/loops/*/*/*/*/*/*/*/*", 5000);
+    EXPECT_TRUE(deep.stopped);
+    EXPECT_EQ(deep.entriesVisited, 5000u);
 }
 
 } // namespace

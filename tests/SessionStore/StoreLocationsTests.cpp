@@ -1,4 +1,5 @@
 #include "StoreTestFiles.h"
+#include "common/CaseTable.h"
 #include "common/TemporaryDirectory.h"
 
 #include "SessionStore/HistoryStore.h"
@@ -11,6 +12,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <sstream>
+#include <sys/stat.h>
 #include <vector>
 
 namespace ravlen {
@@ -86,6 +89,41 @@ TEST(StoreLocations, PrepareCreatesThePrivateFolderAndNarrowsAnExistingOne) {
 
     storetest::writeFile(folder / "file", "x");
     EXPECT_FALSE(StoreLocations(folder / "file" / "Ravlen").prepare().ok());
+}
+
+// The data folder may be one the user made, or named with RavlenDataDir: start-up takes the group's and
+// others' permissions and never gives the owner one it did not have (a folder made read-only stays
+// so); the other bits stay too. A folder made here is the owner's in full, whatever the umask.
+TEST(StoreLocations, PrepareTakesOnlyTheGroupsAndOthersPermissionsFromAnExistingFolder) {
+    struct Case {
+        mode_t before;
+        unsigned after;
+    };
+    const Case cases[] = {
+        {0700, 0700}, {0750, 0700}, {0755, 0700}, {0711, 0700}, {0777, 0700}, {0500, 0500},   {0555, 0500},
+        {0300, 0300}, {0000, 0000}, {0070, 0000}, {0100, 0100}, {0600, 0600}, {02750, 02700}, {01777, 01700},
+    };
+    auto octal = [](unsigned mode) {
+        std::ostringstream text;
+        text << std::showbase << std::oct << mode;
+        return text.str();
+    };
+    TemporaryDirectory folder;
+    test::forEachCase(cases, [&](const Case& c) {
+        SCOPED_TRACE(octal(c.before));
+        const fs::path root = folder / octal(c.before);
+        fs::create_directory(root);
+        ASSERT_EQ(::chmod(root.c_str(), c.before), 0);
+        EXPECT_TRUE(StoreLocations(root).prepare().ok());
+        EXPECT_EQ(octal(permissions(root)), octal(c.after));
+        ::chmod(root.c_str(), 0700); // so the temporary folder can be removed
+    });
+
+    const mode_t previousMask = ::umask(0377);
+    const auto prepared = StoreLocations(folder / "made").prepare();
+    ::umask(previousMask);
+    ASSERT_TRUE(prepared.ok()) << prepared.error().message;
+    EXPECT_EQ(octal(permissions(folder / "made")), "0700");
 }
 
 TEST(StoreLocations, StartUpRemovesOnlyTheStoresOwnTemporaryLeftovers) {
