@@ -82,7 +82,9 @@ void AppModel::openSSH(const SSHHostProfile& profile, WindowState& window, bool 
     } else {
         newTab(window, kind);
     }
-    if (const auto focused = window.focusedPane())
+    // A pane that fell back to a local shell keeps the title of one: the profile's name would present
+    // it as the host.
+    if (const auto focused = window.focusedPane(); focused && !panes_->runsFallbackShell(*focused))
         renamePane(*focused, profile.label);
 }
 

@@ -27,8 +27,8 @@ std::string AppModel::paneTitle(const PaneID& pane) const {
     const TerminalSession* paneSession = panes_->session(pane);
     if (paneSession && !paneSession->reportedTitle().empty())
         return paneSession->reportedTitle();
-    if (const auto* ssh = std::get_if<SessionKind::Ssh>(&paneDescriptor->kind.value))
-        return ssh->hostAlias;
+    if (auto host = panes_->sshHost(pane))
+        return std::move(*host);
     if (const auto* command = std::get_if<SessionKind::Command>(&paneDescriptor->kind.value))
         return command->line;
     if (paneSession) {
@@ -70,10 +70,9 @@ void AppModel::renameTab(const TabID& tab, WindowState& window, const std::strin
 }
 
 std::optional<std::string> AppModel::remoteHost(const PaneID& pane) const {
-    if (const PaneDescriptor* paneDescriptor = windows_->descriptor(pane)) {
-        if (const auto* ssh = std::get_if<SessionKind::Ssh>(&paneDescriptor->kind.value))
-            return ssh->hostAlias;
-    }
+    // A local shell opened in place of a refused ssh profile is local, whatever its descriptor says.
+    if (auto host = panes_->sshHost(pane))
+        return host;
     if (const TerminalSession* paneSession = panes_->session(pane))
         return paneSession->reportedRemoteHost();
     return std::nullopt;

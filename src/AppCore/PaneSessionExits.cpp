@@ -4,7 +4,6 @@
 
 #include "AppCore/AppState.h"
 #include "AppCore/SshExitNote.h"
-#include "AppCore/WindowState.h"
 #include "TerminalCore/TerminalSession.h"
 
 namespace ravlen {
@@ -13,14 +12,13 @@ void PaneSessions::sessionDidExit(const PaneID& pane, PTYExitStatus status) {
     bumpTick();
     if (terminating_)
         return;
-    const PaneDescriptor* paneDescriptor = lookups_.descriptor(pane);
     const TerminalSession* ended = session(pane);
-    if (!paneDescriptor || !ended)
+    // A local shell that stood in for a refused profile ends as any local shell does: its note, which
+    // says why it was opened, stays.
+    const std::optional<std::string> host = sshHost(pane);
+    if (!ended || !host)
         return;
-    const auto* ssh = std::get_if<SessionKind::Ssh>(&paneDescriptor->kind.value);
-    if (!ssh)
-        return;
-    setPaneNote(pane, SshExitNote::note(ssh->hostAlias, ended->bufferText(), status));
+    setPaneNote(pane, SshExitNote::note(*host, ended->bufferText(), status));
     postNotification("SSH session ended", paneNotes_.at(pane));
 }
 

@@ -72,13 +72,43 @@ TerminalSession* PaneSessions::ensureSession(const PaneDescriptor& descriptor) {
     const auto* ssh = std::get_if<SessionKind::Ssh>(&descriptor.kind.value);
     if (ssh && state_.hostProfileAwaitsSSHConfig(ssh->hostAlias)) {
         // The saved host of that name may not be the one ssh should reach: the configuration's comes
-        // first. The request made now stands until the read ends.
+        // first. The request made now stands until the read ends; nothing starts it before then, so the
+        // pane runs no fallback shell yet.
         awaitingSSHConfig_[descriptor.id] = {ssh->hostAlias, false};
         setPaneNote(descriptor.id, std::string(readingSSHConfigNote));
     } else if (plan.problem) {
+        fallbackShells_.insert(descriptor.id);
         setPaneNote(descriptor.id, std::move(plan.problem));
     }
     return created;
+}
+
+void PaneSessions::takeLaunchPlan(const PaneID& pane, TerminalSession& paneSession, LaunchPlan plan) {
+    paneSession.setRequest(std::move(plan.request));
+    setRunsFallbackShell(pane, plan.problem.has_value());
+    setPaneNote(pane, std::move(plan.problem));
+}
+
+void PaneSessions::setRunsFallbackShell(const PaneID& pane, bool runs) {
+    const bool changed = runs ? fallbackShells_.insert(pane).second : fallbackShells_.erase(pane) > 0;
+    // The host a pane presents follows: titles, accents and the status bar refresh on the tick.
+    if (changed)
+        bumpTick();
+}
+
+std::optional<std::string> PaneSessions::sshHost(const PaneID& pane) const {
+    if (runsFallbackShell(pane))
+        return std::nullopt;
+    const PaneDescriptor* paneDescriptor = lookups_.descriptor(pane);
+    const auto* ssh = paneDescriptor ? std::get_if<SessionKind::Ssh>(&paneDescriptor->kind.value) : nullptr;
+    return ssh ? std::optional(ssh->hostAlias) : std::nullopt;
+}
+
+std::optional<std::string> PaneSessions::runningSSHHost(const PaneID& pane) const {
+    const TerminalSession* paneSession = session(pane);
+    if (!paneSession || !paneSession->status().isRunning())
+        return std::nullopt;
+    return sshHost(pane);
 }
 
 void PaneSessions::launchPanesAwaitingSSHConfig() {
@@ -87,9 +117,7 @@ void PaneSessions::launchPanesAwaitingSSHConfig() {
         TerminalSession* waiting = session(pane);
         if (!waiting)
             continue;
-        LaunchPlan plan = launchRequest(SessionKind::ssh(launch.alias));
-        waiting->setRequest(std::move(plan.request));
-        setPaneNote(pane, std::move(plan.problem));
+        takeLaunchPlan(pane, *waiting, launchRequest(SessionKind::ssh(launch.alias)));
         if (launch.startWanted)
             startIfNeeded(pane);
     }
@@ -136,8 +164,12 @@ void PaneSessions::restartSession(const PaneID& pane) {
         awaiting->second.startWanted = true;
         return;
     }
-    setPaneNote(pane, std::nullopt);
     TerminalSession* paneSession = session(pane);
+    const PaneDescriptor* paneDescriptor = lookups_.descriptor(pane);
+    if (paneSession && paneDescriptor && std::holds_alternative<SessionKind::Ssh>(paneDescriptor->kind.value))
+        takeLaunchPlan(pane, *paneSession, launchRequest(paneDescriptor->kind));
+    else
+        setPaneNote(pane, std::nullopt);
     if (!paneSession)
         return;
     if (paneSession->status().kind == SessionStatus::Kind::notStarted)
@@ -155,6 +187,7 @@ void PaneSessions::discardSession(const PaneID& pane) {
         gone->deleteLater();
     }
     awaitingSSHConfig_.erase(pane);
+    fallbackShells_.erase(pane);
     setPaneNote(pane, std::nullopt);
     auto completions = completions_;
     completions.erase(pane);

@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -66,10 +67,21 @@ public:
     // Starts a session that never started, then writes the start-up command into a local shell. A pane
     // that waits for the SSH configuration starts once it has been read.
     void startIfNeeded(const PaneID& pane);
-    // Starts a session that never started, else restarts its process; the pane's note goes.
+    // Starts a session that never started, else restarts its process; the pane's note goes. An ssh pane
+    // tries its profile again, so it connects once the profile is valid and falls back while it is not.
     void restartSession(const PaneID& pane);
     // True while the pane's ssh session waits for the SSH configuration to find its host.
     bool awaitsSSHConfig(const PaneID& pane) const { return awaitingSSHConfig_.contains(pane); }
+    // True while the pane's session is the local shell opened because ssh's profile for the pane's host
+    // was refused. The pane's descriptor stays an ssh one (a restart tries the profile again), but
+    // nothing may present that shell as connected to the host.
+    bool runsFallbackShell(const PaneID& pane) const { return fallbackShells_.contains(pane); }
+    // The host alias the pane's session connects to: its ssh descriptor's, or none for any other pane
+    // and for one that runs the fallback shell. Everything that treats a pane as remote because of its
+    // ssh descriptor asks this.
+    std::optional<std::string> sshHost(const PaneID& pane) const;
+    // The same, only while that connection's process runs: an open session to the host.
+    std::optional<std::string> runningSSHHost(const PaneID& pane) const;
     // Ends the pane's session and forgets it with its note and badge.
     void discardSession(const PaneID& pane);
     // For quitting: the sampling stops, every session is told to end and no exit is followed up any more.
@@ -132,6 +144,9 @@ private:
     void foregroundJobEnded(const PaneID& pane, const std::string& name, double duration);
     // The panes that waited for the SSH configuration take the hosts it gave and start if asked to.
     void launchPanesAwaitingSSHConfig();
+    // An ssh pane's session takes what its profile launches now, and the note saying why it fell back.
+    void takeLaunchPlan(const PaneID& pane, TerminalSession& paneSession, LaunchPlan plan);
+    void setRunsFallbackShell(const PaneID& pane, bool runs);
 
     AppState& state_;
     const AppEnvironment& environment_;
@@ -145,6 +160,7 @@ private:
         bool startWanted = false;
     };
     std::map<PaneID, AwaitedLaunch> awaitingSSHConfig_;
+    std::set<PaneID> fallbackShells_; // ssh panes whose session's request is the local shell
     std::int64_t tick_ = 0;
     std::uint64_t timerGeneration_ = 0; // a tick of an earlier generation stops
     bool timerRunning_ = false;

@@ -213,6 +213,13 @@ TEST_F(PaneHeader, TitleRoleAndHostArePlainTextAndTheHeightFollowsTheDensity) {
     tab.panes[0].customTitle = "<i>build</i> & test";
     tab.panes[0].role = "Editor";
     tab.panes[1].kind = SessionKind::ssh("db<1>");
+    // A saved host named with markup: ssh would refuse such a host name, but the name only finds the
+    // profile, which reaches a plain address.
+    SSHHostProfile db;
+    db.id = Uuid::random();
+    db.label = "db<1>";
+    db.host = "127.0.0.1";
+    model->state().setManualHosts({db});
     WindowState* window = model->windows().openWindow(std::vector<TabModel>{tab});
     auto first = header(tab.panes[0].id, *window);
     auto second = header(tab.panes[1].id, *window);

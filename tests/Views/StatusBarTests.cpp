@@ -286,6 +286,43 @@ TEST(StatusBar, DensityChangesTheHeightAndNotTheContent) {
     }
 }
 
+// "lab" is a saved host on 127.0.0.1 at a port where nothing listens; its user, which starts with a dash,
+// is refused until it is fixed.
+TEST(StatusBar, TheLocalShellOfARefusedSshProfileShowsAsLocalUntilTheProfileIsValid) {
+    WindowFixture fixture;
+    fixture.makeModel();
+    AppModel& model = *fixture.model;
+    ASSERT_TRUE(waitUntil([&] { return model.state().hasReadSSHConfig(); }));
+    SSHHostProfile lab;
+    lab.id = Uuid::random();
+    lab.label = "lab";
+    lab.host = "127.0.0.1";
+    lab.port = test::freeLoopbackPort();
+    lab.user = "-oProxyCommand=touch";
+    model.state().setManualHosts({lab});
+    WindowState& state = fixture.open(std::vector<TabModel>{tabOf(SessionKind::ssh("lab"))});
+    const PaneID pane = firstPane(state);
+    startShell(fixture, state);
+    StatusBarView& bar = barOf(state);
+    bar.syncNow();
+    EXPECT_EQ(textOf(bar, "Local session"), "local");
+    EXPECT_EQ(bar.shownItem("Remote host"), nullptr);
+    EXPECT_NE(bar.shownItem("Working directory"), nullptr);
+    const QString windowTitle = WindowFixture::windowOf(state).windowTitle();
+    EXPECT_EQ(windowTitle, QString::fromStdString(model.paneTitle(pane)));
+    EXPECT_NE(windowTitle, QStringLiteral("lab"));
+
+    // Valid now: a restart connects, and the bar and the title follow by themselves.
+    lab.user.reset();
+    model.state().setManualHosts({lab});
+    model.panes().restartSession(pane);
+    EXPECT_TRUE(waitUntil([&] { return textOf(bar, "Remote host") == "lab"; })) << textOf(bar, "Remote host");
+    EXPECT_EQ(bar.shownItem("Local session"), nullptr);
+    EXPECT_TRUE(waitUntil([&] {
+        return WindowFixture::windowOf(state).windowTitle() == QStringLiteral("lab");
+    })) << WindowFixture::windowOf(state).windowTitle().toStdString();
+}
+
 TEST(StatusBar, AnSshPaneShowsItsHostInTheAccentAndNoLocalDirectory) {
     if (const std::string reason = test::LoopbackSshd::unavailableReason(); !reason.empty())
         GTEST_SKIP() << reason;

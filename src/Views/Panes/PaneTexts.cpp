@@ -31,7 +31,7 @@ std::string kindSymbol(const AppModel& model, const PaneID& pane) {
     if (!descriptor)
         return "terminal";
     if (std::holds_alternative<SessionKind::Ssh>(descriptor->kind.value))
-        return "network";
+        return model.panes().runsFallbackShell(pane) ? "terminal" : "network";
     if (std::holds_alternative<SessionKind::Command>(descriptor->kind.value))
         return "sparkle";
     return "terminal";

@@ -15,11 +15,12 @@ class WindowState;
 
 namespace PaneTexts {
 
-// "network" for an ssh pane, "sparkle" for a command pane, "terminal" for a local shell or a pane the
-// window's tabs do not describe.
+// "network" for an ssh pane, "sparkle" for a command pane, "terminal" for a local shell (also the one an
+// ssh pane opened because its profile was refused) or a pane the window's tabs do not describe.
 std::string kindSymbol(const AppModel& model, const PaneID& pane);
 
-// True only when the window holding the pane describes it as an ssh pane.
+// True only when the window holding the pane describes it as an ssh pane (whose restart tries the
+// profile again, even while it runs a local shell in place of a refused one).
 bool isSshPane(const AppModel& model, const PaneID& pane);
 
 // The header's status item, the first that applies: a completion badge, a running job, or a plain
