@@ -307,9 +307,11 @@ void TerminalView::mousePressEvent(QMouseEvent* event) {
         sinceDoubleClick_.invalidate();
         {
             auto access = terminal_->lock();
+            // A plain click only anchors a selection (it selects nothing until dragged); Shift+click extends
+            // from the earlier anchor, or anchors one where there is none.
             if (tripleClick)
                 access.startSelection(cell.y(), cell.x(), vt::SelectionMode::line);
-            else if ((modifiers & Qt::ShiftModifier) && access.hasSelection())
+            else if (modifiers & Qt::ShiftModifier)
                 access.extendSelection(cell.y(), cell.x());
             else
                 access.startSelection(cell.y(), cell.x(), vt::SelectionMode::character);

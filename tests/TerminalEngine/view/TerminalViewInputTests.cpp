@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace ravlen {
 namespace {
@@ -286,6 +288,70 @@ TEST_F(TerminalViewInput, DoubleClickSelectsAWordAndTripleClickTheLogicalLine) {
     EXPECT_EQ(view->selectedText().value_or("(none)"), "beta");
     QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, centreOf(0, 7));
     EXPECT_EQ(view->selectedText().value_or("(none)"), "alpha beta gamma delta epsilon");
+}
+
+TEST_F(TerminalViewInput, AClickSelectsAndDrawsNothingWhileADragSelects) {
+    feed(*view, "abcdefgh\x1b[?25l"); // no cursor, which could blink between two grabs
+    const QImage unselected = testing::grab(*view);
+    const QPoint atC = centreOf(0, 2);
+    const QPoint withinC = view->cellRect(0, 2).topLeft() + QPoint(1, 1);
+    struct Case {
+        const char* name;
+        std::function<void()> gesture;
+        std::optional<std::string> selected;
+    };
+    const std::vector<Case> cases = {
+        {"a click", [&] { QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, atC); },
+         std::nullopt},
+        {"a press and release that stay in one cell",
+         [&] {
+             QTest::mousePress(view.get(), Qt::LeftButton, Qt::NoModifier, atC);
+             QTest::mouseMove(view.get(), withinC);
+             QTest::mouseRelease(view.get(), Qt::LeftButton, Qt::NoModifier, withinC);
+         },
+         std::nullopt},
+        {"a click after a selection clears it",
+         [&] {
+             view->selectAll();
+             QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, atC);
+         },
+         std::nullopt},
+        {"a drag into the next cell selects both",
+         [&] {
+             QTest::mousePress(view.get(), Qt::LeftButton, Qt::NoModifier, atC);
+             QTest::mouseMove(view.get(), centreOf(0, 3));
+             QTest::mouseRelease(view.get(), Qt::LeftButton, Qt::NoModifier, centreOf(0, 3));
+         },
+         "cd"},
+        {"a drag that comes back keeps the cell it started in",
+         [&] {
+             QTest::mousePress(view.get(), Qt::LeftButton, Qt::NoModifier, atC);
+             QTest::mouseMove(view.get(), centreOf(0, 5));
+             QTest::mouseMove(view.get(), atC);
+             QTest::mouseRelease(view.get(), Qt::LeftButton, Qt::NoModifier, atC);
+         },
+         "c"},
+        {"Shift+click extends from a click",
+         [&] {
+             QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, centreOf(0, 1));
+             QTest::mouseClick(view.get(), Qt::LeftButton, Qt::ShiftModifier, centreOf(0, 4));
+         },
+         "bcde"},
+        {"a double click selects a word", [&] { QTest::mouseDClick(view.get(), Qt::LeftButton, {}, atC); },
+         "abcdefgh"},
+    };
+    test::forEachCase(cases, [&](const Case& c) {
+        view->clearSelection();
+        c.gesture();
+        EXPECT_EQ(view->selectedText(), c.selected);
+        const QImage image = testing::grab(*view);
+        if (c.selected) {
+            EXPECT_TRUE(image != unselected) << "the selection is not drawn";
+        } else {
+            EXPECT_TRUE(image == unselected) << "something is drawn as selected";
+            EXPECT_FALSE(view->terminal()->lock().hasSelection());
+        }
+    });
 }
 
 TEST_F(TerminalViewInput, DraggingPastTheTopScrollsBackAndKeepsSelecting) {
