@@ -96,6 +96,23 @@ public:
     }
 };
 
+// Shows `view` focused, with a grid of the given size, and starts `argv` on a pseudo-terminal of that size
+// whose output feeds the view's engine and which `receiver` writes the view's input to. Null when it cannot
+// start.
+std::unique_ptr<testing::PtyChild> runInView(TerminalView& view, ShellReceiver& receiver, int columns,
+                                             int rows, const std::vector<std::string>& argv,
+                                             const std::vector<std::string>& env) {
+    view.setReportReceiver(&receiver);
+    view.resize(view.sizeForGrid(columns, rows));
+    view.show();
+    QApplication::setActiveWindow(&view);
+    view.setFocus();
+    std::unique_ptr<testing::PtyChild> child =
+        testing::PtyChild::start(argv, env, view.columns(), view.rows(), view.terminal());
+    receiver.child = child.get();
+    return child;
+}
+
 bool screenShows(TerminalView& view, const std::string& text) {
     const std::vector<std::string> lines = testing::screenLines(view);
     return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line == text; });
@@ -105,17 +122,10 @@ TEST(TerminalViewShell, BashRunsATypedCommandAndItsOutputAppearsOnTheScreen) {
     testing::application();
     ShellReceiver receiver;
     TerminalView view;
-    view.setReportReceiver(&receiver);
-    view.resize(view.sizeForGrid(60, 12));
-    view.show();
-    QApplication::setActiveWindow(&view);
-    view.setFocus();
-    std::unique_ptr<testing::PtyChild> child = testing::PtyChild::start(
-        {"/bin/bash", "--norc", "--noprofile", "-i"},
-        {"TERM=xterm-256color", "COLORTERM=truecolor", "PS1=ready$ ", "HISTFILE=/dev/null"}, view.columns(),
-        view.rows(), view.terminal());
+    std::unique_ptr<testing::PtyChild> child =
+        runInView(view, receiver, 60, 12, {"/bin/bash", "--norc", "--noprofile", "-i"},
+                  {"TERM=xterm-256color", "COLORTERM=truecolor", "PS1=ready$ ", "HISTFILE=/dev/null"});
     ASSERT_NE(child, nullptr);
-    receiver.child = child.get();
 
     ASSERT_TRUE(testing::waitUntil(
         [&] {
@@ -156,19 +166,14 @@ TEST(TerminalViewShell, TheWheelMovesThePageInLess) {
     const std::filesystem::path file = directory.write("long.txt", text);
     ShellReceiver receiver;
     TerminalView view;
-    view.setReportReceiver(&receiver);
-    view.resize(view.sizeForGrid(40, 10));
-    view.show();
-    QApplication::setActiveWindow(&view);
-    view.setFocus();
     // env sets the variables over any the tests inherit; the user's own less options could change what it
     // shows.
     std::unique_ptr<testing::PtyChild> child =
-        testing::PtyChild::start({"/usr/bin/env", "-u", "LESS", "-u", "LESSOPEN", "-u", "LESSCLOSE",
-                                  "TERM=xterm-256color", "LESSHISTFILE=-", "/usr/bin/less", file.string()},
-                                 {}, view.columns(), view.rows(), view.terminal());
+        runInView(view, receiver, 40, 10,
+                  {"/usr/bin/env", "-u", "LESS", "-u", "LESSOPEN", "-u", "LESSCLOSE", "TERM=xterm-256color",
+                   "LESSHISTFILE=-", "/usr/bin/less", file.string()},
+                  {});
     ASSERT_NE(child, nullptr);
-    receiver.child = child.get();
     const auto topLine = [&] {
         view.flushOutput();
         return testing::screenLines(view).front();
