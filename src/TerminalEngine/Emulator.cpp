@@ -824,6 +824,8 @@ void Emulator::resetState(bool hard) {
     charsetActive_ = false;
     normal_.saved = SavedCursor{};
     alternate_.saved = SavedCursor{};
+    // As in xterm, a soft reset leaves the mouse modes and alternate scroll (1007) alone; a full reset
+    // returns every mode to its initial state, alternate scroll on.
     if (!hard)
         return;
     if (modes_.alternateScreen)

@@ -54,6 +54,9 @@ struct SelectionState {
     BufferPoint head;   // where it was extended to
     SelectionMode mode = SelectionMode::character;
     bool all = false;
+    // Whether it selects anything: a character selection does once its head has left the anchor's cell,
+    // so a click without a drag selects nothing, yet keeps the anchor a Shift+click extends from.
+    bool selects = true;
 };
 
 struct SearchState {

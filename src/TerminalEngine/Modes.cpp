@@ -72,6 +72,9 @@ void Emulator::setPrivateMode(int mode, bool enable) {
     case 1004:
         modes_.focusReporting = enable;
         break;
+    case 1007:
+        modes_.alternateScroll = enable;
+        break;
     case 1006:
         if (enable)
             modes_.mouseEncoding = MouseEncoding::sgr;
@@ -197,6 +200,9 @@ void Emulator::reportMode(const Sequence& seq) {
             break;
         case 1004:
             state = flag(modes_.focusReporting);
+            break;
+        case 1007:
+            state = flag(modes_.alternateScroll);
             break;
         case 1006:
             state = flag(modes_.mouseEncoding == MouseEncoding::sgr);

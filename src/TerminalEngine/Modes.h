@@ -40,6 +40,7 @@ struct TerminalModes {
     bool originMode = false;            // DECOM (6)
     bool insertMode = false;            // IRM (4)
     bool newLineMode = false;           // LNM (20): Return sends CR LF
+    bool alternateScroll = true;        // 1007: on the alternate screen the wheel sends cursor up and down
     MouseTracking mouseTracking = MouseTracking::off;
     MouseEncoding mouseEncoding = MouseEncoding::legacy;
     bool operator==(const TerminalModes&) const = default;

@@ -38,7 +38,7 @@ bool isWordCell(const Cell& cell) {
 } // namespace
 
 void Emulator::startSelection(BufferPoint point, SelectionMode mode) {
-    selection_ = SelectionState{point, point, mode, false};
+    selection_ = SelectionState{point, point, mode, false, mode != SelectionMode::character};
 }
 
 void Emulator::extendSelection(BufferPoint point) {
@@ -48,6 +48,8 @@ void Emulator::extendSelection(BufferPoint point) {
     }
     selection_->all = false;
     selection_->head = point;
+    if (point != selection_->anchor)
+        selection_->selects = true;
 }
 
 void Emulator::selectAll() {
@@ -55,7 +57,7 @@ void Emulator::selectAll() {
 }
 
 std::optional<BufferRange> Emulator::selectionRange() const {
-    if (!selection_)
+    if (!selection_ || !selection_->selects)
         return std::nullopt;
     const std::int64_t first = firstLineNumber();
     const int count = bufferLineCount();

@@ -128,7 +128,9 @@ public:
     std::string textOfRange(const BufferRange& range) const;
 
     // Selection over the active buffer. Points are view rows and columns; the selection is kept in
-    // buffer lines so it survives scrolling; output that changes a selected line clears it.
+    // buffer lines so it survives scrolling; output that changes a selected line clears it. A character
+    // selection selects nothing until it is extended to another cell (a click is no selection); word and
+    // line selections select from the start.
     void startSelection(int viewRow, int column, SelectionMode mode);
     void extendSelection(int viewRow, int column);
     void selectAll();

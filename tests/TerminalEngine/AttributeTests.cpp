@@ -98,7 +98,8 @@ TEST(TerminalAttributes, WideCharactersCarryTheirWidth) {
 
 TEST(TerminalAttributes, ModesFollowTheProgram) {
     Terminal terminal(sized(10, 3));
-    terminal.feed("\x1b[?1h\x1b=\x1b[?2004h\x1b[?1004h\x1b[?2026h\x1b[?25l\x1b[?1002h\x1b[?1006h\x1b[?5h");
+    terminal.feed(
+        "\x1b[?1h\x1b=\x1b[?2004h\x1b[?1004h\x1b[?2026h\x1b[?25l\x1b[?1002h\x1b[?1006h\x1b[?5h\x1b[?1007l");
     {
         auto access = terminal.lock();
         const TerminalModes& modes = access.modes();
@@ -112,9 +113,11 @@ TEST(TerminalAttributes, ModesFollowTheProgram) {
         EXPECT_EQ(modes.mouseTracking, MouseTracking::buttonEvent);
         EXPECT_EQ(modes.mouseEncoding, MouseEncoding::sgr);
         EXPECT_TRUE(modes.reverseVideo);
+        EXPECT_FALSE(modes.alternateScroll);
     }
     EXPECT_TRUE(terminal.bracketedPaste());
-    terminal.feed("\x1b[?1l\x1b>\x1b[?2004l\x1b[?1004l\x1b[?2026l\x1b[?25h\x1b[?1002l\x1b[?1006l\x1b[?5l");
+    terminal.feed(
+        "\x1b[?1l\x1b>\x1b[?2004l\x1b[?1004l\x1b[?2026l\x1b[?25h\x1b[?1002l\x1b[?1006l\x1b[?5l\x1b[?1007h");
     auto access = terminal.lock();
     EXPECT_EQ(access.modes(), TerminalModes{});
 }

@@ -55,7 +55,7 @@ std::string controlSequence(Random& random) {
     static const std::string finals = "mmmmmHHfKJABCDEFGdrrhhllhl@PXLMSTZbcnqpsug`aet";
     static const std::string modes[] = {"1",    "4",    "5",    "6",    "7",    "20",   "25",
                                         "47",   "66",   "1000", "1006", "1047", "1048", "1049",
-                                        "2004", "2026", "9",    "1015", "1003", "12"};
+                                        "2004", "2026", "9",    "1015", "1003", "12",   "1007"};
     std::string out = random.chance(3) ? "\xc2\x9b" : "\x1b[";
     if (random.chance(15))
         out += "<=>?"[random.below(4)];

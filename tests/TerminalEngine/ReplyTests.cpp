@@ -44,6 +44,13 @@ TEST(TerminalReplies, ReportsModes) {
         {"private mode set", "\x1b[?2004h\x1b[?2004$p", "\x1b[?2004;1$y"},
         {"alternate screen", "\x1b[?1049h\x1b[?1049$p", "\x1b[?1049;1$y"},
         {"synchronized output", "\x1b[?2026$p", "\x1b[?2026;2$y"},
+        {"alternate scroll is on from the start", "\x1b[?1007$p", "\x1b[?1007;1$y"},
+        {"alternate scroll reset", "\x1b[?1007l\x1b[?1007$p", "\x1b[?1007;2$y"},
+        {"a soft reset leaves alternate scroll alone", "\x1b[?1007l\x1b[!p\x1b[?1007$p", "\x1b[?1007;2$y"},
+        {"a full reset turns alternate scroll on again",
+         "\x1b[?1007l\x1b"
+         "c\x1b[?1007$p",
+         "\x1b[?1007;1$y"},
         {"unknown private mode", "\x1b[?12345$p", "\x1b[?12345;0$y"},
         {"ANSI insert mode", "\x1b[4h\x1b[4$p", "\x1b[4;1$y"},
         {"unknown ANSI mode", "\x1b[77$p", "\x1b[77;0$y"},

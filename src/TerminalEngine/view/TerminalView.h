@@ -220,6 +220,10 @@ private:
     bool reportMouse(vt::MouseAction action, vt::MouseButton button, QPoint position,
                      Qt::KeyboardModifiers modifiers);
     void autoScrollStep();
+    // On the alternate screen with alternate scroll (1007) set, sends `lines` cursor-up keys (cursor-down
+    // when negative) as typed input, as a full-screen program like a pager expects from the wheel; false
+    // when the wheel is not the program's.
+    bool sendWheelAsCursorKeys(int lines);
     // The keys the view answers itself (ViewKeys.h).
     void runViewKey(keys::ViewKey key);
     // Moves the shown lines `lines` back into the scrollback (forward when negative), as far as it goes,

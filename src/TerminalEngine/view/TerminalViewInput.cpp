@@ -307,9 +307,11 @@ void TerminalView::mousePressEvent(QMouseEvent* event) {
         sinceDoubleClick_.invalidate();
         {
             auto access = terminal_->lock();
+            // A plain click only anchors a selection (it selects nothing until dragged); Shift+click extends
+            // from the earlier anchor, or anchors one where there is none.
             if (tripleClick)
                 access.startSelection(cell.y(), cell.x(), vt::SelectionMode::line);
-            else if ((modifiers & Qt::ShiftModifier) && access.hasSelection())
+            else if (modifiers & Qt::ShiftModifier)
                 access.extendSelection(cell.y(), cell.x());
             else
                 access.startSelection(cell.y(), cell.x(), vt::SelectionMode::character);
@@ -465,10 +467,25 @@ void TerminalView::wheelEvent(QWheelEvent* event) {
         bool reported = false;
         for (int step = 0; step < std::abs(steps); ++step)
             reported = reportMouse(vt::MouseAction::press, button, position, modifiers) || reported;
-        if (reported)
+        if (reported || sendWheelAsCursorKeys(steps * wheelLinesPerStep))
             return;
     }
     scrollDisplayBy(steps * wheelLinesPerStep);
+}
+
+bool TerminalView::sendWheelAsCursorKeys(int lines) {
+    const vt::TerminalModes modes = terminal_->lock().modes();
+    if (!modes.alternateScreen || !modes.alternateScroll)
+        return false;
+    const keys::KeyModes keyModes{modes.applicationCursorKeys, modes.applicationKeypad, altSendsEscape_};
+    const std::optional<std::string> key =
+        keys::encode({lines > 0 ? Qt::Key_Up : Qt::Key_Down, Qt::NoModifier, {}}, keyModes);
+    std::string bytes;
+    for (int line = 0; line < std::abs(lines); ++line)
+        bytes += key.value_or("");
+    // The user's own input, as if they had pressed the keys.
+    send(bytes, vt::SendKind::typed);
+    return true;
 }
 
 void TerminalView::scrollDisplayBy(int lines) {

@@ -1,13 +1,16 @@
 #include "PtyChild.h"
 #include "ViewTestSupport.h"
+#include "common/TemporaryDirectory.h"
 
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -93,6 +96,23 @@ public:
     }
 };
 
+// Shows `view` focused, with a grid of the given size, and starts `argv` on a pseudo-terminal of that size
+// whose output feeds the view's engine and which `receiver` writes the view's input to. Null when it cannot
+// start.
+std::unique_ptr<testing::PtyChild> runInView(TerminalView& view, ShellReceiver& receiver, int columns,
+                                             int rows, const std::vector<std::string>& argv,
+                                             const std::vector<std::string>& env) {
+    view.setReportReceiver(&receiver);
+    view.resize(view.sizeForGrid(columns, rows));
+    view.show();
+    QApplication::setActiveWindow(&view);
+    view.setFocus();
+    std::unique_ptr<testing::PtyChild> child =
+        testing::PtyChild::start(argv, env, view.columns(), view.rows(), view.terminal());
+    receiver.child = child.get();
+    return child;
+}
+
 bool screenShows(TerminalView& view, const std::string& text) {
     const std::vector<std::string> lines = testing::screenLines(view);
     return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line == text; });
@@ -102,17 +122,10 @@ TEST(TerminalViewShell, BashRunsATypedCommandAndItsOutputAppearsOnTheScreen) {
     testing::application();
     ShellReceiver receiver;
     TerminalView view;
-    view.setReportReceiver(&receiver);
-    view.resize(view.sizeForGrid(60, 12));
-    view.show();
-    QApplication::setActiveWindow(&view);
-    view.setFocus();
-    std::unique_ptr<testing::PtyChild> child = testing::PtyChild::start(
-        {"/bin/bash", "--norc", "--noprofile", "-i"},
-        {"TERM=xterm-256color", "COLORTERM=truecolor", "PS1=ready$ ", "HISTFILE=/dev/null"}, view.columns(),
-        view.rows(), view.terminal());
+    std::unique_ptr<testing::PtyChild> child =
+        runInView(view, receiver, 60, 12, {"/bin/bash", "--norc", "--noprofile", "-i"},
+                  {"TERM=xterm-256color", "COLORTERM=truecolor", "PS1=ready$ ", "HISTFILE=/dev/null"});
     ASSERT_NE(child, nullptr);
-    receiver.child = child.get();
 
     ASSERT_TRUE(testing::waitUntil(
         [&] {
@@ -138,6 +151,48 @@ TEST(TerminalViewShell, BashRunsATypedCommandAndItsOutputAppearsOnTheScreen) {
     QTest::keyClick(&view, Qt::Key_Return);
     ASSERT_TRUE(testing::waitUntil([&] { return child->exited(); }, 10000));
     EXPECT_TRUE(WIFEXITED(child->exitStatus()));
+}
+
+// less on a real pseudo-terminal: on its alternate screen a notch of the wheel moves the page, as the cursor
+// keys do.
+TEST(TerminalViewShell, TheWheelMovesThePageInLess) {
+    if (!std::filesystem::exists("/usr/bin/less"))
+        GTEST_SKIP() << "less is not installed";
+    testing::application();
+    test::TemporaryDirectory directory;
+    std::string text;
+    for (int line = 1; line <= 200; ++line)
+        text += "line " + std::to_string(line) + "\n";
+    const std::filesystem::path file = directory.write("long.txt", text);
+    ShellReceiver receiver;
+    TerminalView view;
+    // env sets the variables over any the tests inherit; the user's own less options could change what it
+    // shows.
+    std::unique_ptr<testing::PtyChild> child =
+        runInView(view, receiver, 40, 10,
+                  {"/usr/bin/env", "-u", "LESS", "-u", "LESSOPEN", "-u", "LESSCLOSE", "TERM=xterm-256color",
+                   "LESSHISTFILE=-", "/usr/bin/less", file.string()},
+                  {});
+    ASSERT_NE(child, nullptr);
+    const auto topLine = [&] {
+        view.flushOutput();
+        return testing::screenLines(view).front();
+    };
+    ASSERT_TRUE(
+        testing::waitUntil([&] { return topLine() == "line 1" && screenShows(view, "line 9"); }, 10000))
+        << view.bufferText();
+    ASSERT_TRUE(view.terminal()->lock().modes().alternateScreen);
+    const QImage before = testing::grab(view);
+
+    const QPointF centre = view.cellRect(4, 10).center();
+    QWheelEvent notchDown(centre, view.mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&view, &notchDown);
+    ASSERT_TRUE(testing::waitUntil([&] { return topLine() == "line 4"; }, 10000)) << view.bufferText();
+    EXPECT_TRUE(testing::grab(view) != before) << "the page moved but the view shows the old one";
+
+    QTest::keyClick(&view, Qt::Key_Q);
+    ASSERT_TRUE(testing::waitUntil([&] { return child->exited(); }, 10000));
 }
 
 } // namespace

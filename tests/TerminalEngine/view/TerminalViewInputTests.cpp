@@ -1,5 +1,7 @@
 #include "ViewTestSupport.h"
 
+#include "common/CaseTable.h"
+
 #include <QAction>
 #include <QClipboard>
 #include <QDropEvent>
@@ -12,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace ravlen {
 namespace {
@@ -286,6 +290,70 @@ TEST_F(TerminalViewInput, DoubleClickSelectsAWordAndTripleClickTheLogicalLine) {
     EXPECT_EQ(view->selectedText().value_or("(none)"), "alpha beta gamma delta epsilon");
 }
 
+TEST_F(TerminalViewInput, AClickSelectsAndDrawsNothingWhileADragSelects) {
+    feed(*view, "abcdefgh\x1b[?25l"); // no cursor, which could blink between two grabs
+    const QImage unselected = testing::grab(*view);
+    const QPoint atC = centreOf(0, 2);
+    const QPoint withinC = view->cellRect(0, 2).topLeft() + QPoint(1, 1);
+    struct Case {
+        const char* name;
+        std::function<void()> gesture;
+        std::optional<std::string> selected;
+    };
+    const std::vector<Case> cases = {
+        {"a click", [&] { QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, atC); },
+         std::nullopt},
+        {"a press and release that stay in one cell",
+         [&] {
+             QTest::mousePress(view.get(), Qt::LeftButton, Qt::NoModifier, atC);
+             QTest::mouseMove(view.get(), withinC);
+             QTest::mouseRelease(view.get(), Qt::LeftButton, Qt::NoModifier, withinC);
+         },
+         std::nullopt},
+        {"a click after a selection clears it",
+         [&] {
+             view->selectAll();
+             QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, atC);
+         },
+         std::nullopt},
+        {"a drag into the next cell selects both",
+         [&] {
+             QTest::mousePress(view.get(), Qt::LeftButton, Qt::NoModifier, atC);
+             QTest::mouseMove(view.get(), centreOf(0, 3));
+             QTest::mouseRelease(view.get(), Qt::LeftButton, Qt::NoModifier, centreOf(0, 3));
+         },
+         "cd"},
+        {"a drag that comes back keeps the cell it started in",
+         [&] {
+             QTest::mousePress(view.get(), Qt::LeftButton, Qt::NoModifier, atC);
+             QTest::mouseMove(view.get(), centreOf(0, 5));
+             QTest::mouseMove(view.get(), atC);
+             QTest::mouseRelease(view.get(), Qt::LeftButton, Qt::NoModifier, atC);
+         },
+         "c"},
+        {"Shift+click extends from a click",
+         [&] {
+             QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, centreOf(0, 1));
+             QTest::mouseClick(view.get(), Qt::LeftButton, Qt::ShiftModifier, centreOf(0, 4));
+         },
+         "bcde"},
+        {"a double click selects a word", [&] { QTest::mouseDClick(view.get(), Qt::LeftButton, {}, atC); },
+         "abcdefgh"},
+    };
+    test::forEachCase(cases, [&](const Case& c) {
+        view->clearSelection();
+        c.gesture();
+        EXPECT_EQ(view->selectedText(), c.selected);
+        const QImage image = testing::grab(*view);
+        if (c.selected) {
+            EXPECT_TRUE(image != unselected) << "the selection is not drawn";
+        } else {
+            EXPECT_TRUE(image == unselected) << "something is drawn as selected";
+            EXPECT_FALSE(view->terminal()->lock().hasSelection());
+        }
+    });
+}
+
 TEST_F(TerminalViewInput, DraggingPastTheTopScrollsBackAndKeepsSelecting) {
     std::string lines;
     for (int line = 0; line < 40; ++line)
@@ -322,11 +390,70 @@ TEST_F(TerminalViewInput, WheelScrollsTheScrollbackOrIsReportedWhenTheProgramAsk
     wheel(2, 3, 120, Qt::ShiftModifier);
     EXPECT_EQ(receiver.allBytes(), "");
 
-    // With mouse reporting turned off in the settings nothing is reported and the screen stays put.
+    // With mouse reporting turned off in the settings nothing is reported and the screen stays put (the
+    // wheel sends cursor keys instead, as on any alternate screen: below).
     view->setMouseReportingAllowed(false);
     wheel(2, 3, 120);
-    EXPECT_EQ(receiver.allBytes(), "");
+    EXPECT_EQ(receiver.bytesOfKind(vt::SendKind::mouseReport), "");
     EXPECT_EQ(view->terminal()->lock().displayOffset(), 0);
+}
+
+TEST_F(TerminalViewInput, WheelOnTheAlternateScreenSendsCursorKeysUnlessTheProgramTakesTheMouse) {
+    std::string lines;
+    for (int line = 0; line < 40; ++line)
+        lines += "line " + std::to_string(line) + "\r\n";
+    feed(*view, lines);
+    const std::string fullReset = "\x1b"
+                                  "c"; // RIS
+    const std::string up = "\x1b[A\x1b[A\x1b[A";
+    const std::string down = "\x1b[B\x1b[B\x1b[B";
+    struct Case {
+        const char* name;
+        std::string setup; // after a full reset
+        std::vector<int> angles;
+        std::string typed;
+        std::string mouse = {};
+        int scrolledBack = 0;
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+        bool reportingAllowed = true;
+    };
+    const std::vector<Case> cases = {
+        {"a notch up: as many cursor-up keys as lines the scrollback would scroll", "\x1b[?1049h", {120}, up},
+        {"a notch down", "\x1b[?1049h", {-120}, down},
+        {"two notches at once", "\x1b[?1049h", {240}, up + up},
+        {"partial notches add up", "\x1b[?1049h", {40, 40, 40}, up},
+        {"application cursor keys", "\x1b[?1049h\x1b[?1h", {-120}, "\x1bOB\x1bOB\x1bOB"},
+        {"a program that resets alternate scroll gets nothing", "\x1b[?1049h\x1b[?1007l", {120}, ""},
+        {"and sets it again", "\x1b[?1049h\x1b[?1007l\x1b[?1007h", {120}, up},
+        {"mouse reporting wins",
+         "\x1b[?1049h\x1b[?1000h\x1b[?1006h",
+         {120, -120},
+         "",
+         "\x1b[<64;4;3M\x1b[<65;4;3M"},
+        {"mouse reporting the settings turn off does not",
+         "\x1b[?1049h\x1b[?1000h",
+         {120},
+         up,
+         "",
+         0,
+         Qt::NoModifier,
+         false},
+        {"Shift keeps the wheel local", "\x1b[?1049h", {120}, "", "", 0, Qt::ShiftModifier},
+        {"the main screen scrolls its scrollback", "", {120}, "", "", 3},
+        {"and reports the wheel when asked", "\x1b[?1000h\x1b[?1006h", {-120}, "", "\x1b[<65;4;3M"},
+    };
+    test::forEachCase(cases, [&](const Case& c) {
+        feed(*view, fullReset + c.setup);
+        view->scrollToBottom();
+        view->setMouseReportingAllowed(c.reportingAllowed);
+        receiver.sent.clear();
+        for (const int angle : c.angles)
+            wheel(2, 3, angle, c.modifiers);
+        EXPECT_EQ(escaped(receiver.bytesOfKind(vt::SendKind::typed)), escaped(c.typed));
+        EXPECT_EQ(escaped(receiver.bytesOfKind(vt::SendKind::mouseReport)), escaped(c.mouse));
+        EXPECT_EQ(escaped(receiver.allBytes()), escaped(c.typed + c.mouse));
+        EXPECT_EQ(view->terminal()->lock().displayOffset(), c.scrolledBack);
+    });
 }
 
 TEST_F(TerminalViewInput, ClicksAreReportedWhenTheProgramTakesTheMouseUnlessShiftIsHeld) {
