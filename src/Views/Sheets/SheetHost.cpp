@@ -101,9 +101,14 @@ void SheetHost::present(SheetView* view, std::string id) {
     QWidget::show();
     raise();
     placeCard();
-    // The new sheet takes the keyboard before the old one goes, so it never passes through a pane.
-    if (QWidget* control = view->firstControl())
-        control->setFocus(Qt::OtherFocusReason);
+    // The new sheet takes the keyboard before the old one goes, so it never passes through a pane. It
+    // comes as a keyboard move, so the style rings the control from the start: keys pressed before the
+    // sheet was read can be seen to land there. Qt marks the window only for a real Tab key or a
+    // shortcut, so the mark is set here.
+    if (QWidget* control = view->firstControl()) {
+        window()->setAttribute(Qt::WA_KeyboardFocusChange);
+        control->setFocus(Qt::TabFocusReason);
+    }
     if (replaced) {
         // A replaced sheet runs none of its steps; it may be inside one of them right now.
         replaced->hide();
