@@ -337,6 +337,73 @@ TEST(Sheets, RunAnywayLooksDisabledUntilSomethingIsTypedInBothAppearances) {
     }
 }
 
+// Set RAVLEN_SCREENSHOT_DIR to keep the sheet refused and then corrected (command-refusal-<step>.png).
+TEST(Sheets, TheRefusalOfAPhraseGoesOnceThePhraseMatches) {
+    SheetWindowFixture fixture;
+    int approved = 0;
+    CommandConfirmation confirmation;
+    confirmation.title = "Run this suggested command?";
+    confirmation.proposal = ProposedCommand::make("rm -rf build", std::nullopt, std::nullopt, false);
+    confirmation.targetDescription = "Shell";
+    confirmation.onApproved = [&](const ApprovedCommand&) { ++approved; };
+    confirmation.onCancelled = [] {};
+    fixture.state.setSheet(SheetKind{SheetKind::CommandConfirm{confirmation}});
+    auto* sheet = fixture.shown<CommandConfirmSheet>();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(fixture.keyboard(), sheet->phraseField());
+    const QLabel& error = *sheet->errorLabel();
+    const auto picture = [&](const char* step) {
+        if (const QByteArray folder = qgetenv("RAVLEN_SCREENSHOT_DIR"); !folder.isEmpty()) {
+            QCoreApplication::processEvents(); // the card follows the sheet's new height
+            fixture.host().card()->grab().save(QString::fromLocal8Bit(folder) +
+                                               QStringLiteral("/command-refusal-%1.png").arg(step));
+        }
+    };
+    // Run is clicked, and the field clicked again at its end to go on typing.
+    const auto run = [&] {
+        QTest::mouseClick(sheet->runButton(), Qt::LeftButton);
+        QLineEdit& field = *sheet->phraseField();
+        QTest::mouseClick(&field, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(field.width() - 4, field.height() / 2));
+    };
+
+    fixture.type("run destructive commanx");
+    run();
+    ASSERT_TRUE(error.isVisible());
+    EXPECT_EQ(error.text(), "The confirmation phrase does not match.");
+    picture("refused");
+
+    // Key by key: the line stays while the phrase still differs, and goes with the key that makes it match.
+    struct Step {
+        std::string name;
+        std::function<void()> keys;
+        bool shown;
+    };
+    const std::vector<Step> steps = {
+        {"Backspace leaves \"comman\"", [&] { fixture.press(Qt::Key_Backspace); }, true},
+        {"d completes the phrase", [&] { fixture.type("d"); }, false},
+        {"a trailing space still matches", [&] { fixture.type(" "); }, false},
+        {"a wrong letter waits for Run", [&] { fixture.type("x"); }, false},
+        {"Run refuses again", run, true},
+        {"Backspace twice matches again",
+         [&] {
+             fixture.press(Qt::Key_Backspace);
+             fixture.press(Qt::Key_Backspace);
+         },
+         false},
+    };
+    test::forEachCase(steps, [&](const Step& step) {
+        step.keys();
+        EXPECT_EQ(error.isVisible(), step.shown) << sheet->phraseField()->text().toStdString();
+        if (step.name == "d completes the phrase")
+            picture("corrected");
+    });
+    EXPECT_EQ(approved, 0);
+    QTest::mouseClick(sheet->runButton(), Qt::LeftButton);
+    EXPECT_EQ(approved, 1);
+    EXPECT_FALSE(fixture.state.sheet());
+}
+
 TEST(Sheets, BroadcastListsEveryPaneAndOnlyItsButtonStartsIt) {
     SheetWindowFixture fixture;
     const PaneID second = testing::split(fixture.app, fixture.state, fixture.first, SplitAxis::horizontal);
