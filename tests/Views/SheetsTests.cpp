@@ -696,6 +696,43 @@ TEST(Sheets, EditingAHostReplacesItAtTheEndAndAnEmptyHostIsRefused) {
     EXPECT_FALSE(fixture.app.state().manualHosts()[1].isFavorite);
 }
 
+TEST(Sheets, TheHostEditorsProblemGoesOnceTheFieldsNoLongerGiveIt) {
+    SheetWindowFixture fixture;
+    fixture.app.requestHostEditor(std::nullopt, fixture.state);
+    auto* sheet = fixture.shown<HostEditorSheet>();
+    ASSERT_NE(sheet, nullptr);
+    const QLabel& error = *sheet->errorLabel();
+    QLineEdit& host = *sheet->field(HostEditorSheet::hostField);
+    QLineEdit& port = *sheet->field(HostEditorSheet::portField);
+    struct Step {
+        std::string name;
+        QLineEdit* field;
+        std::function<void(QLineEdit&)> keys;
+        bool shown;
+    };
+    const auto typing = [](const QString& text) {
+        return [text](QLineEdit& f) { QTest::keyClicks(&f, text); };
+    };
+    const auto backspace = [](QLineEdit& f) { QTest::keyClick(&f, Qt::Key_Backspace); };
+    const auto save = [&](QLineEdit&) { fixture.press(Qt::Key_Return); };
+    const std::vector<Step> steps = {
+        {"Save with no host", &host, save, true},
+        {"a port that is no number leaves the missing host's problem", &port, typing("22a"), true},
+        {"a host takes it away, though the port is still wrong", &host, typing("127.0.0.5"), false},
+        {"Save again: the port is no number", &port, save, true},
+        {"a host edited leaves the port's problem", &host, backspace, true},
+        {"the letter erased takes it away", &port, backspace, false},
+        {"a port out of range typed", &port, typing("0000"), false},
+        {"Save finds it", &port, save, true},
+        {"a letter after it: a problem in other words, not yet shown", &port, typing("x"), false},
+    };
+    test::forEachCase(steps, [&](const Step& step) {
+        step.field->setFocus();
+        step.keys(*step.field);
+        EXPECT_EQ(error.isVisibleTo(sheet), step.shown) << error.text().toStdString();
+    });
+}
+
 TEST(Sheets, TheFleetPickerOpensTheTickedHostsInListOrder) {
     SheetWindowFixture fixture;
     std::vector<SSHHostProfile> hosts;
