@@ -291,6 +291,8 @@ TEST(SheetHost, EverySheetOpensWithItsFirstControlVisiblyFocusedInBothAppearance
             EXPECT_GE(edgePixelsChanged(ringed, plain), focused->height())
                 << "a ring along the edges of the " << focused->metaObject()->className();
             fixture.state.setSheet(std::nullopt);
+            EXPECT_FALSE(window.testAttribute(Qt::WA_KeyboardFocusChange))
+                << "the mark went with the sheet: a button clicked later is not ringed";
         });
     }
     EXPECT_EQ(approved, 0);

@@ -89,6 +89,8 @@ void SheetHost::sheetChanged() {
 }
 
 void SheetHost::present(SheetView* view, std::string id) {
+    if (!view_)
+        keyboardMarkBefore_ = window()->testAttribute(Qt::WA_KeyboardFocusChange);
     QWidget* focused = QApplication::focusWidget();
     const bool keyboardOutside = !view_ || !focused || !isAncestorOf(focused);
     if (keyboardOutside && focused && focused->window() == window())
@@ -130,6 +132,9 @@ void SheetHost::takeAway() {
     view_->deleteLater();
     view_ = nullptr;
     QWidget::hide();
+    // The window's mark of a keyboard move was the sheet's: a button clicked later is not ringed for it.
+    if (!keyboardMarkBefore_)
+        window()->setAttribute(Qt::WA_KeyboardFocusChange, false);
     if (!hadKeyboard)
         return;
     // The keyboard goes back where it was, unless that was a terminal: keys typed into a pane always
