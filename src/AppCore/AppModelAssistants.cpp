@@ -39,6 +39,8 @@ AssistantModel& AppModel::assistant(const WindowState& window) {
         inputs.remoteHost = [this](const PaneID& pane) { return remoteHost(pane); };
         inputs.secrets = environment_.secrets;
         slot = std::make_unique<AssistantModel>(std::move(inputs), scheduler());
+        for (auto changed : {&AppState::providersChanged, &AppState::settingsChanged})
+            connect(state_.get(), changed, slot.get(), &AssistantModel::recheckError);
     }
     return *slot;
 }

@@ -2,6 +2,7 @@
 
 #include "AIAssistant/ConsentGate.h"
 #include "AIAssistant/CurlTransport.h"
+#include "AIAssistant/ProviderWire.h"
 #include "AIAssistant/SecretRedactor.h"
 #include "TerminalCore/TerminalSession.h"
 
@@ -12,6 +13,7 @@ namespace ravlen {
 namespace {
 
 constexpr const char* sendCall = "send";
+constexpr const char* noProviderError = "Add a provider in Settings \u203A Intelligence first.";
 
 // How an error of the preview step reads after "Could not prepare the request: ": its case name, and its
 // text where it carries one.
@@ -63,11 +65,40 @@ void AssistantModel::setProposals(std::vector<ProposedCommand> proposals) {
     assign(proposals_, std::move(proposals), &AssistantModel::proposalsChanged);
 }
 void AssistantModel::setError(std::optional<std::string> error) {
+    errorHolds_ = nullptr;
     assign(error_, std::move(error), &AssistantModel::errorChanged);
+}
+
+void AssistantModel::setError(std::string error, std::function<bool()> holds) {
+    setError(std::optional(std::move(error)));
+    errorHolds_ = std::move(holds);
+}
+
+void AssistantModel::recheckError() {
+    if (error_ && errorHolds_ && !errorHolds_())
+        setError(std::nullopt);
 }
 
 NetworkPolicy AssistantModel::currentPolicy() const {
     return NetworkPolicy{inputs_.localOnly && inputs_.localOnly(), false};
+}
+
+std::optional<std::string> AssistantModel::policyRefusal(const Url& endpoint) const {
+    if (auto allowed = currentPolicy().validate(endpoint); !allowed)
+        return describe(allowed.error());
+    return std::nullopt;
+}
+
+std::optional<std::string> AssistantModel::configurationError() const {
+    const std::optional<AIProviderConfig> provider =
+        inputs_.activeProvider ? inputs_.activeProvider() : std::nullopt;
+    if (!provider)
+        return noProviderError;
+    // The same first steps as the preview's own, in the same words.
+    const std::optional<Url> endpoint = ProviderWire::endpoint(*provider);
+    if (!endpoint)
+        return "Could not prepare the request: " + textualForm(AIClientError::invalidEndpoint());
+    return policyRefusal(*endpoint);
 }
 
 void AssistantModel::makePreview(const std::optional<PaneID>& focusedPane) {
@@ -75,11 +106,15 @@ void AssistantModel::makePreview(const std::optional<PaneID>& focusedPane) {
     setResponse(std::nullopt);
     setProposals({});
     setError(std::nullopt);
+    // An error of the providers or the settings lasts until they change so that it reads otherwise.
+    const auto setConfigurationError = [this](const std::string& error) {
+        setError(error, [this, error] { return configurationError() == error; });
+    };
 
     const std::optional<AIProviderConfig> provider =
         inputs_.activeProvider ? inputs_.activeProvider() : std::nullopt;
     if (!provider) {
-        setError("Add a provider in Settings \u203A Intelligence first.");
+        setConfigurationError(noProviderError);
         return;
     }
     assign(pane_, focusedPane, &AssistantModel::paneChanged);
@@ -107,10 +142,14 @@ void AssistantModel::makePreview(const std::optional<PaneID>& focusedPane) {
         setPreview(std::move(*made));
         return;
     }
-    if (const auto* policy = std::get_if<NetworkPolicyError>(&made.error()))
-        setError(describe(*policy));
+    const std::string error =
+        std::holds_alternative<NetworkPolicyError>(made.error())
+            ? describe(std::get<NetworkPolicyError>(made.error()))
+            : "Could not prepare the request: " + textualForm(std::get<AIClientError>(made.error()));
+    if (configurationError() == error)
+        setConfigurationError(error);
     else
-        setError("Could not prepare the request: " + textualForm(std::get<AIClientError>(made.error())));
+        setError(error);
 }
 
 void AssistantModel::send() {
@@ -143,8 +182,15 @@ void AssistantModel::send() {
 
 void AssistantModel::finishSend(Answer answer) {
     if (!answer) {
-        // The preview stays, so Send sends the same request again.
-        setError(answer.error());
+        // The preview stays, so Send sends the same request again. A refusal of the network policy lasts
+        // while the policy still refuses the preview's destination.
+        if (preview_ && policyRefusal(preview_->endpoint) == answer.error()) {
+            const Url endpoint = preview_->endpoint;
+            const std::string error = answer.error();
+            setError(error, [this, endpoint, error] { return policyRefusal(endpoint) == error; });
+        } else {
+            setError(answer.error());
+        }
         assign(isSending_, false, &AssistantModel::isSendingChanged);
         return;
     }

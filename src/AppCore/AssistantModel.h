@@ -80,6 +80,9 @@ public:
 
     // Builds the preview from the window's focused pane, or sets the error. Sends nothing.
     void makePreview(const std::optional<PaneID>& focusedPane);
+    // The providers or the settings changed: an error they caused goes once its cause is gone (a provider
+    // added, local-only switched off); every other error stays until the user acts.
+    void recheckError();
     // Sends the preview exactly as shown, off the GUI thread; the answer or the error arrives later.
     // Nothing happens without a preview or while a request is out.
     void send();
@@ -111,6 +114,12 @@ private:
     using Answer = Result<AIResponse, std::string>;
 
     NetworkPolicy currentPolicy() const;
+    // Why no preview can be made with the providers and settings as they are now; none when one can.
+    std::optional<std::string> configurationError() const;
+    // Why the policy in force refuses requests to `endpoint`; none when it lets them go.
+    std::optional<std::string> policyRefusal(const Url& endpoint) const;
+    // An error that lasts only while `holds` says its cause still stands.
+    void setError(std::string error, std::function<bool()> holds);
     void finishSend(Answer answer);
 
     AssistantInputs inputs_;
@@ -122,6 +131,7 @@ private:
     std::optional<AIResponse> response_;
     std::vector<ProposedCommand> proposals_;
     std::optional<std::string> error_;
+    std::function<bool()> errorHolds_; // unset for errors only the user takes away
     bool isSending_ = false;
     std::optional<PaneID> pane_;
     std::int64_t requestsSent_ = 0;

@@ -1,4 +1,5 @@
 #include "AppCore/AssistantModel.h"
+#include "common/CaseTable.h"
 #include "common/SessionTestSupport.h"
 #include "common/TestHttpServer.h"
 
@@ -246,6 +247,82 @@ TEST(AssistantModel, PolicyRefusalsNeverReachTheTransport) {
     auto model = loopback.model();
     model->makePreview(std::nullopt);
     EXPECT_TRUE(model->preview()) << model->error().value_or("");
+}
+
+TEST(AssistantModel, AnErrorOfTheProvidersOrSettingsGoesWithItsCauseAndOthersStay) {
+    const AIProviderConfig remote = provider("https://api.example.com/v1");
+    const AIProviderConfig otherRemote = provider("https://api.example.org/v1");
+    const AIProviderConfig local = provider("http://127.0.0.1:9/v1");
+    const AIProviderConfig unreachable =
+        AIProviderConfig::make("P1", AIProviderKind::openAICompatible, std::nullopt, Url{}, "m");
+    struct Case {
+        std::string name;
+        std::optional<AIProviderConfig> provider;
+        bool localOnly;
+        ContextSource source;
+        std::function<void(Application&)> change;
+        bool stays;
+    };
+    const std::vector<Case> cases{
+        {"no provider, then one added", std::nullopt, false, ContextSource::none,
+         [&](Application& app) { app.activeProvider = remote; }, false},
+        {"no provider, then local only switched on", std::nullopt, false, ContextSource::none,
+         [](Application& app) { app.localOnly = true; }, true},
+        {"local only refusing a remote provider, then switched off", remote, true, ContextSource::none,
+         [](Application& app) { app.localOnly = false; }, false},
+        {"local only, then another remote provider", remote, true, ContextSource::none,
+         [&](Application& app) { app.activeProvider = otherRemote; }, false},
+        {"local only, then the same provider again", remote, true, ContextSource::none,
+         [&](Application& app) { app.activeProvider = remote; }, true},
+        {"local only, then a provider on this machine", remote, true, ContextSource::none,
+         [&](Application& app) { app.activeProvider = local; }, false},
+        {"no endpoint, then a provider with one", unreachable, false, ContextSource::none,
+         [&](Application& app) { app.activeProvider = local; }, false},
+        {"nothing selected, then another provider", remote, false, ContextSource::selection,
+         [&](Application& app) { app.activeProvider = local; }, true},
+    };
+    test::forEachCase(cases, [](const Case& c) {
+        Application app;
+        app.activeProvider = c.provider;
+        app.localOnly = c.localOnly;
+        auto model = app.model();
+        model->setSource(c.source);
+        model->makePreview(std::nullopt);
+        ASSERT_TRUE(model->error());
+        const std::string before = *model->error();
+        QSignalSpy errorChanges(model.get(), &AssistantModel::errorChanged);
+        model->recheckError();
+        EXPECT_EQ(model->error(), before) << "nothing changed yet";
+        c.change(app);
+        model->recheckError();
+        EXPECT_EQ(model->error(), c.stays ? std::optional(before) : std::nullopt) << before;
+        EXPECT_EQ(errorChanges.count(), c.stays ? 0 : 1);
+    });
+
+    // A send refused because local-only was switched on after the preview lasts while it stays on.
+    Application app;
+    app.activeProvider = remote;
+    auto model = app.model();
+    model->setTransport(std::make_shared<RefusingTransport>());
+    model->makePreview(std::nullopt);
+    ASSERT_TRUE(model->preview());
+    app.localOnly = true;
+    model->send();
+    ASSERT_TRUE(settled(*model));
+    ASSERT_TRUE(model->error());
+    app.activeProvider = local; // the preview still goes where it was made for
+    model->recheckError();
+    EXPECT_TRUE(model->error());
+    app.localOnly = false;
+    model->recheckError();
+    EXPECT_EQ(model->error(), std::nullopt);
+    EXPECT_TRUE(model->preview()) << "Send sends it now";
+
+    // An error the user set stays whatever changes.
+    model->setError(std::string("Set by hand."));
+    app.activeProvider = std::nullopt;
+    model->recheckError();
+    EXPECT_EQ(model->error(), "Set by hand.");
 }
 
 TEST(AssistantModel, AFailedSendKeepsThePreviewAndASuccessfulOneTurnsTheAnswerIntoProposals) {

@@ -136,6 +136,64 @@ TEST(AssistantPanel, TheProviderLineAndTheLocalOnlyMark) {
     EXPECT_TRUE(body.localOnlyMark()->isVisibleTo(&panel));
 }
 
+// Set RAVLEN_SCREENSHOT_DIR to keep the panel with the error and once its cause went
+// (assistant-error-<case>-<shown|gone>.png).
+TEST(AssistantPanel, AnErrorGoesWhenTheSettingsTakeItsCauseAwayAndOthersStay) {
+    const AIProviderConfig remote = localProvider("https://api.example.com/v1");
+    const auto localOnly = [](AppModel& model, bool on) {
+        AppSettings settings = model.state().settings();
+        settings.assistantLocalOnly = on;
+        model.state().setSettings(settings);
+    };
+    struct Case {
+        std::string name;
+        std::function<void(AssistantPanelFixture&)> before;
+        ContextSource source;
+        std::function<void(AssistantPanelFixture&)> change;
+        bool stays;
+    };
+    const std::vector<Case> cases{
+        {"no-provider", [](AssistantPanelFixture&) {}, ContextSource::none,
+         [](AssistantPanelFixture& f) { f.useProvider(localProvider("http://127.0.0.1:9/v1")); }, false},
+        {"local-only",
+         [&](AssistantPanelFixture& f) {
+             f.useProvider(remote);
+             localOnly(f.model(), true);
+         },
+         ContextSource::none, [&](AssistantPanelFixture& f) { localOnly(f.model(), false); }, false},
+        {"nothing-selected", [&](AssistantPanelFixture& f) { f.useProvider(remote); },
+         ContextSource::selection,
+         [](AssistantPanelFixture& f) { f.useProvider(localProvider("http://127.0.0.1:9/v1")); }, true},
+    };
+    const QByteArray folder = qgetenv("RAVLEN_SCREENSHOT_DIR");
+    test::forEachCase(cases, [&](const Case& c) {
+        AssistantPanelFixture fixture;
+        c.before(fixture);
+        AssistantPanelView& panel = *fixture.openPanel();
+        panel.resize(320, 420);
+        AssistantBody& body = *panel.body();
+        QTest::mouseClick(body.attachButton(c.source), Qt::LeftButton);
+        AssistantPanelFixture::ask(panel, "why");
+        AssistantPanelFixture::previewRequest(panel);
+        const QLabel& error = *body.errorLabel();
+        ASSERT_TRUE(error.isVisibleTo(&panel));
+        const QString before = error.text();
+        const auto picture = [&](const char* step) {
+            QCoreApplication::processEvents(); // the panel lays itself out again
+            if (!folder.isEmpty())
+                panel.grab().save(
+                    QString::fromLocal8Bit(folder) +
+                    QStringLiteral("/assistant-error-%1-%2.png").arg(QString::fromStdString(c.name), step));
+        };
+        picture("shown");
+        c.change(fixture);
+        panel.syncNow();
+        EXPECT_EQ(error.isVisibleTo(&panel), c.stays) << before.toStdString();
+        EXPECT_EQ(fixture.assistant().error().has_value(), c.stays);
+        picture(c.stays ? "stays" : "gone");
+    });
+}
+
 TEST(AssistantPanel, TwoWindowsHaveTheirOwnAssistant) {
     AssistantPanelFixture fixture;
     WindowState& second = fixture.window.open();

@@ -15,15 +15,19 @@
 #include "Views/Sheets/PasteConfirmationSheet.h"
 #include "Views/Sheets/RenameSheet.h"
 #include "Views/Sheets/SnippetSheet.h"
+#include "common/AppearanceSwitching.h"
 #include "common/CaseTable.h"
 #include "common/DragAndDrop.h"
 
 #include <QAction>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace ravlen {
 namespace {
@@ -197,6 +201,101 @@ TEST(SheetHost, NothingBehindASheetTakesInputButTheApplicationsActionsWork) {
     EXPECT_EQ(testing::occurrences(fixture.screen(fixture.first), "leak4"), 0);
     EXPECT_EQ(testing::occurrences(fixture.screen(fixture.first), "dropped6"), 0);
     fixture.app.terminateAllSessions();
+}
+
+// How many pixels differ between two pictures of one widget within `band` pixels of its edges, where a
+// focus ring is drawn.
+int edgePixelsChanged(const QImage& one, const QImage& other, int band = 4) {
+    int changed = 0;
+    for (int y = 0; y < std::min(one.height(), other.height()); ++y) {
+        for (int x = 0; x < std::min(one.width(), other.width()); ++x) {
+            const bool nearEdge = x < band || y < band || x >= one.width() - band || y >= one.height() - band;
+            if (nearEdge && one.pixel(x, y) != other.pixel(x, y))
+                ++changed;
+        }
+    }
+    return changed;
+}
+
+// Set RAVLEN_SCREENSHOT_DIR to keep each opened card (sheet-focus-<sheet>-<appearance>.png).
+TEST(SheetHost, EverySheetOpensWithItsFirstControlVisiblyFocusedInBothAppearances) {
+    struct Case {
+        std::string name;
+        std::function<void(SheetWindowFixture&)> ask;
+    };
+    int approved = 0;
+    int cancelled = 0;
+    Snippet listing;
+    listing.id = Uuid::random();
+    listing.name = "List";
+    listing.templateText = "ls {{dir:/tmp}}";
+    const std::vector<Case> cases = {
+        {"paste",
+         [](SheetWindowFixture& f) { f.app.panes().shouldPasteImmediately("one\ntwo\n", f.first, true); }},
+        {"rename-pane", [](SheetWindowFixture& f) { f.app.requestRenamePane(f.first, f.state); }},
+        {"rename-tab", [](SheetWindowFixture& f) { f.app.requestRenameTab(f.state.tabs()[0].id, f.state); }},
+        {"save-workspace", [](SheetWindowFixture& f) { f.app.requestSaveWorkspace(f.state); }},
+        {"broadcast", [](SheetWindowFixture& f) { f.app.broadcast().requestToggle(f.state); }},
+        {"command",
+         [&](SheetWindowFixture& f) {
+             f.state.setSheet(
+                 SheetKind{SheetKind::CommandConfirm{confirmation("ls", &approved, &cancelled)}});
+         }},
+        {"command-with-phrase",
+         [&](SheetWindowFixture& f) {
+             f.state.setSheet(
+                 SheetKind{SheetKind::CommandConfirm{confirmation("rm -rf build", &approved, &cancelled)}});
+         }},
+        {"clipboard-write",
+         [](SheetWindowFixture& f) {
+             f.state.setSheet(SheetKind{SheetKind::ClipboardWrite{"text", "vim"}});
+         }},
+        {"host-editor", [](SheetWindowFixture& f) { f.app.requestHostEditor(std::nullopt, f.state); }},
+        {"snippet", [&](SheetWindowFixture& f) { f.app.requestSnippet(listing.id, std::nullopt, f.state); }},
+        {"fleet-picker", [](SheetWindowFixture& f) { f.app.requestFleetPicker(f.state); }},
+    };
+    SheetWindowFixture fixture;
+    testing::split(fixture.app, fixture.state, fixture.first, SplitAxis::horizontal);
+    fixture.app.state().setSnippets({listing});
+    testing::AppearanceSwitching appearance;
+    appearance.follow(fixture.app.state());
+    QWidget& window = testing::WindowFixture::windowOf(fixture.state);
+    const QByteArray folder = qgetenv("RAVLEN_SCREENSHOT_DIR");
+    for (const AppearanceMode mode : {AppearanceMode::dark, AppearanceMode::light}) {
+        const QString modeName =
+            mode == AppearanceMode::dark ? QStringLiteral("dark") : QStringLiteral("light");
+        SCOPED_TRACE(modeName.toStdString());
+        testing::AppearanceSwitching::choose(fixture.app.state(), mode);
+        test::forEachCase(cases, [&](const Case& c) {
+            // The keyboard last moved by the mouse, or never.
+            window.setAttribute(Qt::WA_KeyboardFocusChange, false);
+            c.ask(fixture);
+            QCoreApplication::processEvents();
+            ASSERT_NE(fixture.host().sheet(), nullptr);
+            QWidget* focused = fixture.keyboard();
+            ASSERT_NE(focused, nullptr);
+            ASSERT_TRUE(fixture.host().sheet()->isAncestorOf(focused)) << focused->metaObject()->className();
+            EXPECT_TRUE(focused->hasFocus());
+            EXPECT_TRUE(window.testAttribute(Qt::WA_KeyboardFocusChange)) << "focus came as a keyboard move";
+            if (!folder.isEmpty()) {
+                fixture.host().card()->grab().save(
+                    QString::fromLocal8Bit(folder) +
+                    QStringLiteral("/sheet-focus-%1-%2.png").arg(QString::fromStdString(c.name), modeName));
+            }
+            // The card drawn where the control is, the sheet's own ring over a scroll area included.
+            QWidget& card = *fixture.host().card();
+            const QRect place(focused->mapTo(&card, QPoint()), focused->size());
+            const QImage ringed = card.grab(place).toImage();
+            focused->clearFocus();
+            const QImage plain = card.grab(place).toImage();
+            EXPECT_GE(edgePixelsChanged(ringed, plain), focused->height())
+                << "a ring along the edges of the " << focused->metaObject()->className();
+            fixture.state.setSheet(std::nullopt);
+            EXPECT_FALSE(window.testAttribute(Qt::WA_KeyboardFocusChange))
+                << "the mark went with the sheet: a button clicked later is not ringed";
+        });
+    }
+    EXPECT_EQ(approved, 0);
 }
 
 TEST(SheetHost, TabCyclesInsideTheCard) {

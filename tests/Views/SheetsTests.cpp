@@ -337,6 +337,73 @@ TEST(Sheets, RunAnywayLooksDisabledUntilSomethingIsTypedInBothAppearances) {
     }
 }
 
+// Set RAVLEN_SCREENSHOT_DIR to keep the sheet refused and then corrected (command-refusal-<step>.png).
+TEST(Sheets, TheRefusalOfAPhraseGoesOnceThePhraseMatches) {
+    SheetWindowFixture fixture;
+    int approved = 0;
+    CommandConfirmation confirmation;
+    confirmation.title = "Run this suggested command?";
+    confirmation.proposal = ProposedCommand::make("rm -rf build", std::nullopt, std::nullopt, false);
+    confirmation.targetDescription = "Shell";
+    confirmation.onApproved = [&](const ApprovedCommand&) { ++approved; };
+    confirmation.onCancelled = [] {};
+    fixture.state.setSheet(SheetKind{SheetKind::CommandConfirm{confirmation}});
+    auto* sheet = fixture.shown<CommandConfirmSheet>();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(fixture.keyboard(), sheet->phraseField());
+    const QLabel& error = *sheet->errorLabel();
+    const auto picture = [&](const char* step) {
+        if (const QByteArray folder = qgetenv("RAVLEN_SCREENSHOT_DIR"); !folder.isEmpty()) {
+            QCoreApplication::processEvents(); // the card follows the sheet's new height
+            fixture.host().card()->grab().save(QString::fromLocal8Bit(folder) +
+                                               QStringLiteral("/command-refusal-%1.png").arg(step));
+        }
+    };
+    // Run is clicked, and the field clicked again at its end to go on typing.
+    const auto run = [&] {
+        QTest::mouseClick(sheet->runButton(), Qt::LeftButton);
+        QLineEdit& field = *sheet->phraseField();
+        QTest::mouseClick(&field, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(field.width() - 4, field.height() / 2));
+    };
+
+    fixture.type("run destructive commanx");
+    run();
+    ASSERT_TRUE(error.isVisible());
+    EXPECT_EQ(error.text(), "The confirmation phrase does not match.");
+    picture("refused");
+
+    // Key by key: the line stays while the phrase still differs, and goes with the key that makes it match.
+    struct Step {
+        std::string name;
+        std::function<void()> keys;
+        bool shown;
+    };
+    const std::vector<Step> steps = {
+        {"Backspace leaves \"comman\"", [&] { fixture.press(Qt::Key_Backspace); }, true},
+        {"d completes the phrase", [&] { fixture.type("d"); }, false},
+        {"a trailing space still matches", [&] { fixture.type(" "); }, false},
+        {"a wrong letter waits for Run", [&] { fixture.type("x"); }, false},
+        {"Run refuses again", run, true},
+        {"Backspace twice matches again",
+         [&] {
+             fixture.press(Qt::Key_Backspace);
+             fixture.press(Qt::Key_Backspace);
+         },
+         false},
+    };
+    test::forEachCase(steps, [&](const Step& step) {
+        step.keys();
+        EXPECT_EQ(error.isVisible(), step.shown) << sheet->phraseField()->text().toStdString();
+        if (step.name == "d completes the phrase")
+            picture("corrected");
+    });
+    EXPECT_EQ(approved, 0);
+    QTest::mouseClick(sheet->runButton(), Qt::LeftButton);
+    EXPECT_EQ(approved, 1);
+    EXPECT_FALSE(fixture.state.sheet());
+}
+
 TEST(Sheets, BroadcastListsEveryPaneAndOnlyItsButtonStartsIt) {
     SheetWindowFixture fixture;
     const PaneID second = testing::split(fixture.app, fixture.state, fixture.first, SplitAxis::horizontal);
@@ -627,6 +694,43 @@ TEST(Sheets, EditingAHostReplacesItAtTheEndAndAnEmptyHostIsRefused) {
     EXPECT_EQ(fixture.app.state().manualHosts()[1].id, first.id);
     EXPECT_EQ(fixture.app.state().manualHosts()[1].host, "127.0.0.4");
     EXPECT_FALSE(fixture.app.state().manualHosts()[1].isFavorite);
+}
+
+TEST(Sheets, TheHostEditorsProblemGoesOnceTheFieldsNoLongerGiveIt) {
+    SheetWindowFixture fixture;
+    fixture.app.requestHostEditor(std::nullopt, fixture.state);
+    auto* sheet = fixture.shown<HostEditorSheet>();
+    ASSERT_NE(sheet, nullptr);
+    const QLabel& error = *sheet->errorLabel();
+    QLineEdit& host = *sheet->field(HostEditorSheet::hostField);
+    QLineEdit& port = *sheet->field(HostEditorSheet::portField);
+    struct Step {
+        std::string name;
+        QLineEdit* field;
+        std::function<void(QLineEdit&)> keys;
+        bool shown;
+    };
+    const auto typing = [](const QString& text) {
+        return [text](QLineEdit& f) { QTest::keyClicks(&f, text); };
+    };
+    const auto backspace = [](QLineEdit& f) { QTest::keyClick(&f, Qt::Key_Backspace); };
+    const auto save = [&](QLineEdit&) { fixture.press(Qt::Key_Return); };
+    const std::vector<Step> steps = {
+        {"Save with no host", &host, save, true},
+        {"a port that is no number leaves the missing host's problem", &port, typing("22a"), true},
+        {"a host takes it away, though the port is still wrong", &host, typing("127.0.0.5"), false},
+        {"Save again: the port is no number", &port, save, true},
+        {"a host edited leaves the port's problem", &host, backspace, true},
+        {"the letter erased takes it away", &port, backspace, false},
+        {"a port out of range typed", &port, typing("0000"), false},
+        {"Save finds it", &port, save, true},
+        {"a letter after it: a problem in other words, not yet shown", &port, typing("x"), false},
+    };
+    test::forEachCase(steps, [&](const Step& step) {
+        step.field->setFocus();
+        step.keys(*step.field);
+        EXPECT_EQ(error.isVisibleTo(sheet), step.shown) << error.text().toStdString();
+    });
 }
 
 TEST(Sheets, TheFleetPickerOpensTheTickedHostsInListOrder) {

@@ -293,6 +293,55 @@ TEST(TabItem, DropsThatAreNoTabOfThisWindowChangeNothing) {
     EXPECT_EQ(testing::tabIDs(state), (std::vector<TabID>{before[1], before[2], before[0]}));
 }
 
+TEST(TabItem, OnlyATabOfThisWindowIsShownAsTakenOverATabOrTheGapsBesideThem) {
+    StripFixture fixture;
+    WindowState& state = fixture.openTabs(3);
+    WindowState& other = fixture.open(std::vector<TabModel>{testing::shellTab()});
+    TabBarView& bar = StripFixture::barOf(state);
+    const QString pane = QString::fromStdString(PaneDrag::panePayload(testing::firstPane(state, 1)));
+    enum class Place { onATab, beforeTheFirst, afterTheLast };
+    struct Case {
+        std::string name;
+        QString text;
+        Place place;
+        bool taken;
+    };
+    const std::vector<Case> cases{
+        {"a pane on a tab", pane, Place::onATab, false},
+        {"a pane before the first tab", pane, Place::beforeTheFirst, false},
+        {"a pane after the last tab", pane, Place::afterTheLast, false},
+        {"text on a tab", QStringLiteral("ls -la"), Place::onATab, false},
+        {"text after the last tab", QStringLiteral("ls -la"), Place::afterTheLast, false},
+        {"another window's tab on a tab", tabPayload(testing::tabIDs(other)[0]), Place::onATab, false},
+        {"another window's tab before the first", tabPayload(testing::tabIDs(other)[0]),
+         Place::beforeTheFirst, false},
+        {"a tab on a tab", tabPayload(state.tabs()[0].id), Place::onATab, true},
+        {"a tab before the first", tabPayload(state.tabs()[2].id), Place::beforeTheFirst, true},
+        {"a tab after the last", tabPayload(state.tabs()[0].id), Place::afterTheLast, true},
+    };
+    test::forEachCase(cases, [&](const Case& c) {
+        StripFixture::settle(state);
+        const auto placed = [&](std::size_t index) {
+            const TabItemView& item = StripFixture::itemOf(state, index);
+            return QRect(item.mapTo(&bar, QPoint()), item.size());
+        };
+        const int middle = bar.height() / 2;
+        const QPoint at = c.place == Place::onATab           ? placed(1).center()
+                          : c.place == Place::beforeTheFirst ? QPoint(placed(0).left() - 1, middle)
+                                                             : QPoint(placed(2).right() + 2, middle);
+        QMimeData data;
+        data.setText(c.text);
+        const std::vector<TabID> before = testing::tabIDs(state);
+        const test::DropOutcome outcome = test::deliverDropAt(bar, data, at);
+        EXPECT_EQ(outcome.entered, c.taken) << "while it hovers";
+        EXPECT_EQ(outcome.dropped, c.taken);
+        if (!c.taken) {
+            EXPECT_EQ(outcome.enteredAction, Qt::IgnoreAction);
+            EXPECT_EQ(testing::tabIDs(state), before);
+        }
+    });
+}
+
 TEST(TabItem, DragTextIsThePrefixAndTheUpperCaseUUID) {
     const TabID tab = TabID::random();
     const QString text = tabPayload(tab);

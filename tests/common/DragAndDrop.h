@@ -12,8 +12,9 @@
 namespace ravlen::test {
 
 struct DropOutcome {
-    bool entered = false; // the widget took the drag as it entered
-    bool dropped = false; // the widget took the drop
+    bool entered = false;                            // the widget took the drag as it entered
+    bool dropped = false;                            // the widget took the drop
+    Qt::DropAction enteredAction = Qt::IgnoreAction; // what the drag shows once it entered
 };
 
 // A drag carrying `data` enters `target` at `at` and is dropped there. The drop follows even a refused
@@ -24,7 +25,7 @@ inline DropOutcome deliverDrop(QWidget& target, const QMimeData& data, QPointF a
     QCoreApplication::sendEvent(&target, &enter);
     QDropEvent drop(at, action, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&target, &drop);
-    return {enter.isAccepted(), drop.isAccepted()};
+    return {enter.isAccepted(), drop.isAccepted(), enter.dropAction()};
 }
 
 // A drag carrying `data` entering `start` at `at` (in `start`'s coordinates) and dropped there, delivered

@@ -15,6 +15,17 @@
 
 namespace ravlen {
 
+namespace {
+
+// Whether the consent gate would take `typed` as the confirmation phrase of `proposal`.
+bool phraseMatches(const ProposedCommand& proposal, const QString& typed) {
+    const auto approved =
+        ConsentGate::approve(proposal, UserConfirmation::reinforced(typed.toStdString()), SystemTime{});
+    return approved || approved.error().kind != ConsentError::Kind::confirmationPhraseMismatch;
+}
+
+} // namespace
+
 CommandConfirmSheet::CommandConfirmSheet(CommandConfirmation confirmation, WindowState& state,
                                          AppModel& model, QWidget* parent)
     : SheetView(parent), confirmation_(std::move(confirmation)) {
@@ -87,9 +98,14 @@ CommandConfirmSheet::CommandConfirmSheet(CommandConfirmation confirmation, Windo
     column->addLayout(buttonRow(cancel, {run_}, nullptr));
     if (phrase_) {
         run_->setEnabled(false);
-        // Any character, even a space, enables the button; the gate judges the phrase.
-        connect(phrase_, &QLineEdit::textChanged, this,
-                [this](const QString& typed) { run_->setEnabled(!typed.isEmpty()); });
+        // Any character, even a space, enables the button; the gate judges the phrase. A refusal stays
+        // while the phrase still differs and goes as soon as it matches, so it never stands beside a
+        // phrase that would be taken.
+        connect(phrase_, &QLineEdit::textChanged, this, [this](const QString& typed) {
+            run_->setEnabled(!typed.isEmpty());
+            if (!error_->isHidden() && phraseMatches(confirmation_.proposal, typed))
+                error_->hide();
+        });
     }
 
     QPointer<WindowState> window(&state);

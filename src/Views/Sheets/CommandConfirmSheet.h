@@ -2,7 +2,8 @@
 // Every command the application runs for the user passes here first: the command, where it runs, what
 // the risk analysis found, and the consent the rules demand (a typed phrase for the risky ones). It runs
 // nothing itself: approval closes the sheet and hands the approved command to the caller; Escape and
-// "Cancel" call the caller's cancellation and close. Return never runs the command.
+// "Cancel" call the caller's cancellation and close. Return never runs the command. A refused phrase is
+// said so under the field until the phrase typed matches.
 
 // Qt's headers first: moc fails to parse <compare> (through the identifiers) when it comes before them.
 #include <QWidget>

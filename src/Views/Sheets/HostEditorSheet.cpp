@@ -1,6 +1,7 @@
 #include "Views/Sheets/HostEditorSheet.h"
 
 #include "AppCore/AppModel.h"
+#include "AppCore/HostDrafts.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -35,6 +36,7 @@ HostEditorSheet::HostEditorSheet(HostDraft draft, WindowState& state, AppModel& 
         field->setAccessibleName(QString::fromUtf8(rows[index].first));
         form->addRow(label(rows[index].first, 13, Tone::secondary), field);
         fields_[index] = field;
+        connect(field, &QLineEdit::textChanged, this, &HostEditorSheet::dropSettledError);
     }
     column->addLayout(form);
     column->addWidget(
@@ -59,12 +61,37 @@ HostEditorSheet::HostEditorSheet(HostDraft draft, WindowState& state, AppModel& 
             return;
         QPointer<HostEditorSheet> self(this);
         const std::optional<std::string> problem = app->saveHost(this->draft(), *window);
-        // The error stays until the next failed Save replaces it; editing leaves it.
+        // The error stays while the fields still give it; the next failed Save shows a new one.
         if (problem && self) {
             error_->setText(QString::fromStdString(*problem));
             error_->show();
         }
     });
+}
+
+namespace {
+
+// Whether Save would still find `problem` in `typed`. The check stops at its first problem, and a port
+// that is no number comes first: the other fields are then checked with the port left out.
+bool stillGives(const HostDraft& typed, const std::string& problem) {
+    const auto checked = HostDrafts::profile(typed);
+    if (checked)
+        return false;
+    if (checked.error() == problem)
+        return true;
+    if (HostDrafts::port(typed.port))
+        return false;
+    HostDraft withoutPort = typed;
+    withoutPort.port.clear();
+    const auto rest = HostDrafts::profile(withoutPort);
+    return !rest && rest.error() == problem;
+}
+
+} // namespace
+
+void HostEditorSheet::dropSettledError() {
+    if (!error_->isHidden() && !stillGives(draft(), error_->text().toStdString()))
+        error_->hide();
 }
 
 HostDraft HostEditorSheet::draft() const {

@@ -1,7 +1,8 @@
 #pragma once
 // Creates or edits one saved SSH host. Save (Return) checks the port and the ssh invocation the host
 // would make, shows the first problem in red and keeps the sheet, or stores the host at the end of the
-// saved list and goes. Cancel (Escape) stores nothing.
+// saved list and goes. The problem goes once the fields no longer give it. Cancel (Escape) stores
+// nothing.
 
 // Qt's headers first: moc fails to parse <compare> (through the identifiers) when it comes before them.
 #include <QWidget>
@@ -34,6 +35,9 @@ public:
     HostDraft draft() const;
 
 private:
+    // Takes the error line away once the fields no longer give that error.
+    void dropSettledError();
+
     HostDraft draft_;
     std::array<QLineEdit*, 6> fields_{};
     QLabel* error_ = nullptr;

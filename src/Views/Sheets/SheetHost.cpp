@@ -89,6 +89,8 @@ void SheetHost::sheetChanged() {
 }
 
 void SheetHost::present(SheetView* view, std::string id) {
+    if (!view_)
+        keyboardMarkBefore_ = window()->testAttribute(Qt::WA_KeyboardFocusChange);
     QWidget* focused = QApplication::focusWidget();
     const bool keyboardOutside = !view_ || !focused || !isAncestorOf(focused);
     if (keyboardOutside && focused && focused->window() == window())
@@ -101,9 +103,14 @@ void SheetHost::present(SheetView* view, std::string id) {
     QWidget::show();
     raise();
     placeCard();
-    // The new sheet takes the keyboard before the old one goes, so it never passes through a pane.
-    if (QWidget* control = view->firstControl())
-        control->setFocus(Qt::OtherFocusReason);
+    // The new sheet takes the keyboard before the old one goes, so it never passes through a pane. It
+    // comes as a keyboard move, so the style rings the control from the start: keys pressed before the
+    // sheet was read can be seen to land there. Qt marks the window only for a real Tab key or a
+    // shortcut, so the mark is set here.
+    if (QWidget* control = view->firstControl()) {
+        window()->setAttribute(Qt::WA_KeyboardFocusChange);
+        control->setFocus(Qt::TabFocusReason);
+    }
     if (replaced) {
         // A replaced sheet runs none of its steps; it may be inside one of them right now.
         replaced->hide();
@@ -125,6 +132,9 @@ void SheetHost::takeAway() {
     view_->deleteLater();
     view_ = nullptr;
     QWidget::hide();
+    // The window's mark of a keyboard move was the sheet's: a button clicked later is not ringed for it.
+    if (!keyboardMarkBefore_)
+        window()->setAttribute(Qt::WA_KeyboardFocusChange, false);
     if (!hadKeyboard)
         return;
     // The keyboard goes back where it was, unless that was a terminal: keys typed into a pane always

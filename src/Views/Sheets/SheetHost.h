@@ -61,6 +61,8 @@ private:
     std::optional<std::string> shownID_;
     // Where the keyboard was before the sheet took it, for a sheet that goes without refocusing.
     QPointer<QWidget> keyboardBefore_;
+    // Whether the window was marked as moved about by the keyboard before the sheet marked it.
+    bool keyboardMarkBefore_ = false;
 };
 
 } // namespace ravlen

@@ -3,6 +3,7 @@
 #include "Views/Kit/Fonts.h"
 #include "Views/Kit/PlainText.h"
 #include "Views/Kit/SymbolView.h"
+#include "Views/Sheets/SheetFocusRing.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -64,7 +65,10 @@ QColor toneColour(const WindowColours& palette, SheetView::Tone tone) {
 
 } // namespace
 
-SheetView::SheetView(QWidget* parent) : QWidget(parent) {}
+SheetView::SheetView(QWidget* parent) : QWidget(parent) {
+    // The style rings buttons, fields and check boxes; scroll areas get the sheet's own ring.
+    new SheetFocusRing(this);
+}
 
 QWidget* SheetView::firstControl() const {
     for (QWidget* widget = nextInFocusChain(); widget != this; widget = widget->nextInFocusChain()) {

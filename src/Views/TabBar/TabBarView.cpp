@@ -287,9 +287,11 @@ void TabBarView::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TabBarView::dragMoveEvent(QDragMoveEvent* event) {
-    if (event->mimeData()->hasText() && tabForGapAt(event->position().toPoint()) != nullptr) {
+    const TabItemView* target = tabForGapAt(event->position().toPoint());
+    if (target != nullptr && event->mimeData()->hasText() && target->takesDrop(event->mimeData()->text())) {
         event->acceptProposedAction();
     } else {
+        event->setDropAction(Qt::IgnoreAction);
         event->ignore();
     }
 }
@@ -301,6 +303,7 @@ void TabBarView::dropEvent(QDropEvent* event) {
     if (target != nullptr && event->mimeData()->hasText() && target->dropText(event->mimeData()->text())) {
         event->acceptProposedAction();
     } else {
+        event->setDropAction(Qt::IgnoreAction);
         event->ignore();
     }
 }

@@ -4,8 +4,8 @@
 // room at the right for the window's menu and window buttons. Its empty background is the window's
 // drag area, so the strip moves and maximises the window like a title bar; a right click outside the
 // tabs opens the toolbar menu. A tab dropped on the strip before the first tab or after the last moves
-// there, as a drop on that tab does. Every piece is made once and updated in place on coalesced change
-// signals.
+// there, as a drop on that tab does; a pane is refused there as on the tabs. Every piece is made once and
+// updated in place on coalesced change signals.
 
 #include "Views/Kit/CoalescedCall.h"
 #include "Views/TabBar/TabBarLayout.h"

@@ -63,32 +63,38 @@ void TabItemView::startDrag() {
     drag->exec(Qt::MoveAction);
 }
 
-bool TabItemView::dropText(const QString& text) {
+std::optional<TabID> TabItemView::tabMovedBy(const QString& text) const {
     const auto dragged = PaneDrag::tabFromPayload(text.toStdString());
+    // A tab of another window never moves here: tabs move only within their own window.
+    if (!dragged || !state_.tabIndex(tabID_) || !state_.tabIndex(*dragged)) {
+        return std::nullopt;
+    }
+    return dragged;
+}
+
+bool TabItemView::takesDrop(const QString& text) const {
+    return tabMovedBy(text).has_value();
+}
+
+bool TabItemView::dropText(const QString& text) {
+    const auto dragged = tabMovedBy(text);
     if (!dragged) {
         return false;
     }
-    const auto target = state_.tabIndex(tabID_);
-    // A tab of another window never moves here: tabs move only within their own window.
-    if (!target || !state_.tabIndex(*dragged)) {
-        return false;
-    }
-    model_.moveTab(*dragged, state_, static_cast<std::int64_t>(*target));
+    model_.moveTab(*dragged, state_, static_cast<std::int64_t>(*state_.tabIndex(tabID_)));
     return true;
 }
 
 void TabItemView::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasText()) {
-        event->acceptProposedAction();
-    } else {
-        event->ignore();
-    }
+    dragMoveEvent(event);
 }
 
 void TabItemView::dragMoveEvent(QDragMoveEvent* event) {
-    if (event->mimeData()->hasText()) {
+    // A pane, or text that moves no tab, shows "no drop" instead of a drop that would do nothing.
+    if (event->mimeData()->hasText() && takesDrop(event->mimeData()->text())) {
         event->acceptProposedAction();
     } else {
+        event->setDropAction(Qt::IgnoreAction);
         event->ignore();
     }
 }
@@ -97,6 +103,7 @@ void TabItemView::dropEvent(QDropEvent* event) {
     if (event->mimeData()->hasText() && dropText(event->mimeData()->text())) {
         event->acceptProposedAction();
     } else {
+        event->setDropAction(Qt::IgnoreAction);
         event->ignore();
     }
 }

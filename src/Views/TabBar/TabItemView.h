@@ -1,9 +1,10 @@
 #pragma once
 // One tab in the title-bar strip: its activity dot, title (and in the expanded title bar a subtitle),
 // the pane count, the broadcast mark and a close button that shows while hovered or selected. A click
-// selects the tab, a drag carries it to another tab of the same window, and its menu renames, detaches
-// or closes it. The selection's highlight and mark are drawn by the strip behind the item, so they can
-// slide from tab to tab. Made once per tab and updated in place.
+// selects the tab, a drag carries it to another tab of the same window (a pane or other text dragged
+// over it is refused), and its menu renames, detaches or closes it. The selection's highlight and mark are
+// drawn by the strip behind the item, so they can slide from tab to tab. Made once per tab and updated in
+// place.
 
 #include "DesignSystem/ChromeDensity.h"
 #include "Support/Identifiers.h"
@@ -65,6 +66,9 @@ public:
 
     // The tab's menu, for the caller to show and own.
     QMenu* makeContextMenu(QWidget* parent);
+    // Whether a drop of `text` here would move a tab: only a tab of this window, never a pane or other
+    // text. A drag that would not is shown as refused while it hovers.
+    bool takesDrop(const QString& text) const;
     // What a drop of `text` on this item does; false when it was refused and nothing changed.
     bool dropText(const QString& text);
 
@@ -99,6 +103,8 @@ private:
     void watchSessions(const TabModel& tab);
     void startDrag();
     void closeTab();
+    // The tab a drop of `text` here would move; none when the drop is refused.
+    std::optional<TabID> tabMovedBy(const QString& text) const;
 
     const TabID tabID_;
     WindowState& state_;
