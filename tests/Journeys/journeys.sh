@@ -482,7 +482,9 @@ Host journey-lab
   ConnectTimeout 5
 CONFIG
   known_host_key "$folder/host_key.pub"
-  wait_for 100 eval "exec 3<>/dev/tcp/127.0.0.1/$sshd_port" || return 1
+  # The log, not a connection, shows the port is this sshd's: another test's server may have taken
+  # the port between the pick and sshd's bind.
+  wait_for 100 grep -q "Server listening on 127.0.0.1 port $sshd_port\." "$folder/sshd.log" || return 1
   # sshd itself too, so the end of the journey ends it at once.
   pids+=($(ps --ppid "$watchdog" -o pid=))
 }

@@ -34,7 +34,7 @@ PasswordAuthentication no
 KbdInteractiveAuthentication no
 AllowTcpForwarding yes
 Subsystem sftp internal-sftp
-LogLevel ERROR
+LogLevel INFO
 CONFIG
 
 for p in "$port" "$second_port"; do

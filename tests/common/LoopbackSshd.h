@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -66,36 +67,14 @@ public:
         return {};
     }
 
-    // Starts the fixture script and waits (at most 10 s) until both ports accept connections.
+    // Starts the fixture script and waits (at most 10 s a try) until its sshd says it listens on both ports.
+    // A port picked free can be taken by another test's server before sshd binds it; then the fixture
+    // ends that sshd and tries again with other ports rather than talk to a server not its own.
     explicit LoopbackSshd(const std::string& script) {
         if (!unavailableReason().empty())
             return;
-        port_ = freeLoopbackPort();
-        do {
-            jumpPort_ = freeLoopbackPort();
-        } while (jumpPort_ == port_);
-        const std::string folder = folder_.path().string();
-        const std::string log = file("sshd.log");
-        const std::string portText = std::to_string(port_);
-        const std::string jumpPortText = std::to_string(jumpPort_);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        const char* argv[] = {"/bin/sh",        script.c_str(),       folder.c_str(),
-                              portText.c_str(), jumpPortText.c_str(), nullptr};
-        const int status =
-            posix_spawn(&pid_, "/bin/sh", &actions, nullptr, const_cast<char**>(argv), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (status != 0) {
-            pid_ = 0;
-            return;
-        }
-        for (int attempt = 0; attempt < 200 && !(acceptsConnections(port_) && acceptsConnections(jumpPort_));
-             ++attempt) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        for (int attempt = 0; attempt < 5 && !started(); ++attempt)
+            start(script);
     }
 
     ~LoopbackSshd() {
@@ -117,6 +96,58 @@ public:
     std::string file(const std::string& name) const { return (folder_.path() / name).string(); }
 
 private:
+    void start(const std::string& script) {
+        port_ = freeLoopbackPort();
+        do {
+            jumpPort_ = freeLoopbackPort();
+        } while (jumpPort_ == port_);
+        const std::string folder = folder_.path().string();
+        const std::string log = file("sshd.log");
+        ::truncate(log.c_str(), 0);
+        const std::string portText = std::to_string(port_);
+        const std::string jumpPortText = std::to_string(jumpPort_);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        const char* argv[] = {"/bin/sh",        script.c_str(),       folder.c_str(),
+                              portText.c_str(), jumpPortText.c_str(), nullptr};
+        const int status =
+            posix_spawn(&pid_, "/bin/sh", &actions, nullptr, const_cast<char**>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (status != 0) {
+            pid_ = 0;
+            return;
+        }
+        for (int tries = 0; tries < 200; ++tries) {
+            if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                pid_ = 0; // it ended: a port was taken after all
+                return;
+            }
+            if (logSays("Server listening on 127.0.0.1 port " + std::to_string(port_) + ".") &&
+                logSays("Server listening on 127.0.0.1 port " + std::to_string(jumpPort_) + "."))
+                return;
+            if (logSays("Address already in use"))
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        // One port taken and the other bound leaves sshd running on the one: not the server asked for.
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = 0;
+    }
+
+    // sshd run with -e logs each address it has bound, and each it could not.
+    bool logSays(const std::string& words) const {
+        std::ifstream log(file("sshd.log"));
+        for (std::string line; std::getline(log, line);) {
+            if (line.find(words) != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+
     TemporaryDirectory folder_;
     pid_t pid_ = 0;
     int port_ = 0;
