@@ -206,6 +206,34 @@ TEST(GitPanel, OutsideTextIsShownLiterally) {
     ASSERT_TRUE(waitUntil([&] { return diffShows(panel, "+x"); }));
 }
 
+// The path of a row goes back to git as git gave it. "\xff.txt" is changed; beside it lies a committed file
+// whose name is what the other's would become made UTF-8, its times changed since it was added, so a diff
+// asked for that name would show nothing and make plain git refresh the index and run its hook.
+TEST(GitPanel, AChangedFileWhoseNameIsNotUtf8ShowsItsOwnDiff) {
+    test::GitTestRepository repository;
+    repository.write("\xff.txt", "old\n");
+    repository.write("\xef\xbf\xbd.txt", "same\n");
+    repository.commit("two files");
+    repository.write("\xff.txt", "changed\n");
+    const std::filesystem::path marker = repository.folder() / "hook-ran";
+    repository.write(".git/hooks/post-index-change", "#!/bin/sh\ntouch '" + marker.string() + "'\n");
+    std::filesystem::permissions(repository.root() / ".git/hooks/post-index-change",
+                                 std::filesystem::perms::owner_all);
+    std::filesystem::last_write_time(repository.root() / "\xef\xbf\xbd.txt",
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
+
+    GitPanelFixture fixture(repository);
+    GitPanelView& panel = *fixture.openPanel();
+    ASSERT_TRUE(fixture.waitForRepository(panel));
+    ASSERT_EQ(rowPaths(*panel.groups()[changes]), std::vector<std::string>{"\xff.txt"});
+    EXPECT_EQ(panel.groups()[changes]->rows()[0]->pathLabel()->fullText(), QStringLiteral("\uFFFD.txt"));
+    QTest::mouseClick(panel.groups()[changes]->rows()[0], Qt::LeftButton);
+    EXPECT_EQ(panel.diffTitleLabel()->fullText(), QStringLiteral("Diff: \uFFFD.txt"));
+    ASSERT_TRUE(waitUntil([&] { return diffShows(panel, "+changed"); }))
+        << (panel.diff() ? panel.diff()->text : "");
+    EXPECT_FALSE(std::filesystem::exists(marker));
+}
+
 TEST(GitPanel, RemoteAndNonRepositoryFoldersGetTheirMessages) {
     test::TemporaryDirectory folder;
     GitPanelFixture fixture(testing::canonicalText(folder.path()), testing::canonicalText(folder.path()));
