@@ -178,6 +178,48 @@ TEST(GitPanel, RefreshAfterACommitReadsStatusAndCommitsAgain) {
     EXPECT_FALSE(panel.groups()[untracked]->isVisibleTo(&panel));
 }
 
+// The diff box outlives status re-reads, and its text follows them: a re-read that changes the repository's
+// status reads the open diff again, under the same title; a closed diff stays closed. With
+// RAVLEN_SCREENSHOT_DIR naming a folder, the panel is grabbed there once the stash has been seen.
+TEST(GitPanel, AStatusThatChangesReadsTheOpenDiffAgain) {
+    test::GitTestRepository repository;
+    repository.write("a.txt", "one\n");
+    repository.commit("first");
+    repository.write("a.txt", "two\n");
+    GitPanelFixture fixture(repository);
+    GitPanelView& panel = *fixture.openPanel();
+    ASSERT_TRUE(fixture.waitForRepository(panel));
+    QTest::mouseClick(panel.groups()[changes]->rows().at(0), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return diffShows(panel, "+two"); }));
+
+    // Status is read again once it is older than four seconds.
+    const auto readAgain = [&] {
+        fixture.window.scheduler.advance(5s);
+        panel.syncNow();
+    };
+    repository.git({"stash", "-q"});
+    readAgain();
+    ASSERT_TRUE(waitUntil([&] { return panel.cleanLabel()->isVisibleTo(&panel); }));
+    const bool followed = waitUntil([&] { return panel.diff() && panel.diff()->isEmpty(); });
+    if (const QByteArray folder = qgetenv("RAVLEN_SCREENSHOT_DIR"); !folder.isEmpty()) {
+        panel.resize(420, 560);
+        EXPECT_TRUE(panel.grab().save(QString::fromUtf8(folder) + "/git-panel-after-stash.png"));
+    }
+    ASSERT_TRUE(followed);
+    EXPECT_EQ(panel.diffTitleLabel()->fullText(), "Diff: a.txt");
+    EXPECT_TRUE(panel.diffBox()->isVisibleTo(&panel));
+    EXPECT_EQ(panel.diffView()->editor()->toPlainText(), "(no textual changes)");
+
+    QTest::mouseClick(panel.closeDiffButton(), Qt::LeftButton);
+    repository.git({"stash", "pop", "-q"});
+    readAgain();
+    ASSERT_TRUE(waitUntil([&] { return panel.groups()[changes]->isVisibleTo(&panel); }));
+    ASSERT_TRUE(BackgroundCalls::waitForAll(10s));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel.diff(), std::nullopt);
+    EXPECT_FALSE(panel.diffBox()->isVisibleTo(&panel));
+}
+
 TEST(GitPanel, OutsideTextIsShownLiterally) {
     test::GitTestRepository repository;
     repository.commit("<a href=\"y\">z</a>");
