@@ -11,6 +11,11 @@
 #   idle cpu   CPU seconds over 30 s of an idle one-pane window, blink off and on: the application's own
 #              threads, and on a row of their own the processes it started and waited for (git, from the
 #              pane's directory; in clock ticks of 10 ms)
+#   git idle   an idle one-pane window, blink off, its pane in a small git work tree with one changed file,
+#              per 30 s after the status bar's first reads: the CPU seconds of the processes it started and
+#              waited for (in clock ticks of 10 ms), then, over the next 30 s, the git processes it started and
+#              how many of them listed git's configuration (counted with strace attached to every thread);
+#              three rounds, the builds taking turns
 #   memory     resident MiB idle with one pane, after 10,000 lines in one pane, and after 10,000 lines in
 #              each of eight panes (as many as the window takes; with the per-pane cost beyond the one-pane
 #              window), for plain lines and for lines with a colour change every few cells
@@ -24,7 +29,7 @@
 #   reply      microseconds from a program writing a cursor position query (ESC [ 6 n) to its reading the
 #              reply, over 200 rounds of ravlen-reply-probe: asked on an idle screen, and right after
 #              drawing 2000 bytes (a repaint due); median, 90th percentile and maximum, median of 3 runs
-# RAVLEN_APP_BENCH_PARTS names the measures to run (default: launch idle typing memory throughput reply), and
+# RAVLEN_APP_BENCH_PARTS names the measures to run (default: launch idle gitidle typing memory throughput reply), and
 # RAVLEN_APP_BENCH_INPUTS the throughput inputs (default: ascii sgr unicode cursor).
 # The machine's load is printed first and last: state it with the figures.
 set -euo pipefail
@@ -139,7 +144,7 @@ childSeconds() {
 rssMiB() { awk '/^VmRSS/ { printf "%.1f", $2 / 1024 }' "/proc/$pid/status"; }
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-parts=" ${RAVLEN_APP_BENCH_PARTS:-launch idle typing memory throughput reply} "
+parts=" ${RAVLEN_APP_BENCH_PARTS:-launch idle gitidle typing memory throughput reply} "
 runs() { [[ $parts == *" $1 "* ]]; }
 
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
@@ -209,6 +214,44 @@ if runs idle; then
       printf '%-7s blink %-5s own threads %s   children %s\n' "$(label "$binary")" "$blink" \
         "$(threadSecondsBetween "$work/threads-first" "$work/threads-last")" \
         "$(awk -v a="$firstChildren" -v b="$(childSeconds)" 'BEGIN { printf "%.2f", b - a }')"
+      stop
+    done
+  done
+fi
+
+if runs gitidle; then
+  echo "== idle in a git work tree, blink off (per 30 s)"
+  # A work tree of its own, made without the user's configuration or hooks, with one file changed.
+  repo=$work/repo
+  rm -rf "$repo"
+  mkdir -p "$repo"
+  benchGit() { HOME=$work GIT_CONFIG_NOSYSTEM=1 git -C "$repo" -c user.name=Bench -c user.email=bench@127.0.0.1 \
+    -c core.hooksPath=/dev/null "$@"; }
+  benchGit init -q -b main
+  for file in $(seq 50); do echo "file $file" >"$repo/file$file.txt"; done
+  benchGit add -A
+  benchGit commit -q -m start
+  echo "changed" >>"$repo/file1.txt"
+  for round in 1 2 3; do
+    for binary in "${binaries[@]}"; do
+      prepare false ":"
+      start "$binary" "$repo"
+      waitFor 20 atLeast done 1
+      sleep 5 # the first status reads, and the two seconds after which a listing's files prove it unchanged
+      firstChildren=$(childSeconds)
+      sleep 30
+      children=$(awk -v a="$firstChildren" -v b="$(childSeconds)" 'BEGIN { printf "%.2f", b - a }')
+      # Traced apart from the CPU time: strace stops every traced process at each of its system calls. With
+      # -f it attaches every thread of the application and follows what they start.
+      strace -f -qq -v -s 64 -e trace=execve -e signal=none -o "$work/execs" -p "$pid" &
+      tracer=$!
+      sleep 30
+      kill -INT "$tracer" 2>/dev/null || true
+      wait "$tracer" 2>/dev/null || true
+      starts=$(grep -c 'execve("/usr/bin/git"' "$work/execs" || true)
+      listings=$(grep 'execve("/usr/bin/git"' "$work/execs" | grep -c '"--list"' || true)
+      printf '%-7s round %s   git started %3s   of them listings %3s   children CPU %s s\n' "$(label "$binary")" \
+        "$round" "$starts" "$listings" "$children"
       stop
     done
   done

@@ -19,13 +19,21 @@ void checkStatus(std::string_view text, bool truncated) {
     const GitStatus status = GitStatus::parse(text, truncated);
     FUZZ_CHECK(GitStatus::parse(text, truncated) == status, "status reads the same twice");
     FUZZ_CHECK(status.isTruncated == truncated, "the cut mark is kept");
-    for (const GitStatusEntry& entry : status.entries) {
-        FUZZ_CHECK(utf8::isValid(entry.path), "paths are UTF-8");
+    // Paths keep git's bytes, which JSON text cannot hold: its form carries them made UTF-8.
+    GitStatus shown = status;
+    for (GitStatusEntry& entry : shown.entries) {
         FUZZ_CHECK(!entry.originalPath || entry.kind == GitStatusEntry::Kind::changed,
                    "only a rename or copy has an original path");
+        FUZZ_CHECK(text.find(entry.path) != std::string_view::npos, "a path is git's own bytes");
+        entry.path = utf8::sanitized(entry.path);
+        if (entry.originalPath)
+            entry.originalPath = utf8::sanitized(*entry.originalPath);
     }
+    FUZZ_CHECK(utf8::isValid(status.head.branchName) && utf8::isValid(status.upstream.value_or("")) &&
+                   utf8::isValid(status.headOID.value_or("")),
+               "what is only shown is UTF-8");
     auto reread = gitStatusFromJson(json::parse(json::dump(toJson(status))).value());
-    FUZZ_CHECK(reread.ok() && *reread == status, "a status survives its JSON form");
+    FUZZ_CHECK(reread.ok() && *reread == shown, "a status survives its JSON form");
 }
 
 void checkLog(std::string_view output) {

@@ -33,10 +33,12 @@ GitPanelBody::Body GitWindowModel::look(const std::optional<PaneID>& focusedPane
     lastDirectory_ = focus.remoteHost ? std::nullopt : focus.workingDirectory;
     GitPanelBody::Body body =
         GitPanelBody::choose(focus, [this](const std::string& directory) { return known(directory); });
-    if (const auto* repository = std::get_if<GitPanelBody::Repository>(&body))
+    if (const auto* repository = std::get_if<GitPanelBody::Repository>(&body)) {
         followCommits(repository->info);
-    else
+        followDiff(repository->info);
+    } else {
         stopCommits();
+    }
     return body;
 }
 
@@ -71,6 +73,19 @@ void GitWindowModel::stopCommits() {
     commitsKey_.clear();
 }
 
+// A diff shown, or on its way, is one of the repository as it was: when the status shown of that repository
+// changes, the same file's diff is read again (after a stash, it is empty). A closed diff stays closed.
+void GitWindowModel::followDiff(const GitStatusCache::Info& info) {
+    // One read has one time; a later read may still bring the same status, which changes nothing.
+    const bool unchanged = shownInfo_ && shownInfo_->root == info.root &&
+                           (shownInfo_->fetchedAt == info.fetchedAt || shownInfo_->status == info.status);
+    shownInfo_ = info;
+    if (unchanged || !diffSubject_ || diffRoot_ != info.root)
+        return;
+    if (diff_ || calls_.isRunning(diffCall))
+        readDiff();
+}
+
 void GitWindowModel::refresh() {
     if (lastDirectory_)
         statuses_.refresh(*lastDirectory_);
@@ -78,12 +93,17 @@ void GitWindowModel::refresh() {
 
 void GitWindowModel::showDiff(const std::string& path, bool staged, const std::filesystem::path& root) {
     assign(diffSubject_, DiffSubject{path, staged}, &GitWindowModel::diffSubjectChanged);
+    diffRoot_ = root;
+    readDiff();
+}
+
+void GitWindowModel::readDiff() {
     // Every diff read shares one key, so a newer press stops the older read and only its answer is kept:
     // an earlier file's diff can never arrive under a later file's title.
     calls_.run(
         diffCall,
-        [repository = GitRepository{root, runner_}, path, staged](std::stop_token stop) {
-            return repository.diff(staged, path, diffByteLimit, std::move(stop));
+        [repository = GitRepository{diffRoot_, runner_}, subject = *diffSubject_](std::stop_token stop) {
+            return repository.diff(subject.staged, subject.path, diffByteLimit, std::move(stop));
         },
         [this](Result<GitDiff, GitError> answer) {
             std::optional<GitDiff> diff;
@@ -108,6 +128,8 @@ void GitWindowModel::closeView() {
     calls_.stop(diffCall);
     commitsKey_.clear();
     lastDirectory_.reset();
+    diffRoot_.clear();
+    shownInfo_.reset();
     assign(commits_, std::vector<GitCommit>{}, &GitWindowModel::commitsChanged);
     assign(diff_, std::optional<GitDiff>(), &GitWindowModel::diffChanged);
     assign(diffSubject_, std::optional<DiffSubject>(), &GitWindowModel::diffSubjectChanged);

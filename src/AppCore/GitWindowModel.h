@@ -1,8 +1,9 @@
 #pragma once
 // One window's git panel data: which body the panel shows for the focused pane (the status comes from the
-// shared git-status cache), the recent commits of the repository shown, and one file's diff on request.
-// Commits and diffs are read off the GUI thread through the read-only git client; of each kind only the
-// newest request's answer is kept. The data lives while a panel shows it: when the last panel goes, its
+// shared git-status cache), the recent commits of the repository shown, and one file's diff on request,
+// read again whenever a re-read changes the status of its repository on display. Commits and diffs are read
+// off the GUI thread through the read-only git client; of each kind only the newest request's answer is
+// kept. The data lives while a panel shows it: when the last panel goes, its
 // reads stop and every field returns to its initial value. Lives on the GUI thread; `commits`, `diff` and
 // `diffSubject` are observed.
 
@@ -60,12 +61,13 @@ public:
 
     // The body for the focused pane, asking the status cache again each time (it reads a status older
     // than `statusMaxAge` anew). A repository shown with a status read since the commits were asked for
-    // has its commits read again; any other body stops a commit read still out.
+    // has its commits read again; any other body stops a commit read still out. A repository shown with
+    // another status than before has its open diff, if the diff is of it, read again.
     GitPanelBody::Body look(const std::optional<PaneID>& focusedPane);
     // Reads the directory the last look found again, unless a read of it is running.
     void refresh();
     // Names the diff's subject at once; the diff follows when the newest request's answer arrives, and a
-    // failed read closes it.
+    // failed read closes it. `path` keeps git's bytes.
     void showDiff(const std::string& path, bool staged, const std::filesystem::path& root);
     void closeDiff();
 
@@ -85,6 +87,8 @@ private:
     GitPanelBody::Body known(const std::string& directory);
     void followCommits(const GitStatusCache::Info& info);
     void stopCommits();
+    void followDiff(const GitStatusCache::Info& info);
+    void readDiff();
 
     GitStatusCache& statuses_;
     Inputs inputs_;
@@ -95,7 +99,9 @@ private:
     std::vector<GitCommit> commits_;
     std::optional<GitDiff> diff_;
     std::optional<DiffSubject> diffSubject_;
-    BackgroundCalls calls_{this}; // declared last: stopped first
+    std::filesystem::path diffRoot_;                // the repository of the diff's subject
+    std::optional<GitStatusCache::Info> shownInfo_; // the repository and status the last look showed
+    BackgroundCalls calls_{this};                   // declared last: stopped first
 };
 
 } // namespace ravlen

@@ -52,30 +52,32 @@ enum class Treatment {
 };
 
 Treatment treatmentOf(const KeyParts& key) {
-    // Filter drivers run under status and diff; empty commands make git skip them.
-    if (key.section == "filter")
+    // Filter drivers run under status and diff; empty commands make git skip them. Hooks defined in
+    // the configuration (git 2.54 and later) run beside the hooks folder's, whatever core.hooksPath
+    // says; each one named is switched off by name.
+    if (key.section == "filter" || key.section == "hook")
         return Treatment::neutralised;
-    // --no-pager and a standard output that is no terminal; core.fsmonitor=false and the signing
-    // programs on the command line; --no-ext-diff and --no-textconv on every command that makes
-    // patches, and status makes none.
+    // --no-pager and a standard output that is no terminal; core.fsmonitor=false, the hooks folder
+    // and the signing programs on the command line; --no-ext-diff and --no-textconv on every command
+    // that makes patches, and status makes none.
     if (key.section == "pager" || key.section == "gpg" || key.section == "diff")
         return Treatment::switchedOff;
     if (key.section == "core" && !key.hasSubsection &&
-        among(std::array<std::string_view, 2>{"pager", "fsmonitor"}, key.variable)) {
+        among(std::array<std::string_view, 3>{"pager", "fsmonitor", "hookspath"}, key.variable)) {
         return Treatment::switchedOff;
     }
-    // Editors, hooks, merge and mail tools: the allowlist starts none of the commands that use
-    // them, and an alias never replaces a command git has built in. Transports (remotes, ssh,
-    // credentials) are used by a partial clone's fetch of a missing object too, but the runner's
-    // environment allows git no transport at all.
-    static constexpr std::array<std::string_view, 21> unusedSections{
-        "alias",    "credential", "difftool", "mergetool",   "merge",      "sendemail", "imap",
-        "instaweb", "web",        "browser",  "guitool",     "gui",        "man",       "remote",
-        "sequence", "trailer",    "hook",     "interactive", "uploadpack", "receive",   "url"};
+    // Editors, merge and mail tools: the allowlist starts none of the commands that use them, and
+    // an alias never replaces a command git has built in. Transports (remotes, ssh, credentials)
+    // are used by a partial clone's fetch of a missing object too, but the runner's environment
+    // allows git no transport at all.
+    static constexpr std::array<std::string_view, 20> unusedSections{
+        "alias",    "credential", "difftool",    "mergetool",  "merge",   "sendemail", "imap",
+        "instaweb", "web",        "browser",     "guitool",    "gui",     "man",       "remote",
+        "sequence", "trailer",    "interactive", "uploadpack", "receive", "url"};
     if (among(unusedSections, key.section))
         return Treatment::unusedByReads;
-    static constexpr std::array<std::string_view, 6> unusedCoreVariables{
-        "editor", "askpass", "sshcommand", "gitproxy", "hookspath", "alternaterefscommand"};
+    static constexpr std::array<std::string_view, 5> unusedCoreVariables{"editor", "askpass", "sshcommand",
+                                                                         "gitproxy", "alternaterefscommand"};
     if (key.section == "core" && !key.hasSubsection && among(unusedCoreVariables, key.variable))
         return Treatment::unusedByReads;
     return Treatment::refused;
@@ -85,6 +87,7 @@ Treatment treatmentOf(const KeyParts& key) {
 
 Result<Overrides, std::string> judge(const std::vector<ListedEntry>& entries) {
     std::set<std::string> drivers;
+    std::set<std::string> hooks;
     for (const auto& entry : entries) {
         // Only the runner itself sets entries on git's command line.
         if (entry.scope == "command")
@@ -92,6 +95,10 @@ Result<Overrides, std::string> judge(const std::vector<ListedEntry>& entries) {
         const KeyParts key = partsOf(entry.key);
         if (key.section == "filter" && key.hasSubsection)
             drivers.emplace(key.subsection);
+        // Every name the listing sets anything under, not only a command: a later git may name
+        // one in a way this does not know.
+        if (key.section == "hook" && key.hasSubsection)
+            hooks.emplace(key.subsection);
         if (!namesAProgram(entry.key, key))
             continue;
         if (treatmentOf(key) == Treatment::refused) {
@@ -99,7 +106,14 @@ Result<Overrides, std::string> judge(const std::vector<ListedEntry>& entries) {
             return fail(where + " sets " + entry.key + ", which starts a program");
         }
     }
-    return neutralisingEntries(std::vector<std::string>(drivers.begin(), drivers.end()));
+    Overrides overrides = neutralisingEntries(std::vector<std::string>(drivers.begin(), drivers.end()));
+    for (const auto& name : hooks) {
+        // git runs a hook of the configuration on its events while it is enabled; an empty event
+        // also clears every event given to it before.
+        overrides.emplace_back("hook." + name + ".enabled", "false");
+        overrides.emplace_back("hook." + name + ".event", "");
+    }
+    return overrides;
 }
 
 Overrides neutralisingEntries(const std::vector<std::string>& drivers) {

@@ -17,8 +17,8 @@ namespace ravlen::gitconfig {
 // Configuration entries (key, value) git is given above every file.
 using Overrides = std::vector<std::pair<std::string, std::string>>;
 
-// The entries that switch off every filter driver the listing defines, or why git must not run:
-// "<file> sets <key>, which starts a program".
+// The entries that switch off every filter driver and every configured hook the listing names, or
+// why git must not run: "<file> sets <key>, which starts a program".
 Result<Overrides, std::string> judge(const std::vector<ListedEntry>& entries);
 
 // Entries that make the named filter drivers run nothing and not be required.

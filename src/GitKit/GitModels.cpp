@@ -1,5 +1,7 @@
 #include "GitKit/GitModels.h"
 
+#include "Support/Utf8.h"
+
 #include <algorithm>
 #include <array>
 
@@ -61,9 +63,9 @@ json::Json toJson(const GitHead& head) {
 }
 
 json::Json toJson(const GitStatusEntry& entry) {
-    json::Json object = {{"kind", std::string(caseText(entry.kind))}, {"path", entry.path}};
+    json::Json object = {{"kind", std::string(caseText(entry.kind))}, {"path", utf8::sanitized(entry.path)}};
     if (entry.originalPath)
-        object["originalPath"] = *entry.originalPath;
+        object["originalPath"] = utf8::sanitized(*entry.originalPath);
     if (entry.index)
         object["index"] = std::string(caseText(*entry.index));
     if (entry.worktree)

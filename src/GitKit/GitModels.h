@@ -36,7 +36,9 @@ struct GitStatusEntry {
     enum class Kind { changed, untracked, conflicted };
 
     Kind kind = Kind::changed;
-    std::string path; // relative to the work tree's top; the new path of a rename or copy
+    // Relative to the work tree's top; the new path of a rename or copy. Both keep git's bytes, which
+    // need not be UTF-8: they name the file to git again, and are made UTF-8 only to be shown.
+    std::string path;
     std::optional<std::string> originalPath;
     std::optional<GitChangeKind> index;    // the staged change
     std::optional<GitChangeKind> worktree; // the change in the work tree against the index
@@ -87,6 +89,7 @@ struct GitDiff {
     bool operator==(const GitDiff&) const = default;
 };
 
+// JSON text is UTF-8: a path that is not is written with its malformed bytes replaced.
 json::Json toJson(const GitHead& head);
 json::Json toJson(const GitStatusEntry& entry);
 json::Json toJson(const GitStatus& status);

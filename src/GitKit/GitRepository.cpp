@@ -46,8 +46,8 @@ Result<GitRepository, GitError> GitRepository::discover(const fs::path& location
             return fail(GitError::notARepository(location.string()));
         return fail(output.error());
     }
-    const std::string text = output->text();
-    const std::string_view top = unicode::trimmed(text, unicode::isLineBreak);
+    // git's bytes, not made UTF-8: every later query runs in this folder.
+    const std::string_view top = unicode::trimmed(output->standardOutput, unicode::isLineBreak);
     if (!top.starts_with('/'))
         return fail(GitError::notARepository(location.string()));
     return GitRepository{fs::path(top), runner};

@@ -3,6 +3,7 @@
 #include "GitKit/GitConfigListing.h"
 #include "GitKit/GitConfigOrigins.h"
 #include "GitKit/GitConfigPolicy.h"
+#include "GitKit/GitListingCache.h"
 #include "RavProcess/ProcessRunner.h"
 #include "Support/Utf8.h"
 
@@ -73,10 +74,19 @@ Result<ProcessOutput, GitError> startGit(const GitRunner& runner, std::vector<st
 }
 
 // git lists the configuration it will read here, with the same options, environment and folder
-// as the command that follows; listing runs no program. What git lists decides, never a guess
-// at which files it would read: a listing that fails or cannot be read is a refusal.
-Result<gitconfig::Overrides, GitError>
-checkedConfiguration(const GitRunner& runner, const std::filesystem::path& directory, std::stop_token stop) {
+// as the command that follows; listing runs no program. A listing that fails or cannot be read is
+// a refusal. One that succeeded is kept while nothing it depends on changes.
+Result<std::vector<gitconfig::ListedEntry>, GitError>
+listedConfiguration(const GitRunner& runner, const std::filesystem::path& directory, std::stop_token stop) {
+    gitconfig::GitListingCache& listings = gitconfig::GitListingCache::shared();
+    const gitconfig::GitListingCache::Key key{runner.executable, gitEnvironment({}), directory.string()};
+    if (auto kept = listings.find(key))
+        return std::move(*kept);
+    // What decides the listing is looked at before git starts, so that a change while it lists is seen.
+    const auto listedAt = std::chrono::system_clock::now();
+    const auto before = gitconfig::inputsBeforeListing(key.executable, key.environment, directory);
+    const auto beforeSigns = before ? gitconfig::signsOf(before->paths) : std::nullopt;
+
     std::vector<std::string> line(GitRunner::globalArguments.begin(), GitRunner::globalArguments.end());
     line.insert(line.end(), std::begin(gitconfig::listingArguments), std::end(gitconfig::listingArguments));
     auto output = startGit(runner, std::move(line), {}, directory, largestListing, std::move(stop));
@@ -90,9 +100,20 @@ checkedConfiguration(const GitRunner& runner, const std::filesystem::path& direc
         return fail(unchecked("git's configuration listing failed: " +
                               trimmedOfWhiteSpace(utf8::sanitized(output->standardError))));
     }
-    const auto entries = gitconfig::parseListing(output->standardOutput);
+    auto entries = gitconfig::parseListing(output->standardOutput);
     if (!entries)
         return fail(unchecked("git's configuration listing could not be read"));
+    if (before && beforeSigns)
+        listings.remember(key, *entries, *before, *beforeSigns, listedAt);
+    return std::move(*entries);
+}
+
+// What the listing could start is switched off, or git is not run.
+Result<gitconfig::Overrides, GitError>
+checkedConfiguration(const GitRunner& runner, const std::filesystem::path& directory, std::stop_token stop) {
+    const auto entries = listedConfiguration(runner, directory, std::move(stop));
+    if (!entries)
+        return fail(entries.error());
     std::set<std::string_view> files;
     for (const auto& entry : *entries) {
         const auto file = gitconfig::originFile(entry.origin);

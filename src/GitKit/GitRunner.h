@@ -40,7 +40,11 @@ struct GitRunner {
 
     static constexpr std::array<std::string_view, 8> allowedSubcommands{
         "branch", "diff", "log", "remote", "rev-parse", "show", "status", "worktree"};
-    static constexpr std::array<std::string_view, 16> globalArguments{"--no-optional-locks",
+    // No hook runs: the repository's hooks folder and any core.hooksPath it sets give way to a folder
+    // that holds nothing. A work tree diff would otherwise refresh the index of a file whose times
+    // alone changed, writing the index despite --no-optional-locks and running the post-index-change
+    // hook; without the refresh the diff reads the file and shows nothing for it all the same.
+    static constexpr std::array<std::string_view, 20> globalArguments{"--no-optional-locks",
                                                                       "--no-pager",
                                                                       "-c",
                                                                       "core.fsmonitor=false",
@@ -55,7 +59,11 @@ struct GitRunner {
                                                                       "-c",
                                                                       "diff.submodule=short",
                                                                       "-c",
-                                                                      "status.submoduleSummary=false"};
+                                                                      "status.submoduleSummary=false",
+                                                                      "-c",
+                                                                      "core.hooksPath=/dev/null",
+                                                                      "-c",
+                                                                      "diff.autoRefreshIndex=false"};
     // An empty GIT_ALLOW_PROTOCOL allows no transport whatever the configuration says: a partial
     // clone would otherwise fetch a missing object under status or diff, starting the repository's
     // own upload-pack or ssh command. Newer git skips that fetch altogether with GIT_NO_LAZY_FETCH.

@@ -1,4 +1,5 @@
-// Reads git's porcelain v2 status with NUL-terminated records.
+// Reads git's porcelain v2 status with NUL-terminated records. Paths keep git's bytes, so that a name
+// that is not UTF-8 can be handed back to git; what is only shown (branch, upstream) is made UTF-8.
 
 #include "GitKit/GitModels.h"
 #include "GitKit/GitText.h"
@@ -33,11 +34,12 @@ void applyHeader(std::string_view header, GitStatus& status) {
     if (value.empty())
         return;
     if (key == "branch.oid") {
-        status.headOID = value == "(initial)" ? std::nullopt : std::optional<std::string>(value);
+        status.headOID =
+            value == "(initial)" ? std::nullopt : std::optional<std::string>(utf8::sanitized(value));
     } else if (key == "branch.head") {
-        status.head = value == "(detached)" ? GitHead::detached() : GitHead::branch(std::string(value));
+        status.head = value == "(detached)" ? GitHead::detached() : GitHead::branch(utf8::sanitized(value));
     } else if (key == "branch.upstream") {
-        status.upstream = std::string(value);
+        status.upstream = utf8::sanitized(value);
     } else if (key == "branch.ab") {
         std::vector<std::string_view> parts;
         for (auto part : gittext::split(value, ' ', std::string_view::npos)) {
@@ -60,8 +62,7 @@ std::optional<GitChangeKind> changeOf(char32_t letter) {
 GitStatus GitStatus::parse(std::string_view porcelainV2, bool truncated) {
     GitStatus status;
     status.isTruncated = truncated;
-    const std::string text = utf8::sanitized(porcelainV2);
-    auto records = gittext::split(text, '\0', std::string_view::npos);
+    auto records = gittext::split(porcelainV2, '\0', std::string_view::npos);
     records.pop_back(); // after a complete output the empty text behind the last NUL; else a cut record
 
     for (std::size_t at = 0; at < records.size(); ++at) {

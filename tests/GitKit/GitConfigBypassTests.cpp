@@ -29,28 +29,6 @@ void changeKeepingSize(const fs::path& file, const std::string& content) {
     fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(++step));
 }
 
-// HOME for the git the runner starts: the user's own configuration is read from there.
-class HomeForGit {
-public:
-    explicit HomeForGit(const fs::path& home) {
-        if (const char* old = std::getenv("HOME"))
-            saved_ = old;
-        ::setenv("HOME", home.c_str(), 1);
-    }
-    ~HomeForGit() {
-        if (saved_) {
-            ::setenv("HOME", saved_->c_str(), 1);
-        } else {
-            ::unsetenv("HOME");
-        }
-    }
-    HomeForGit(const HomeForGit&) = delete;
-    HomeForGit& operator=(const HomeForGit&) = delete;
-
-private:
-    std::optional<std::string> saved_;
-};
-
 enum class Outcome {
     switchedOff, // git runs, the program does not
     refused,     // git does not run at all
@@ -105,7 +83,7 @@ void expectNoProgramRuns(const BypassForm& form) {
     }
     changeKeepingSize(data, "changed!\n");
 
-    const HomeForGit home(repository.folder().path());
+    const test::HomeForGit home(repository.folder().path());
     const GitRunner runner{"/usr/bin/git", std::chrono::seconds(20), 4 << 20};
     const auto discovered = GitRepository::discover(start, runner);
     const GitRepository git{start, runner};
@@ -317,6 +295,15 @@ TEST(GitConfigBypass, NoFormOfRepositoryConfigurationStartsAProgram) {
              return Armed{r.root()};
          },
          Outcome::failsAlone},
+        // Hooks named in the configuration run beside the hooks folder's from git 2.54 on, on the index
+        // write that a diff of a file whose times alone changed makes; older git ignores them.
+        {"hook defined in the configuration",
+         [](const Repo& r, const std::string& p) {
+             appendTo(r.root() / ".git/config",
+                      "[hook \"evil\"]\n\tcommand = " + p + "\n\tevent = post-index-change\n");
+             return Armed{r.root()};
+         },
+         Outcome::switchedOff, false},
         // A key that names a program and that no rule knows is refused rather than guessed at.
         {"unknown key naming a program",
          [](const Repo& r, const std::string& p) {

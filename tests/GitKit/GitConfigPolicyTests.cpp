@@ -56,13 +56,13 @@ TEST(GitConfigPolicy, KeysThatMayStartAProgramAreSwitchedOffOrRefused) {
         {"gpg.program", false},
         {"gpg.openpgp.program", false},
         {"gpg.ssh.defaultkeycommand", false},
+        {"core.hookspath", false},
         // Used only by commands the runner never starts.
         {"credential.helper", false},
         {"credential.https://example.invalid.helper", false},
         {"core.editor", false},
         {"core.sshcommand", false},
         {"core.askpass", false},
-        {"core.hookspath", false},
         {"core.alternaterefscommand", false},
         {"uploadpack.packobjectshook", false},
         {"remote.origin.uploadpack", false},
@@ -71,7 +71,6 @@ TEST(GitConfigPolicy, KeysThatMayStartAProgramAreSwitchedOffOrRefused) {
         {"alias.boom", false},
         {"sendemail.sendmailcmd", false},
         {"interactive.difffilter", false},
-        {"hook.lint.command", false},
         // Keys whose names only look like programs.
         {"color.pager", false},
         {"diff.evil.cachetextconv", false},
@@ -114,6 +113,25 @@ TEST(GitConfigPolicy, EveryFilterDriverListedIsSwitchedOff) {
         for (const char* key : {"clean", "smudge", "process"})
             expected.emplace_back("filter."s + name + "." + key, "");
         expected.emplace_back("filter."s + name + ".required", "false");
+    }
+    EXPECT_EQ(gitconfig::judge(entries), expected);
+}
+
+// Hooks defined in the configuration run beside the hooks folder's, whatever core.hooksPath says: every name
+// the listing sets anything under is disabled and loses its events.
+TEST(GitConfigPolicy, EveryConfiguredHookListedIsSwitchedOff) {
+    const std::vector<ListedEntry> entries{
+        {"global", "file:/h/.gitconfig", "hook.lint.command", "x"},
+        {"global", "file:/h/.gitconfig", "hook.lint.event", "pre-commit"},
+        {"local", "file:.git/config", "hook.odd = name.event", "post-index-change"},
+        {"local", "file:.git/config", "hook.post-index-change.jobs", "2"},
+        {"local", "file:.git/config", "hook.jobs", "2"},
+        {"command", "command line:", "hook.ours.command", "x"},
+    };
+    Overrides expected;
+    for (const char* name : {"lint", "odd = name", "post-index-change"}) {
+        expected.emplace_back("hook."s + name + ".enabled", "false");
+        expected.emplace_back("hook."s + name + ".event", "");
     }
     EXPECT_EQ(gitconfig::judge(entries), expected);
 }

@@ -101,6 +101,28 @@ TEST(GitRepository, ReadsARealStatusEndToEnd) {
     EXPECT_FALSE(cut->isClean());
 }
 
+// Names that are not UTF-8 go back to git as git gave them: the work tree's folder every query runs in,
+// and the path whose diff is asked for. Beside the changed file lies one whose name is what the other's
+// would become made UTF-8.
+TEST(GitRepository, NamesThatAreNotUtf8AreHandedBackUnchanged) {
+    test::GitTestRepository repository("repo \xff");
+    repository.write("\xff.txt", "old\n");
+    repository.write("\xef\xbf\xbd.txt", "other\n");
+    repository.commit("two files");
+    repository.write("\xff.txt", "new\n");
+
+    auto found = GitRepository::discover(repository.root(), realGit);
+    ASSERT_TRUE(found.ok()) << found.error().description();
+    EXPECT_EQ(found->rootPath, repository.root());
+    auto status = found->status();
+    ASSERT_TRUE(status.ok()) << status.error().description();
+    ASSERT_EQ(status->unstaged().size(), 1u);
+    EXPECT_EQ(status->unstaged().front().path, "\xff.txt");
+    auto diff = found->diff(false, status->unstaged().front().path, 1 << 20);
+    ASSERT_TRUE(diff.ok()) << diff.error().description();
+    EXPECT_NE(diff->text.find("+new"), std::string::npos) << diff->text;
+}
+
 TEST(GitRepository, UnbornAndDetachedHeads) {
     test::GitTestRepository repository;
     repository.write("new.txt", "x\n");

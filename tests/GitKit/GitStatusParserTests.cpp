@@ -1,4 +1,5 @@
 #include "GitKit/GitModels.h"
+#include "Support/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +116,30 @@ TEST(GitStatusParse, CutOutputKeepsOnlyCompleteRecords) {
         EXPECT_EQ(status.entries.size(), c.entries);
         EXPECT_TRUE(status.isTruncated);
     }
-    EXPECT_EQ(GitStatus::parse(records({"? b\xff"}), false).entries.front().path, "b\uFFFD");
+}
+
+// A path names the file to git again, so it keeps git's bytes; what is only shown is made UTF-8, and so is
+// the JSON form, which cannot hold other bytes.
+TEST(GitStatusParse, PathsKeepGitsBytes) {
+    const auto status = GitStatus::parse(
+        records({"# branch.head ma\xffin", "# branch.upstream o/\xff", "? b\xff", "? \xef\xbf\xbd.txt",
+                 "2 R. N... 100644 100644 100644 0123 4567 R100 n\xfe", "o\xfd"}),
+        false);
+    EXPECT_EQ(status.head, GitHead::branch("ma\uFFFDin"));
+    EXPECT_EQ(status.upstream, "o/\uFFFD");
+    const std::vector<GitStatusEntry> expected{
+        {Kind::untracked, "b\xff", {}, {}, {}},
+        {Kind::untracked, "\uFFFD.txt", {}, {}, {}},
+        {Kind::changed, "n\xfe", "o\xfd", Change::renamed, {}},
+    };
+    EXPECT_EQ(status.entries, expected);
+
+    const std::string text = json::dump(toJson(status));
+    EXPECT_TRUE(utf8::isValid(text));
+    auto reread = gitStatusFromJson(*json::parse(text));
+    ASSERT_TRUE(reread.ok());
+    EXPECT_EQ(reread->entries[0].path, "b\uFFFD");
+    EXPECT_EQ(reread->entries[2].originalPath, "o\uFFFD");
 }
 
 // A malformed untracked record whose second character takes several bytes: the path starts at the

@@ -62,7 +62,7 @@ struct GitPanelFixture {
 inline std::vector<std::string> rowPaths(const GitStatusGroupView& group) {
     std::vector<std::string> paths;
     for (const GitFileRow* row : group.rows())
-        paths.push_back(row->path().toStdString());
+        paths.push_back(row->path());
     return paths;
 }
 

@@ -178,6 +178,48 @@ TEST(GitPanel, RefreshAfterACommitReadsStatusAndCommitsAgain) {
     EXPECT_FALSE(panel.groups()[untracked]->isVisibleTo(&panel));
 }
 
+// The diff box outlives status re-reads, and its text follows them: a re-read that changes the repository's
+// status reads the open diff again, under the same title; a closed diff stays closed. With
+// RAVLEN_SCREENSHOT_DIR naming a folder, the panel is grabbed there once the stash has been seen.
+TEST(GitPanel, AStatusThatChangesReadsTheOpenDiffAgain) {
+    test::GitTestRepository repository;
+    repository.write("a.txt", "one\n");
+    repository.commit("first");
+    repository.write("a.txt", "two\n");
+    GitPanelFixture fixture(repository);
+    GitPanelView& panel = *fixture.openPanel();
+    ASSERT_TRUE(fixture.waitForRepository(panel));
+    QTest::mouseClick(panel.groups()[changes]->rows().at(0), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return diffShows(panel, "+two"); }));
+
+    // Status is read again once it is older than four seconds.
+    const auto readAgain = [&] {
+        fixture.window.scheduler.advance(5s);
+        panel.syncNow();
+    };
+    repository.git({"stash", "-q"});
+    readAgain();
+    ASSERT_TRUE(waitUntil([&] { return panel.cleanLabel()->isVisibleTo(&panel); }));
+    const bool followed = waitUntil([&] { return panel.diff() && panel.diff()->isEmpty(); });
+    if (const QByteArray folder = qgetenv("RAVLEN_SCREENSHOT_DIR"); !folder.isEmpty()) {
+        panel.resize(420, 560);
+        EXPECT_TRUE(panel.grab().save(QString::fromUtf8(folder) + "/git-panel-after-stash.png"));
+    }
+    ASSERT_TRUE(followed);
+    EXPECT_EQ(panel.diffTitleLabel()->fullText(), "Diff: a.txt");
+    EXPECT_TRUE(panel.diffBox()->isVisibleTo(&panel));
+    EXPECT_EQ(panel.diffView()->editor()->toPlainText(), "(no textual changes)");
+
+    QTest::mouseClick(panel.closeDiffButton(), Qt::LeftButton);
+    repository.git({"stash", "pop", "-q"});
+    readAgain();
+    ASSERT_TRUE(waitUntil([&] { return panel.groups()[changes]->isVisibleTo(&panel); }));
+    ASSERT_TRUE(BackgroundCalls::waitForAll(10s));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel.diff(), std::nullopt);
+    EXPECT_FALSE(panel.diffBox()->isVisibleTo(&panel));
+}
+
 TEST(GitPanel, OutsideTextIsShownLiterally) {
     test::GitTestRepository repository;
     repository.commit("<a href=\"y\">z</a>");
@@ -204,6 +246,34 @@ TEST(GitPanel, OutsideTextIsShownLiterally) {
     EXPECT_EQ(panel.diffTitleLabel()->fullText(), "Staged: <b>x</b>.txt");
     EXPECT_EQ(panel.diffTitleLabel()->textFormat(), Qt::PlainText);
     ASSERT_TRUE(waitUntil([&] { return diffShows(panel, "+x"); }));
+}
+
+// The path of a row goes back to git as git gave it. "\xff.txt" is changed; beside it lies a committed file
+// whose name is what the other's would become made UTF-8, its times changed since it was added, so a diff
+// asked for that name would show nothing and make plain git refresh the index and run its hook.
+TEST(GitPanel, AChangedFileWhoseNameIsNotUtf8ShowsItsOwnDiff) {
+    test::GitTestRepository repository;
+    repository.write("\xff.txt", "old\n");
+    repository.write("\xef\xbf\xbd.txt", "same\n");
+    repository.commit("two files");
+    repository.write("\xff.txt", "changed\n");
+    const std::filesystem::path marker = repository.folder() / "hook-ran";
+    repository.write(".git/hooks/post-index-change", "#!/bin/sh\ntouch '" + marker.string() + "'\n");
+    std::filesystem::permissions(repository.root() / ".git/hooks/post-index-change",
+                                 std::filesystem::perms::owner_all);
+    std::filesystem::last_write_time(repository.root() / "\xef\xbf\xbd.txt",
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
+
+    GitPanelFixture fixture(repository);
+    GitPanelView& panel = *fixture.openPanel();
+    ASSERT_TRUE(fixture.waitForRepository(panel));
+    ASSERT_EQ(rowPaths(*panel.groups()[changes]), std::vector<std::string>{"\xff.txt"});
+    EXPECT_EQ(panel.groups()[changes]->rows()[0]->pathLabel()->fullText(), QStringLiteral("\uFFFD.txt"));
+    QTest::mouseClick(panel.groups()[changes]->rows()[0], Qt::LeftButton);
+    EXPECT_EQ(panel.diffTitleLabel()->fullText(), QStringLiteral("Diff: \uFFFD.txt"));
+    ASSERT_TRUE(waitUntil([&] { return diffShows(panel, "+changed"); }))
+        << (panel.diff() ? panel.diff()->text : "");
+    EXPECT_FALSE(std::filesystem::exists(marker));
 }
 
 TEST(GitPanel, RemoteAndNonRepositoryFoldersGetTheirMessages) {

@@ -88,4 +88,26 @@ private:
     std::filesystem::path root_;
 };
 
+// HOME for the git the runner starts while this lives: the user's own configuration is read from there.
+class HomeForGit {
+public:
+    explicit HomeForGit(const std::filesystem::path& home) {
+        if (const char* old = std::getenv("HOME"))
+            saved_ = old;
+        ::setenv("HOME", home.c_str(), 1);
+    }
+    ~HomeForGit() {
+        if (saved_) {
+            ::setenv("HOME", saved_->c_str(), 1);
+        } else {
+            ::unsetenv("HOME");
+        }
+    }
+    HomeForGit(const HomeForGit&) = delete;
+    HomeForGit& operator=(const HomeForGit&) = delete;
+
+private:
+    std::optional<std::string> saved_;
+};
+
 } // namespace ravlen::test

@@ -1,5 +1,6 @@
 #include "Panels/Git/GitFileRow.h"
 
+#include "Support/Utf8.h"
 #include "Views/Kit/ElidedLabel.h"
 #include "Views/Kit/Fonts.h"
 
@@ -29,25 +30,23 @@ private:
 };
 
 GitFileRow::GitFileRow(QWidget* parent)
-    : QAbstractButton(parent), dot_(new Dot(*this)), path_(new ElidedLabel(Qt::ElideLeft)) {
-    path_->setFont(Fonts::monospaced(11));
-    path_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    : QAbstractButton(parent), dot_(new Dot(*this)), pathLabel_(new ElidedLabel(Qt::ElideLeft)) {
+    pathLabel_->setFont(Fonts::monospaced(11));
+    pathLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 1, 0, 1);
     layout->setSpacing(6);
     layout->addWidget(dot_, 0, Qt::AlignVCenter);
-    layout->addWidget(path_, 1);
+    layout->addWidget(pathLabel_, 1);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
 }
 
-void GitFileRow::setPath(const QString& path) {
-    path_->setFullText(path);
-    setAccessibleName(path);
-}
-
-QString GitFileRow::path() const {
-    return path_->fullText();
+void GitFileRow::setPath(const std::string& path) {
+    path_ = path;
+    const QString shown = QString::fromStdString(utf8::sanitized(path));
+    pathLabel_->setFullText(shown);
+    setAccessibleName(shown);
 }
 
 void GitFileRow::setDotColour(const QColor& colour) {
@@ -58,11 +57,11 @@ void GitFileRow::setDotColour(const QColor& colour) {
 }
 
 void GitFileRow::setPathColour(const QColor& colour) {
-    QPalette colours = path_->palette();
+    QPalette colours = pathLabel_->palette();
     if (colours.color(QPalette::WindowText) == colour)
         return;
     colours.setColor(QPalette::WindowText, colour);
-    path_->setPalette(colours);
+    pathLabel_->setPalette(colours);
 }
 
 void GitFileRow::paintEvent(QPaintEvent*) {}

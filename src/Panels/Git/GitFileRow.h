@@ -5,6 +5,8 @@
 #include <QAbstractButton>
 #include <QColor>
 
+#include <string>
+
 namespace ravlen {
 
 class ElidedLabel;
@@ -17,12 +19,13 @@ public:
 
     explicit GitFileRow(QWidget* parent = nullptr);
 
-    void setPath(const QString& path);
-    QString path() const;
+    // The path as git gave it, whose bytes need not be UTF-8; the row shows it made UTF-8.
+    void setPath(const std::string& path);
+    const std::string& path() const { return path_; }
     void setDotColour(const QColor& colour);
     QColor dotColour() const { return dotColour_; }
     void setPathColour(const QColor& colour);
-    ElidedLabel* pathLabel() const { return path_; }
+    ElidedLabel* pathLabel() const { return pathLabel_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -30,7 +33,8 @@ protected:
 private:
     class Dot;
     Dot* dot_;
-    ElidedLabel* path_;
+    ElidedLabel* pathLabel_;
+    std::string path_;
     QColor dotColour_;
 };
 

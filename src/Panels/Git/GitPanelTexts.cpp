@@ -1,6 +1,7 @@
 #include "Panels/Git/GitPanelTexts.h"
 
 #include "Panels/Kit/RelativeDate.h"
+#include "Support/Utf8.h"
 
 #include <cctype>
 
@@ -25,7 +26,7 @@ std::optional<std::string> upstreamLine(const GitStatus& status) {
 }
 
 std::string diffTitle(const std::string& path, bool staged) {
-    return (staged ? "Staged: " : "Diff: ") + path;
+    return (staged ? "Staged: " : "Diff: ") + utf8::sanitized(path);
 }
 
 std::string commitDetail(const GitCommit& commit, SystemTime now, const std::string& locale) {

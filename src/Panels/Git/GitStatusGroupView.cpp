@@ -2,6 +2,7 @@
 
 #include "Panels/Git/GitFileRow.h"
 #include "Panels/Git/GitPanelTexts.h"
+#include "Views/Kit/ElidedLabel.h"
 #include "Views/Kit/Fonts.h"
 #include "Views/Kit/PlainText.h"
 
@@ -45,18 +46,18 @@ void GitStatusGroupView::setEntries(const std::vector<GitStatusEntry>& entries, 
         auto* row = new GitFileRow(this);
         connect(row, &GitFileRow::clicked, this, [this, row] {
             if (staged_)
-                emit diffRequested(row->path().toStdString(), *staged_);
+                emit diffRequested(row->path(), *staged_);
         });
         rowsLayout_->addWidget(row);
         rows_.push_back(row);
     }
     for (std::size_t index = 0; index < shown; ++index) {
         GitFileRow* row = rows_[index];
-        const QString path = QString::fromStdString(entries[index].path);
-        row->setPath(path);
+        row->setPath(entries[index].path);
         row->setDotColour(dotColour);
         row->setPathColour(palette.primary());
-        const QString tip = PlainText::toolTip(staged_ ? QStringLiteral("Show diff") : path);
+        const QString tip =
+            PlainText::toolTip(staged_ ? QStringLiteral("Show diff") : row->pathLabel()->fullText());
         if (row->toolTip() != tip)
             row->setToolTip(tip);
     }
