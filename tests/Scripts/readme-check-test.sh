@@ -36,6 +36,7 @@ check "types, members and files that exist" pass 'Holds `Runner` (`Runner::run()
 check "words that do not look like types are not checked" pass 'Reads `~/.ssh/config`, `YES` or `NO`, `ctrl+alt+t` and `git status`.'
 check "a type that is gone" '`GitConfigScan`' 'Before git runs, `GitConfigScan` reads the configuration; `Runner` runs.'
 check "a member that is gone" '`Runner::stop`' 'Stopped by `Runner::stop`.'
+check "a member of another type" '`FakeClock::run`' 'Advanced by `FakeClock::run`.'
 check "a source file that is gone" '`RunnerLoop.cpp`' 'The loop is in `RunnerLoop.cpp`.'
 check "a README is not its own evidence" '`OnlyHere`' 'Only `OnlyHere` names it.'
 exit $((failures > 0))
