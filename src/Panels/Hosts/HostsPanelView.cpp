@@ -11,7 +11,6 @@
 #include "Panels/Kit/PanelWidgets.h"
 #include "SSHKit/SSHCommandBuilder.h"
 #include "Views/Kit/Fonts.h"
-
 #include "Views/Kit/WindowedList.h"
 
 #include <QLabel>
