@@ -1,7 +1,7 @@
 // The hosts panel on a configuration of a few thousand hosts, longer than the panel lists at once: rows
 // only for what is in view, handed from host to host as the list scrolls by keys, wheel and bar, each
 // showing its own host's details; a filter that finds a host far down; and the buttons and the context
-// menu acting on the host their row shows after all of it.
+// menu acting on the host their row shows, after scrolling and after filtering.
 
 #include "HostsPanelSupport.h"
 
@@ -57,9 +57,15 @@ std::string firstLabel(const HostsPanelView& panel) {
 }
 
 TEST(HostsPanelManyHosts, RowsAreMadeForWhatIsInViewAndActOnTheirOwnHosts) {
-    HostsPanelFixture fixture(manyHosts());
-    AppModel& model = *fixture.window.model;
-    WindowState& state = *fixture.state;
+    // The panel's window has no views, so the panes it opens never start: no ssh looks these names up.
+    testing::ModelFixture fixture;
+    fixture.writeFile(fixture.home() / ".ssh" / "config", manyHosts());
+    AppModel& model = fixture.makeModel();
+    ASSERT_TRUE(waitUntil([&] { return model.state().hasReadSSHConfig(); }));
+    WindowState& state = *model.windows().openWindow();
+    const auto storedHosts = [&] {
+        return model.state().hostStore().load().value().value_or(std::vector<SSHHostProfile>{});
+    };
     HostsPanelView panel(state, model);
     panel.resize(360, 420);
     panel.show();
@@ -84,8 +90,15 @@ TEST(HostsPanelManyHosts, RowsAreMadeForWhatIsInViewAndActOnTheirOwnHosts) {
     if (const char* shots = std::getenv("RAVLEN_SCREENSHOTS"))
         panel.grab().save(QString::fromUtf8(shots) + "/hosts-panel-many-hosts.png");
     list.verticalScrollBar()->setValue(list.verticalScrollBar()->maximum());
-    EXPECT_EQ(panel.rows().back()->host().label, "node-" + std::to_string(hostCount - 1));
+    HostRow& last = *panel.rows().back();
+    EXPECT_EQ(last.host().label, "node-" + std::to_string(hostCount - 1));
     expectRowsShowTheirOwnHosts(panel);
+    // A row handed on from host to host acts on the one it shows now.
+    QTest::mouseClick(last.splitButton(), Qt::LeftButton, {}, last.splitButton()->rect().center());
+    ASSERT_EQ(state.tabs().size(), 1u);
+    ASSERT_EQ(state.tabs()[0].layout.panes().size(), 2u);
+    EXPECT_EQ(state.tabs()[0].descriptor(*state.focusedPane())->kind,
+              SessionKind::ssh("node-" + std::to_string(hostCount - 1)));
 
     // The filter finds a host far down, on another thread.
     QTest::keyClicks(panel.filterField(), "node-2345");
@@ -113,9 +126,9 @@ TEST(HostsPanelManyHosts, RowsAreMadeForWhatIsInViewAndActOnTheirOwnHosts) {
               SessionKind::command(SSHCommandBuilder::sftpCommand(found.host())->displayString()));
 
     QTest::mouseClick(found.favoriteButton(), Qt::LeftButton, {}, found.favoriteButton()->rect().center());
-    ASSERT_EQ(fixture.storedHosts().size(), 1u);
-    EXPECT_EQ(fixture.storedHosts()[0].host, "node-2345");
-    EXPECT_TRUE(fixture.storedHosts()[0].isFavorite);
+    ASSERT_EQ(storedHosts().size(), 1u);
+    EXPECT_EQ(storedHosts()[0].host, "node-2345");
+    EXPECT_TRUE(storedHosts()[0].isFavorite);
     ASSERT_TRUE(waitUntil([&] {
         panel.syncNow();
         return !panel.isListing() &&

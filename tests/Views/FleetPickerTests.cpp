@@ -6,6 +6,7 @@
 
 #include "Views/Kit/WindowedList.h"
 #include "Views/Sheets/FleetPickerSheet.h"
+#include "common/LoopbackSshd.h"
 
 #include <QCheckBox>
 #include <QScrollBar>
@@ -22,12 +23,15 @@ using testing::SheetWindowFixture;
 TEST(FleetPicker, ALongListMakesBoxesOnlyForTheHostsInView) {
     SheetWindowFixture fixture;
     constexpr int count = 400;
+    // Nothing listens on the port: the ssh panes the fleet opens fail at once, with no name looked up.
+    const int port = test::freeLoopbackPort();
     std::vector<SSHHostProfile> hosts;
     for (int index = 0; index < count; ++index) {
         SSHHostProfile host;
         host.id = Uuid::random();
         host.label = "node " + std::to_string(index);
         host.host = "127.0.0." + std::to_string(1 + index % 200);
+        host.port = port;
         hosts.push_back(host);
     }
     fixture.app.state().setManualHosts(hosts);
