@@ -9,6 +9,7 @@
 #include "common/LoopbackSshd.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
@@ -32,8 +33,19 @@ TEST(FleetPicker, ALongListMakesBoxesOnlyForTheHostsInView) {
         host.label = "node " + std::to_string(index);
         host.host = "127.0.0." + std::to_string(1 + index % 200);
         host.port = port;
+        if (index % 3 == 0)
+            host.group = "rack " + std::to_string(index / 3);
         hosts.push_back(host);
     }
+    // A box shows its own host's group, or none, whichever host it showed before.
+    const auto expectGroups = [&](FleetPickerSheet& sheet) {
+        for (QCheckBox* box : sheet.toggles()) {
+            const int index = std::stoi(box->text().toStdString().substr(5));
+            const auto* group = box->findChild<QLabel*>();
+            const std::string expected = index % 3 == 0 ? "rack " + std::to_string(index / 3) : "";
+            EXPECT_EQ(group ? group->text().toStdString() : "", expected) << index;
+        }
+    };
     fixture.app.state().setManualHosts(hosts);
     fixture.app.requestFleetPicker(fixture.state);
     auto* sheet = fixture.shown<FleetPickerSheet>();
@@ -57,8 +69,10 @@ TEST(FleetPicker, ALongListMakesBoxesOnlyForTheHostsInView) {
     // Scrolled to the end and back, each box shows its own host and tick.
     auto* list = sheet->findChild<WindowedList*>();
     ASSERT_NE(list, nullptr);
+    expectGroups(*sheet);
     list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
     EXPECT_EQ(sheet->toggles().back()->text().toStdString(), "node " + std::to_string(count - 1));
+    expectGroups(*sheet);
     for (QCheckBox* box : sheet->toggles())
         EXPECT_FALSE(box->isChecked()) << box->text().toStdString();
     sheet->toggles().back()->click();

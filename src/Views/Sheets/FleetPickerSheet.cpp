@@ -34,14 +34,18 @@ public:
         setText(PlainText::controlText(host.label));
         setAccessibleName(QString::fromStdString(host.group ? host.label + "  " + *host.group : host.label));
         setProperty("hostID", QString::fromStdString(host.id.text()));
-        if (host.group && !group_) {
+        // A host without a group has no group label, whatever host the box showed before.
+        if (!host.group) {
+            delete group_;
+            group_ = nullptr;
+        } else if (!group_) {
             group_ = new QLabel(this);
             group_->setTextFormat(Qt::PlainText);
             sheet_.setTone(*group_, SheetView::Tone::secondary);
+            group_->show();
         }
         if (group_) {
-            group_->setText(QString::fromStdString(host.group.value_or("")));
-            group_->setVisible(host.group.has_value());
+            group_->setText(QString::fromStdString(*host.group));
             placeGroup();
         }
         updateGeometry();
@@ -49,7 +53,7 @@ public:
 
     QSize sizeHint() const override {
         QSize size = QCheckBox::sizeHint();
-        if (group_ && group_->isVisibleTo(this))
+        if (group_)
             size.rwidth() +=
                 fontMetrics().horizontalAdvance(QStringLiteral("  ")) + group_->sizeHint().width();
         return size;
