@@ -3,8 +3,10 @@
 // patterns can reach. Properties: the reader reads a bounded number of files and looks at a bounded
 // number of folder entries whatever the includes say, gives the same configuration twice, keeps only
 // kept keywords with arguments, and resolves every alias it lists exactly as a plain scan of every
-// directive against its whole Host line does.
+// directive against its whole Host line does, the kept configuration one alias at a time as every
+// alias at once.
 
+#include "SSHKit/SSHConfigIndex.h"
 #include "SSHKit/SSHConfigParser.h"
 #include "SSHKit/SSHWildcard.h"
 #include "Support/Utf8.h"
@@ -67,9 +69,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const auto hosts = config.hosts();
     FUZZ_CHECK(hosts.size() == config.aliases.size(), "one host per alias");
-    for (std::size_t index = 0; index < hosts.size(); ++index)
-        FUZZ_CHECK(hosts[index] == test::scannedHost(config, config.aliases[index]),
+    const SSHConfigIndex index{SSHConfig(config)};
+    for (std::size_t at = 0; at < hosts.size(); ++at) {
+        FUZZ_CHECK(hosts[at] == test::scannedHost(config, config.aliases[at]),
                    "each alias resolves by the rules");
+        FUZZ_CHECK(index.resolve(config.aliases[at]) == hosts[at],
+                   "a kept configuration resolves an alias as resolving them all does");
+    }
     FUZZ_CHECK(config.resolve("web") == test::scannedHost(config, "web"),
                "an unlisted alias resolves by the rules");
     return 0;

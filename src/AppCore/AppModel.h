@@ -244,12 +244,21 @@ public:
     // and the open panes but the window's focused one. Tools are looked up through `tools`.
     std::vector<PaletteItem> paletteItems(WindowState& window);
     std::vector<PaletteItem> paletteItems(WindowState& window, ToolLocator& tools);
+    // The same, but a long host list's entries are left to be made on another thread: `laterHosts` (none
+    // for a short list) makes them, to go in at `hostsAt`.
+    struct PaletteGathering {
+        std::vector<PaletteItem> items;
+        std::function<std::vector<PaletteItem>()> laterHosts;
+        std::size_t hostsAt = 0;
+    };
+    PaletteGathering gatherPaletteItems(WindowState& window);
 
     // Asks the user through the environment and returns at once; the answer comes through the
     // question's callbacks. A question asked while another waits is cancelled at once.
     void ask(Question question);
 
 private:
+    PaletteGathering gather(WindowState& window, ToolLocator& tools, bool hostsAtOnce);
     void settingsDidChange(const AppSettings& previous);
     void performWindowAction(AppAction action, WindowState& window);
     void runApprovedCommand(const ApprovedCommand& command, const PaneID& pane, const std::string& source);

@@ -47,34 +47,40 @@ void AppState::setSavedWorkspaces(std::vector<WorkspaceSnapshot> workspaces) {
 void AppState::setManualHosts(std::vector<SSHHostProfile> hosts) {
     assign(manualHosts_, std::move(hosts), &AppState::manualHostsChanged);
 }
-void AppState::setConfigHosts(std::vector<SSHConfigHost> hosts) {
-    assign(configHosts_, std::move(hosts), &AppState::configHostsChanged);
-}
 std::vector<SSHHostProfile> AppState::hostList() const {
-    return SSHHostProfile::merge(configHosts_, manualHosts_);
+    return SSHHostProfile::mergeAliases(sshConfig_->aliases(), manualHosts_);
 }
 
 struct AppState::SSHConfigRead {
-    std::vector<SSHConfigHost> hosts;
-    std::vector<std::string> notes;
+    std::shared_ptr<const SSHConfigIndex> changed; // none when the file reads as the kept one
 };
 
 void AppState::readSSHConfig() {
     calls_.run(
         sshConfigCall,
-        [home = environment_.homeFolder](std::stop_token) {
+        [home = environment_.homeFolder, kept = sshConfig_](std::stop_token) {
             const SSHConfigParser parser{SSHConfigFileSystem::live(), home, 16};
-            SSHConfig config = parser.parseFile(home + "/.ssh/config");
-            return SSHConfigRead{config.hosts(), std::move(config.notes)};
+            auto read = std::make_shared<const SSHConfigIndex>(parser.parseFile(home + "/.ssh/config"));
+            // Compared here, not on the GUI thread: a large configuration takes a while to compare too.
+            return SSHConfigRead{read->config() == kept->config() ? nullptr : std::move(read)};
         },
         [this](SSHConfigRead read) { takeSSHConfig(std::move(read)); });
 }
 
 void AppState::takeSSHConfig(SSHConfigRead read) {
     hasReadSSHConfig_ = true;
-    sshConfigNotes_ = std::move(read.notes);
-    setConfigHosts(std::move(read.hosts));
+    if (read.changed) {
+        sshConfig_ = std::move(read.changed);
+        emit configHostsChanged();
+    }
     emit sshConfigRead();
+}
+
+std::optional<SSHHostProfile> AppState::hostProfile(const std::string& alias) const {
+    auto found = SSHHostProfile::firstNamed(sshConfig_->aliases(), manualHosts_, alias);
+    if (found && found->source == SSHHostProfile::Source::sshConfig)
+        found->takeConfigSettings(sshConfig_->resolve(found->host));
+    return found;
 }
 
 namespace {
@@ -84,13 +90,6 @@ bool hostIsNamed(const SSHHostProfile& host, const std::string& alias) {
 }
 
 } // namespace
-
-std::optional<SSHHostProfile> AppState::hostProfile(const std::string& alias) const {
-    const auto hosts = hostList();
-    const auto found = std::find_if(hosts.begin(), hosts.end(),
-                                    [&](const SSHHostProfile& host) { return hostIsNamed(host, alias); });
-    return found == hosts.end() ? std::nullopt : std::optional(*found);
-}
 
 bool AppState::hostProfileAwaitsSSHConfig(const std::string& alias) const {
     return !hasReadSSHConfig_ &&

@@ -10,7 +10,7 @@
 #include "AppCore/BackgroundCalls.h"
 #include "DesignSystem/MotionTokens.h"
 #include "DesignSystem/TerminalTheme.h"
-#include "SSHKit/SSHConfigHost.h"
+#include "SSHKit/SSHConfigIndex.h"
 #include "SSHKit/SSHHostProfile.h"
 #include "SessionStore/SessionStores.h"
 #include "SettingsModel/AppSettings.h"
@@ -20,6 +20,7 @@
 #include <QObject>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,19 +52,22 @@ public:
     void setSavedWorkspaces(std::vector<WorkspaceSnapshot> workspaces);
     const std::vector<SSHHostProfile>& manualHosts() const { return manualHosts_; }
     void setManualHosts(std::vector<SSHHostProfile> hosts);
-    const std::vector<SSHConfigHost>& configHosts() const { return configHosts_; }
-    void setConfigHosts(std::vector<SSHConfigHost> hosts);
-    // The hosts of the SSH configuration, then the saved ones.
+    // The SSH configuration as last read, kept for resolving an alias when it is shown or used rather than
+    // every alias up front; empty until the first read ends, never null. Any thread may resolve through it.
+    const std::shared_ptr<const SSHConfigIndex>& sshConfig() const { return sshConfig_; }
+    // The hosts of the SSH configuration, then the saved ones, without resolving any alias: a
+    // configuration host's user, port and jump host are absent (SSHHostProfile::mergeAliases).
     std::vector<SSHHostProfile> hostList() const;
     // Reads ~/.ssh/config and every file it includes off the GUI thread, since a large one takes a
-    // while and no window should wait for it: the hosts arrive as configHosts, then sshConfigRead is
-    // emitted. A newer read supersedes one still running.
+    // while and no window should wait for it: a configuration that differs from the one kept replaces it
+    // (configHostsChanged), then sshConfigRead is emitted. A newer read supersedes one still running.
     void readSSHConfig();
     bool hasReadSSHConfig() const { return hasReadSSHConfig_; }
     bool isReadingSSHConfig() const { return calls_.isRunning(sshConfigCall); }
     // What the last read left out (too large, too many includes), one line each.
-    const std::vector<std::string>& sshConfigNotes() const { return sshConfigNotes_; }
-    // The first host of hostList() whose alias or label is `alias`.
+    const std::vector<std::string>& sshConfigNotes() const { return sshConfig_->notes(); }
+    // The first host of hostList() whose alias or label is `alias`, a configuration host with its alias
+    // resolved; no other alias is.
     std::optional<SSHHostProfile> hostProfile(const std::string& alias) const;
     // True until the configuration has been read when a saved host is named `alias`: it would stand in
     // for the configuration's host of that name, which comes first once read.
@@ -156,7 +160,7 @@ private:
     std::vector<Snippet> snippets_;
     std::vector<WorkspaceSnapshot> savedWorkspaces_;
     std::vector<SSHHostProfile> manualHosts_;
-    std::vector<SSHConfigHost> configHosts_;
+    std::shared_ptr<const SSHConfigIndex> sshConfig_ = std::make_shared<const SSHConfigIndex>();
     std::vector<AIProviderConfig> providers_;
     bool systemIsDark_ = true;
     bool increaseContrast_ = false;
@@ -164,7 +168,6 @@ private:
     std::vector<std::string> storageWarnings_;
     std::vector<StorageWarningKey> storageWarningKeys_; // one for each of storageWarnings_, in its order
     bool hasReadSSHConfig_ = false;
-    std::vector<std::string> sshConfigNotes_;
     BackgroundCalls calls_{this};
 };
 

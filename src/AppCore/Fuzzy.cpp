@@ -20,17 +20,31 @@ std::vector<std::string> characters(std::string_view text) {
     return result;
 }
 
-bool startsWord(const std::vector<std::string>& text, std::size_t index) {
-    return index == 0 || text[index - 1] == " " || text[index - 1] == ":";
+// A text of printable ASCII (no CR, which joins a following LF into one character) is its own characters,
+// one byte each, and lower-cases byte by byte: the common title is scored without being split.
+bool isPlainAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != '\r'; });
 }
 
-} // namespace
+bool same(char character, const std::string& wanted) {
+    return wanted.size() == 1 && wanted.front() == character;
+}
 
-std::optional<int> score(std::string_view query, std::string_view text) {
-    if (query.empty())
-        return 0;
-    const std::vector<std::string> wanted = characters(query);
-    const std::vector<std::string> candidate = characters(text);
+bool same(const std::string& character, const std::string& wanted) {
+    return character == wanted;
+}
+
+bool isWordBreak(char character) {
+    return character == ' ' || character == ':';
+}
+
+bool isWordBreak(const std::string& character) {
+    return character == " " || character == ":";
+}
+
+template <class Candidate>
+std::optional<int> scoreCharacters(const std::vector<std::string>& wanted, const Candidate& candidate) {
     int total = 0;
     int run = 0;
     std::size_t position = 0;
@@ -38,18 +52,39 @@ std::optional<int> score(std::string_view query, std::string_view text) {
         if (position >= candidate.size())
             return std::nullopt;
         const auto match =
-            std::find(candidate.begin() + static_cast<std::ptrdiff_t>(position), candidate.end(), character);
+            std::find_if(candidate.begin() + static_cast<std::ptrdiff_t>(position), candidate.end(),
+                         [&](const auto& given) { return same(given, character); });
         if (match == candidate.end())
             return std::nullopt;
         const auto index = static_cast<std::size_t>(match - candidate.begin());
         const auto gap = static_cast<int>(index - position);
         run = gap == 0 ? run + 1 : 0;
         total += 10 + 6 * run - std::min(gap, 8);
-        if (startsWord(candidate, index))
+        if (index == 0 || isWordBreak(candidate[index - 1]))
             total += 8;
         position = index + 1;
     }
     return total - static_cast<int>(candidate.size() / 8);
+}
+
+} // namespace
+
+std::optional<int> score(std::string_view query, std::string_view text) {
+    return Query(query).score(text);
+}
+
+Query::Query(std::string_view query) : characters_(characters(query)) {}
+
+std::optional<int> Query::score(std::string_view text) const {
+    if (characters_.empty())
+        return 0;
+    if (isPlainAscii(text)) {
+        std::string lowered(text);
+        for (char& c : lowered)
+            c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        return scoreCharacters(characters_, lowered);
+    }
+    return scoreCharacters(characters_, characters(text));
 }
 
 } // namespace ravlen::Fuzzy

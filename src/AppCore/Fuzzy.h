@@ -2,7 +2,9 @@
 // The command palette's fuzzy match: how well a typed query fits a title, its characters in order.
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace ravlen::Fuzzy {
 
@@ -12,5 +14,17 @@ namespace ravlen::Fuzzy {
 // the start of the text or of a word (after a space or a colon); a long text loses a point per 8
 // characters, so a score may be negative. The earliest occurrence is always taken.
 std::optional<int> score(std::string_view query, std::string_view text);
+
+// A query cut into its characters once, to score the many titles of a list: a palette can hold a hundred
+// thousand hosts, and each keystroke scores them all.
+class Query {
+public:
+    explicit Query(std::string_view query);
+    // As score(query, text).
+    std::optional<int> score(std::string_view text) const;
+
+private:
+    std::vector<std::string> characters_;
+};
 
 } // namespace ravlen::Fuzzy

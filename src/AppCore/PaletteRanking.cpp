@@ -12,8 +12,9 @@ std::vector<PaletteItem> ranked(const std::vector<PaletteItem>& items, std::stri
         return {items.begin(),
                 items.begin() + static_cast<std::ptrdiff_t>(std::min(items.size(), maximumRows))};
     std::vector<std::pair<int, const PaletteItem*>> scored;
+    const Fuzzy::Query prepared(query);
     for (const PaletteItem& item : items)
-        if (const std::optional<int> score = Fuzzy::score(query, item.title))
+        if (const std::optional<int> score = prepared.score(item.title))
             scored.emplace_back(*score, &item);
     std::stable_sort(scored.begin(), scored.end(),
                      [](const auto& left, const auto& right) { return left.first > right.first; });

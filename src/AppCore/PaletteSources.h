@@ -5,11 +5,14 @@
 
 #include "AIAssistant/AgentCLICatalog.h"
 #include "AppCore/PaletteItem.h"
+#include "SSHKit/SSHConfigIndex.h"
+#include "SSHKit/SSHHostProfile.h"
 #include "Support/Identifiers.h"
 
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,7 +37,23 @@ void addActions(AppModel& model, const WindowState& window, Items& items);
 void addPresets(AppModel& model, const WindowState& window, const std::vector<std::string>& agentPaths,
                 Items& items);
 void addSavedWorkspaces(AppModel& model, Items& items);
-void addHosts(AppModel& model, const WindowState& window, Items& items);
+
+// What the hosts' entries are made of, copied, so that a long list's entries can be made on any thread:
+// a configuration can list a hundred thousand hosts.
+struct HostSource {
+    QPointer<AppModel> model;
+    WindowID window;
+    std::shared_ptr<const SSHConfigIndex> config;
+    std::vector<SSHHostProfile> saved;
+
+    std::size_t count() const { return config->aliases().size() + saved.size(); }
+    // No alias is resolved: opening a host needs its alias and label only.
+    Items items() const;
+};
+// Longer host lists are for another thread.
+inline constexpr std::size_t hostsGatheredAtOnce = 2000;
+
+HostSource hostSource(AppModel& model, const WindowState& window);
 void addSnippets(AppModel& model, const WindowState& window, Items& items);
 void addShells(AppModel& model, const WindowState& window, Items& items);
 void addAgents(AppModel& model, const WindowState& window, const std::vector<DetectedAgentCLI>& agents,

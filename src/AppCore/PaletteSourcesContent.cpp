@@ -4,6 +4,8 @@
 #include "AppCore/PaletteSources.h"
 #include "Support/CaseText.h"
 
+#include <memory>
+
 namespace ravlen::PaletteSources {
 
 std::function<void()> inWindow(AppModel& model, const WindowID& window,
@@ -65,14 +67,28 @@ void addSavedWorkspaces(AppModel& model, Items& items) {
     }
 }
 
-void addHosts(AppModel& model, const WindowState& window, Items& items) {
-    for (const SSHHostProfile& profile : model.state().hostList()) {
-        auto run = inWindow(model, window.id(), [profile](AppModel& owner, WindowState& target) {
-            owner.openSSH(profile, target, false);
-        });
-        items.push_back({"ssh." + profile.id.text(), "SSH: " + profile.label,
-                         profile.group.value_or("OpenSSH"), "", "network", std::move(run)});
+HostSource hostSource(AppModel& model, const WindowState& window) {
+    return {QPointer<AppModel>(&model), window.id(), model.state().sshConfig(), model.state().manualHosts()};
+}
+
+Items HostSource::items() const {
+    // The entries share one list of the profiles, each holding its place in it.
+    const auto hosts = std::make_shared<const std::vector<SSHHostProfile>>(
+        SSHHostProfile::mergeAliases(config->aliases(), saved));
+    Items made;
+    made.reserve(hosts->size());
+    for (std::size_t index = 0; index < hosts->size(); ++index) {
+        const SSHHostProfile& profile = (*hosts)[index];
+        auto run = [guarded = model, window = window, hosts, index] {
+            if (!guarded)
+                return;
+            if (WindowState* target = guarded->windows().windowWithID(window))
+                guarded->openSSH((*hosts)[index], *target, false);
+        };
+        made.push_back({"ssh." + profile.id.text(), "SSH: " + profile.label,
+                        profile.group.value_or("OpenSSH"), "", "network", std::move(run)});
     }
+    return made;
 }
 
 void addSnippets(AppModel& model, const WindowState& window, Items& items) {

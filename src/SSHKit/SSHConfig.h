@@ -47,7 +47,9 @@ struct SSHConfig {
 
     bool operator==(const SSHConfig&) const = default;
 
-    // One resolved host per alias, in order, in time that grows with the configuration's size.
+    // One resolved host per alias, in order, in time that grows with the configuration's size, and with
+    // the square of it for patterns no index narrows: for comparisons. The application resolves an alias
+    // when it is shown or used, through SSHConfigIndex.
     std::vector<SSHConfigHost> hosts() const;
     // Any alias, listed or not; the first applying value of each setting wins.
     SSHConfigHost resolve(std::string_view alias) const;

@@ -2,47 +2,110 @@
 
 #include "Support/Json.h"
 
+#include <algorithm>
 #include <array>
 #include <unordered_map>
 #include <unordered_set>
 
 namespace ravlen {
 
-std::vector<SSHHostProfile> SSHHostProfile::merge(const std::vector<SSHConfigHost>& configHosts,
-                                                  const std::vector<SSHHostProfile>& saved) {
-    std::unordered_map<std::string_view, const SSHHostProfile*> overrides;
+namespace {
+
+// The first saved profile of each configuration alias, which carries the user's label, group and favourite.
+using Overrides = std::unordered_map<std::string_view, const SSHHostProfile*>;
+
+Overrides overridesOf(const std::vector<SSHHostProfile>& saved) {
+    Overrides overrides;
     for (const auto& profile : saved) {
-        if (profile.source == Source::sshConfig) {
+        if (profile.source == SSHHostProfile::Source::sshConfig)
             overrides.try_emplace(profile.host, &profile); // the first saved profile of an alias wins
-        }
     }
+    return overrides;
+}
+
+// The profile of a configuration alias, without the settings the configuration gives it.
+SSHHostProfile configProfile(std::string_view alias, const Overrides& overrides) {
+    const auto found = overrides.find(alias);
+    const SSHHostProfile* override = found == overrides.end() ? nullptr : found->second;
+    SSHHostProfile profile;
+    profile.id = override ? override->id : SSHHostProfile::stableID(alias);
+    profile.label = override ? override->label : std::string(alias);
+    profile.host = std::string(alias);
+    if (override)
+        profile.group = override->group;
+    profile.isFavorite = override && override->isFavorite;
+    profile.source = SSHHostProfile::Source::sshConfig;
+    return profile;
+}
+
+// One profile per distinct alias in order, made by `make` from the item that named it first, then every
+// saved manual profile unchanged.
+template <class Item, class AliasOf, class Make>
+std::vector<SSHHostProfile> mergeItems(const std::vector<Item>& items,
+                                       const std::vector<SSHHostProfile>& saved, AliasOf aliasOf, Make make) {
+    const Overrides overrides = overridesOf(saved);
     std::vector<SSHHostProfile> merged;
+    merged.reserve(items.size());
     std::unordered_set<std::string_view> taken;
-    for (const auto& configHost : configHosts) {
-        if (!taken.insert(configHost.alias).second)
-            continue;
-        const auto found = overrides.find(configHost.alias);
-        const SSHHostProfile* override = found == overrides.end() ? nullptr : found->second;
-        SSHHostProfile profile;
-        profile.id = override ? override->id : stableID(configHost.alias);
-        profile.label = override ? override->label : configHost.alias;
-        profile.host = configHost.alias;
-        // Connection settings always come from the configuration, never from a stale saved copy.
-        profile.user = configHost.user;
-        if (configHost.port)
-            profile.port = *configHost.port;
-        profile.proxyJump = configHost.proxyJump;
-        if (override)
-            profile.group = override->group;
-        profile.isFavorite = override && override->isFavorite;
-        profile.source = Source::sshConfig;
-        merged.push_back(std::move(profile));
+    taken.reserve(items.size());
+    for (const Item& item : items) {
+        const std::string_view alias = aliasOf(item);
+        if (taken.insert(alias).second)
+            merged.push_back(make(item, configProfile(alias, overrides)));
     }
     for (const auto& profile : saved) {
-        if (profile.source == Source::manual)
+        if (profile.source == SSHHostProfile::Source::manual)
             merged.push_back(profile);
     }
     return merged;
+}
+
+} // namespace
+
+std::vector<SSHHostProfile> SSHHostProfile::merge(const std::vector<SSHConfigHost>& configHosts,
+                                                  const std::vector<SSHHostProfile>& saved) {
+    return mergeItems(
+        configHosts, saved, [](const SSHConfigHost& host) { return std::string_view(host.alias); },
+        [](const SSHConfigHost& host, SSHHostProfile profile) {
+            profile.takeConfigSettings(host);
+            return profile;
+        });
+}
+
+std::vector<SSHHostProfile> SSHHostProfile::mergeAliases(const std::vector<std::string>& configAliases,
+                                                         const std::vector<SSHHostProfile>& saved) {
+    return mergeItems(
+        configAliases, saved, [](const std::string& alias) { return std::string_view(alias); },
+        [](const std::string&, SSHHostProfile profile) { return profile; });
+}
+
+std::optional<SSHHostProfile> SSHHostProfile::firstNamed(const std::vector<std::string>& configAliases,
+                                                         const std::vector<SSHHostProfile>& saved,
+                                                         std::string_view name) {
+    // A configuration profile is named by its alias, or by the label a saved copy gives it: the earliest
+    // alias either way, the saved copies being few.
+    const Overrides overrides = overridesOf(saved);
+    auto first = std::find(configAliases.begin(), configAliases.end(), name);
+    for (const auto& [alias, override] : overrides) {
+        if (override->label != name)
+            continue;
+        const auto labelled = std::find(configAliases.begin(), first, alias);
+        first = labelled;
+    }
+    if (first != configAliases.end())
+        return configProfile(*first, overrides);
+    for (const auto& profile : saved) {
+        if (profile.source == Source::manual && (profile.host == name || profile.label == name))
+            return profile;
+    }
+    return std::nullopt;
+}
+
+void SSHHostProfile::takeConfigSettings(const SSHConfigHost& resolved) {
+    // Connection settings always come from the configuration, never from a stale saved copy.
+    user = resolved.user;
+    port = resolved.port ? std::optional<std::int64_t>(*resolved.port) : std::nullopt;
+    proxyJump = resolved.proxyJump;
 }
 
 Uuid SSHHostProfile::stableID(std::string_view alias) {

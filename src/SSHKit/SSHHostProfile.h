@@ -36,6 +36,18 @@ struct SSHHostProfile {
     // saved manual profile unchanged.
     static std::vector<SSHHostProfile> merge(const std::vector<SSHConfigHost>& configHosts,
                                              const std::vector<SSHHostProfile>& saved);
+    // The same list from the configuration's aliases alone, before any is resolved: each configuration
+    // profile lacks the user, port and jump host that merge() takes from its settings, which
+    // takeConfigSettings() adds when they are needed. Everything else is merge()'s.
+    static std::vector<SSHHostProfile> mergeAliases(const std::vector<std::string>& configAliases,
+                                                    const std::vector<SSHHostProfile>& saved);
+    // The first profile of mergeAliases()'s list whose host, or else label, is `name`, found without
+    // making the list.
+    static std::optional<SSHHostProfile> firstNamed(const std::vector<std::string>& configAliases,
+                                                    const std::vector<SSHHostProfile>& saved,
+                                                    std::string_view name);
+    // A configuration profile's connection settings from its alias resolved, as merge() sets them.
+    void takeConfigSettings(const SSHConfigHost& resolved);
     // The same identifier for the same alias in every run and on every machine.
     static Uuid stableID(std::string_view alias);
 };

@@ -121,18 +121,17 @@ TEST_F(AppModelCreation, TheSSHConfigurationIsReadAfterStartAndItsHostsArrive) {
     QSignalSpy hostsChanged(&model.state(), &AppState::configHostsChanged);
     QSignalSpy read(&model.state(), &AppState::sshConfigRead);
     EXPECT_FALSE(model.state().hasReadSSHConfig());
-    EXPECT_TRUE(model.state().configHosts().empty());
+    EXPECT_TRUE(model.state().sshConfig()->aliases().empty());
 
     ASSERT_TRUE(waitUntil([&] { return model.state().hasReadSSHConfig(); }));
     EXPECT_EQ(hostsChanged.count(), 1);
     EXPECT_EQ(read.count(), 1);
-    std::vector<std::string> aliases;
-    for (const SSHConfigHost& host : model.state().configHosts()) {
-        aliases.push_back(host.alias);
+    EXPECT_EQ(model.state().sshConfig()->aliases(), (std::vector<std::string>{"web", "db"}));
+    for (const std::string& alias : model.state().sshConfig()->aliases()) {
+        const SSHConfigHost host = model.state().sshConfig()->resolve(alias);
         EXPECT_EQ(host.user, "alice");
         EXPECT_EQ(host.port, 2200);
     }
-    EXPECT_EQ(aliases, (std::vector<std::string>{"web", "db"}));
 
     // Read again, unchanged: announced as read, the hosts untouched.
     model.state().readSSHConfig();

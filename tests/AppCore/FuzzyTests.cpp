@@ -36,6 +36,9 @@ TEST(Fuzzy, ScoresMatchTheTable) {
         {"\U0001F1EB\U0001F1F7", "x\U0001F1EB\U0001F1F7", 9}, // a flag is one character
         {" ", "New Tab", 7},                                  // a space is a character like any other
         {" ", "Tab", std::nullopt},
+        {"\u212A", "Kelvin", 24},        // the Kelvin sign lower-cases to the letter k
+        {"ab", "x\r\nab", 24},           // CR LF is one character
+        {"\n", "x\r\nab", std::nullopt}, // so its LF is not one of its own
     };
     test::forEachCase(cases,
                       [](const Case& c) { EXPECT_EQ(Fuzzy::score(c.input, c.text), c.expected) << c.text; });

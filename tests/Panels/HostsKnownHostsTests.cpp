@@ -7,13 +7,14 @@
 #include "Panels/Hosts/KnownHostCheck.h"
 #include "RavProcess/ProcessRunner.h"
 #include "Views/Kit/SymbolView.h"
-#include "common/CaseTable.h"
 #include "common/ChildProcesses.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 namespace ravlen {
@@ -65,11 +66,13 @@ TEST(KnownHostCheck, AsksSshKeygenAboutTheHomeFoldersFile) {
     HostsPanelFixture fixture("Host aliased\n  HostName 10.9.8.7\n  Port 2222\n");
     const std::string home = fixture.window.home().string();
     writeKnownHosts(fixture.window.home());
+    using Source = SSHHostProfile::Source;
     struct Case {
         std::string name;
         std::string host;
         std::optional<std::int64_t> port;
         KnownHostStatus expected;
+        Source source = Source::manual;
     };
     const Case cases[] = {
         {"plain entry", "plain.test", std::nullopt, KnownHostStatus::known},
@@ -80,15 +83,22 @@ TEST(KnownHostCheck, AsksSshKeygenAboutTheHomeFoldersFile) {
         {"entry without the port", "plain.test", 2200, KnownHostStatus::unknown},
         // Looked up under the configured HostName, with the profile's own port, not the configuration's.
         {"configured HostName", "aliased", std::nullopt, KnownHostStatus::known},
+        // The configuration's own host shows its alias's port, and is looked up with it.
+        {"configuration host", "aliased", std::nullopt, KnownHostStatus::unknown, Source::sshConfig},
         {"an option, not a host", "-oProxyCommand=x", std::nullopt, KnownHostStatus::indeterminate},
     };
     const auto runner = std::make_shared<SystemProcessRunner>();
-    test::forEachCase(cases, [&](const Case& c) {
-        EXPECT_EQ(KnownHostCheck::status({Uuid::random(), c.host, c.port}, home, runner, {}), c.expected);
-    });
+    std::vector<KnownHostCheck::Target> targets;
+    for (const Case& c : cases)
+        targets.push_back({Uuid::random(), c.host, c.port, c.source});
+    const auto lookups = KnownHostCheck::lookups(targets, home, SSHConfigFileSystem::live());
+    ASSERT_EQ(lookups.size(), std::size(cases));
+    for (std::size_t index = 0; index < lookups.size(); ++index)
+        EXPECT_EQ(KnownHostCheck::status(lookups[index], home, runner, {}), cases[index].expected)
+            << cases[index].name;
 
     std::filesystem::remove(fixture.window.home() / ".ssh" / "known_hosts");
-    EXPECT_EQ(KnownHostCheck::status({Uuid::random(), "plain.test", std::nullopt}, home, runner, {}),
+    EXPECT_EQ(KnownHostCheck::status({"plain.test", std::nullopt}, home, runner, {}),
               KnownHostStatus::unknown);
 }
 
@@ -120,6 +130,52 @@ TEST(HostsPanelKnownHosts, TheFirstShowMarksTheFirstSixtyHostsOnly) {
     const HostRow& unknown = *HostsPanelFixture::rowLabelled(panel, "host-2");
     EXPECT_EQ(unknown.knownMark()->toolTip(),
               "Not in known_hosts yet: OpenSSH will show the key fingerprint and ask you to verify it");
+}
+
+// Answers at once that no host is known, and notes what it was asked, in order.
+class RecordingRunner final : public SSHProcessRunning {
+public:
+    Result<SSHProcessResult, ProcessRunError>
+    run(const std::string&, const std::vector<std::string>& arguments, std::stop_token) const override {
+        const std::lock_guard guard(lock_);
+        asked_.push_back(arguments.size() > 1 ? arguments[1] : "");
+        return SSHProcessResult{1, {}, {}};
+    }
+    std::vector<std::string> asked() const {
+        const std::lock_guard guard(lock_);
+        return asked_;
+    }
+
+private:
+    mutable std::mutex lock_; // guards asked_: each check runs on a thread of its own
+    mutable std::vector<std::string> asked_;
+};
+
+// A pass reads ~/.ssh/config once for all of its hosts, off the GUI thread, and asks about each host by
+// the name and port the configuration gives it.
+TEST(HostsPanelKnownHosts, APassReadsTheConfigurationOnceForAllItsHosts) {
+    HostsPanelFixture fixture("Host a1\n  HostName 10.0.0.1\nHost a2\nHost a3\n  Port 2200\n");
+    AppModel& model = *fixture.window.model;
+    model.state().setManualHosts({savedHost("saved", "a3")});
+    const auto reads = std::make_shared<std::atomic<int>>(0);
+    SSHConfigFileSystem counting = SSHConfigFileSystem::live();
+    counting.read = [reads, read = counting.read](const std::string& path, std::size_t maximumBytes) {
+        if (path.ends_with("/.ssh/config"))
+            ++*reads;
+        return read(path, maximumBytes);
+    };
+    const auto runner = std::make_shared<RecordingRunner>();
+    HostsPanelView panel(*fixture.state, model, runner, counting);
+    panel.show();
+    ASSERT_TRUE(waitUntil([&] { return !panel.isCheckingKnownHosts(); }));
+    EXPECT_EQ(reads->load(), 1);
+    EXPECT_EQ(panel.known().size(), 4u);
+    // The saved host named like a configured one keeps its own (absent) port.
+    EXPECT_EQ(runner->asked(), (std::vector<std::string>{"10.0.0.1", "a2", "[a3]:2200", "a3"}));
+
+    panel.refresh();
+    ASSERT_TRUE(waitUntil([&] { return runner->asked().size() == 8 && !panel.isCheckingKnownHosts(); }));
+    EXPECT_EQ(reads->load(), 2);
 }
 
 // Runs `sleep` for whatever it is asked, under the caller's stop token.

@@ -5,6 +5,7 @@
 #include "Panels/Hosts/HostRow.h"
 #include "Panels/Hosts/HostsPanelView.h"
 #include "Views/Kit/ElidedLabel.h"
+#include "Views/Kit/WindowedList.h"
 #include "Views/WindowTestSupport.h"
 
 #include <QLabel>
@@ -50,9 +51,16 @@ struct HostsPanelFixture {
         return labels;
     }
 
+    // Among the rows in view.
     static HostRow* rowLabelled(const HostsPanelView& panel, const std::string& label) {
         for (HostRow* row : panel.rows())
             if (row->host().label == label)
+                return row;
+        return nullptr;
+    }
+    static HostRow* rowOf(const HostsPanelView& panel, const Uuid& id) {
+        for (HostRow* row : panel.rows())
+            if (row->host().id == id)
                 return row;
         return nullptr;
     }

@@ -60,6 +60,8 @@ TEST(HostsPanel, TheInspectorShowsGroupedHostsWithPlainTextLabels) {
     EXPECT_EQ(bold->sessionDot()->toolTip(), "No open session");
     EXPECT_EQ(bold->favoriteButton()->symbol(), "star.fill");
     EXPECT_FALSE(panel->noHostsLabel()->isVisibleTo(panel));
+    if (const char* shots = std::getenv("RAVLEN_SCREENSHOTS"))
+        panel->grab().save(QString::fromUtf8(shots) + "/hosts-panel-groups.png");
 
     QTest::keyClicks(panel->filterField(), "nothing-like-this");
     panel->syncNow();
@@ -157,7 +159,10 @@ TEST(HostsPanel, UpdatesKeepTheFilterCaretTheScrollAndTheRowWidgets) {
     EXPECT_EQ(panel.filterField()->text(), "host");
     EXPECT_EQ(scroll->value(), 120);
     EXPECT_EQ(panel.rows(), before);
-    EXPECT_EQ(HostsPanelFixture::rowLabels(panel)[5], "host-renamed");
+    // Only the rows in view are made: the renamed host's shows its new label.
+    const HostRow* renamed = HostsPanelFixture::rowOf(panel, hosts[5].id);
+    ASSERT_NE(renamed, nullptr);
+    EXPECT_EQ(renamed->labelLabel()->fullText(), "host-renamed");
 }
 
 TEST(HostsPanel, StarringAConfigHostSavesACopyAndUnstarringRemovesIt) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace ravlen {
 namespace {
 
@@ -65,6 +67,53 @@ TEST(SSHHostProfile, MergeTakesConnectionSettingsFromTheConfigurationAndAddition
     EXPECT_EQ(merged[1], db);
     EXPECT_EQ(merged[2], manualWeb);
     EXPECT_EQ(merged[3], manualOther);
+}
+
+// The list the panels, the palette and the fleet picker use is made from the aliases alone: it must be
+// merge()'s list with only the resolved settings missing, and finding a host by name in it must find what
+// a walk along merge()'s list finds, without making the list.
+TEST(SSHHostProfile, TheListOfAliasesIsTheMergedListWithoutTheConfigurationsSettings) {
+    auto relabelled = saved("db", Source::sshConfig, "web");
+    relabelled.group = "prod";
+    const std::vector<SSHHostProfile> savedHosts{saved("api", Source::manual, "web"),
+                                                 saved("10.0.0.5", Source::manual, "api"),
+                                                 relabelled,
+                                                 saved("db", Source::sshConfig, "second copy, ignored"),
+                                                 saved("box", Source::manual, "cache"),
+                                                 saved("gone", Source::sshConfig, "orphan")};
+    const std::vector<SSHConfigHost> configHosts{configHost("cache", "u", 22),
+                                                 configHost("db", "v", 2200, "j"), configHost("web"),
+                                                 configHost("cache", "w")};
+    std::vector<std::string> aliases;
+    for (const SSHConfigHost& host : configHosts)
+        aliases.push_back(host.alias);
+
+    const auto merged = SSHHostProfile::merge(configHosts, savedHosts);
+    auto unresolved = merged;
+    for (SSHHostProfile& profile : unresolved) {
+        if (profile.source == Source::sshConfig) {
+            profile.user.reset();
+            profile.port.reset();
+            profile.proxyJump.reset();
+        }
+    }
+    EXPECT_EQ(SSHHostProfile::mergeAliases(aliases, savedHosts), unresolved);
+
+    for (const std::string name :
+         {"web", "db", "cache", "api", "10.0.0.5", "box", "gone", "orphan", "nothing", ""}) {
+        SCOPED_TRACE(name);
+        const auto walked =
+            std::find_if(unresolved.begin(), unresolved.end(),
+                         [&](const SSHHostProfile& host) { return host.host == name || host.label == name; });
+        const auto found = SSHHostProfile::firstNamed(aliases, savedHosts, name);
+        ASSERT_EQ(found.has_value(), walked != unresolved.end());
+        if (found)
+            EXPECT_EQ(*found, *walked);
+    }
+    // With its alias resolved, a configuration host is merge()'s again.
+    auto db = *SSHHostProfile::firstNamed(aliases, savedHosts, "db");
+    db.takeConfigSettings(configHosts[1]);
+    EXPECT_EQ(db, merged[1]);
 }
 
 TEST(SSHHostProfile, ProfilesDifferingOnlyInIdentifierAreDifferent) {

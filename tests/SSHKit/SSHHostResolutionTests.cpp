@@ -2,6 +2,7 @@
 // shows: in file order the first value of each setting wins, patterns and negations decide which Host
 // lines apply, Match all applies to every alias and any other Match line to none.
 
+#include "SSHKit/SSHConfigIndex.h"
 #include "SSHKit/SSHConfigParser.h"
 #include "common/CaseTable.h"
 #include "common/SSHConfigScan.h"
@@ -166,6 +167,52 @@ TEST(SSHHostResolution, PatternedFleetsResolveAsAPlainScanOfEveryLineDoes) {
               "ex", "e\u0301.lab", "lab", "n40.e\u0301"})
             EXPECT_EQ(config.resolve(alias), test::scannedHost(config, alias)) << alias;
     }
+}
+
+// Shapes no index of the patterns' ends narrows, small: second patterns with no literal end ("*x7y*"), or
+// with ends every alias shares ("h*7*h"); one line of many names; settings before, between and after.
+std::string shapesNoIndexNarrows(int blocks) {
+    std::string text = "User first\n";
+    for (int index = 0; index < blocks; ++index) {
+        const std::string number = std::to_string(index);
+        text += "Host h" + number + " *x" + number + "y*\n  Port " + std::to_string(1000 + index) + "\n";
+        text += "Host g" + number + " h*" + number + "*h\n  HostName n" + number + "\n";
+    }
+    text += "Host";
+    for (int index = 0; index < blocks; ++index)
+        text += " a" + std::to_string(index) + " !h" + std::to_string(index * 7);
+    return text + "\n  ProxyJump gate\nMatch all\n  IdentityFile k\nHost *\n  ForwardAgent no\n";
+}
+
+// The application keeps the configuration and resolves an alias when it is shown or used: that must give
+// what resolving every alias up front gave, whichever alias is asked first and however often.
+TEST(SSHHostResolution, AKeptConfigurationResolvesEachAliasAsResolvingThemAllDid) {
+    const std::string home = "/home/u";
+    struct Case {
+        std::string name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"generated fleet", generatedConfig()},
+        {"patterned fleet", patternedFleetConfig(4, 300)},
+        {"shapes no index narrows", shapesNoIndexNarrows(150)},
+        {"nothing", ""},
+    };
+    test::forEachCase(cases, [&](const Case& c) {
+        const SSHConfigParser parser{SSHConfigFileSystem::inMemory({{home + "/.ssh/config", c.text}}), home,
+                                     16};
+        const SSHConfig config = parser.parseFile("~/.ssh/config");
+        const std::vector<SSHConfigHost> eager = config.hosts();
+        const SSHConfigIndex kept(parser.parseFile("~/.ssh/config"));
+        ASSERT_EQ(kept.aliases(), config.aliases);
+        // From the last alias back, each twice.
+        for (std::size_t index = eager.size(); index-- > 0;) {
+            ASSERT_EQ(kept.resolve(kept.aliases()[index]), eager[index]) << kept.aliases()[index];
+            ASSERT_EQ(kept.resolve(kept.aliases()[index]), eager[index]) << kept.aliases()[index];
+        }
+        for (const std::string alias : {"h7", "x7y", "hx7yh", "a14", "elsewhere", ""})
+            EXPECT_EQ(kept.resolve(alias), test::scannedHost(config, alias)) << alias;
+    });
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "WindowTestSupport.h"
 
 #include "AppCore/AppModel.h"
+#include "AppCore/PaletteSources.h"
 #include "TerminalCore/TerminalSession.h"
 #include "Views/Kit/EmptyStateView.h"
 #include "Views/Kit/KeyCaps.h"
@@ -10,6 +11,7 @@
 #include "Views/Palette/PaletteRowView.h"
 #include "Views/Panes/RavTerminalView.h"
 #include "Views/Root/PaletteOverlay.h"
+#include "common/LoopbackSshd.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -277,6 +279,38 @@ TEST_F(PaletteView, OpenedAgainTheRowsLieOneUnderAnotherBeforeTheFirstTurnOfTheE
         press(Qt::Key_Escape);
         ASSERT_TRUE(testing::waitUntil([&] { return !overlay.isVisible(); }));
     }
+}
+
+// More hosts than the palette gathers at once: their entries are made on another thread and join the
+// list, ranked against what was typed meanwhile, and run as any other.
+TEST_F(PaletteView, ALongHostListJoinsTheEntriesOnceMade) {
+    constexpr int count = 2500;
+    static_assert(count > int(PaletteSources::hostsGatheredAtOnce));
+    // Nothing listens on the port: the ssh the entry starts fails at once, with no name looked up.
+    const int port = test::freeLoopbackPort();
+    std::vector<SSHHostProfile> hosts;
+    for (int index = 0; index < count; ++index) {
+        SSHHostProfile host;
+        host.id = Uuid::random();
+        host.label = "node " + std::to_string(index);
+        host.host = "127.0.0.1";
+        host.port = port;
+        hosts.push_back(host);
+    }
+    model->state().setManualHosts(hosts);
+    // Gathered at once without the hosts: their entries can only join through the event loop.
+    window->setPaletteVisible(true);
+    EXPECT_FALSE(palette->items().empty());
+    EXPECT_LT(palette->items().size(), std::size_t(count));
+    QCoreApplication::processEvents();
+    type("node 2345");
+    ASSERT_TRUE(testing::waitUntil(
+        [&] { return !palette->ranked().empty() && palette->ranked().front().title == "SSH: node 2345"; }));
+    press(Qt::Key_Return);
+    ASSERT_EQ(window->tabs().size(), 2u);
+    EXPECT_EQ(window->tabs()[1].descriptor(*window->focusedPane())->kind, SessionKind::ssh("127.0.0.1"));
+    EXPECT_EQ(model->paneTitle(*window->focusedPane()), "node 2345");
+    model->terminateAllSessions();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace ravlen::HostList {
 
@@ -43,17 +44,31 @@ bool passes(const SSHHostProfile& host, std::string_view filter) {
            PlainOrder::contains(host.group.value_or(""), filter);
 }
 
-std::vector<Group> groups(const std::vector<SSHHostProfile>& merged, std::string_view filter) {
+std::vector<Group> groups(std::vector<SSHHostProfile> merged, std::string_view filter) {
+    // Each passing host's group first, so that every group holds its hosts without growing by steps: a
+    // list can hold a hundred thousand of them.
+    constexpr std::size_t filteredOut = static_cast<std::size_t>(-1);
     std::vector<Group> grouped;
-    for (const SSHHostProfile& host : merged) {
-        if (!passes(host, filter))
+    std::vector<std::size_t> sizes;
+    std::vector<std::size_t> groupOfHost(merged.size(), filteredOut);
+    std::unordered_map<std::string, std::size_t> groupOfKey;
+    for (std::size_t index = 0; index < merged.size(); ++index) {
+        if (!passes(merged[index], filter))
             continue;
-        const std::string key = groupKey(host);
-        auto found = std::find_if(grouped.begin(), grouped.end(),
-                                  [&](const Group& group) { return group.key == key; });
-        if (found == grouped.end())
-            found = grouped.insert(grouped.end(), Group{key, {}});
-        found->hosts.push_back(host);
+        std::string key = groupKey(merged[index]);
+        const auto [found, added] = groupOfKey.try_emplace(key, grouped.size());
+        if (added) {
+            grouped.push_back(Group{std::move(key), {}});
+            sizes.push_back(0);
+        }
+        groupOfHost[index] = found->second;
+        ++sizes[found->second];
+    }
+    for (std::size_t group = 0; group < grouped.size(); ++group)
+        grouped[group].hosts.reserve(sizes[group]);
+    for (std::size_t index = 0; index < merged.size(); ++index) {
+        if (groupOfHost[index] != filteredOut)
+            grouped[groupOfHost[index]].hosts.push_back(std::move(merged[index]));
     }
     // "Favorites" sorts as the empty text, so it leads; there is no second key.
     PlainOrder::sort(grouped, [](const Group& group) {

@@ -28,8 +28,9 @@ std::string heading(std::string_view key);
 std::string detail(const SSHHostProfile& host);
 // The label contains the filter, or else the group does; an empty filter passes every host.
 bool passes(const SSHHostProfile& host, std::string_view filter);
-// The passing hosts grouped, "Favorites" first, the other keys in plain order.
-std::vector<Group> groups(const std::vector<SSHHostProfile>& merged, std::string_view filter);
+// The passing hosts grouped, "Favorites" first, the other keys in plain order. Takes the list to move
+// its hosts into the groups: a list can hold a hundred thousand of them.
+std::vector<Group> groups(std::vector<SSHHostProfile> merged, std::string_view filter);
 
 // The saved hosts after the star of `host` was pressed: its saved copies go, and a copy with the flag
 // flipped goes last, except for a configuration host that stops being a favourite.

@@ -11,11 +11,11 @@
 #include "Panels/Kit/PanelWidgets.h"
 #include "SSHKit/SSHCommandBuilder.h"
 #include "Views/Kit/Fonts.h"
+#include "Views/Kit/WindowedList.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -23,8 +23,10 @@
 namespace ravlen {
 
 HostsPanelView::HostsPanelView(WindowState& state, AppModel& model,
-                               std::shared_ptr<const SSHProcessRunning> runner, QWidget* parent)
-    : QWidget(parent), state_(state), model_(model), runner_(std::move(runner)) {
+                               std::shared_ptr<const SSHProcessRunning> runner,
+                               SSHConfigFileSystem configFiles, QWidget* parent)
+    : QWidget(parent), state_(state), model_(model), runner_(std::move(runner)),
+      configFiles_(std::move(configFiles)) {
     setObjectName(QStringLiteral("HostsPanel"));
     setAutoFillBackground(true);
     header_ = new PanelHeader(QString::fromUtf8(HostsPanelTexts::title),
@@ -36,23 +38,21 @@ HostsPanelView::HostsPanelView(WindowState& state, AppModel& model,
     fleetButton_ = smallButton(HostsPanelTexts::fleet);
     fleetButton_->setToolTip(QString::fromUtf8(HostsPanelTexts::fleetHelp));
 
-    auto* content = new QWidget;
-    listLayout_ = new QVBoxLayout(content);
-    listLayout_->setContentsMargins(10, 0, 10, 10);
-    listLayout_->setSpacing(12);
-    noHosts_ = new QLabel(QString::fromUtf8(HostsPanelTexts::noHosts));
+    noHosts_ = new QLabel;
     noHosts_->setTextFormat(Qt::PlainText);
     noHosts_->setFont(Fonts::system(12));
-    listLayout_->addWidget(noHosts_);
     configNotes_ = new QLabel;
     configNotes_->setTextFormat(Qt::PlainText);
     configNotes_->setFont(Fonts::system(11));
     configNotes_->setWordWrap(true);
     configNotes_->setContentsMargins(10, 0, 10, 6);
-    listLayout_->addStretch(1);
-    list_ = panelScrollArea(QStringLiteral("HostList"), content);
-    list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    content->setAutoFillBackground(false);
+    list_ = std::make_unique<HostListView>(
+        [this] { return makeRow(); },
+        [this](HostRow& row, const SSHHostProfile& host) { showHost(row, host); }, noHosts_, this);
+    WindowedList* list = list_->widget();
+    list->setObjectName(QStringLiteral("HostList"));
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    list->viewport()->setAutoFillBackground(false);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -60,17 +60,22 @@ HostsPanelView::HostsPanelView(WindowState& state, AppModel& model,
     layout->addWidget(header_);
     layout->addLayout(filterRow(filter_, {addButton_, fleetButton_}));
     layout->addWidget(configNotes_);
-    layout->addWidget(list_, 1);
+    layout->addWidget(list, 1);
 
-    connect(filter_, &QLineEdit::textChanged, this, [this] { syncCall_.schedule(); });
+    const auto relisting = [this] {
+        listingStale_ = true;
+        syncCall_.schedule();
+    };
+    connect(filter_, &QLineEdit::textChanged, this, relisting);
     connect(addButton_, &QPushButton::clicked, this,
             [this] { model_.requestHostEditor(std::nullopt, state_); });
     connect(fleetButton_, &QPushButton::clicked, this, [this] { model_.requestFleetPicker(state_); });
 
+    for (auto signal : {&AppState::configHostsChanged, &AppState::manualHostsChanged})
+        connect(&model_.state(), signal, this, relisting);
     const auto schedule = [this] { syncCall_.schedule(); };
     for (auto signal :
-         {&AppState::configHostsChanged, &AppState::manualHostsChanged, &AppState::settingsChanged,
-          &AppState::systemIsDarkChanged, &AppState::increaseContrastChanged})
+         {&AppState::settingsChanged, &AppState::systemIsDarkChanged, &AppState::increaseContrastChanged})
         connect(&model_.state(), signal, this, schedule);
     connect(&model_.state(), &AppState::sshConfigRead, this, [this] {
         syncCall_.schedule();
@@ -106,71 +111,61 @@ void HostsPanelView::sync() {
     if (colours_.apply(*this, *header_, model_.state())) {
         setTextColour(*noHosts_, colours_.palette().secondaryText());
         setTextColour(*configNotes_, colours_.palette().secondaryText());
-        for (const Section& section : sections_)
-            setTextColour(*section.heading, colours_.palette().secondaryText());
+        list_->setHeadingColour(colours_.palette().secondaryText());
     }
-    const auto merged = SSHHostProfile::merge(model_.state().configHosts(), model_.state().manualHosts());
-    const std::string filter = filter_->text().toStdString();
-    const auto groups = HostList::groups(merged, filter);
-    const char* empty =
-        model_.state().isReadingSSHConfig() ? HostsPanelTexts::readingConfig : HostsPanelTexts::noHosts;
-    noHosts_->setText(QString::fromUtf8(empty));
-    noHosts_->setVisible(groups.empty());
     std::string notes;
     for (const std::string& note : model_.state().sshConfigNotes())
         notes += (notes.empty() ? "" : "\n") + note;
     configNotes_->setText(QString::fromStdString(notes));
     configNotes_->setVisible(!notes.empty());
-    showGroups(groups);
+    if (listingStale_)
+        relist();
+    else
+        list_->refill();
+    showPlaceholder();
 }
 
-void HostsPanelView::showGroups(const std::vector<HostList::Group>& groups) {
-    while (sections_.size() > groups.size()) {
-        delete sections_.back().box;
-        sections_.pop_back();
-    }
-    while (sections_.size() < groups.size()) {
-        sections_.push_back(makeSection());
-        // After "No hosts." and the earlier sections, before the closing stretch.
-        listLayout_->insertWidget(static_cast<int>(sections_.size()), sections_.back().box);
-    }
-    for (std::size_t index = 0; index < groups.size(); ++index) {
-        Section& section = sections_[index];
-        const HostList::Group& group = groups[index];
-        const QString heading = QString::fromStdString(HostList::heading(group.key));
-        if (section.heading->text() != heading)
-            section.heading->setText(heading);
-        auto* rowsLayout = static_cast<QVBoxLayout*>(section.box->layout());
-        while (section.rows.size() > group.hosts.size()) {
-            delete section.rows.back();
-            section.rows.pop_back();
-        }
-        while (section.rows.size() < group.hosts.size()) {
-            section.rows.push_back(makeRow());
-            rowsLayout->addWidget(section.rows.back());
-        }
-        for (std::size_t row = 0; row < group.hosts.size(); ++row) {
-            const SSHHostProfile& host = group.hosts[row];
-            const auto known = known_.find(host.id);
-            section.rows[row]->setHost(
-                host, HostSessions::openCount(model_.windows(), model_.panes(), host.host),
-                known == known_.end() ? std::nullopt : std::optional(known->second), colours_.palette());
-        }
-    }
+void HostsPanelView::showPlaceholder() {
+    // Until the first list is shown, nothing: "No hosts." would be a guess.
+    const char* empty = !listing_                             ? ""
+                        : model_.state().isReadingSSHConfig() ? HostsPanelTexts::readingConfig
+                                                              : HostsPanelTexts::noHosts;
+    noHosts_->setText(QString::fromUtf8(empty));
 }
 
-HostsPanelView::Section HostsPanelView::makeSection() {
-    Section section;
-    section.box = new QWidget;
-    auto* layout = new QVBoxLayout(section.box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(3);
-    section.heading = new QLabel;
-    section.heading->setTextFormat(Qt::PlainText);
-    section.heading->setFont(Fonts::system(10, QFont::Bold));
-    setTextColour(*section.heading, colours_.palette().secondaryText());
-    layout->addWidget(section.heading);
-    return section;
+bool HostsPanelView::isListing() const {
+    return calls_.isRunning(listingCall);
+}
+
+void HostsPanelView::relist() {
+    listingStale_ = false;
+    // The aliases are held through the configuration they belong to, which any thread may read.
+    std::shared_ptr<const SSHConfigIndex> config = model_.state().sshConfig();
+    std::vector<SSHHostProfile> saved = model_.state().manualHosts();
+    std::string filter = filter_->text().toStdString();
+    const auto list = [](const SSHConfigIndex& config, const std::vector<SSHHostProfile>& saved,
+                         const std::string& filter) {
+        return std::make_shared<const std::vector<HostList::Group>>(
+            HostList::groups(SSHHostProfile::mergeAliases(config.aliases(), saved), filter));
+    };
+    if (config->aliases().size() + saved.size() <= listedAtOnce) {
+        calls_.stop(listingCall);
+        showListing(list(*config, saved, filter));
+        return;
+    }
+    calls_.run(
+        listingCall,
+        [config = std::move(config), saved = std::move(saved), filter = std::move(filter),
+         list](std::stop_token) { return list(*config, saved, filter); },
+        [this](Listing listing) {
+            showListing(std::move(listing));
+            showPlaceholder();
+        });
+}
+
+void HostsPanelView::showListing(Listing listing) {
+    listing_ = std::move(listing);
+    list_->setGroups(listing_);
 }
 
 HostRow* HostsPanelView::makeRow() {
@@ -184,18 +179,33 @@ HostRow* HostsPanelView::makeRow() {
     return row;
 }
 
-std::vector<QLabel*> HostsPanelView::headings() const {
-    std::vector<QLabel*> shown;
-    for (const Section& section : sections_)
-        shown.push_back(section.heading);
+void HostsPanelView::showHost(HostRow& row, const SSHHostProfile& host) {
+    const auto known = known_.find(host.id);
+    row.setHost(resolved(host), HostSessions::openCount(model_.windows(), model_.panes(), host.host),
+                known == known_.end() ? std::nullopt : std::optional(known->second), colours_.palette());
+}
+
+SSHHostProfile HostsPanelView::resolved(const SSHHostProfile& host) {
+    if (host.source != SSHHostProfile::Source::sshConfig)
+        return host;
+    const std::shared_ptr<const SSHConfigIndex>& config = model_.state().sshConfig();
+    // Kept for the rows scrolled past, and forgotten with the configuration; bounded however far the list
+    // is scrolled.
+    constexpr std::size_t keptResolutions = 4096;
+    if (resolvedFrom_ != config || resolved_.size() >= keptResolutions) {
+        resolved_.clear();
+        resolvedFrom_ = config;
+    }
+    auto found = resolved_.find(host.host);
+    if (found == resolved_.end())
+        found = resolved_.emplace(host.host, config->resolve(host.host)).first;
+    SSHHostProfile shown = host;
+    shown.takeConfigSettings(found->second);
     return shown;
 }
 
-std::vector<HostRow*> HostsPanelView::rows() const {
-    std::vector<HostRow*> shown;
-    for (const Section& section : sections_)
-        shown.insert(shown.end(), section.rows.begin(), section.rows.end());
-    return shown;
+WindowedList* HostsPanelView::listView() const {
+    return list_->widget();
 }
 
 void HostsPanelView::showEvent(QShowEvent* event) {
@@ -213,31 +223,45 @@ void HostsPanelView::refresh() {
 }
 
 void HostsPanelView::startKnownPass() {
-    auto hosts = SSHHostProfile::merge(model_.state().configHosts(), model_.state().manualHosts());
+    // The first hosts of the merged list come from the first aliases: only those are merged.
+    const std::vector<std::string>& aliases = model_.state().sshConfig()->aliases();
+    const std::vector<std::string> first(
+        aliases.begin(), aliases.begin() + std::ptrdiff_t(std::min(aliases.size(), knownHostsLimit)));
+    auto hosts = SSHHostProfile::mergeAliases(first, model_.state().manualHosts());
     if (hosts.size() > knownHostsLimit)
         hosts.resize(knownHostsLimit);
+    std::vector<KnownHostCheck::Target> targets;
+    for (const SSHHostProfile& host : hosts)
+        targets.push_back(KnownHostCheck::Target::of(host));
     const std::string pass = "known-hosts-" + std::to_string(++passCount_);
     passes_.push_back(pass);
-    checkNext(pass, std::make_shared<const std::vector<SSHHostProfile>>(std::move(hosts)), 0);
+    checkNext(pass, std::make_shared<const std::vector<KnownHostCheck::Target>>(std::move(targets)), 0,
+              nullptr);
 }
 
-void HostsPanelView::checkNext(const std::string& pass,
-                               std::shared_ptr<const std::vector<SSHHostProfile>> hosts, std::size_t index) {
-    if (index >= hosts->size()) {
+void HostsPanelView::checkNext(const std::string& pass, Targets targets, std::size_t index, Lookups lookups) {
+    if (index >= targets->size()) {
         std::erase(passes_, pass);
         return;
     }
-    const SSHHostProfile& host = (*hosts)[index];
+    struct Checked {
+        KnownHostStatus status;
+        Lookups lookups;
+    };
     calls_.run(
         pass,
-        [target = KnownHostCheck::Target{host.id, host.host, host.port},
-         home = model_.environment().homeFolder, runner = runner_](std::stop_token stop) {
-            return KnownHostCheck::status(target, home, runner, std::move(stop));
+        [targets, index, lookups = std::move(lookups), home = model_.environment().homeFolder,
+         files = configFiles_, runner = runner_](std::stop_token stop) {
+            // The pass's first check reads the configuration, for all of its hosts at once.
+            const Lookups found = lookups ? lookups
+                                          : std::make_shared<const std::vector<KnownHostCheck::Lookup>>(
+                                                KnownHostCheck::lookups(*targets, home, files));
+            return Checked{KnownHostCheck::status((*found)[index], home, runner, std::move(stop)), found};
         },
-        [this, pass, hosts, index](KnownHostStatus status) {
-            known_[(*hosts)[index].id] = status;
+        [this, pass, targets, index](Checked checked) {
+            known_[(*targets)[index].id] = checked.status;
             syncCall_.schedule();
-            checkNext(pass, hosts, index + 1);
+            checkNext(pass, targets, index + 1, std::move(checked.lookups));
         });
 }
 

@@ -1,30 +1,38 @@
 #pragma once
 // The hosts panel: every host of ~/.ssh/config and every saved host, filtered and grouped, each with its
-// open sessions and whether its key is known. The list is merged again from the model on every change
-// and updated in place, so the filter's caret and the scroll stay where they are.
+// open sessions and whether its key is known. The list is merged, filtered and grouped again when the
+// configuration, the saved hosts or the filter change (off the GUI thread once it is long), from the
+// aliases alone; a configuration host's alias is resolved only when its row comes into view. Other
+// changes (sessions, marks, colours) show the rows in view again. Updates happen in place, so the filter's
+// caret and the scroll stay where they are.
 //
-// Known-hosts passes: the panel's first show starts one and so does every refresh. A pass checks the first
-// 60 merged hosts one after the other, one background call per host; each answer is shown as it arrives,
-// then the next host's call starts. Ending the panel stops every pass it started, the running ssh-keygen
-// with it.
+// Known-hosts passes: the panel's first show starts one and so does every refresh. A pass checks the
+// first 60 merged hosts one after the other, one background call per host; its first call reads
+// ~/.ssh/config and resolves those hosts, once for all of them. Each answer is shown as it arrives, then
+// the next host's call starts. Ending the panel stops every pass it started, the running ssh-keygen with
+// it.
 
 #include "AppCore/BackgroundCalls.h"
 #include "Panels/Hosts/HostList.h"
+#include "Panels/Hosts/HostListView.h"
+#include "Panels/Hosts/KnownHostCheck.h"
 #include "Panels/Kit/PanelColours.h"
 #include "SSHKit/KnownHostsInspector.h"
+#include "SSHKit/SSHConfigFileSystem.h"
+#include "SSHKit/SSHConfigIndex.h"
 #include "Views/Kit/CoalescedCall.h"
 
 #include <QWidget>
 
 #include <map>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QScrollArea;
-class QVBoxLayout;
 
 namespace ravlen {
 
@@ -32,20 +40,28 @@ class AppModel;
 class HostRow;
 class PanelHeader;
 class WindowState;
+class WindowedList;
 
 class HostsPanelView final : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr std::size_t knownHostsLimit = 60;
+    // Up to this many hosts the list is made on the GUI thread at once; a longer one on another thread,
+    // the list shown until then staying.
+    static constexpr std::size_t listedAtOnce = 2000;
 
-    // `runner` runs every ssh-keygen of the known-hosts passes; tests hand in their own.
+    // `runner` runs every ssh-keygen of the known-hosts passes and `configFiles` is what they read
+    // ~/.ssh/config through; tests hand in their own.
     HostsPanelView(WindowState& state, AppModel& model,
                    std::shared_ptr<const SSHProcessRunning> runner = std::make_shared<SystemProcessRunner>(),
-                   QWidget* parent = nullptr);
+                   SSHConfigFileSystem configFiles = SSHConfigFileSystem::live(), QWidget* parent = nullptr);
 
-    // Redraws now instead of on the next turn of the event loop; sync() drops the call still waiting.
+    // Redraws now instead of on the next turn of the event loop; sync() drops the call still waiting. A
+    // long list still comes from another thread.
     void syncNow() { sync(); }
+    // True while a list is being made on another thread.
+    bool isListing() const;
     // Re-reads ~/.ssh/config and starts a known-hosts pass.
     void refresh();
     // True while a pass this panel started still has hosts to check.
@@ -56,33 +72,38 @@ public:
     QLineEdit* filterField() const { return filter_; }
     QPushButton* addButton() const { return addButton_; }
     QPushButton* fleetButton() const { return fleetButton_; }
-    QScrollArea* listView() const { return list_; }
-    // "No hosts.", or that the configuration is being read.
+    WindowedList* listView() const;
+    // "No hosts.", or that the configuration is being read; empty until the first list is made.
     QLabel* noHostsLabel() const { return noHosts_; }
     // What the last read of the configuration left out; hidden when nothing was.
     QLabel* configNotesLabel() const { return configNotes_; }
-    // The shown headings and rows, in order.
-    std::vector<QLabel*> headings() const;
-    std::vector<HostRow*> rows() const;
+    // The headings and rows in view, in order.
+    std::vector<QLabel*> headings() const { return list_->headings(); }
+    std::vector<HostRow*> rows() const { return list_->rows(); }
+    // Scrolls the row of the listed host of that id into view and gives it; none for a host not listed.
+    HostRow* revealHost(const Uuid& id) { return list_->reveal(id); }
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    struct Section {
-        QWidget* box = nullptr;
-        QLabel* heading = nullptr;
-        std::vector<HostRow*> rows;
-    };
+    using Listing = std::shared_ptr<const std::vector<HostList::Group>>;
+    static constexpr const char* listingCall = "listing";
 
     void sync();
     void watchSessions();
-    void showGroups(const std::vector<HostList::Group>& groups);
-    Section makeSection();
+    // Makes the list again from the configuration's aliases, the saved hosts and the filter.
+    void relist();
+    void showListing(Listing listing);
+    void showPlaceholder();
     HostRow* makeRow();
+    void showHost(HostRow& row, const SSHHostProfile& host);
+    // The host as its row shows it: a configuration host with its alias resolved.
+    SSHHostProfile resolved(const SSHHostProfile& host);
     void startKnownPass();
-    void checkNext(const std::string& pass, std::shared_ptr<const std::vector<SSHHostProfile>> hosts,
-                   std::size_t index);
+    using Targets = std::shared_ptr<const std::vector<KnownHostCheck::Target>>;
+    using Lookups = std::shared_ptr<const std::vector<KnownHostCheck::Lookup>>; // none until the first check
+    void checkNext(const std::string& pass, Targets targets, std::size_t index, Lookups lookups);
 
     void toggleFavorite(const SSHHostProfile& host);
     void connectInNewTab(const SSHHostProfile& host);
@@ -94,22 +115,27 @@ private:
     WindowState& state_;
     AppModel& model_;
     std::shared_ptr<const SSHProcessRunning> runner_;
+    SSHConfigFileSystem configFiles_;
     PanelColours colours_;
     bool shownOnce_ = false;
     std::map<Uuid, KnownHostStatus> known_;
     std::vector<std::string> passes_; // the keys of the passes still running
     std::uint64_t passCount_ = 0;
     std::vector<QMetaObject::Connection> sessionWatches_;
+    bool listingStale_ = true; // the aliases, the saved hosts or the filter changed since the list was made
+    Listing listing_;          // none until the first list is shown
+    // Resolved configuration hosts by alias, for the rows in view, from the configuration they were
+    // resolved in; a few thousand at most.
+    std::unordered_map<std::string, SSHConfigHost> resolved_;
+    std::shared_ptr<const SSHConfigIndex> resolvedFrom_;
 
     PanelHeader* header_ = nullptr;
     QLineEdit* filter_ = nullptr;
     QPushButton* addButton_ = nullptr;
     QPushButton* fleetButton_ = nullptr;
-    QScrollArea* list_ = nullptr;
-    QVBoxLayout* listLayout_ = nullptr;
     QLabel* noHosts_ = nullptr;
     QLabel* configNotes_ = nullptr;
-    std::vector<Section> sections_;
+    std::unique_ptr<HostListView> list_;
 
     CoalescedCall syncCall_{*this, [this] { sync(); }};
     BackgroundCalls calls_{this}; // declared last: stopped first

@@ -12,12 +12,29 @@ std::string knownHostsPath(const std::string& homeFolder) {
     return homeFolder + "/.ssh/known_hosts";
 }
 
-KnownHostStatus status(const Target& target, const std::string& homeFolder,
+Lookup lookup(const Target& target, const SSHConfigIndex& config) {
+    const SSHConfigHost resolved = config.resolve(target.host);
+    std::optional<std::int64_t> port = target.port;
+    if (target.source == SSHHostProfile::Source::sshConfig)
+        port = resolved.port ? std::optional<std::int64_t>(*resolved.port) : std::nullopt;
+    return {resolved.hostName.value_or(target.host), port};
+}
+
+std::vector<Lookup> lookups(const std::vector<Target>& targets, const std::string& homeFolder,
+                            const SSHConfigFileSystem& fileSystem) {
+    const SSHConfigParser parser{fileSystem, homeFolder, 16};
+    const SSHConfigIndex config(parser.parseFile(configPath(homeFolder)));
+    std::vector<Lookup> found;
+    found.reserve(targets.size());
+    for (const Target& target : targets)
+        found.push_back(lookup(target, config));
+    return found;
+}
+
+KnownHostStatus status(const Lookup& lookup, const std::string& homeFolder,
                        std::shared_ptr<const SSHProcessRunning> runner, std::stop_token stop) {
-    const SSHConfigParser parser{SSHConfigFileSystem::live(), homeFolder, 16};
-    const SSHConfigHost resolved = parser.parseFile(configPath(homeFolder)).resolve(target.host);
     const KnownHostsInspector inspector{std::move(runner), knownHostsPath(homeFolder)};
-    return inspector.status(resolved.hostName.value_or(target.host), target.port, std::move(stop));
+    return inspector.status(lookup.name, lookup.port, std::move(stop));
 }
 
 } // namespace ravlen::KnownHostCheck

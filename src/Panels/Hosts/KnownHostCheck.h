@@ -5,6 +5,9 @@
 // ssh-keygen itself would find a home.
 
 #include "SSHKit/KnownHostsInspector.h"
+#include "SSHKit/SSHConfigFileSystem.h"
+#include "SSHKit/SSHConfigIndex.h"
+#include "SSHKit/SSHHostProfile.h"
 #include "Support/Uuid.h"
 
 #include <cstdint>
@@ -12,21 +15,38 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <vector>
 
 namespace ravlen::KnownHostCheck {
 
 struct Target {
     Uuid id;
     std::string host;                 // the alias or name as stored
-    std::optional<std::int64_t> port; // the profile's own, never the configuration's
+    std::optional<std::int64_t> port; // a saved host's own; a configuration host takes its alias's
+    SSHHostProfile::Source source = SSHHostProfile::Source::manual;
+
+    static Target of(const SSHHostProfile& host) { return {host.id, host.host, host.port, host.source}; }
 };
 
 std::string configPath(const std::string& homeFolder);
 std::string knownHostsPath(const std::string& homeFolder);
 
-// The configuration is read again for every check: the `HostName` it gives the alias is what is looked
-// up, else the host as stored. Blocks while ssh-keygen runs.
-KnownHostStatus status(const Target& target, const std::string& homeFolder,
+// What ssh-keygen is asked about a host: the `HostName` the configuration gives it, else the host as
+// stored, and the port the host list shows (a configuration host's from its alias, never another
+// configuration line's for a saved host).
+struct Lookup {
+    std::string name;
+    std::optional<std::int64_t> port;
+    bool operator==(const Lookup&) const = default;
+};
+
+Lookup lookup(const Target& target, const SSHConfigIndex& config);
+// The lookups of a pass's hosts, from ~/.ssh/config read once for all of them.
+std::vector<Lookup> lookups(const std::vector<Target>& targets, const std::string& homeFolder,
+                            const SSHConfigFileSystem& fileSystem);
+
+// Blocks while ssh-keygen runs.
+KnownHostStatus status(const Lookup& lookup, const std::string& homeFolder,
                        std::shared_ptr<const SSHProcessRunning> runner, std::stop_token stop);
 
 } // namespace ravlen::KnownHostCheck

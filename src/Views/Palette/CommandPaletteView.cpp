@@ -24,6 +24,7 @@
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <iterator>
 
 namespace ravlen {
 
@@ -210,6 +211,7 @@ void CommandPaletteView::visibilityChanged() {
         return;
     }
     // The entries hold callbacks into the model; none outlives the opening it was gathered for.
+    calls_.stop(laterHostsCall);
     items_.clear();
     ranked_.clear();
     const bool hadKeyboard = query_->hasFocus();
@@ -219,7 +221,19 @@ void CommandPaletteView::visibilityChanged() {
 
 void CommandPaletteView::opened() {
     syncPalette();
-    items_ = model_.paletteItems(state_);
+    AppModel::PaletteGathering gathered = model_.gatherPaletteItems(state_);
+    items_ = std::move(gathered.items);
+    if (gathered.laterHosts) {
+        // A long host list's entries are made on another thread and join the list when they come; the
+        // query typed by then is ranked again.
+        calls_.run(
+            laterHostsCall, [make = std::move(gathered.laterHosts)](std::stop_token) { return make(); },
+            [this, at = gathered.hostsAt](std::vector<PaletteItem> hosts) {
+                items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(std::min(at, items_.size())),
+                              std::make_move_iterator(hosts.begin()), std::make_move_iterator(hosts.end()));
+                queryChanged();
+            });
+    }
     if (query_->text().isEmpty())
         queryChanged();
     else

@@ -1,10 +1,12 @@
 #pragma once
 // The command palette: a floating card over the window with a query field, the ranked entries and a
-// footer of key hints. Each time the window state shows it, it gathers the model's entries once, starts
-// from an empty query and takes the keyboard. Up and Down move the selection (clamped), typing returns it
-// to the first row, Return or a click runs the selected entry after closing the palette, and Escape
-// closes it; closing gives the keyboard back to the window's focused pane.
+// footer of key hints. Each time the window state shows it, it gathers the model's entries once (a long
+// host list's on another thread, joining when made), starts from an empty query and takes the keyboard. Up
+// and Down move the selection (clamped), typing returns it to the first row, Return or a click runs the
+// selected entry after closing the palette, and Escape closes it; closing gives the keyboard back to the
+// window's focused pane.
 
+#include "AppCore/BackgroundCalls.h"
 #include "AppCore/PaletteItem.h"
 #include "Views/Kit/WindowColours.h"
 
@@ -102,6 +104,9 @@ private:
     std::vector<KeyCaps*> hintCaps_;
     std::vector<QLabel*> secondaryLabels_; // the footer's texts
     QLabel* productName_ = nullptr;
+
+    static constexpr const char* laterHostsCall = "hosts";
+    BackgroundCalls calls_{this}; // declared last: stopped first
 };
 
 } // namespace ravlen

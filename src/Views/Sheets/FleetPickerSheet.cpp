@@ -2,6 +2,7 @@
 
 #include "AppCore/AppModel.h"
 #include "Views/Kit/PlainText.h"
+#include "Views/Kit/WindowedList.h"
 #include "Views/Sheets/SheetTexts.h"
 
 #include <QCheckBox>
@@ -9,30 +10,45 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 namespace ravlen {
 
 namespace {
 
 // One host's check box: its label, then two spaces and its group in the secondary tone. The group is a
-// child label inside the box, so a click anywhere on the row ticks it.
+// child label inside the box, so a click anywhere on the row ticks it. The list hands a box from host to
+// host as it scrolls.
 class HostToggle final : public QCheckBox {
 public:
-    HostToggle(const SSHHostProfile& host, FleetPickerSheet& sheet, QWidget* parent)
-        : QCheckBox(PlainText::controlText(host.label), parent), label_(QString::fromStdString(host.label)) {
+    explicit HostToggle(FleetPickerSheet& sheet) : sheet_(sheet) {}
+
+    void setHost(const SSHHostProfile& host) {
+        label_ = QString::fromStdString(host.label);
+        setText(PlainText::controlText(host.label));
         setAccessibleName(QString::fromStdString(host.group ? host.label + "  " + *host.group : host.label));
-        if (!host.group)
-            return;
-        group_ = new QLabel(this);
-        group_->setTextFormat(Qt::PlainText);
-        group_->setText(QString::fromStdString(*host.group));
-        sheet.setTone(*group_, SheetView::Tone::secondary);
+        setProperty("hostID", QString::fromStdString(host.id.text()));
+        // A host without a group has no group label, whatever host the box showed before.
+        if (!host.group) {
+            delete group_;
+            group_ = nullptr;
+        } else if (!group_) {
+            group_ = new QLabel(this);
+            group_->setTextFormat(Qt::PlainText);
+            sheet_.setTone(*group_, SheetView::Tone::secondary);
+            group_->show();
+        }
+        if (group_) {
+            group_->setText(QString::fromStdString(*host.group));
+            placeGroup();
+        }
+        updateGeometry();
     }
 
     QSize sizeHint() const override {
@@ -49,6 +65,11 @@ protected:
 
     void resizeEvent(QResizeEvent* event) override {
         QCheckBox::resizeEvent(event);
+        placeGroup();
+    }
+
+private:
+    void placeGroup() {
         if (!group_)
             return;
         QStyleOptionButton option;
@@ -57,11 +78,10 @@ protected:
         const int left = contents.left() + groupOffset();
         group_->setGeometry(left, 0, std::max(0, width() - left), height());
     }
-
-private:
     // Where the group starts after the label's own text: the label's width and two spaces.
     int groupOffset() const { return fontMetrics().horizontalAdvance(label_ + QStringLiteral("  ")); }
 
+    FleetPickerSheet& sheet_;
     QString label_;
     QLabel* group_ = nullptr;
 };
@@ -83,20 +103,33 @@ FleetPickerSheet::FleetPickerSheet(WindowState& state, AppModel& model, QWidget*
     empty_->setContentsMargins(0, 12, 0, 12);
     column->addWidget(empty_);
 
-    auto* area = new QScrollArea(this);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setMaximumHeight(260);
-    area->viewport()->setAutoFillBackground(false);
-    auto* holder = new QWidget(area);
-    holder->setAutoFillBackground(false);
-    list_ = new QVBoxLayout(holder);
-    list_->setContentsMargins(0, 0, 0, 0);
-    list_->setSpacing(2);
-    list_->addStretch(1);
-    area->setWidget(holder);
-    column->addWidget(area);
+    // Boxes only for the hosts in view: a configuration can list a hundred thousand.
+    list_ = new WindowedList(
+        [this](int) -> QWidget* {
+            auto* toggle = new HostToggle(*this);
+            connect(toggle, &QCheckBox::toggled, this, [this, toggle](bool on) {
+                const auto id = Uuid::parse(toggle->property("hostID").toString().toStdString());
+                if (!id)
+                    return;
+                if (on)
+                    selected_.insert(*id);
+                else
+                    selected_.erase(*id);
+                updateOpenButton();
+            });
+            return toggle;
+        },
+        [this](QWidget& widget, std::size_t item) {
+            auto& toggle = static_cast<HostToggle&>(widget);
+            const QSignalBlocker quiet(toggle);
+            toggle.setHost(hosts_[item]);
+            toggle.setChecked(selected_.contains(hosts_[item].id));
+        },
+        this);
+    list_->setMaximumHeight(260);
+    list_->setHeightFollowsItems(true);
+    list_->viewport()->setAutoFillBackground(false);
+    column->addWidget(list_);
 
     selectAll_ = button("Select All");
     QPushButton* cancel = button("Cancel");
@@ -108,9 +141,10 @@ FleetPickerSheet::FleetPickerSheet(WindowState& state, AppModel& model, QWidget*
     QPointer<WindowState> window(&state);
     AppModel* app = &model;
     connect(selectAll_, &QPushButton::clicked, this, [this] {
-        for (const SSHHostProfile& host : model_.state().hostList())
+        for (const SSHHostProfile& host : hosts_)
             selected_.insert(host.id);
-        refresh();
+        list_->refill();
+        updateOpenButton();
     });
     connect(cancel, &QPushButton::clicked, this, [window, app] {
         if (window)
@@ -126,34 +160,16 @@ FleetPickerSheet::FleetPickerSheet(WindowState& state, AppModel& model, QWidget*
 }
 
 void FleetPickerSheet::refresh() {
-    const std::vector<SSHHostProfile> hosts = model_.state().hostList();
-    QWidget* focused = focusWidget();
-    const bool focusInList = focused && list_->parentWidget()->isAncestorOf(focused);
-    // The keyboard never falls out of the sheet while the list is rebuilt.
-    if (focusInList)
-        selectAll_->setFocus();
-    while (list_->count() > 1) {
-        QLayoutItem* item = list_->takeAt(0);
-        delete item->widget();
-        delete item;
-    }
-    int index = 0;
-    for (const SSHHostProfile& host : hosts) {
-        auto* toggle = new HostToggle(host, *this, list_->parentWidget());
-        toggle->setChecked(selected_.contains(host.id));
-        toggle->setProperty("hostID", QString::fromStdString(host.id.text()));
-        connect(toggle, &QCheckBox::toggled, this, [this, id = host.id](bool on) {
-            if (on)
-                selected_.insert(id);
-            else
-                selected_.erase(id);
-            updateOpenButton();
-        });
-        list_->insertWidget(index++, toggle);
-    }
-    if (focusInList && index > 0)
-        list_->itemAt(0)->widget()->setFocus();
-    empty_->setVisible(hosts.empty());
+    hosts_ = model_.state().hostList();
+    // A box keeps its host across the update (a focused one its focus); one whose host went leaves the
+    // focus in the list.
+    std::vector<WindowedList::Item> items;
+    items.reserve(hosts_.size());
+    const int height = HostToggle(*this).sizeHint().height();
+    for (const SSHHostProfile& host : hosts_)
+        items.push_back({0, height, 2, std::hash<Uuid>{}(host.id)});
+    list_->setItems(std::move(items));
+    empty_->setVisible(hosts_.empty());
     updateOpenButton();
 }
 
@@ -164,8 +180,8 @@ void FleetPickerSheet::updateOpenButton() {
 
 std::vector<QCheckBox*> FleetPickerSheet::toggles() const {
     std::vector<QCheckBox*> found;
-    for (int index = 0; index + 1 < list_->count(); ++index)
-        found.push_back(static_cast<QCheckBox*>(list_->itemAt(index)->widget()));
+    for (const auto& [item, widget] : list_->shown())
+        found.push_back(static_cast<QCheckBox*>(widget));
     return found;
 }
 

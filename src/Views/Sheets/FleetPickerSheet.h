@@ -1,10 +1,12 @@
 #pragma once
 // Picks saved and configured SSH hosts to open together as a fleet window, one ssh pane per host; no
-// command is sent to any of them. The list follows the hosts while the sheet is open.
+// command is sent to any of them. The list follows the hosts while the sheet is open, with boxes for the
+// hosts in view only.
 
 // Qt's headers first: moc fails to parse <compare> (through the identifiers) when it comes before them.
 #include <QWidget>
 
+#include "SSHKit/SSHHostProfile.h"
 #include "Support/Uuid.h"
 #include "Views/Sheets/SheetView.h"
 
@@ -12,12 +14,12 @@
 #include <vector>
 
 class QCheckBox;
-class QVBoxLayout;
 
 namespace ravlen {
 
 class AppModel;
 class WindowState;
+class WindowedList;
 
 class FleetPickerSheet final : public SheetView {
     Q_OBJECT
@@ -29,6 +31,7 @@ public:
     int contentWidth() const override { return width; }
     void refresh() override;
 
+    // The boxes of the hosts in view, in order.
     std::vector<QCheckBox*> toggles() const;
     QPushButton* openButton() const { return open_; }
     QPushButton* selectAllButton() const { return selectAll_; }
@@ -38,8 +41,9 @@ private:
     void updateOpenButton();
 
     AppModel& model_;
+    std::vector<SSHHostProfile> hosts_; // the host list, a box for those in view
     std::set<Uuid> selected_;
-    QVBoxLayout* list_ = nullptr;
+    WindowedList* list_ = nullptr;
     QLabel* empty_ = nullptr;
     QPushButton* open_ = nullptr;
     QPushButton* selectAll_ = nullptr;

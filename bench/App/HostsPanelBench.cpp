@@ -1,0 +1,288 @@
+// The hosts panel opened on a large ~/.ssh/config as a user opens it: a real workspace window on the
+// offscreen platform, the model reading the configuration on its own thread, then the inspector switched to
+// the command palette opened with a host's name typed into it, the fleet picker opened, then the hosts
+// panel opened, a filter typed, the list scrolled to its end and the filter cleared. For each step it
+// reports the longest turn of the event loop (the longest gap between the beats of a 5 ms timer: how long
+// the window could not answer) and how long the step took to settle; for the panel, the resident memory it
+// added once settled and at its peak.
+//
+//   ravlen-hosts-bench [SHAPE] [COUNT]   RAVLEN_HOSTS_BENCH_STEPS="palette fleet panel filter" by default
+//
+// SHAPE is one of bench/SSHKit/ConfigShapes.h: blocks (COUNT Host blocks of one name, the default), line
+// (one Host line of COUNT aliases), unanchored (Host hN *xNy*), shared-ends (Host hN h*N*h), fleet.
+// COUNT defaults to 100000. Run with QT_QPA_PLATFORM=offscreen (set when unset).
+
+#include "../SSHKit/ConfigShapes.h"
+
+#include "AIAssistant/SecretStore.h"
+#include "AppCore/AppModel.h"
+#include "Panels/Hosts/HostRow.h"
+#include "Panels/Hosts/HostsPanelView.h"
+#include "Panels/PanelFactory.h"
+#include "Views/Chrome/InspectorCard.h"
+#include "Views/Palette/CommandPaletteView.h"
+#include "Views/Root/WindowRootView.h"
+#include "Views/Sheets/FleetPickerSheet.h"
+#include "Views/Window/RavWindow.h"
+#include "Views/Workspace/WorkspaceWindowController.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <malloc.h>
+#include <string>
+#include <time.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace ravlen;
+
+double residentMiB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The peak resident size since the last resetPeak(), in MiB.
+double peakMiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0;
+}
+
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+void resetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// The beats of a 5 ms timer: the longest gap between two of them is the longest the event loop was busy.
+class Heartbeat {
+public:
+    Heartbeat() {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            longest_ = std::max(longest_, sinceBeat_.nsecsElapsed() / 1e6);
+            sinceBeat_.restart();
+        });
+        sinceBeat_.start();
+        timer_.start();
+    }
+    void reset() {
+        longest_ = 0;
+        sinceBeat_.restart();
+    }
+    double longestMs() const { return std::max(longest_, sinceBeat_.nsecsElapsed() / 1e6); }
+
+private:
+    QTimer timer_;
+    QElapsedTimer sinceBeat_;
+    double longest_ = 0;
+};
+
+// Runs the event loop from `action` until `settled` has held for a quiet half second (or `limitSeconds`
+// passed); prints the step's longest turn and how long it took.
+void step(const char* name, Heartbeat& beat, const std::function<void()>& action,
+          const std::function<bool()>& settled, int limitSeconds = 600) {
+    QElapsedTimer clock;
+    QEventLoop loop;
+    QTimer check;
+    qint64 settledAt = -1;
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        if (!settled()) {
+            settledAt = -1;
+        } else if (settledAt < 0) {
+            settledAt = clock.elapsed();
+        }
+        if ((settledAt >= 0 && clock.elapsed() - settledAt >= 500) || clock.elapsed() > limitSeconds * 1000)
+            loop.quit();
+    });
+    QTimer::singleShot(0, [&] {
+        beat.reset();
+        clock.start();
+        action();
+        check.start(20);
+    });
+    loop.exec();
+    const bool done = settledAt >= 0;
+    std::printf("%-8s longest turn %8.1f ms   settled after %8.0f ms%s\n", name, beat.longestMs(),
+                double(done ? settledAt : clock.elapsed()), done ? "" : " (did not settle)");
+}
+
+WindowRootView* rootView(WindowState& state) {
+    auto* controller = dynamic_cast<WorkspaceWindowController*>(state.controller());
+    return controller ? controller->rootView() : nullptr;
+}
+
+HostsPanelView* hostsPanel(WindowState& state) {
+    WindowRootView* root = rootView(state);
+    QWidget* content = root ? root->inspectorCard()->content() : nullptr;
+    return content ? content->findChild<HostsPanelView*>() : nullptr;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // A line at a time, so that a run stopped from outside keeps what it measured.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    // Two malloc arenas, as the application keeps (src/App/MallocArenas.cpp), so that memory freed on other
+    // threads counts as it does there.
+    if (std::getenv("MALLOC_ARENA_MAX") == nullptr)
+        mallopt(M_ARENA_MAX, 2);
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const std::string shape = argc > 1 ? argv[1] : "blocks";
+    const int count = argc > 2 ? std::atoi(argv[2]) : 100000;
+    // RAVLEN_HOSTS_BENCH_STEPS: some of "palette fleet panel filter" (filter: typing, scrolling, clearing).
+    const std::string steps = std::getenv("RAVLEN_HOSTS_BENCH_STEPS")
+                                  ? std::getenv("RAVLEN_HOSTS_BENCH_STEPS")
+                                  : "palette fleet panel filter";
+    const auto runs = [&](const std::string& name) {
+        return (" " + steps + " ").find(" " + name + " ") != std::string::npos;
+    };
+    const std::string config = bench::configOfShape(shape, count);
+    if (config.empty() || count <= 0) {
+        std::fprintf(stderr,
+                     "usage: ravlen-hosts-bench [blocks|line|unanchored|shared-ends|fleet] [COUNT]\n");
+        return 2;
+    }
+    QApplication application(argc, argv);
+
+    char folderTemplate[] = "/tmp/ravlen-hosts-bench-XXXXXX";
+    const std::filesystem::path folder = ::mkdtemp(folderTemplate);
+    // Removed at every return, after the model (declared later, so destroyed first).
+    const std::unique_ptr<const std::filesystem::path, void (*)(const std::filesystem::path*)> removal(
+        &folder, [](const std::filesystem::path* path) { std::filesystem::remove_all(*path); });
+    const std::filesystem::path home = folder / "home";
+    std::filesystem::create_directories(home / ".ssh");
+    std::ofstream(home / ".ssh" / "config") << config;
+    std::printf("%s of %d: %.1f KB of configuration\n", shape.c_str(), count, double(config.size()) / 1024);
+
+    PanelFactory::install();
+    AppEnvironment environment;
+    environment.locations = StoreLocations((folder / "data").string());
+    environment.secrets = std::make_shared<InMemorySecretStore>();
+    environment.screens = [] {
+        return std::vector<ScreenDescriptor>{
+            ScreenDescriptor(1, "offscreen", Rect{0, 0, 1600, 1000}, 1, true)};
+    };
+    environment.ask = [](const Question& question) { question.answer(false); };
+    environment.windowFactory = workspaceWindowFactory();
+    environment.isAppActive = [] { return true; };
+    environment.pointer = [] { return std::optional<ScreenPoint>(); };
+    environment.homeFolder = home.string();
+
+    Heartbeat beat;
+    std::unique_ptr<AppModel> model;
+    WindowState* state = nullptr;
+    step(
+        "read", beat,
+        [&] {
+            model = std::make_unique<AppModel>(environment);
+            AppSettings settings = model->state().settings();
+            settings.shellPath = "/bin/cat"; // no shell of the account's, nothing it prints
+            model->state().setSettings(settings);
+            state = model->windows().openWindow();
+        },
+        [&] { return model && model->state().hasReadSSHConfig(); });
+    std::printf("memory   with the configuration read %.0f MiB\n", residentMiB());
+
+    // The palette and the fleet picker first, so that they can be measured alone: without the panel's
+    // steps, which take minutes on some builds.
+    if (runs("palette")) {
+        // The entries alone, as the palette gathers them when it opens: processor time of this thread.
+        const double gatherStart = threadCpuMs();
+        const std::size_t entries = model->paletteItems(*state).size();
+        std::printf("entries  %zu gathered in %.1f ms of processor time\n", entries,
+                    threadCpuMs() - gatherStart);
+        CommandPaletteView* palette = rootView(*state)->findChild<CommandPaletteView*>();
+        step(
+            "palette", beat, [&] { state->setPaletteVisible(true); },
+            [&] { return palette && palette->isVisible(); });
+        step(
+            "query", beat, [&] { QTest::keyClicks(palette->queryField(), QStringLiteral("ssh 99")); },
+            [] { return true; });
+        step(
+            "close", beat, [&] { state->setPaletteVisible(false); }, [] { return true; });
+    }
+    if (runs("fleet")) {
+        step(
+            "fleet", beat, [&] { model->requestFleetPicker(*state); },
+            [&] {
+                auto* sheet = rootView(*state)->findChild<FleetPickerSheet*>();
+                return sheet && sheet->isVisible();
+            });
+        step(
+            "cancel", beat, [&] { model->dismissSheet(*state); }, [] { return true; });
+    }
+    if (!runs("panel"))
+        return 0;
+
+    const double before = residentMiB();
+    resetPeak();
+    HostsPanelView* panel = nullptr;
+    step(
+        "open", beat, [&] { model->toggleInspector(InspectorKind::hosts, *state); },
+        [&] {
+            panel = hostsPanel(*state);
+            return panel && panel->isVisible() && !panel->isCheckingKnownHosts();
+        });
+    const double opened = residentMiB();
+    const double peak = peakMiB();
+    std::printf("memory   before %.0f MiB, after opening %.0f MiB (+%.0f), peak %.0f MiB (+%.0f)\n", before,
+                opened, opened - before, peak, peak - before);
+    if (!panel) {
+        std::fprintf(stderr, "the hosts panel did not open\n");
+        return 1;
+    }
+    if (!runs("filter"))
+        return 0;
+    // Settled once the rows in view are the filter's (or, cleared, no longer only those).
+    const auto rowsMatch = [&] {
+        const std::vector<HostRow*> rows = panel->rows();
+        return !rows.empty() && std::all_of(rows.begin(), rows.end(), [](const HostRow* row) {
+            return row->host().label.find("99") != std::string::npos;
+        });
+    };
+    step(
+        "filter", beat, [&] { QTest::keyClicks(panel->filterField(), QStringLiteral("99")); }, rowsMatch);
+    step(
+        "scroll", beat,
+        [&] {
+            // By name: the list's own type differs between builds.
+            QScrollBar* bar =
+                panel->findChild<QAbstractScrollArea*>(QStringLiteral("HostList"))->verticalScrollBar();
+            bar->setValue(bar->maximum());
+        },
+        [] { return true; });
+    step(
+        "clear", beat, [&] { panel->filterField()->clear(); }, [&] { return !rowsMatch(); });
+    std::printf("memory   at the end %.0f MiB\n", residentMiB());
+    return 0;
+}

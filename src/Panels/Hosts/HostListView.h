@@ -1,0 +1,63 @@
+#pragma once
+// The hosts panel's list: each group's heading, then its hosts' rows, in a WindowedList that makes
+// widgets only for what is in view, so a list of a hundred thousand hosts costs what a screenful does.
+// The panel shows each host in its row (the rows are handed from host to host as the list scrolls).
+
+#include "Panels/Hosts/HostList.h"
+
+#include <QColor>
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QLabel;
+class QWidget;
+
+namespace ravlen {
+
+class HostRow;
+class WindowedList;
+
+class HostListView {
+public:
+    using MakeRow = std::function<HostRow*()>;
+    using ShowHost = std::function<void(HostRow& row, const SSHHostProfile& host)>;
+
+    // The list's widget is made with `parent`; `placeholder` shows in it while there are no groups.
+    HostListView(MakeRow makeRow, ShowHost showHost, QWidget* placeholder, QWidget* parent);
+
+    WindowedList* widget() const { return list_; }
+    void setGroups(std::shared_ptr<const std::vector<HostList::Group>> groups);
+    // Shows the hosts in view again: what they show changed (sessions, marks, colours), not the list.
+    void refill();
+    void setHeadingColour(const QColor& colour);
+
+    // What is in view, in order.
+    std::vector<QLabel*> headings() const;
+    std::vector<HostRow*> rows() const;
+    // Scrolls the host's row into view and gives it; none for a host not listed.
+    HostRow* reveal(const Uuid& id);
+
+private:
+    enum Kind { heading, row };
+    static constexpr int rowGap = 3;
+    static constexpr int groupGap = 12;
+
+    void fill(QWidget& widget, std::size_t item) const;
+    // The group of an item, and the host within it (none for the group's heading).
+    std::pair<std::size_t, std::optional<std::size_t>> locate(std::size_t item) const;
+
+    ShowHost showHost_;
+    WindowedList* list_ = nullptr;
+    std::shared_ptr<const std::vector<HostList::Group>> groups_;
+    std::vector<std::size_t> groupStarts_; // the item of each group's heading
+    QColor headingColour_;
+    int headingHeight_ = 0;
+    int rowHeight_ = 0;
+};
+
+} // namespace ravlen
