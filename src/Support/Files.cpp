@@ -140,12 +140,16 @@ Status<FileError> renameNoReplace(const std::filesystem::path& from, const std::
 }
 
 Status<FileError> ensureDirectory(const std::filesystem::path& path, mode_t mode) {
+    struct stat existing {};
+    const bool existed = ::stat(path.c_str(), &existing) == 0;
     std::error_code error;
     std::filesystem::create_directories(path, error);
     if (error) {
         return fail(FileError{error.value(), "create " + path.string() + ": " + error.message()});
     }
-    if (::chmod(path.c_str(), mode) != 0) {
+    // A folder that was there keeps what its owner chose: only the permissions `mode` does not give go.
+    const mode_t wanted = existed ? existing.st_mode & (mode | 07000) : mode;
+    if ((!existed || wanted != (existing.st_mode & 07777)) && ::chmod(path.c_str(), wanted) != 0) {
         return fail(errorFor("chmod", path));
     }
     return Ok{};

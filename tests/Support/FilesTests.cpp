@@ -64,6 +64,23 @@ TEST(Files, EnsureDirectoryCreatesParentsWithMode) {
     EXPECT_FALSE(files::readAll(folder.path() / "none"));
 }
 
+TEST(Files, EnsureDirectoryOnlyTakesPermissionsFromAFolderThatExists) {
+    struct Case {
+        mode_t before;
+        mode_t after;
+    };
+    for (const Case& c : {Case{0700, 0700}, Case{0755, 0700}, Case{0500, 0500}, Case{0550, 0500},
+                          Case{0300, 0300}, Case{01777, 01700}}) {
+        SCOPED_TRACE(c.before);
+        test::TemporaryDirectory folder;
+        const fs::path existing = folder.path() / "Ravlen";
+        ASSERT_EQ(::mkdir(existing.c_str(), 0700), 0);
+        ASSERT_EQ(::chmod(existing.c_str(), c.before), 0);
+        ASSERT_TRUE(files::ensureDirectory(existing));
+        EXPECT_EQ(modeOf(existing), c.after);
+    }
+}
+
 // A FIFO without a writer would hold the open, and then the read, for ever: start-up reads its stores
 // through here before any window shows.
 TEST(Files, ReadAllReadsRegularFilesOnlyAndNeverWaits) {
