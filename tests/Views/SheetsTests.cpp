@@ -551,6 +551,22 @@ TEST(Sheets, TheSnippetSheetQuotesWhatIsTypedAndFallsBackToDefaults) {
     fixture.app.terminateAllSessions();
 }
 
+// A snippet sheet that was replaced may live on until the event loop deletes it; its snippet deleted
+// in that time must not take away the sheet shown after it.
+TEST(Sheets, AReplacedSnippetSheetLeavesTheNextSheetAloneWhenItsSnippetGoes) {
+    SheetWindowFixture fixture;
+    const Snippet used = snippet("Used", "ls {{dir:/tmp}}");
+    fixture.app.state().setSnippets({used});
+    fixture.app.requestSnippet(used.id, std::nullopt, fixture.state);
+    ASSERT_NE(fixture.shown<SnippetSheet>(), nullptr);
+    fixture.state.setSheet(SheetKind{SheetKind::SaveWorkspace{}});
+    fixture.app.state().setSnippets({});
+    QTest::qWait(50);
+    ASSERT_TRUE(fixture.state.sheet());
+    EXPECT_TRUE(std::holds_alternative<SheetKind::SaveWorkspace>(fixture.state.sheet()->value));
+    fixture.app.terminateAllSessions();
+}
+
 TEST(Sheets, ASnippetRunsOnlyOnceApprovedAndIsRecordedMasked) {
     struct Case {
         std::string name;

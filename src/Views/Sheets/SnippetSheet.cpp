@@ -101,11 +101,12 @@ void SnippetSheet::showMissing() {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(label("This snippet no longer exists.", 13));
-    // Once shown, the sheet goes without taking the keyboard anywhere.
+    // Once shown, the sheet goes without taking the keyboard anywhere; a sheet that replaced this one
+    // meanwhile stays.
     QPointer<WindowState> window(&state_);
     AppModel* app = &model_;
-    QTimer::singleShot(0, this, [window, app] {
-        if (window)
+    QTimer::singleShot(0, this, [window, app, own = SheetKind{SheetKind::Snippet{run_}}.id()] {
+        if (window && window->sheet() && window->sheet()->id() == own)
             app->dismissSheet(*window);
     });
 }
