@@ -6,7 +6,7 @@
 
 #include "Views/Kit/WindowedList.h"
 #include "Views/Sheets/FleetPickerSheet.h"
-#include "common/LoopbackSshd.h"
+#include "common/UnreachableHosts.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -24,19 +24,9 @@ using testing::SheetWindowFixture;
 TEST(FleetPicker, ALongListMakesBoxesOnlyForTheHostsInView) {
     SheetWindowFixture fixture;
     constexpr int count = 400;
-    // Nothing listens on the port: the ssh panes the fleet opens fail at once, with no name looked up.
-    const int port = test::freeLoopbackPort();
-    std::vector<SSHHostProfile> hosts;
-    for (int index = 0; index < count; ++index) {
-        SSHHostProfile host;
-        host.id = Uuid::random();
-        host.label = "node " + std::to_string(index);
-        host.host = "127.0.0." + std::to_string(1 + index % 200);
-        host.port = port;
-        if (index % 3 == 0)
-            host.group = "rack " + std::to_string(index / 3);
-        hosts.push_back(host);
-    }
+    std::vector<SSHHostProfile> hosts = test::unreachableHosts(count, 200);
+    for (int index = 0; index < count; index += 3)
+        hosts[index].group = "rack " + std::to_string(index / 3);
     // A box shows its own host's group, or none, whichever host it showed before.
     const auto expectGroups = [&](FleetPickerSheet& sheet) {
         for (QCheckBox* box : sheet.toggles()) {

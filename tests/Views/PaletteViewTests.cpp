@@ -11,7 +11,7 @@
 #include "Views/Palette/PaletteRowView.h"
 #include "Views/Panes/RavTerminalView.h"
 #include "Views/Root/PaletteOverlay.h"
-#include "common/LoopbackSshd.h"
+#include "common/UnreachableHosts.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -286,17 +286,7 @@ TEST_F(PaletteView, OpenedAgainTheRowsLieOneUnderAnotherBeforeTheFirstTurnOfTheE
 TEST_F(PaletteView, ALongHostListJoinsTheEntriesOnceMade) {
     constexpr int count = 2500;
     static_assert(count > int(PaletteSources::hostsGatheredAtOnce));
-    // Nothing listens on the port: the ssh the entry starts fails at once, with no name looked up.
-    const int port = test::freeLoopbackPort();
-    std::vector<SSHHostProfile> hosts;
-    for (int index = 0; index < count; ++index) {
-        SSHHostProfile host;
-        host.id = Uuid::random();
-        host.label = "node " + std::to_string(index);
-        host.host = "127.0.0.1";
-        host.port = port;
-        hosts.push_back(host);
-    }
+    const std::vector<SSHHostProfile> hosts = test::unreachableHosts(count);
     model->state().setManualHosts(hosts);
     // Gathered at once without the hosts: their entries can only join through the event loop.
     window->setPaletteVisible(true);

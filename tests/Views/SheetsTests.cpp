@@ -46,6 +46,17 @@ std::string fileText(const fs::path& path) {
     return text.str();
 }
 
+// A confirmation of a command dangerous enough to ask for the phrase; each approval counts in `approved`.
+CommandConfirmation dangerousConfirmation(int& approved) {
+    CommandConfirmation confirmation;
+    confirmation.title = "Run this suggested command?";
+    confirmation.proposal = ProposedCommand::make("rm -rf build", std::nullopt, std::nullopt, false);
+    confirmation.targetDescription = "Shell";
+    confirmation.onApproved = [&approved](const ApprovedCommand&) { ++approved; };
+    confirmation.onCancelled = [] {};
+    return confirmation;
+}
+
 // Replaces the field's text as a user does: everything selected, then typed over (or deleted).
 void retype(SheetWindowFixture& fixture, QLineEdit& field, const QString& text) {
     field.setFocus();
@@ -299,12 +310,7 @@ TEST(Sheets, RunAnywayLooksDisabledUntilSomethingIsTypedInBothAppearances) {
         settings.appearance = mode;
         fixture.app.state().setSettings(settings);
         int approved = 0;
-        CommandConfirmation confirmation;
-        confirmation.title = "Run this suggested command?";
-        confirmation.proposal = ProposedCommand::make("rm -rf build", std::nullopt, std::nullopt, false);
-        confirmation.targetDescription = "Shell";
-        confirmation.onApproved = [&](const ApprovedCommand&) { ++approved; };
-        confirmation.onCancelled = [] {};
+        const CommandConfirmation confirmation = dangerousConfirmation(approved);
         fixture.state.setSheet(SheetKind{SheetKind::CommandConfirm{confirmation}});
         QCoreApplication::processEvents();
         auto* sheet = fixture.shown<CommandConfirmSheet>();
@@ -341,12 +347,7 @@ TEST(Sheets, RunAnywayLooksDisabledUntilSomethingIsTypedInBothAppearances) {
 TEST(Sheets, TheRefusalOfAPhraseGoesOnceThePhraseMatches) {
     SheetWindowFixture fixture;
     int approved = 0;
-    CommandConfirmation confirmation;
-    confirmation.title = "Run this suggested command?";
-    confirmation.proposal = ProposedCommand::make("rm -rf build", std::nullopt, std::nullopt, false);
-    confirmation.targetDescription = "Shell";
-    confirmation.onApproved = [&](const ApprovedCommand&) { ++approved; };
-    confirmation.onCancelled = [] {};
+    const CommandConfirmation confirmation = dangerousConfirmation(approved);
     fixture.state.setSheet(SheetKind{SheetKind::CommandConfirm{confirmation}});
     auto* sheet = fixture.shown<CommandConfirmSheet>();
     ASSERT_NE(sheet, nullptr);
