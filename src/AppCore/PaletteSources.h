@@ -29,6 +29,9 @@ using Items = std::vector<PaletteItem>;
 // A callback that runs `body` only while the model and the window of that id exist.
 std::function<void()> inWindow(AppModel& model, const WindowID& window,
                                std::function<void(AppModel&, WindowState&)> body);
+// The same for a model guarded already, as entries made off the GUI thread hold it.
+std::function<void()> inWindow(QPointer<AppModel> model, const WindowID& window,
+                               std::function<void(AppModel&, WindowState&)> body);
 // A callback that runs `body` only while the model exists.
 std::function<void()> inModel(AppModel& model, std::function<void(AppModel&)> body);
 

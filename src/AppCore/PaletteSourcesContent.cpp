@@ -10,7 +10,12 @@ namespace ravlen::PaletteSources {
 
 std::function<void()> inWindow(AppModel& model, const WindowID& window,
                                std::function<void(AppModel&, WindowState&)> body) {
-    return [guarded = QPointer<AppModel>(&model), window, body = std::move(body)] {
+    return inWindow(QPointer<AppModel>(&model), window, std::move(body));
+}
+
+std::function<void()> inWindow(QPointer<AppModel> model, const WindowID& window,
+                               std::function<void(AppModel&, WindowState&)> body) {
+    return [guarded = std::move(model), window, body = std::move(body)] {
         if (!guarded)
             return;
         if (WindowState* found = guarded->windows().windowWithID(window))
@@ -79,12 +84,9 @@ Items HostSource::items() const {
     made.reserve(hosts->size());
     for (std::size_t index = 0; index < hosts->size(); ++index) {
         const SSHHostProfile& profile = (*hosts)[index];
-        auto run = [guarded = model, window = window, hosts, index] {
-            if (!guarded)
-                return;
-            if (WindowState* target = guarded->windows().windowWithID(window))
-                guarded->openSSH((*hosts)[index], *target, false);
-        };
+        auto run = inWindow(model, window, [hosts, index](AppModel& owner, WindowState& target) {
+            owner.openSSH((*hosts)[index], target, false);
+        });
         made.push_back({"ssh." + profile.id.text(), "SSH: " + profile.label,
                         profile.group.value_or("OpenSSH"), "", "network", std::move(run)});
     }
