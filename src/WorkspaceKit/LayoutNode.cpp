@@ -10,6 +10,9 @@ namespace {
 // A share that is zero, negative, infinite or not a number would make a child vanish or break the
 // sum; it is given a sliver instead.
 constexpr double replacementShare = 0.0001;
+// Far above the rounding of a division and a sum over a split's children, far below any width a
+// share can mean.
+constexpr double shareSumTolerance = 1e-12;
 
 bool isUsableShare(double share) {
     return std::isfinite(share) && share > 0;
@@ -178,8 +181,12 @@ LayoutNode LayoutNode::normalized() const {
         }
         sum += share;
     }
-    for (double& share : childShares) {
-        share /= sum;
+    // Shares already summing to 1 up to rounding stay as they are: dividing by such a sum moves
+    // them by a bit at every pass, and a stored layout is normalised at every start.
+    if (std::abs(sum - 1) > shareSumTolerance) {
+        for (double& share : childShares) {
+            share /= sum;
+        }
     }
     return makeSplit(id_, axis_, std::move(childShares), std::move(children));
 }

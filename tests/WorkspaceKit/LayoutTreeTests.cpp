@@ -131,6 +131,24 @@ TEST(SplitTree, NormalisingMergesSameAxisChildrenAndRepairsShares) {
     EXPECT_EQ(split(1, horizontal, {1}, {leaf(A)}).normalized(), leaf(A));
 }
 
+TEST(SplitTree, NormalisingANormalisedTreeChangesNoShare) {
+    // Dividing by a sum that is 1 only up to rounding moves shares by a bit each time, so a stored
+    // layout repaired at every start would drift; a tree normalised once stays exactly as it is.
+    const std::vector<std::vector<double>> shareSets = {
+        {1.5, 0.7}, {0.1, 0.2, 0.3}, {1, 1, 1}, {3, 7, 11, 13, 17}, {0.3333, 0.6667}, {1e-9, 1, 1e9},
+    };
+    for (const std::vector<double>& shares : shareSets) {
+        std::vector<LayoutNode> children{V(2, {leaf(paneNumbered(100)), leaf(paneNumbered(101))})};
+        for (std::size_t index = 1; index < shares.size(); ++index) {
+            children.push_back(leaf(paneNumbered(std::uint8_t(index))));
+        }
+        const LayoutNode once = split(1, horizontal, shares, children).normalized();
+        EXPECT_EQ(once.normalized().fractions(), once.fractions());
+        EXPECT_EQ(once.normalized(), once);
+        EXPECT_TRUE(once.isWellFormed()) << ::testing::PrintToString(shares);
+    }
+}
+
 TEST(SplitTree, MovingAPaneRemovesItThenInsertsItAtTheDropEdge) {
     const LayoutNode row = H(1, {leaf(A), leaf(B), leaf(C)});
 
