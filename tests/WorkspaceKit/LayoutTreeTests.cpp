@@ -135,7 +135,8 @@ TEST(SplitTree, NormalisingANormalisedTreeChangesNoShare) {
     // Dividing by a sum that is 1 only up to rounding moves shares by a bit each time, so a stored
     // layout repaired at every start would drift; a tree normalised once stays exactly as it is.
     const std::vector<std::vector<double>> shareSets = {
-        {1.5, 0.7}, {0.1, 0.2, 0.3}, {1, 1, 1}, {3, 7, 11, 13, 17}, {0.3333, 0.6667}, {1e-9, 1, 1e9},
+        {1.5, 0.7}, {0.1, 0.2, 0.3},    {0.1, 0.25, 1.5}, {0.15, 0.15, 0.2, 0.15},
+        {1, 1, 1},  {3, 7, 11, 13, 17}, {0.3333, 0.6667}, {1e-9, 1, 1e9},
     };
     for (const std::vector<double>& shares : shareSets) {
         std::vector<LayoutNode> children{V(2, {leaf(paneNumbered(100)), leaf(paneNumbered(101))})};
