@@ -87,10 +87,8 @@ std::optional<SSHHostProfile> SSHHostProfile::firstNamed(const std::vector<std::
     const Overrides overrides = overridesOf(saved);
     auto first = std::find(configAliases.begin(), configAliases.end(), name);
     for (const auto& [alias, override] : overrides) {
-        if (override->label != name)
-            continue;
-        const auto labelled = std::find(configAliases.begin(), first, alias);
-        first = labelled;
+        if (override->label == name)
+            first = std::find(configAliases.begin(), first, alias);
     }
     if (first != configAliases.end())
         return configProfile(*first, overrides);

@@ -41,8 +41,8 @@ struct SSHHostProfile {
     // takeConfigSettings() adds when they are needed. Everything else is merge()'s.
     static std::vector<SSHHostProfile> mergeAliases(const std::vector<std::string>& configAliases,
                                                     const std::vector<SSHHostProfile>& saved);
-    // The first profile of mergeAliases()'s list whose host, or else label, is `name`, found without
-    // making the list.
+    // The first profile of mergeAliases()'s list whose host or label is `name`, found without making
+    // the list.
     static std::optional<SSHHostProfile> firstNamed(const std::vector<std::string>& configAliases,
                                                     const std::vector<SSHHostProfile>& saved,
                                                     std::string_view name);
