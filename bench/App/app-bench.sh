@@ -237,7 +237,7 @@ if runs gitidle; then
       prepare false ":"
       start "$binary" "$repo"
       waitFor 20 atLeast done 1
-      sleep 5 # the first status reads, and the two seconds after which a listing's files prove it unchanged
+      sleep 5 # the first status reads
       firstChildren=$(childSeconds)
       sleep 30
       children=$(awk -v a="$firstChildren" -v b="$(childSeconds)" 'BEGIN { printf "%.2f", b - a }')

@@ -3,7 +3,6 @@
 #include "GitKit/GitConfigListing.h"
 #include "GitKit/GitConfigOrigins.h"
 #include "GitKit/GitConfigPolicy.h"
-#include "GitKit/GitListingCache.h"
 #include "RavProcess/ProcessRunner.h"
 #include "Support/Utf8.h"
 
@@ -75,18 +74,11 @@ Result<ProcessOutput, GitError> startGit(const GitRunner& runner, std::vector<st
 
 // git lists the configuration it will read here, with the same options, environment and folder
 // as the command that follows; listing runs no program. A listing that fails or cannot be read is
-// a refusal. One that succeeded is kept while nothing it depends on changes.
+// a refusal. It is asked for before every command: what git reads can change between two commands
+// in ways no look at the files beforehand can tell (a link on the way to an include, a symbolic ref
+// that moves HEAD, a path that names another file in every process).
 Result<std::vector<gitconfig::ListedEntry>, GitError>
 listedConfiguration(const GitRunner& runner, const std::filesystem::path& directory, std::stop_token stop) {
-    gitconfig::GitListingCache& listings = gitconfig::GitListingCache::shared();
-    const gitconfig::GitListingCache::Key key{runner.executable, gitEnvironment({}), directory.string()};
-    if (auto kept = listings.find(key))
-        return std::move(*kept);
-    // What decides the listing is looked at before git starts, so that a change while it lists is seen.
-    const auto listedAt = std::chrono::system_clock::now();
-    const auto before = gitconfig::inputsBeforeListing(key.executable, key.environment, directory);
-    const auto beforeSigns = before ? gitconfig::signsOf(before->paths) : std::nullopt;
-
     std::vector<std::string> line(GitRunner::globalArguments.begin(), GitRunner::globalArguments.end());
     line.insert(line.end(), std::begin(gitconfig::listingArguments), std::end(gitconfig::listingArguments));
     auto output = startGit(runner, std::move(line), {}, directory, largestListing, std::move(stop));
@@ -103,8 +95,6 @@ listedConfiguration(const GitRunner& runner, const std::filesystem::path& direct
     auto entries = gitconfig::parseListing(output->standardOutput);
     if (!entries)
         return fail(unchecked("git's configuration listing could not be read"));
-    if (before && beforeSigns)
-        listings.remember(key, *entries, *before, *beforeSigns, listedAt);
     return std::move(*entries);
 }
 
