@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <set>
 
 namespace ravlen::gitconfig {
@@ -83,9 +84,48 @@ Treatment treatmentOf(const KeyParts& key) {
     return Treatment::refused;
 }
 
+// A key the user or the system set in a section git does not know: no command of git's reads it, so none
+// of the read-only queries can start what it names. The repository's own files are refused all the same:
+// what they set is not the user's choice.
+bool isLeftToGit(const ListedEntry& entry, const KeyParts& key, const KnownSections& known) {
+    if ((entry.scope != "global" && entry.scope != "system") || !known)
+        return false;
+    const std::set<std::string>* sections = known();
+    return sections && !sections->contains(std::string(key.section));
+}
+
 } // namespace
 
-Result<Overrides, std::string> judge(const std::vector<ListedEntry>& entries) {
+std::optional<std::set<std::string>> sectionsFromHelp(std::string_view help) {
+    std::set<std::string> sections;
+    while (!help.empty()) {
+        const auto end = help.find('\n');
+        const std::string_view line = help.substr(0, end);
+        help.remove_prefix(end == std::string_view::npos ? help.size() : end + 1);
+        // A key is one word with a dot; the closing hint and anything else are not.
+        const auto dot = line.find('.');
+        if (dot == 0 || dot == std::string_view::npos ||
+            line.find_first_of(" \t\r") != std::string_view::npos)
+            continue;
+        std::string section(line.substr(0, dot));
+        for (char& c : section)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        sections.insert(std::move(section));
+    }
+    if (sections.empty())
+        return std::nullopt;
+    return sections;
+}
+
+std::string fileOwner(std::string_view scope) {
+    if (scope == "global")
+        return "your";
+    if (scope == "system")
+        return "the system's";
+    return "the repository's";
+}
+
+Result<Overrides, std::string> judge(const std::vector<ListedEntry>& entries, const KnownSections& known) {
     std::set<std::string> drivers;
     std::set<std::string> hooks;
     for (const auto& entry : entries) {
@@ -101,10 +141,11 @@ Result<Overrides, std::string> judge(const std::vector<ListedEntry>& entries) {
             hooks.emplace(key.subsection);
         if (!namesAProgram(entry.key, key))
             continue;
-        if (treatmentOf(key) == Treatment::refused) {
-            const std::string where(originFile(entry.origin).value_or(entry.origin));
-            return fail(where + " sets " + entry.key + ", which starts a program");
-        }
+        if (treatmentOf(key) != Treatment::refused || isLeftToGit(entry, key, known))
+            continue;
+        const std::string where(originFile(entry.origin).value_or(entry.origin));
+        return fail(fileOwner(entry.scope) + " file " + where + " sets " + entry.key +
+                    ", which starts a program");
     }
     Overrides overrides = neutralisingEntries(std::vector<std::string>(drivers.begin(), drivers.end()));
     for (const auto& name : hooks) {

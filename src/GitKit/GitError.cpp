@@ -19,7 +19,8 @@ std::string GitError::description() const {
     case Kind::cancelled:
         return "The git query was cancelled.";
     case Kind::configurationUnchecked:
-        return "The repository's configuration could not be checked, so git was not run: " + text + ".";
+        return "The configuration git would read here could not be checked, so git was not run: " + text +
+               ".";
     }
     return {};
 }

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <mutex>
 #include <set>
 
 namespace ravlen {
@@ -98,10 +99,32 @@ listedConfiguration(const GitRunner& runner, const std::filesystem::path& direct
     return std::move(*entries);
 }
 
+// The configuration sections the installed git documents, asked of each git executable once per process:
+// `git help --config` lists every key git reads. Where git cannot tell, nothing is known and keys are judged
+// without it.
+const std::set<std::string>* knownSections(const GitRunner& runner, std::stop_token stop) {
+    static std::mutex lock;
+    static std::map<std::string, std::optional<std::set<std::string>>> asked;
+    std::scoped_lock guard(lock);
+    if (const auto found = asked.find(runner.executable); found != asked.end())
+        return found->second ? &*found->second : nullptr;
+    std::vector<std::string> line(GitRunner::globalArguments.begin(), GitRunner::globalArguments.end());
+    line.insert(line.end(), {"help", "--config"});
+    // Asked outside every repository, so that no repository's configuration takes part.
+    const auto output = startGit(runner, std::move(line), {}, "/", 1 << 20, stop);
+    if (!output && output.error().kind == GitError::Kind::cancelled)
+        return nullptr; // asked again next time
+    std::optional<std::set<std::string>> sections;
+    if (output && !output->timedOut && !output->outputTruncated && output->exitStatus == 0)
+        sections = gitconfig::sectionsFromHelp(output->standardOutput);
+    const auto& kept = asked.emplace(runner.executable, std::move(sections)).first->second;
+    return kept ? &*kept : nullptr;
+}
+
 // What the listing could start is switched off, or git is not run.
 Result<gitconfig::Overrides, GitError>
 checkedConfiguration(const GitRunner& runner, const std::filesystem::path& directory, std::stop_token stop) {
-    const auto entries = listedConfiguration(runner, directory, std::move(stop));
+    const auto entries = listedConfiguration(runner, directory, stop);
     if (!entries)
         return fail(entries.error());
     std::set<std::string_view> files;
@@ -110,9 +133,9 @@ checkedConfiguration(const GitRunner& runner, const std::filesystem::path& direc
         if (!file || !files.insert(*file).second)
             continue;
         if (auto why = gitconfig::uncheckableOrigin(*file, directory))
-            return fail(unchecked(utf8::sanitized(*why)));
+            return fail(unchecked(gitconfig::fileOwner(entry.scope) + " file " + utf8::sanitized(*why)));
     }
-    auto overrides = gitconfig::judge(*entries);
+    auto overrides = gitconfig::judge(*entries, [&runner, &stop]() { return knownSections(runner, stop); });
     if (!overrides)
         return fail(unchecked(utf8::sanitized(overrides.error())));
     return std::move(*overrides);

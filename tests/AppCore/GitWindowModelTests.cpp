@@ -51,9 +51,9 @@ TEST_F(GitWindowModels, WhereTheConfigurationCannotBeCheckedNoGitRunsAndThePanel
 
     EXPECT_EQ(model.gitSummary(pane), std::nullopt); // nothing known yet: the read starts
     ASSERT_TRUE(waitUntil([&] { return !model.git().isReading(directory); }));
-    const std::string reason =
-        "The repository's configuration could not be checked, so git was not run: " + directory +
-        "/.git/config is too large to check.";
+    const std::string reason = "The configuration git would read here could not be checked, so git was not "
+                               "run: the repository's file " +
+                               directory + "/.git/config is too large to check.";
     EXPECT_EQ(model.git().refusal(directory), reason);
     EXPECT_EQ(refusalChanges.count(), 1);
     EXPECT_EQ(model.gitSummary(pane), "git not run: configuration could not be checked");

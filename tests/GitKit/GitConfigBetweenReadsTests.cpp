@@ -44,7 +44,8 @@ struct Armable {
     void dirty() const {
         static int step = 0;
         const fs::path file = repository.root() / "data.txt";
-        std::ofstream(file, std::ios::trunc | std::ios::binary) << (step % 2 == 0 ? "modified\n" : "changed!\n");
+        std::ofstream(file, std::ios::trunc | std::ios::binary)
+            << (step % 2 == 0 ? "modified\n" : "changed!\n");
         fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(++step));
     }
 };
@@ -90,10 +91,13 @@ TEST(GitConfigBetweenReads, AFilterThatArrivesBetweenTwoStatusReadsNeverRuns) {
              writeFile(a.git("evil.cfg"), a.driver);
          },
          [](Armable& a, bool on) {
-             a.repository.git({"symbolic-ref", "refs/heads/alias", on ? "refs/heads/evil" : "refs/heads/main"});
+             a.repository.git(
+                 {"symbolic-ref", "refs/heads/alias", on ? "refs/heads/evil" : "refs/heads/main"});
          }},
         {"an include named through the process's own folder",
-         [](Armable& a) { a.repository.git({"config", "include.path", "/proc/self/cwd/evil.cfg"}); },
+         [](Armable& a) {
+             a.repository.git({"config", "include.path", "/proc/self/cwd/evil.cfg"});
+         },
          [](Armable& a, bool on) {
              const fs::path target = a.repository.root() / "evil.cfg";
              on ? writeFile(target, a.driver) : void(fs::remove(target));
@@ -102,7 +106,8 @@ TEST(GitConfigBetweenReads, AFilterThatArrivesBetweenTwoStatusReadsNeverRuns) {
          [](Armable& a) {
              // A link the repository itself can bring with a checkout.
              fs::create_directories(a.repository.folder() / "elsewhere/inner");
-             fs::create_directory_symlink(a.repository.folder() / "elsewhere/inner", a.repository.root() / "sub");
+             fs::create_directory_symlink(a.repository.folder() / "elsewhere/inner",
+                                          a.repository.root() / "sub");
              a.repository.git({"config", "include.path", "../sub/../evil.cfg"});
          },
          [](Armable& a, bool on) {

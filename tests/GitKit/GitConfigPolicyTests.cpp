@@ -1,6 +1,7 @@
 // Reading git's configuration listing, and what the runner makes of each key it lists.
 
 #include "GitKit/GitConfigPolicy.h"
+#include "common/CaseTable.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +90,8 @@ TEST(GitConfigPolicy, KeysThatMayStartAProgramAreSwitchedOffOrRefused) {
         const auto verdict = gitconfig::judge({{"local", "file:/r/.git/config", c.key, "touch x"}});
         if (c.refused) {
             ASSERT_FALSE(verdict.ok());
-            EXPECT_EQ(verdict.error(), "/r/.git/config sets " + c.key + ", which starts a program");
+            EXPECT_EQ(verdict.error(),
+                      "the repository's file /r/.git/config sets " + c.key + ", which starts a program");
         } else {
             ASSERT_TRUE(verdict.ok()) << verdict.error();
             EXPECT_TRUE(verdict->empty());
@@ -134,6 +136,69 @@ TEST(GitConfigPolicy, EveryConfiguredHookListedIsSwitchedOff) {
         expected.emplace_back("hook."s + name + ".event", "");
     }
     EXPECT_EQ(gitconfig::judge(entries), expected);
+}
+
+// A key in a section git does not know is read by none of git's commands: set by the user or the system it
+// leaves git on, set by the repository it is refused. Each refusal names the file and whose it is.
+TEST(GitConfigPolicy, KeysGitDoesNotKnowAreLeftToTheUsersOwnFilesOnly) {
+    const std::set<std::string> sections{"core", "status", "filter"};
+    struct Case {
+        std::string scope;
+        std::string file;
+        std::string key;
+        bool gitCanTell;
+        std::string refusal; // empty: git runs
+    };
+    const Case cases[] = {
+        {"global", "/h/.gitconfig", "cinnabar.helper", true, ""},
+        {"global", "/h/.config/git/config", "annex.freezecontent-command", true, ""},
+        {"system", "/etc/gitconfig", "annex.freezecontent-command", true, ""},
+        {"global", "/h/.gitconfig", "cinnabar.helper", false, "your file /h/.gitconfig"},
+        {"system", "/etc/gitconfig", "cinnabar.helper", false, "the system's file /etc/gitconfig"},
+        {"local", "/r/.git/config", "cinnabar.helper", true, "the repository's file /r/.git/config"},
+        {"local", "/r/.git/included.cfg", "annex.freezecontent-command", true,
+         "the repository's file /r/.git/included.cfg"},
+        {"worktree", "/r/.git/config.worktree", "cinnabar.helper", true,
+         "the repository's file /r/.git/config.worktree"},
+        // A section git reads: an unknown key there may be one of a later git's.
+        {"global", "/h/.gitconfig", "core.futurehelper", true, "your file /h/.gitconfig"},
+        {"system", "/etc/gitconfig", "status.x.newcommand", true, "the system's file /etc/gitconfig"},
+    };
+    test::forEachCase(cases, [&](const Case& c) {
+        int asked = 0;
+        const gitconfig::KnownSections known = [&]() -> const std::set<std::string>* {
+            ++asked;
+            return c.gitCanTell ? &sections : nullptr;
+        };
+        const auto verdict = gitconfig::judge({{c.scope, "file:" + c.file, c.key, "x"}}, known);
+        if (c.refusal.empty()) {
+            ASSERT_TRUE(verdict.ok()) << verdict.error();
+        } else {
+            ASSERT_FALSE(verdict.ok());
+            EXPECT_EQ(verdict.error(), c.refusal + " sets " + c.key + ", which starts a program");
+        }
+        EXPECT_LE(asked, 1);
+    });
+    // Only a key that would be refused makes anyone ask git.
+    int asked = 0;
+    const auto count = [&]() -> const std::set<std::string>* {
+        ++asked;
+        return &sections;
+    };
+    EXPECT_TRUE(gitconfig::judge({{"global", "file:/h/.gitconfig", "user.name", "Ada"},
+                                  {"local", "file:.git/config", "filter.a.clean", "x"}},
+                                 count)
+                    .ok());
+    EXPECT_EQ(asked, 0);
+}
+
+TEST(GitConfigPolicy, GitsOwnListOfKeysNamesItsSections) {
+    const std::string help = "add.ignoreErrors\nalias.*\nbranch.<name>.remote\nColor.Diff.<slot>\n"
+                             "includeIf.<condition>.path\n\n'git help config' for more information\n";
+    EXPECT_EQ(gitconfig::sectionsFromHelp(help),
+              (std::set<std::string>{"add", "alias", "branch", "color", "includeif"}));
+    EXPECT_EQ(gitconfig::sectionsFromHelp(""), std::nullopt);
+    EXPECT_EQ(gitconfig::sectionsFromHelp("usage: git help [--all]\n"), std::nullopt);
 }
 
 } // namespace

@@ -182,14 +182,14 @@ TEST(GitFilterDrivers, AConfigurationThatCannotBeCheckedRunsNoGitAtAll) {
         {"config of 4.7 MiB ending in a driver",
          [&](const auto& gitDir, const auto& marker) {
              append(gitDir / "config", withMarker(bigText, marker));
-             return (gitDir / "config").string() + " is too large to check";
+             return "the repository's file " + (gitDir / "config").string() + " is too large to check";
          },
          true},
         {"included file of 4.7 MiB",
          [&](const auto& gitDir, const auto& marker) {
              append(gitDir / "config", "[include]\n\tpath = big.cfg\n");
              append(gitDir / "big.cfg", withMarker(bigText, marker));
-             return (gitDir / "big.cfg").string() + " is too large to check";
+             return "the repository's file " + (gitDir / "big.cfg").string() + " is too large to check";
          },
          true},
         // git waits for a writer that never comes; the listing's time limit ends it.
@@ -248,9 +248,11 @@ TEST(GitFilterDrivers, AConfigurationThatCannotBeCheckedRunsNoGitAtAll) {
     test::GitTestRepository repository;
     const std::filesystem::path config = repository.root() / ".git/config";
     append(config, bigText);
-    EXPECT_EQ(refusalOf(GitRepository{repository.root(), GitRunner{}}.status())->description(),
-              "The repository's configuration could not be checked, so git was not run: " + config.string() +
-                  " is too large to check.");
+    EXPECT_EQ(
+        refusalOf(GitRepository{repository.root(), GitRunner{}}.status())->description(),
+        "The configuration git would read here could not be checked, so git was not run: the repository's "
+        "file " +
+            config.string() + " is too large to check.");
 }
 
 TEST(GitFilterDrivers, AnIncludedFileThatIsMissingIsNoObstacle) {

@@ -1,5 +1,6 @@
 #include "GitKit/GitRepository.h"
 #include "GitKit/GitRunner.h"
+#include "common/GitTestRepository.h"
 #include "common/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -238,16 +239,18 @@ TEST_F(GitRunnerWithFakeGit, AListingThatFailsOrCannotBeReadRunsNoCommand) {
         {"unreadable", "printf 'local\\0file:.git/config\\0core.bare'",
          "git's configuration listing could not be read"},
         {"a file in /proc", "printf 'local\\0file:/proc/self/environ\\0a.b\\0'",
-         "/proc/self/environ is read through a path that differs for each process"},
+         "the repository's file /proc/self/environ is read through a path that differs for each process"},
         {"a program", "printf 'global\\0file:" + userConfig.string() + "\\0x.y.command\\ntouch z\\0'",
-         userConfig.string() + " sets x.y.command, which starts a program"},
+         "your file " + userConfig.string() + " sets x.y.command, which starts a program"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto path = folder_.write("git",
-                                        "#!/bin/sh\ncase \" $* \" in *\" config --list \"*) " + c.listing +
-                                            " ;; *) touch '" + marker.string() + "' ;; esac\n",
-                                        0755);
+        const auto path =
+            folder_.write("git",
+                          "#!/bin/sh\ncase \" $* \" in *\" config --list \"*) " + c.listing +
+                              " ;; *\" help --config \"*) echo 'x.<name>.command' ;; *) touch '" +
+                              marker.string() + "' ;; esac\n",
+                          0755);
         const GitRunner runner{path.string(), std::chrono::duration<double>(1.0), 1000};
         auto output = runner.run({"status"}, work());
         ASSERT_FALSE(output.ok());
@@ -267,6 +270,44 @@ TEST_F(GitRunnerWithFakeGit, CancellationKillsGit) {
     ASSERT_TRUE(output.has_value());
     ASSERT_FALSE(output->ok());
     EXPECT_EQ(output->error(), GitError::cancelled());
+}
+
+// Helpers of other tools keep their settings in the user's own git files; git itself never reads them. With
+// the real git: such keys in the user's files leave the panel's queries on, in the repository's files they
+// are refused, and the refusal says whose file it is.
+TEST(GitRunner, KeysOfOtherToolsInYourOwnFilesLeaveGitOn) {
+    const std::string keys =
+        "[cinnabar]\n\thelper = /usr/bin/false\n[annex]\n\tfreezecontent-command = false\n";
+    const test::GitTestRepository repository;
+    const auto home = repository.folder() / "home";
+    const GitRunner runner{"/usr/bin/git", 20s, 1 << 20};
+    struct Case {
+        std::string name;
+        std::filesystem::path file;
+        std::string refusal; // empty: git runs
+    };
+    // The repository's own file last: the others are taken away after their row.
+    const Case cases[] = {
+        {"your own file", home / ".gitconfig", ""},
+        {"your own file where XDG keeps it", home / ".config/git/config", ""},
+        {"the repository's file", repository.root() / ".git/config",
+         "the repository's file .git/config sets cinnabar.helper, which starts a program"},
+    };
+    const test::HomeForGit forGit(home);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::create_directories(c.file.parent_path());
+        std::ofstream(c.file, std::ios::app) << keys;
+        const auto status = GitRepository{repository.root(), runner}.status();
+        if (c.refusal.empty()) {
+            EXPECT_TRUE(status.ok()) << status.error().description();
+        } else {
+            ASSERT_FALSE(status.ok());
+            EXPECT_EQ(status.error(), GitError::configurationUnchecked(c.refusal));
+        }
+        if (c.refusal.empty())
+            std::filesystem::remove(c.file);
+    }
 }
 
 } // namespace
