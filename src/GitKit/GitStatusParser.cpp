@@ -75,12 +75,15 @@ GitStatus GitStatus::parse(std::string_view porcelainV2, bool truncated) {
         }
         const char type = record.front();
         if (type == '?') {
-            // The path follows "? "; in a malformed record whose second character is not one byte
-            // the cut must not fall inside a character.
+            // The path follows "? " and keeps every byte, a first one that is no character's start too.
+            // Only in a malformed record whose second character is not one byte must the cut not fall
+            // inside that character.
             std::size_t pathStart = std::min<std::size_t>(2, record.size());
-            while (pathStart < record.size() &&
-                   (static_cast<unsigned char>(record[pathStart]) & 0xC0) == 0x80)
-                ++pathStart;
+            if (record.size() > 1 && record[1] != ' ') {
+                while (pathStart < record.size() &&
+                       (static_cast<unsigned char>(record[pathStart]) & 0xC0) == 0x80)
+                    ++pathStart;
+            }
             status.entries.push_back(
                 {GitStatusEntry::Kind::untracked, std::string(record.substr(pathStart)), {}, {}, {}});
             continue;

@@ -143,7 +143,8 @@ TEST(GitStatusParse, PathsKeepGitsBytes) {
 }
 
 // A malformed untracked record whose second character takes several bytes: the path starts at the
-// next whole character, so it is still UTF-8.
+// next whole character, so it is still UTF-8. A well-formed one keeps every byte of its path, a first
+// byte that starts no character too, as a tracked path does.
 TEST(GitStatusParse, UntrackedPathsStartOnACharacter) {
     struct Case {
         std::string record;
@@ -151,6 +152,12 @@ TEST(GitStatusParse, UntrackedPathsStartOnACharacter) {
     };
     const Case cases[] = {
         {"? notes.txt", "notes.txt"},
+        {"? \x80"
+         "abc",
+         "\x80"
+         "abc"},
+        {"? \xBF\xBFx", "\xBF\xBFx"},
+        {"? \xA9", "\xA9"},
         {"?\xC3\xA9tude", "tude"},
         {"?\xE2\x80\xA8x", "x"},
         {"?\xC3\xA9", ""},

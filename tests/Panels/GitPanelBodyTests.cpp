@@ -3,6 +3,7 @@
 #include "AppCore/GitPanelBody.h"
 #include "Panels/Git/GitPanelTexts.h"
 #include "Panels/Kit/RelativeDate.h"
+#include "common/CaseTable.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,34 @@ TEST(GitPanelTexts, HeadingsUpstreamAndTitles) {
     EXPECT_EQ(GitPanelTexts::diffTitle("a/b.txt", false), "Diff: a/b.txt");
     EXPECT_EQ(GitPanelTexts::remoteMessage("build01"),
               "The focused session is on build01. Git context is shown for local sessions only.");
+}
+
+// Names from git are drawn on one line: every way to break a line shows as one mark, a tab as another, any
+// other control as U+FFFD; bytes that are not UTF-8 as U+FFFD each.
+TEST(GitPanelTexts, NamesShowOnOneLineWithTheirControlsMarked) {
+    struct Case {
+        std::string input;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"plain name.txt", "plain name.txt"},
+        {"a\nb", "a\u23CEb"},
+        {"a\r\nb", "a\u23CE\u23CEb"},
+        {"a\vb\fc", "a\u23CEb\u23CEc"},
+        {"a\u0085b\u2028c\u2029d", "a\u23CEb\u23CEc\u23CEd"},
+        {"a\tb", "a\u21E5b"},
+        {"\x1b[31mred", "\uFFFD[31mred"},
+        {"a\x7f\u009bb", "a\uFFFD\uFFFDb"},
+        {"\x80"
+         "abc",
+         "\uFFFDabc"},
+        {"caf\u00e9 \u6f22", "caf\u00e9 \u6f22"},
+    };
+    test::forEachCase(cases, [](const Case& c) { EXPECT_EQ(GitPanelTexts::oneLine(c.input), c.shown); });
+    EXPECT_EQ(GitPanelTexts::diffTitle("two\nlines", false), "Diff: two\u23CElines");
+    GitStatus status;
+    status.upstream = "origin/\x1b";
+    EXPECT_EQ(GitPanelTexts::upstreamLine(status), "origin/\uFFFD  \u21910 \u21930");
 }
 
 TEST(RelativeDate, TheLargestUnitThatIsNotZeroInTheGivenLocale) {

@@ -276,6 +276,47 @@ TEST(GitPanel, AChangedFileWhoseNameIsNotUtf8ShowsItsOwnDiff) {
     EXPECT_FALSE(std::filesystem::exists(marker));
 }
 
+// A name is shown on its one-line row whole: a first byte that starts no character shows as the tracked rows
+// show such bytes, and a line break or a tab as a visible mark, in the row, its tooltip, the diff's title
+// and the commit list. With RAVLEN_SCREENSHOT_DIR naming a folder, the panel is grabbed there.
+TEST(GitPanel, EveryNameShowsWholeOnItsOwnLine) {
+    test::GitTestRepository repository;
+    repository.write("two\nlines.txt", "old\n");
+    repository.commit("subject\twith a tab");
+    repository.write("two\nlines.txt", "new\n");
+    repository.write("abc", "plain\n");
+    repository.write("\x80"
+                     "abc",
+                     "stray byte\n");
+
+    GitPanelFixture fixture(repository);
+    GitPanelView& panel = *fixture.openPanel();
+    ASSERT_TRUE(fixture.waitForRepository(panel));
+    ASSERT_TRUE(waitUntil([&] { return panel.commitList()->entries().size() == 1; }));
+    const auto shown = [&](Group group) {
+        std::vector<std::string> texts;
+        for (const GitFileRow* row : panel.groups()[group]->rows())
+            texts.push_back(row->pathLabel()->fullText().toStdString());
+        return texts;
+    };
+    EXPECT_EQ(rowPaths(*panel.groups()[untracked]), (std::vector<std::string>{"abc", "\x80"
+                                                                                     "abc"}));
+    EXPECT_EQ(shown(untracked), (std::vector<std::string>{"abc", "\uFFFDabc"}));
+    EXPECT_EQ(panel.groups()[untracked]->rows()[1]->toolTip(),
+              PlainText::toolTip(QStringLiteral("\uFFFDabc")));
+    EXPECT_EQ(shown(changes), std::vector<std::string>{"two\u23CElines.txt"});
+    EXPECT_EQ(panel.commitList()->entries().front().subject->fullText().toStdString(),
+              "subject\u21E5with a tab");
+
+    QTest::mouseClick(panel.groups()[changes]->rows()[0], Qt::LeftButton);
+    EXPECT_EQ(panel.diffTitleLabel()->fullText().toStdString(), "Diff: two\u23CElines.txt");
+    ASSERT_TRUE(waitUntil([&] { return diffShows(panel, "+new"); }));
+    if (const QByteArray folder = qgetenv("RAVLEN_SCREENSHOT_DIR"); !folder.isEmpty()) {
+        panel.resize(420, 560);
+        EXPECT_TRUE(panel.grab().save(QString::fromUtf8(folder) + "/git-panel-names.png"));
+    }
+}
+
 TEST(GitPanel, RemoteAndNonRepositoryFoldersGetTheirMessages) {
     test::TemporaryDirectory folder;
     GitPanelFixture fixture(testing::canonicalText(folder.path()), testing::canonicalText(folder.path()));

@@ -39,7 +39,7 @@ void GitCommitListView::setCommits(const std::vector<GitCommit>& commits, System
             lines->setSpacing(1);
             auto* subject = new LineLimitedLabel(2, box);
             subject->setFont(Fonts::system(12));
-            subject->setFullText(QString::fromStdString(commit.subject));
+            subject->setFullText(QString::fromStdString(GitPanelTexts::oneLine(commit.subject)));
             auto* detail = new QLabel(box);
             detail->setTextFormat(Qt::PlainText);
             detail->setFont(Fonts::system(10));

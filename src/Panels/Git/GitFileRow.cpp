@@ -1,6 +1,6 @@
 #include "Panels/Git/GitFileRow.h"
 
-#include "Support/Utf8.h"
+#include "Panels/Git/GitPanelTexts.h"
 #include "Views/Kit/ElidedLabel.h"
 #include "Views/Kit/Fonts.h"
 
@@ -44,7 +44,7 @@ GitFileRow::GitFileRow(QWidget* parent)
 
 void GitFileRow::setPath(const std::string& path) {
     path_ = path;
-    const QString shown = QString::fromStdString(utf8::sanitized(path));
+    const QString shown = QString::fromStdString(GitPanelTexts::oneLine(path));
     pathLabel_->setFullText(shown);
     setAccessibleName(shown);
 }

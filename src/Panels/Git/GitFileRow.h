@@ -19,7 +19,7 @@ public:
 
     explicit GitFileRow(QWidget* parent = nullptr);
 
-    // The path as git gave it, whose bytes need not be UTF-8; the row shows it made UTF-8.
+    // The path as git gave it, whose bytes need not be UTF-8; the row shows it on one line, made UTF-8.
     void setPath(const std::string& path);
     const std::string& path() const { return path_; }
     void setDotColour(const QColor& colour);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace ravlen::GitPanelTexts {
 
@@ -23,7 +24,10 @@ std::string remoteMessage(const std::string& host);
 std::string groupHeading(const std::string& groupTitle, std::size_t count);
 // "origin/main  ↑2 ↓0"; none without an upstream.
 std::optional<std::string> upstreamLine(const GitStatus& status);
-// "Diff: a.txt" or "Staged: a.txt", the path made UTF-8.
+// A name from git on one line: made UTF-8, every line break shown as ⏎, a tab as ⇥ and any other control
+// character as U+FFFD, rather than acted on.
+std::string oneLine(std::string_view text);
+// "Diff: a.txt" or "Staged: a.txt", the path made one line.
 std::string diffTitle(const std::string& path, bool staged);
 // "abc1234 · Ada · 2 hours ago", the date relative to `now` in `locale` (empty: the user's).
 std::string commitDetail(const GitCommit& commit, SystemTime now, const std::string& locale = {});

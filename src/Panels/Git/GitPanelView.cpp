@@ -177,8 +177,9 @@ void GitPanelView::showMessage(const QString& text) {
 
 void GitPanelView::showRepository(const GitStatusCache::Info& info) {
     const GitStatus& status = info.status;
-    setShownText(*branchLabel_, GitStatusText::branchLabel(status));
-    setShownText(*rootLabel_, Formatters::abbreviate(info.root.string(), model_.environment().homeFolder));
+    setShownText(*branchLabel_, GitPanelTexts::oneLine(GitStatusText::branchLabel(status)));
+    setShownText(*rootLabel_, GitPanelTexts::oneLine(Formatters::abbreviate(
+                                  info.root.string(), model_.environment().homeFolder)));
     const std::optional<std::string> upstream = GitPanelTexts::upstreamLine(status);
     setShownText(*upstreamLabel_, upstream.value_or(""));
     upstreamLabel_->setVisible(upstream.has_value());
