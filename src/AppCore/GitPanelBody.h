@@ -1,7 +1,7 @@
 #pragma once
 // Which body the git panel shows for the window's focused pane: a remote pane's message first (it is never
 // looked up in the git-status cache), then what the cache knows of the pane's directory (its repository,
-// a refusal to run git there, or nothing), else a message.
+// a refusal to run git there, what failed when git read it, or nothing), else a message.
 
 #include "AppCore/GitStatusCache.h"
 
@@ -25,13 +25,18 @@ struct Refused {
     std::string reason;
     bool operator==(const Refused&) const = default;
 };
+// git failed to read the directory's status; `reason` is the sentence that says what failed.
+struct Failed {
+    std::string reason;
+    bool operator==(const Failed&) const = default;
+};
 struct NotARepository {
     bool operator==(const NotARepository&) const = default;
 };
 struct NoSession {
     bool operator==(const NoSession&) const = default;
 };
-using Body = std::variant<Remote, Repository, Refused, NotARepository, NoSession>;
+using Body = std::variant<Remote, Repository, Refused, Failed, NotARepository, NoSession>;
 
 // What the focused pane gives: its remote host and its session's reported directory.
 struct Focus {
@@ -40,7 +45,7 @@ struct Focus {
     bool operator==(const Focus&) const = default;
 };
 
-// What is known of a local directory: a Repository, Refused or NotARepository body.
+// What is known of a local directory: a Repository, Refused, Failed or NotARepository body.
 using Lookup = std::function<Body(const std::string& directory)>;
 Body choose(const Focus& focus, const Lookup& lookup);
 

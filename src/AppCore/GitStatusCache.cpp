@@ -57,13 +57,28 @@ std::optional<std::string> GitStatusCache::refusal(const std::string& directory)
     return found->second;
 }
 
+std::optional<std::string> GitStatusCache::failure(const std::string& directory) const {
+    const auto found = failures_.find(directory);
+    if (found == failures_.end())
+        return std::nullopt;
+    return found->second;
+}
+
 void GitStatusCache::finish(const std::string& directory, Result<Read, GitError> read) {
-    const bool refused = !read && read.error().kind == GitError::Kind::configurationUnchecked;
-    if (refused) {
+    const GitError::Kind kind = read ? GitError::Kind::cancelled : read.error().kind;
+    if (!read && kind == GitError::Kind::configurationUnchecked) {
         if (storeChanged(refusals_, directory, read.error().description()))
             emit refusalsChanged();
     } else if (refusals_.erase(directory) != 0) {
         emit refusalsChanged();
+    }
+    // Lying outside every work tree is no failure; anything else that kept git from answering is told.
+    if (!read && kind != GitError::Kind::configurationUnchecked && kind != GitError::Kind::notARepository &&
+        kind != GitError::Kind::cancelled) {
+        if (storeChanged(failures_, directory, read.error().description()))
+            emit failuresChanged();
+    } else if (failures_.erase(directory) != 0) {
+        emit failuresChanged();
     }
     if (read) {
         Info fresh{std::move(read->root), std::move(read->status), scheduler_->now()};
@@ -72,7 +87,7 @@ void GitStatusCache::finish(const std::string& directory, Result<Read, GitError>
         if (missing_.erase(directory) != 0)
             emit missingChanged();
     } else {
-        // Whatever went wrong, the old information goes; only a refusal (kept above) is ever told.
+        // Whatever went wrong, the old information goes; a refusal or a failure (kept above) is told.
         if (infos_.erase(directory) != 0)
             emit infosChanged();
         if (storeChanged(missing_, directory, scheduler_->now()))

@@ -1,8 +1,9 @@
 #pragma once
 // The git status of local directories, shared by every window: answers at once from what it knows and reads
 // a stale or unknown directory again in the background, one read per directory at a time. A directory whose
-// repository configuration could not be checked, so that git was not run there, is kept with the reason.
-// Lives on the GUI thread; `infos`, `missing` and `refusals` are observed.
+// repository configuration could not be checked, so that git was not run there, is kept with the reason, and
+// so is one whose read failed for another reason than lying outside every work tree. Lives on the GUI
+// thread; `infos`, `missing`, `refusals` and `failures` are observed.
 
 #include "AppCore/BackgroundCalls.h"
 #include "GitKit/GitModels.h"
@@ -53,6 +54,10 @@ public:
     // Directories of those missing where git was not run, with the sentence that says why.
     const std::map<std::string, std::string>& refusals() const { return refusals_; }
     std::optional<std::string> refusal(const std::string& directory) const;
+    // Directories of those missing whose read failed in git (a damaged repository, a time limit), with the
+    // sentence that says what failed.
+    const std::map<std::string, std::string>& failures() const { return failures_; }
+    std::optional<std::string> failure(const std::string& directory) const;
     bool isReading(const std::string& directory) const { return inFlight_.count(directory) != 0; }
 
     // What is known of `directory`, stale or not; reads it again when older than `maxAge` or never read.
@@ -75,6 +80,7 @@ signals:
     void infosChanged();
     void missingChanged();
     void refusalsChanged();
+    void failuresChanged();
 
 private:
     void finish(const std::string& directory, Result<Read, GitError> read);
@@ -84,6 +90,7 @@ private:
     std::map<std::string, Info> infos_;
     std::map<std::string, Scheduler::WallTime> missing_;
     std::map<std::string, std::string> refusals_;
+    std::map<std::string, std::string> failures_;
     std::set<std::string> inFlight_;
     BackgroundCalls calls_{this}; // declared last: stopped first
 };

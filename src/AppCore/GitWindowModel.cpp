@@ -2,6 +2,8 @@
 
 #include "GitKit/GitRepository.h"
 
+#include <algorithm>
+
 namespace ravlen {
 namespace {
 
@@ -47,6 +49,8 @@ GitPanelBody::Body GitWindowModel::known(const std::string& directory) {
         return GitPanelBody::Repository{std::move(*info)};
     if (std::optional<std::string> reason = statuses_.refusal(directory))
         return GitPanelBody::Refused{std::move(*reason)};
+    if (std::optional<std::string> reason = statuses_.failure(directory))
+        return GitPanelBody::Failed{std::move(*reason)};
     return GitPanelBody::NotARepository{};
 }
 
@@ -62,8 +66,15 @@ void GitWindowModel::followCommits(const GitStatusCache::Info& info) {
             return repository.recentCommits(commitLimit, std::move(stop));
         },
         [this](Result<std::vector<GitCommit>, GitError> answer) {
-            assign(commits_, answer ? std::move(*answer) : std::vector<GitCommit>{},
-                   &GitWindowModel::commitsChanged);
+            std::optional<std::string> failure;
+            if (!answer && answer.error().kind != GitError::Kind::cancelled)
+                failure = answer.error().description();
+            const bool failureChanged = failure != commitsFailure_;
+            commitsFailure_ = std::move(failure);
+            if (!assign(commits_, answer ? std::move(*answer) : std::vector<GitCommit>{},
+                        &GitWindowModel::commitsChanged) &&
+                failureChanged)
+                emit commitsChanged();
         });
 }
 
@@ -73,22 +84,34 @@ void GitWindowModel::stopCommits() {
     commitsKey_.clear();
 }
 
-// A diff shown, or on its way, is one of the repository as it was: when the status shown of that repository
-// changes, the same file's diff is read again (after a stash, it is empty). A closed diff stays closed.
+// A diff shown, or on its way, is one of the repository as it was: at each status read of that repository the
+// same file's diff is read again (after a stash, it is empty), since an edit that makes a changed file's
+// change bigger leaves its status as it was. Only a read that lists the file nowhere and brings the same
+// status as before says the file cannot have changed. A closed diff stays closed.
 void GitWindowModel::followDiff(const GitStatusCache::Info& info) {
-    // One read has one time; a later read may still bring the same status, which changes nothing.
-    const bool unchanged = shownInfo_ && shownInfo_->root == info.root &&
-                           (shownInfo_->fetchedAt == info.fetchedAt || shownInfo_->status == info.status);
+    const bool sameRead =
+        shownInfo_ && shownInfo_->root == info.root && shownInfo_->fetchedAt == info.fetchedAt;
+    const bool sameStatus = shownInfo_ && shownInfo_->root == info.root && shownInfo_->status == info.status;
     shownInfo_ = info;
-    if (unchanged || !diffSubject_ || diffRoot_ != info.root)
+    if (sameRead || !diffSubject_ || diffRoot_ != info.root || !diffIsOpen())
         return;
-    if (diff_ || calls_.isRunning(diffCall))
+    const std::vector<GitStatusEntry>& entries = info.status.entries;
+    const bool listed = std::any_of(entries.begin(), entries.end(), [this](const GitStatusEntry& entry) {
+        return entry.path == diffSubject_->path || entry.originalPath == diffSubject_->path;
+    });
+    if (listed || !sameStatus || info.status.isTruncated)
         readDiff();
+}
+
+bool GitWindowModel::diffIsOpen() const {
+    return diff_ || diffFailure_ || calls_.isRunning(diffCall);
 }
 
 void GitWindowModel::refresh() {
     if (lastDirectory_)
         statuses_.refresh(*lastDirectory_);
+    if (diffSubject_ && diffIsOpen())
+        readDiff();
 }
 
 void GitWindowModel::showDiff(const std::string& path, bool staged, const std::filesystem::path& root) {
@@ -105,16 +128,31 @@ void GitWindowModel::readDiff() {
         [repository = GitRepository{diffRoot_, runner_}, subject = *diffSubject_](std::stop_token stop) {
             return repository.diff(subject.staged, subject.path, diffByteLimit, std::move(stop));
         },
-        [this](Result<GitDiff, GitError> answer) {
+        [this, subject = *diffSubject_, root = diffRoot_](Result<GitDiff, GitError> answer) {
+            // An answer for another file than the one named now is never shown under its title.
+            if (diffSubject_ != subject || diffRoot_ != root)
+                return;
+            if (!answer && answer.error().kind == GitError::Kind::cancelled)
+                return;
             std::optional<GitDiff> diff;
+            std::optional<std::string> failure;
             if (answer)
                 diff = std::move(*answer);
-            assign(diff_, std::move(diff), &GitWindowModel::diffChanged);
+            else
+                failure = answer.error().description();
+            const bool failureChanged = failure != diffFailure_;
+            diffFailure_ = std::move(failure);
+            if (!assign(diff_, std::move(diff), &GitWindowModel::diffChanged) && failureChanged)
+                emit diffChanged();
         });
 }
 
 void GitWindowModel::closeDiff() {
-    assign(diff_, std::optional<GitDiff>(), &GitWindowModel::diffChanged);
+    calls_.stop(diffCall);
+    const bool hadFailure = diffFailure_.has_value();
+    diffFailure_.reset();
+    if (!assign(diff_, std::optional<GitDiff>(), &GitWindowModel::diffChanged) && hadFailure)
+        emit diffChanged();
 }
 
 void GitWindowModel::openView() {
@@ -130,6 +168,8 @@ void GitWindowModel::closeView() {
     lastDirectory_.reset();
     diffRoot_.clear();
     shownInfo_.reset();
+    commitsFailure_.reset();
+    diffFailure_.reset();
     assign(commits_, std::vector<GitCommit>{}, &GitWindowModel::commitsChanged);
     assign(diff_, std::optional<GitDiff>(), &GitWindowModel::diffChanged);
     assign(diffSubject_, std::optional<DiffSubject>(), &GitWindowModel::diffSubjectChanged);

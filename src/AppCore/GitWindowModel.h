@@ -1,11 +1,11 @@
 #pragma once
 // One window's git panel data: which body the panel shows for the focused pane (the status comes from the
 // shared git-status cache), the recent commits of the repository shown, and one file's diff on request,
-// read again whenever a re-read changes the status of its repository on display. Commits and diffs are read
-// off the GUI thread through the read-only git client; of each kind only the newest request's answer is
-// kept. The data lives while a panel shows it: when the last panel goes, its
-// reads stop and every field returns to its initial value. Lives on the GUI thread; `commits`, `diff` and
-// `diffSubject` are observed.
+// read again at each status read of its repository on display that may have changed its file, and on
+// refresh. Commits and diffs are read off the GUI thread through the read-only git client; of each kind only
+// the newest request's answer is kept, and a read that fails keeps what failed. The data lives while a panel
+// shows it: when the last panel goes, its reads stop and every field returns to its initial value. Lives on
+// the GUI thread; `commits`, `diff` and `diffSubject` are observed (with the failures of the first two).
 
 #include "AppCore/BackgroundCalls.h"
 #include "AppCore/GitPanelBody.h"
@@ -55,19 +55,24 @@ public:
     ~GitWindowModel() override;
 
     const std::vector<GitCommit>& commits() const { return commits_; }
+    // Why the last commit read failed, in git's words; none after a read that succeeded.
+    const std::optional<std::string>& commitsFailure() const { return commitsFailure_; }
     const std::optional<GitDiff>& diff() const { return diff_; }
+    // Why the diff asked for last could not be read; the diff box shows it in place of the diff.
+    const std::optional<std::string>& diffFailure() const { return diffFailure_; }
     const std::optional<DiffSubject>& diffSubject() const { return diffSubject_; }
     const GitRunner& runner() const { return runner_; }
 
     // The body for the focused pane, asking the status cache again each time (it reads a status older
     // than `statusMaxAge` anew). A repository shown with a status read since the commits were asked for
-    // has its commits read again; any other body stops a commit read still out. A repository shown with
-    // another status than before has its open diff, if the diff is of it, read again.
+    // has its commits read again; any other body stops a commit read still out. A repository shown with a
+    // status read since has its open diff, if the diff is of it, read again, unless nothing in the status
+    // says its file may have changed.
     GitPanelBody::Body look(const std::optional<PaneID>& focusedPane);
-    // Reads the directory the last look found again, unless a read of it is running.
+    // Reads the directory the last look found again, unless a read of it is running, and the open diff.
     void refresh();
-    // Names the diff's subject at once; the diff follows when the newest request's answer arrives, and a
-    // failed read closes it. `path` keeps git's bytes.
+    // Names the diff's subject at once; the diff follows when the newest request's answer arrives, or what
+    // failed. `path` keeps git's bytes.
     void showDiff(const std::string& path, bool staged, const std::filesystem::path& root);
     void closeDiff();
 
@@ -89,6 +94,7 @@ private:
     void stopCommits();
     void followDiff(const GitStatusCache::Info& info);
     void readDiff();
+    bool diffIsOpen() const;
 
     GitStatusCache& statuses_;
     Inputs inputs_;
@@ -97,7 +103,9 @@ private:
     std::optional<std::string> lastDirectory_;
     std::string commitsKey_; // the root and status time the commits were last asked for
     std::vector<GitCommit> commits_;
+    std::optional<std::string> commitsFailure_;
     std::optional<GitDiff> diff_;
+    std::optional<std::string> diffFailure_;
     std::optional<DiffSubject> diffSubject_;
     std::filesystem::path diffRoot_;                // the repository of the diff's subject
     std::optional<GitStatusCache::Info> shownInfo_; // the repository and status the last look showed

@@ -42,9 +42,15 @@ Result<GitRepository, GitError> GitRepository::discover(const fs::path& location
     const fs::path directory = kind == fs::file_type::directory ? location : location.parent_path();
     auto output = runner.run({"rev-parse", "--show-toplevel"}, directory, std::nullopt, std::move(stop));
     if (!output) {
-        if (output.error().kind == GitError::Kind::commandFailed)
+        // Only git's own word makes the folder one outside every work tree; any other failure (a damaged
+        // repository, one git will not use) is told as git tells it.
+        const GitError& error = output.error();
+        if (error.kind == GitError::Kind::commandFailed &&
+            (error.text.find("not a git repository") != std::string::npos ||
+             error.text.find("must be run in a work tree") != std::string::npos)) {
             return fail(GitError::notARepository(location.string()));
-        return fail(output.error());
+        }
+        return fail(error);
     }
     // git's bytes, not made UTF-8: every later query runs in this folder.
     const std::string_view top = unicode::trimmed(output->standardOutput, unicode::isLineBreak);

@@ -14,19 +14,6 @@
 namespace ravlen {
 namespace {
 
-std::string trimmedOfWhiteSpace(const std::string& text) {
-    const auto blank = [](char c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-    };
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && blank(text[begin]))
-        ++begin;
-    while (end > begin && blank(text[end - 1]))
-        --end;
-    return text.substr(begin, end - begin);
-}
-
 std::map<std::string, std::string> gitEnvironment(const gitconfig::Overrides& overrides) {
     std::map<std::string, std::string> environment;
     for (const auto name : GitRunner::copiedEnvironment) {
@@ -90,8 +77,8 @@ listedConfiguration(const GitRunner& runner, const std::filesystem::path& direct
     if (output->outputTruncated)
         return fail(unchecked("git's configuration listing is too large to check"));
     if (output->exitStatus != 0) {
-        return fail(unchecked("git's configuration listing failed: " +
-                              trimmedOfWhiteSpace(utf8::sanitized(output->standardError))));
+        return fail(
+            unchecked("git's configuration listing failed: " + GitError::shownError(output->standardError)));
     }
     auto entries = gitconfig::parseListing(output->standardOutput);
     if (!entries)
@@ -162,12 +149,12 @@ Result<GitOutput, GitError> GitRunner::run(const std::vector<std::string>& argum
         return fail(output.error());
     std::string standardError = utf8::sanitized(output->standardError);
     if (output->timedOut)
-        return fail(GitError::timedOut());
+        return fail(GitError::timedOut(timeout.count()));
     if (output->outputTruncated || output->exitStatus == 0) {
         return GitOutput{std::move(output->standardOutput), std::move(standardError),
                          output->outputTruncated};
     }
-    return fail(GitError::commandFailed(output->exitStatus, trimmedOfWhiteSpace(standardError)));
+    return fail(GitError::commandFailed(output->exitStatus, GitError::shownError(output->standardError)));
 }
 
 } // namespace ravlen

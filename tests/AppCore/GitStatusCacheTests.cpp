@@ -3,6 +3,7 @@
 #include "GitKit/WorkTreeSigns.h"
 #include "ReadGate.h"
 #include "TerminalCore/ManualScheduler.h"
+#include "common/CaseTable.h"
 #include "common/GitTestRepository.h"
 #include "common/SessionTestSupport.h"
 
@@ -289,6 +290,42 @@ TEST(GitStatusCache, DestroyingTheCacheStopsItsReadsAndDropsTheirAnswers) {
     ASSERT_TRUE(BackgroundCalls::waitForAll(std::chrono::seconds(10)));
     EXPECT_TRUE(counting.gate->sawStop());
     QCoreApplication::processEvents(); // the late answer finds no cache
+}
+
+// A read that fails in git is kept with what failed, a time limit included; a folder git calls no repository,
+// and a read that succeeds, keep nothing of the kind.
+TEST(GitStatusCache, AFailedReadKeepsWhatFailedAndNotARepositoryStaysSo) {
+    struct Case {
+        std::string name;
+        GitError error;
+        std::optional<std::string> failure;
+    };
+    const Case cases[] = {
+        {"timed out", GitError::timedOut(10.0), "git timed out after 10 s."},
+        {"git failed", GitError::commandFailed(128, "fatal: index file smaller than expected"),
+         "git exited with status 128: fatal: index file smaller than expected"},
+        {"not a repository", GitError::notARepository("/x"), std::nullopt},
+    };
+    test::forEachCase(cases, [](const Case& c) {
+        ManualScheduler scheduler;
+        auto answer = std::make_shared<std::optional<GitError>>(c.error);
+        GitStatusCache context(scheduler, [answer](const std::string&, std::stop_token) {
+            if (*answer)
+                return Result<GitStatusCache::Read, GitError>(fail(**answer));
+            return Result<GitStatusCache::Read, GitError>(GitStatusCache::Read{"/x", GitStatus{}});
+        });
+        QSignalSpy failureChanges(&context, &GitStatusCache::failuresChanged);
+        context.refresh("/x");
+        ASSERT_TRUE(settled(context, "/x"));
+        EXPECT_EQ(context.failure("/x"), c.failure);
+        EXPECT_TRUE(context.missing().contains("/x"));
+        EXPECT_EQ(context.paneSummary(std::string("/x"), false), std::nullopt); // the status bar stays quiet
+        answer->reset();
+        context.refresh("/x");
+        ASSERT_TRUE(settled(context, "/x"));
+        EXPECT_EQ(context.failure("/x"), std::nullopt);
+        EXPECT_EQ(failureChanges.count(), c.failure ? 2 : 0);
+    });
 }
 
 } // namespace

@@ -59,13 +59,14 @@ TEST_F(GitWindowModels, WhereTheConfigurationCannotBeCheckedNoGitRunsAndThePanel
     EXPECT_EQ(model.gitSummary(pane), "git not run: configuration could not be checked");
     EXPECT_EQ(git.look(pane), Body(GitPanelBody::Refused{reason}));
 
-    // A diff asked for all the same is refused too: the box stays closed.
+    // A diff asked for all the same is refused too: the box shows no diff but says why.
     QSignalSpy diffChanges(&git, &GitWindowModel::diffChanged);
     git.showDiff("data.txt", false, directory);
     ASSERT_TRUE(BackgroundCalls::waitForAll(10s));
     QCoreApplication::processEvents();
     EXPECT_EQ(git.diff(), std::nullopt);
-    EXPECT_EQ(diffChanges.count(), 0);
+    EXPECT_EQ(git.diffFailure(), reason);
+    EXPECT_EQ(diffChanges.count(), 1);
     EXPECT_TRUE(git.commits().empty());
     EXPECT_FALSE(std::filesystem::exists(marker));
 

@@ -1,5 +1,6 @@
 #include "GitKit/GitRepository.h"
 #include "GitKit/GitRunner.h"
+#include "common/CaseTable.h"
 #include "common/GitTestRepository.h"
 #include "common/TemporaryDirectory.h"
 
@@ -187,8 +188,8 @@ TEST_F(GitRunnerWithFakeGit, MapsOutcomesToResults) {
          GitError::commandFailed(128, "fatal: bad thing")},
         {"cut", "#!/bin/sh\nhead -c 5000 /dev/zero\nsleep 5\nexit 3\n", 10, 1000, std::nullopt, true},
         {"cut and timed out", "#!/bin/sh\ntrap 'head -c 5000 /dev/zero; exit 0' TERM\nsleep 5 &\nwait\n", 0.2,
-         100, GitError::timedOut()},
-        {"timed out", "#!/bin/sh\nexec sleep 5\n", 0.2, 100, GitError::timedOut()},
+         100, GitError::timedOut(0.2)},
+        {"timed out", "#!/bin/sh\nexec sleep 5\n", 0.2, 100, GitError::timedOut(0.2)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -308,6 +309,52 @@ TEST(GitRunner, KeysOfOtherToolsInYourOwnFilesLeaveGitOn) {
         if (c.refusal.empty())
             std::filesystem::remove(c.file);
     }
+}
+
+// A folder is outside every work tree only when git says so; any other failure of the discovery is told as
+// git tells it.
+TEST_F(GitRunnerWithFakeGit, DiscoverySaysNotARepositoryOnlyWhenGitDoes) {
+    struct Case {
+        std::string stderrText;
+        std::optional<GitError> error; // none: not a repository
+    };
+    const Case cases[] = {
+        {"fatal: not a git repository (or any of the parent directories): .git", std::nullopt},
+        {"fatal: not a git repository (or any parent up to mount point /m)\nStopping at filesystem boundary",
+         std::nullopt},
+        {"fatal: this operation must be run in a work tree", std::nullopt},
+        {"fatal: detected dubious ownership in repository at /r",
+         GitError::commandFailed(128, "fatal: detected dubious ownership in repository at /r")},
+        {"fatal: bad object HEAD", GitError::commandFailed(128, "fatal: bad object HEAD")},
+    };
+    test::forEachCase(cases, [&](const Case& c) {
+        const auto runner = runnerFor("#!/bin/sh\nprintf '%s\\n' '" + c.stderrText + "' >&2\nexit 128\n");
+        const auto found = GitRepository::discover(work(), runner);
+        ASSERT_FALSE(found.ok());
+        EXPECT_EQ(found.error(), c.error.value_or(GitError::notARepository(work().string())));
+    });
+}
+
+// git's error output is shown on one line: blanks and control characters one space each run, bounded.
+TEST(GitError, GitsWordsAreShownAsPlainBoundedText) {
+    struct Case {
+        std::string input;
+        std::string shown;
+    };
+    const std::string longLine(1000, 'x');
+    const Case cases[] = {
+        {"  fatal: bad thing\n\n", "fatal: bad thing"},
+        {"error: one\nfatal: two\r\n", "error: one fatal: two"},
+        {"\x1b[31mred\x1b[0m\a\x7f \u009b2J", "[31mred [0m 2J"},
+        {"bad \xff byte", "bad \uFFFD byte"},
+        {"", ""},
+        {longLine, std::string(GitError::shownErrorLength, 'x') + "\u2026"},
+        {"\u00e9" + longLine, "\u00e9" + std::string(GitError::shownErrorLength - 2, 'x') + "\u2026"},
+    };
+    test::forEachCase(cases, [](const Case& c) { EXPECT_EQ(GitError::shownError(c.input), c.shown); });
+    EXPECT_EQ(GitError::timedOut(10.0).description(), "git timed out after 10 s.");
+    EXPECT_EQ(GitError::timedOut(0.25).description(), "git timed out after 0.3 s.");
+    EXPECT_EQ(GitError::commandFailed(1, "").description(), "git exited with status 1.");
 }
 
 } // namespace

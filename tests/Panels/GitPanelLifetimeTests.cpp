@@ -21,7 +21,8 @@ using namespace std::chrono_literals;
 using testing::GitPanelFixture;
 using testing::waitUntil;
 
-// A git program that waits before answering for `slow`, fails for `failing` and otherwise runs git.
+// A git program that waits before answering for `slow`, fails for `failing` (saying so over two lines) and
+// otherwise runs git.
 std::string writeGitWrapper(const test::TemporaryDirectory& folder, const std::string& slowWhen,
                             const std::string& failWhen) {
     const std::filesystem::path path = std::filesystem::path(folder.path()) / "slow-git";
@@ -32,7 +33,7 @@ std::string writeGitWrapper(const test::TemporaryDirectory& folder, const std::s
                         << "'*) exec /bin/sleep 30 ;;\n"
                            "  *'"
                         << failWhen
-                        << "'*) exit 1 ;;\n"
+                        << "'*) printf 'fatal: it broke\\n\\tbadly\\n' >&2; exit 1 ;;\n"
                            "esac\n"
                            "exec /usr/bin/git \"$@\"\n";
     std::filesystem::permissions(path, std::filesystem::perms::owner_all);
@@ -41,7 +42,7 @@ std::string writeGitWrapper(const test::TemporaryDirectory& folder, const std::s
 
 using test::hasChild;
 
-TEST(GitPanelLifetime, OnlyTheNewestPressSetsTheDiffAndAFailedReadClosesTheBox) {
+TEST(GitPanelLifetime, OnlyTheNewestPressSetsTheDiffAndAFailedReadSaysWhatFailed) {
     test::GitTestRepository repository;
     for (const char* name : {"alpha.txt", "beta.txt", "gamma.txt"})
         repository.write(name, "1\n");
@@ -76,7 +77,16 @@ TEST(GitPanelLifetime, OnlyTheNewestPressSetsTheDiffAndAFailedReadClosesTheBox) 
     panel.showDiff("gamma.txt", false, root);
     EXPECT_EQ(panel.diffTitle(), "Diff: gamma.txt");
     ASSERT_TRUE(waitUntil([&] { return !panel.diff().has_value(); }));
-    EXPECT_FALSE(panel.diffBox()->isVisibleTo(&panel));
+    EXPECT_TRUE(panel.diffBox()->isVisibleTo(&panel));
+    EXPECT_FALSE(panel.diffView()->isVisibleTo(&panel));
+    EXPECT_EQ(panel.diffFailureLabel()->text(),
+              "The diff could not be read: git exited with status 1: fatal: it broke badly");
+    EXPECT_EQ(panel.diffTitleLabel()->fullText(), "Diff: gamma.txt");
+    // Another press brings its diff back in the box.
+    panel.showDiff("beta.txt", false, root);
+    ASSERT_TRUE(waitUntil([&] { return panel.diff().has_value(); }));
+    EXPECT_TRUE(panel.diffView()->isVisibleTo(&panel));
+    EXPECT_FALSE(panel.diffFailureLabel()->isVisibleTo(&panel));
 }
 
 TEST(GitPanelLifetime, ClosingTheInspectorDuringASlowLogLeavesNoGitChild) {

@@ -317,6 +317,115 @@ TEST(GitPanel, EveryNameShowsWholeOnItsOwnLine) {
     }
 }
 
+// What git could not read is said in git's words: a status over a damaged index, the recent commits over a
+// missing parent, a clicked file's diff over a missing object.
+TEST(GitPanel, AFailedReadSaysWhatFailedInGitsWords) {
+    test::GitTestRepository repository;
+    repository.write("a.txt", "one\n");
+    repository.commit("first");
+    repository.write("b.txt", "two\n");
+    repository.commit("second");
+    repository.write("a.txt", "changed\n");
+    const auto object = [&](const std::string& name) {
+        const std::string id = repository.git({"rev-parse", name}).substr(0, 40);
+        return repository.root() / ".git/objects" / id.substr(0, 2) / id.substr(2);
+    };
+    const std::string parent = repository.git({"rev-parse", "HEAD~1"}).substr(0, 40);
+    const std::string blob = repository.git({"rev-parse", ":a.txt"}).substr(0, 40);
+    std::filesystem::remove(object("HEAD~1"));
+    std::filesystem::remove(object(":a.txt"));
+
+    GitPanelFixture fixture(repository);
+    GitPanelView& panel = *fixture.openPanel();
+    ASSERT_TRUE(fixture.waitForRepository(panel));
+    QLabel& commitsFailure = *panel.commitList()->failureLabel();
+    ASSERT_TRUE(waitUntil([&] { return commitsFailure.isVisibleTo(&panel); }));
+    EXPECT_TRUE(commitsFailure.text().startsWith(
+        "The recent commits could not be read: git exited with status 128: "))
+        << commitsFailure.text().toStdString();
+    EXPECT_TRUE(commitsFailure.text().contains(QString::fromStdString(parent)));
+
+    QTest::mouseClick(panel.groups()[changes]->rows().at(0), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return panel.diffFailureLabel()->isVisibleTo(&panel); }));
+    EXPECT_TRUE(panel.diffBox()->isVisibleTo(&panel));
+    EXPECT_FALSE(panel.diffView()->isVisibleTo(&panel));
+    EXPECT_EQ(panel.diffTitleLabel()->fullText(), "Diff: a.txt");
+    EXPECT_TRUE(panel.diffFailureLabel()->text().startsWith(
+        "The diff could not be read: git exited with status 128: "))
+        << panel.diffFailureLabel()->text().toStdString();
+    EXPECT_TRUE(panel.diffFailureLabel()->text().contains(QString::fromStdString(blob)));
+    if (const QByteArray folder = qgetenv("RAVLEN_SCREENSHOT_DIR"); !folder.isEmpty()) {
+        panel.resize(420, 560);
+        EXPECT_TRUE(panel.grab().save(QString::fromUtf8(folder) + "/git-panel-failures.png"));
+    }
+    QTest::mouseClick(panel.closeDiffButton(), Qt::LeftButton);
+    EXPECT_FALSE(panel.diffBox()->isVisibleTo(&panel));
+
+    // An index git cannot read fails the status itself: the panel says so instead of calling the folder no
+    // repository, and the status bar stays quiet.
+    repository.write(".git/index", "DIRC broken");
+    fixture.window.scheduler.advance(5s);
+    panel.syncNow();
+    ASSERT_TRUE(waitUntil([&] { return panel.message()->isVisibleTo(&panel); }));
+    EXPECT_EQ(panel.message()->text().toStdString(), "The status could not be read: git exited with status "
+                                                     "128: fatal: .git/index: index file smaller than "
+                                                     "expected");
+}
+
+// An edit that makes a changed file's change bigger leaves its status as it was; the open diff is read again
+// at the next status read and on refresh, keeping its scroll position while its text stays the same.
+TEST(GitPanel, AnOpenDiffFollowsAChangeThatKeepsTheStatus) {
+    test::GitTestRepository repository;
+    std::string lines;
+    for (int line = 0; line < 100; ++line)
+        lines += "line " + std::to_string(line) + "\n";
+    repository.write("a.txt", lines);
+    repository.write("other.txt", "x\n");
+    repository.commit("first");
+    for (int line = 0; line < 40; ++line)
+        lines += "added " + std::to_string(line) + "\n";
+    repository.write("a.txt", lines + "first addition\n");
+    repository.write("other.txt", "y\n");
+    GitPanelFixture fixture(repository);
+    GitPanelView& panel = *fixture.openPanel();
+    ASSERT_TRUE(fixture.waitForRepository(panel));
+    ASSERT_EQ(rowPaths(*panel.groups()[changes]), (std::vector<std::string>{"a.txt", "other.txt"}));
+    QTest::mouseClick(panel.groups()[changes]->rows().at(0), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return diffShows(panel, "+first addition"); }));
+    const auto statusRead = [&] {
+        const auto before =
+            fixture.window.model->git().infos().at(testing::canonicalText(repository.root())).fetchedAt;
+        fixture.window.scheduler.advance(5s);
+        panel.syncNow();
+        return waitUntil([&] {
+            return fixture.window.model->git()
+                       .infos()
+                       .at(testing::canonicalText(repository.root()))
+                       .fetchedAt != before;
+        });
+    };
+
+    repository.write("a.txt", lines + "first addition\nsecond addition\n");
+    ASSERT_TRUE(statusRead());
+    EXPECT_TRUE(waitUntil([&] { return diffShows(panel, "+second addition"); }));
+    EXPECT_EQ(panel.diffTitleLabel()->fullText(), "Diff: a.txt");
+
+    repository.write("a.txt", lines + "first addition\nsecond addition\nthird addition\n");
+    QTest::mouseClick(panel.header()->refreshButton(), Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return diffShows(panel, "+third addition"); }));
+
+    // Another file's edit reads the diff again; its text is the same, so the box keeps its place.
+    QScrollBar& scroll = *panel.diffView()->editor()->verticalScrollBar();
+    ASSERT_GT(scroll.maximum(), 3);
+    scroll.setValue(3);
+    repository.write("other.txt", "z\n");
+    ASSERT_TRUE(statusRead());
+    ASSERT_TRUE(BackgroundCalls::waitForAll(10s));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(scroll.value(), 3);
+    EXPECT_TRUE(diffShows(panel, "+third addition"));
+}
+
 TEST(GitPanel, RemoteAndNonRepositoryFoldersGetTheirMessages) {
     test::TemporaryDirectory folder;
     GitPanelFixture fixture(testing::canonicalText(folder.path()), testing::canonicalText(folder.path()));

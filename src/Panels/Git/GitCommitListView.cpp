@@ -12,21 +12,34 @@ namespace ravlen {
 
 GitCommitListView::GitCommitListView(QWidget* parent)
     : QWidget(parent), heading_(new QLabel(QString::fromUtf8(GitPanelTexts::recentCommits))),
-      entriesLayout_(new QVBoxLayout) {
+      failureLabel_(new QLabel), entriesLayout_(new QVBoxLayout) {
     heading_->setTextFormat(Qt::PlainText);
     heading_->setFont(Fonts::system(10, QFont::Bold));
+    failureLabel_->setTextFormat(Qt::PlainText);
+    failureLabel_->setFont(Fonts::system(11));
+    failureLabel_->setWordWrap(true);
+    failureLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    failureLabel_->hide();
     entriesLayout_->setContentsMargins(0, 0, 0, 0);
     entriesLayout_->setSpacing(4);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     layout->addWidget(heading_);
+    layout->addWidget(failureLabel_);
     layout->addLayout(entriesLayout_);
 }
 
 void GitCommitListView::setCommits(const std::vector<GitCommit>& commits, SystemTime now,
-                                   const WindowColours& palette, const std::string& locale) {
+                                   const WindowColours& palette, const std::string& locale,
+                                   const std::optional<std::string>& failure) {
     setTextColour(*heading_, palette.secondaryText());
+    setTextColour(*failureLabel_, palette.secondaryText());
+    const QString failureText =
+        failure ? QString::fromStdString(GitPanelTexts::commitsFailed(*failure)) : QString();
+    if (failureLabel_->text() != failureText)
+        failureLabel_->setText(failureText);
+    failureLabel_->setVisible(failure.has_value());
     if (commits != commits_ || entries_.size() != commits.size()) {
         commits_ = commits;
         for (const Entry& entry : entries_)

@@ -8,6 +8,8 @@
 
 #include <QWidget>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 class QLabel;
@@ -28,15 +30,18 @@ public:
 
     explicit GitCommitListView(QWidget* parent = nullptr);
 
-    // `locale` as RelativeDate takes it.
+    // `locale` as RelativeDate takes it. `failure`, when set, says under the heading why the commits could
+    // not be read.
     void setCommits(const std::vector<GitCommit>& commits, SystemTime now, const WindowColours& palette,
-                    const std::string& locale = {});
+                    const std::string& locale = {}, const std::optional<std::string>& failure = std::nullopt);
 
     QLabel* heading() const { return heading_; }
+    QLabel* failureLabel() const { return failureLabel_; }
     const std::vector<Entry>& entries() const { return entries_; }
 
 private:
     QLabel* heading_;
+    QLabel* failureLabel_;
     QVBoxLayout* entriesLayout_;
     std::vector<GitCommit> commits_;
     std::vector<Entry> entries_;

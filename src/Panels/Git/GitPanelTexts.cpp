@@ -11,6 +11,18 @@ std::string remoteMessage(const std::string& host) {
     return "The focused session is on " + host + ". Git context is shown for local sessions only.";
 }
 
+std::string statusFailed(const std::string& description) {
+    return "The status could not be read: " + description;
+}
+
+std::string commitsFailed(const std::string& description) {
+    return "The recent commits could not be read: " + description;
+}
+
+std::string diffFailed(const std::string& description) {
+    return "The diff could not be read: " + description;
+}
+
 std::string groupHeading(const std::string& groupTitle, std::size_t count) {
     std::string heading = groupTitle;
     for (char& character : heading)

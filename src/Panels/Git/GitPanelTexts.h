@@ -20,6 +20,11 @@ inline constexpr const char* noTextualChanges = "(no textual changes)";
 inline constexpr const char* diffTruncated = "Diff truncated.";
 
 std::string remoteMessage(const std::string& host);
+// What failed, each after git's error as GitError describes it: "The status could not be read: git timed out
+// after 10 s.", and the same for the recent commits and a diff.
+std::string statusFailed(const std::string& description);
+std::string commitsFailed(const std::string& description);
+std::string diffFailed(const std::string& description);
 // "STAGED (3)": the title in upper case and the count of all the group's entries.
 std::string groupHeading(const std::string& groupTitle, std::size_t count);
 // "origin/main  ↑2 ↓0"; none without an upstream.

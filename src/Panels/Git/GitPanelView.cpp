@@ -48,8 +48,8 @@ GitPanelView::GitPanelView(WindowState& state, AppModel& model, QWidget* parent)
     const auto schedule = [this] { syncCall_.schedule(); };
     connect(&model_.panes(), &PaneSessions::tickChanged, this, schedule);
     connect(&model_.state(), &AppState::settingsChanged, this, schedule);
-    for (auto signal :
-         {&GitStatusCache::infosChanged, &GitStatusCache::missingChanged, &GitStatusCache::refusalsChanged})
+    for (auto signal : {&GitStatusCache::infosChanged, &GitStatusCache::missingChanged,
+                        &GitStatusCache::refusalsChanged, &GitStatusCache::failuresChanged})
         connect(&model_.git(), signal, this, schedule);
     connect(&state_, &WindowState::tabsChanged, this, schedule);
     connect(&state_, &WindowState::selectedTabIDChanged, this, schedule);
@@ -130,7 +130,11 @@ void GitPanelView::buildRepositoryView() {
     diffView_ = new DiffTextView;
     diffTruncatedLabel_ = plainLabel(10);
     diffTruncatedLabel_->setText(QString::fromUtf8(GitPanelTexts::diffTruncated));
+    diffFailureLabel_ = plainLabel(11);
+    diffFailureLabel_->setWordWrap(true);
+    diffFailureLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     diffLayout->addLayout(titleRow);
+    diffLayout->addWidget(diffFailureLabel_);
     diffLayout->addWidget(diffView_);
     diffLayout->addWidget(diffTruncatedLabel_);
     diffBox_->hide();
@@ -151,7 +155,8 @@ void GitPanelView::sync() {
         const WindowColours& palette = colours_.palette();
         message_->setThemePalette(palette);
         branchSymbol_->setColour(palette.primary());
-        for (QLabel* label : {rootLabel_, upstreamLabel_, cleanLabel_, diffTruncatedLabel_})
+        for (QLabel* label :
+             {rootLabel_, upstreamLabel_, cleanLabel_, diffTruncatedLabel_, diffFailureLabel_})
             setTextColour(*label, palette.secondaryText());
         closeDiffButton_->setThemePalette(palette);
     }
@@ -163,6 +168,8 @@ void GitPanelView::sync() {
         showRepository(repository->info);
     else if (const auto* refused = std::get_if<GitPanelBody::Refused>(&shownBody_))
         showMessage(QString::fromStdString(refused->reason));
+    else if (const auto* failed = std::get_if<GitPanelBody::Failed>(&shownBody_))
+        showMessage(QString::fromStdString(GitPanelTexts::statusFailed(failed->reason)));
     else if (std::holds_alternative<GitPanelBody::NotARepository>(shownBody_))
         showMessage(QString::fromUtf8(GitPanelTexts::notARepository));
     else
@@ -207,17 +214,24 @@ void GitPanelView::syncDiffBox() {
     diffTitleLabel_->setFullText(QString::fromStdString(diffTitle()));
     setTextColour(*diffTitleLabel_, colours_.palette().primary());
     const std::optional<GitDiff>& diff = git_->diff();
+    const std::optional<std::string>& failure = git_->diffFailure();
     if (diff) {
         diffView_->setDiff(diff->isEmpty() ? std::string(GitPanelTexts::noTextualChanges) : diff->text,
                            colours_.palette());
         diffTruncatedLabel_->setVisible(diff->truncated);
+    } else {
+        diffTruncatedLabel_->hide();
     }
-    diffBox_->setVisible(diff.has_value());
+    setShownText(*diffFailureLabel_, failure ? GitPanelTexts::diffFailed(*failure) : std::string());
+    diffFailureLabel_->setVisible(failure.has_value());
+    diffView_->setVisible(diff.has_value());
+    diffBox_->setVisible(diff.has_value() || failure.has_value());
 }
 
 void GitPanelView::syncCommits() {
     if (git_)
-        commitList_->setCommits(git_->commits(), model_.scheduler().now(), colours_.palette());
+        commitList_->setCommits(git_->commits(), model_.scheduler().now(), colours_.palette(), {},
+                                git_->commitsFailure());
 }
 
 void GitPanelView::showDiff(const std::string& path, bool staged, const std::filesystem::path& root) {

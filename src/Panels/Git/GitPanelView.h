@@ -67,6 +67,7 @@ public:
     IconButton* closeDiffButton() const { return closeDiffButton_; }
     DiffTextView* diffView() const { return diffView_; }
     QLabel* diffTruncatedLabel() const { return diffTruncatedLabel_; }
+    QLabel* diffFailureLabel() const { return diffFailureLabel_; }
     GitCommitListView* commitList() const { return commitList_; }
 
 private:
@@ -97,6 +98,7 @@ private:
     IconButton* closeDiffButton_ = nullptr;
     DiffTextView* diffView_ = nullptr;
     QLabel* diffTruncatedLabel_ = nullptr;
+    QLabel* diffFailureLabel_ = nullptr;
     GitCommitListView* commitList_ = nullptr;
 
     CoalescedCall syncCall_{*this, [this] { sync(); }};
