@@ -147,9 +147,9 @@ Status<FileError> ensureDirectory(const std::filesystem::path& path, mode_t mode
     if (error) {
         return fail(FileError{error.value(), "create " + path.string() + ": " + error.message()});
     }
-    // A folder that was there keeps what its owner chose: only the permissions `mode` does not give go.
-    const mode_t wanted = existed ? existing.st_mode & (mode | 07000) : mode;
-    if ((!existed || wanted != (existing.st_mode & 07777)) && ::chmod(path.c_str(), wanted) != 0) {
+    // A folder that was there keeps its mode whole: it may be shared on purpose (a 1777 folder), and
+    // narrowing it would lock others out of what is not ours.
+    if (!existed && ::chmod(path.c_str(), mode) != 0) {
         return fail(errorFor("chmod", path));
     }
     return Ok{};

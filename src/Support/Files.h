@@ -38,8 +38,7 @@ Status<FileError> writeAtomically(const std::filesystem::path& target, std::stri
 // Renames `from` to `to` only when `to` does not exist (fails with EEXIST otherwise).
 Status<FileError> renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
 
-// Creates the folder (and parents) with `mode` if needed; a folder that already exists only loses the
-// permissions `mode` does not give, so a folder its owner made read-only stays read-only.
+// Creates the folder (and parents) with `mode` if needed; a folder that already exists keeps its mode.
 Status<FileError> ensureDirectory(const std::filesystem::path& path, mode_t mode = 0700);
 
 } // namespace ravlen::files

@@ -64,13 +64,13 @@ TEST(Files, EnsureDirectoryCreatesParentsWithMode) {
     EXPECT_FALSE(files::readAll(folder.path() / "none"));
 }
 
-TEST(Files, EnsureDirectoryOnlyTakesPermissionsFromAFolderThatExists) {
+TEST(Files, EnsureDirectoryLeavesTheModeOfAFolderThatExistsWhole) {
     struct Case {
         mode_t before;
         mode_t after;
     };
-    for (const Case& c : {Case{0700, 0700}, Case{0755, 0700}, Case{0500, 0500}, Case{0550, 0500},
-                          Case{0300, 0300}, Case{01777, 01700}}) {
+    for (const Case& c : {Case{0700, 0700}, Case{0755, 0755}, Case{0500, 0500}, Case{0550, 0550},
+                          Case{0300, 0300}, Case{01777, 01777}}) {
         SCOPED_TRACE(c.before);
         test::TemporaryDirectory folder;
         const fs::path existing = folder.path() / "Ravlen";
