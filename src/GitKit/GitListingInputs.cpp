@@ -1,10 +1,11 @@
 #include "GitKit/GitListingInputs.h"
 
+#include "Support/Files.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <fstream>
 #include <iterator>
 #include <set>
 
@@ -19,16 +20,11 @@ constexpr std::int64_t nanoseconds(const timespec& time) {
 
 // A link file of a repository (a .git file, a commondir file) is a line; anything larger is not one.
 std::optional<std::string> smallFile(const fs::path& path) {
-    constexpr std::streamsize largest = 64 * 1024;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // A repository may put a FIFO or a device link where the file belongs: only a regular file is read.
+    auto text = files::readAll(path, 64 * 1024);
+    if (!text)
         return std::nullopt;
-    std::string text(static_cast<std::size_t>(largest) + 1, '\0');
-    in.read(text.data(), largest + 1);
-    if (in.bad() || in.gcount() > largest)
-        return std::nullopt;
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    return text;
+    return std::move(*text);
 }
 
 // git drops the line breaks at the end of a link file and keeps every other byte, blanks included.

@@ -24,8 +24,8 @@ struct FileError {
 inline constexpr int notRegularFile = EINVAL;
 
 // The whole file; one of more than `maximumBytes` bytes fails with EFBIG and is not read into memory.
-// Only a regular file is read: a FIFO, a directory, a device or a socket fails with `notRegularFile`
-// and is never waited on, since reading one may block for ever or never end.
+// Only a regular file is read: a FIFO, a directory, a device or a socket fails with `notRegularFile`,
+// found from the path (links followed) without opening it, so it is never opened nor waited on.
 Result<std::string, FileError> readAll(const std::filesystem::path& path,
                                        std::size_t maximumBytes = std::numeric_limits<std::size_t>::max());
 

@@ -1,5 +1,6 @@
 #include "Support/Files.h"
 #include "common/CaseTable.h"
+#include "common/OpenWatch.h"
 #include "common/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -83,7 +84,7 @@ TEST(Files, EnsureDirectoryLeavesTheModeOfAFolderThatExistsWhole) {
 
 // A FIFO without a writer would hold the open, and then the read, for ever: start-up reads its stores
 // through here before any window shows.
-TEST(Files, ReadAllReadsRegularFilesOnlyAndNeverWaits) {
+TEST(Files, ReadAllOpensAndReadsRegularFilesOnlyAndNeverWaits) {
     struct Case {
         std::string name;
         std::function<void(const fs::path&)> make;
@@ -105,7 +106,11 @@ TEST(Files, ReadAllReadsRegularFilesOnlyAndNeverWaits) {
         test::TemporaryDirectory folder;
         const fs::path path = folder / "settings.json";
         c.make(path);
+        test::OpenWatch watch(folder.path());
+        ASSERT_TRUE(watch.ready());
         const auto read = files::readAll(path);
+        // Only what is read is opened: opening a FIFO or a device is an act of its own.
+        EXPECT_EQ(watch.opened().contains("settings.json"), c.text.has_value());
         if (c.text) {
             ASSERT_TRUE(read);
             EXPECT_EQ(*read, *c.text);
