@@ -37,6 +37,7 @@ struct StoreFailure {
         folderCreation, // the store's folder could not be created
         fileWrite,      // the temporary file could not be written
         replace,        // the temporary file could not take the store file's place
+        tooLargeToWrite, // the text to write is larger than reading takes (envelope::maximumFileBytes)
     };
     Kind kind = Kind::corruptFile;
     std::optional<StoreError> storeError;

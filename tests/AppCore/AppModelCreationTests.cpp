@@ -1,6 +1,8 @@
+#include "AppCore/StoreCodecs.h"
 #include "Views/Panes/PaneTexts.h"
 #include "common/AppTestSupport.h"
 #include "common/FilePermissionsEnforced.h"
+#include "common/StoreLimitCheck.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -346,6 +348,64 @@ TEST_F(AppModelCreation, AFailedSaveBecomesAStorageWarningAndTheListKeepsTheChan
     ASSERT_EQ(model.state().storageWarnings().size(), 1u);
     EXPECT_EQ(model.state().storageWarnings().front().rfind("Could not save: ", 0), 0u);
     EXPECT_EQ(model.state().manualHosts().size(), 1u);
+}
+
+// The saved hosts' and providers' files are read with the same bound as every store, so their writes
+// keep to it too.
+TEST_F(AppModelCreation, NeitherTheHostsNorTheProvidersAreWrittenPastWhatTheirReaderTakes) {
+    AppModel model(environment);
+    {
+        SCOPED_TRACE("hosts");
+        test::expectWritesStopAtTheReadBound<std::vector<SSHHostProfile>>(
+            model.state().hostStore(), [](const std::string& text) {
+                SSHHostProfile host;
+                host.id = Uuid();
+                host.host = "db";
+                host.label = text;
+                return std::vector{host};
+            });
+    }
+    {
+        SCOPED_TRACE("providers");
+        test::expectWritesStopAtTheReadBound<std::vector<AIProviderConfig>>(
+            model.state().providerStore(), [](const std::string& text) {
+                return std::vector{AIProviderConfig::make("local", AIProviderKind::openAICompatible, text)};
+            });
+    }
+}
+
+// A change to a host list near the bound (one more host, a star that adds a group) would make a
+// hosts.json the next start refuses, and the panel would say "No hosts.": the window says why it was
+// not saved, and the file keeps the list it held.
+TEST_F(AppModelCreation, AChangeThatWouldPassTheReadBoundIsNotSavedAndTheWindowSaysWhy) {
+    SSHHostProfile big;
+    big.id = Uuid::random();
+    big.host = "db";
+    big.label = std::string(envelope::maximumFileBytes - 400, 'a');
+    ASSERT_TRUE(VersionedStore<std::vector<SSHHostProfile>>(data() / "hosts.json", 1, {}, StoreCodecs::hosts())
+                    .save({big}));
+    const std::string stored = test::fileBytes(data() / "hosts.json");
+    {
+        AppModel model(environment);
+        ASSERT_EQ(model.state().manualHosts().size(), 1u);
+        SSHHostProfile added;
+        added.id = Uuid::random();
+        added.host = added.label = std::string(500, 'b');
+        model.state().setManualHosts({big, added});
+        model.state().saveHosts();
+        const auto warnings = model.state().storageWarnings();
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings[0].rfind("Could not save: The change would make the file too large to be read back: "
+                                    "hosts.json would be ",
+                                    0),
+                  0u)
+            << warnings[0];
+        EXPECT_NE(warnings[0].find("more than the 8 MiB"), std::string::npos) << warnings[0];
+    }
+    EXPECT_TRUE(test::fileBytes(data() / "hosts.json") == stored) << "hosts.json did not keep its bytes";
+    AppModel restarted(environment);
+    EXPECT_EQ(restarted.state().manualHosts(), std::vector{big});
+    EXPECT_TRUE(restarted.state().storageWarnings().empty());
 }
 
 // A data folder the user made read-only keeps its mode at start-up, so saves into it fail and say so
