@@ -62,8 +62,7 @@ int main(int argc, char** argv) {
     MallocArenas::limit();
 
     std::vector<std::string> arguments(argv + 1, argv + argc);
-    const LaunchOptions options =
-        LaunchOptions::parse(arguments, LaunchOptions::readStored(), homeFolder());
+    const LaunchOptions options = LaunchOptions::parse(arguments, LaunchOptions::readStored(), homeFolder());
     for (const std::string& note : options.notes)
         std::fprintf(stderr, "ravlen: %s\n", note.c_str());
 
@@ -85,9 +84,8 @@ int main(int argc, char** argv) {
     const QString busName = SingleInstance::busName(dataFolder, standardFolder);
     SingleInstance instance;
     if (!instance.claim(busName)) {
-        const SingleInstance::HandOver handOver =
-            SingleInstance::forward(busName, options.newWindow, fileURIs(options.folders),
-                                    fileURIs(options.serviceFolders));
+        const SingleInstance::HandOver handOver = SingleInstance::forward(
+            busName, options.newWindow, fileURIs(options.folders), fileURIs(options.serviceFolders));
         switch (handOver.outcome) {
         case SingleInstance::HandOver::Outcome::accepted:
             return 0;

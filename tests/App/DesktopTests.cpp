@@ -355,8 +355,8 @@ TEST(Desktop, AFolderNamedInBytesThatAreNotUtf8OpensItselfAtLaunchAndWhenHandedO
     std::filesystem::create_directories(sibling);
 
     QProcess handOver;
-    launchWithByteFolder(handOver, {"-RavlenDataDir", QString::fromStdString(*app.options.dataDir), "--new-window"},
-                         parent);
+    launchWithByteFolder(
+        handOver, {"-RavlenDataDir", QString::fromStdString(*app.options.dataDir), "--new-window"}, parent);
     ASSERT_TRUE(waitUntil([&] { return handOver.state() == QProcess::NotRunning; }, patience));
     EXPECT_EQ(handOver.exitCode(), 0) << handOver.readAllStandardError().toStdString();
     ASSERT_TRUE(waitUntil([&] { return app.model().windows().list().size() >= 2; }, patience));
@@ -369,7 +369,8 @@ TEST(Desktop, AFolderNamedInBytesThatAreNotUtf8OpensItselfAtLaunchAndWhenHandedO
     std::ofstream(data + "/settings.json")
         << R"({"payload": {"shellPath": "/bin/bash", "loginShell": false}, "schemaVersion": 1})";
     QProcess first;
-    launchWithByteFolder(first, {"-RavlenDataDir", QString::fromStdString(data), "-RavlenFresh", "YES"}, parent);
+    launchWithByteFolder(first, {"-RavlenDataDir", QString::fromStdString(data), "-RavlenFresh", "YES"},
+                         parent);
     const bool started = waitUntil(
         [&] {
             const auto folders = childFolders(first.processId());

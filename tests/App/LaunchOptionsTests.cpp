@@ -132,8 +132,8 @@ TEST(SingleInstance, BusNamesAndAcceptedPaths) {
 // folder's bytes whatever they are, so 0xFF never arrives as U+FFFD, the name of a sibling folder.
 TEST(SingleInstance, AFileURICarriesAPathsBytesToTheRunningInstance) {
     const std::string paths[] = {
-        "/p/\xff-repo",       "/p/\xef\xbf\xbd-repo", "/p/\x80\x81 two", "/p/caf\xc3\xa9",
-        "/p/%41 not an A",    "/p/a#b?c;d",           "/p/\x01\x1b[31m", "/",
+        "/p/\xff-repo",    "/p/\xef\xbf\xbd-repo", "/p/\x80\x81 two", "/p/caf\xc3\xa9",
+        "/p/%41 not an A", "/p/a#b?c;d",           "/p/\x01\x1b[31m", "/",
     };
     for (const std::string& path : paths) {
         const QString uri = SingleInstance::fileURI(path);

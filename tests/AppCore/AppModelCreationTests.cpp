@@ -356,14 +356,14 @@ TEST_F(AppModelCreation, NeitherTheHostsNorTheProvidersAreWrittenPastWhatTheirRe
     AppModel model(environment);
     {
         SCOPED_TRACE("hosts");
-        test::expectWritesStopAtTheReadBound<std::vector<SSHHostProfile>>(
-            model.state().hostStore(), [](const std::string& text) {
-                SSHHostProfile host;
-                host.id = Uuid();
-                host.host = "db";
-                host.label = text;
-                return std::vector{host};
-            });
+        test::expectWritesStopAtTheReadBound<std::vector<SSHHostProfile>>(model.state().hostStore(),
+                                                                          [](const std::string& text) {
+                                                                              SSHHostProfile host;
+                                                                              host.id = Uuid();
+                                                                              host.host = "db";
+                                                                              host.label = text;
+                                                                              return std::vector{host};
+                                                                          });
     }
     {
         SCOPED_TRACE("providers");
@@ -382,8 +382,9 @@ TEST_F(AppModelCreation, AChangeThatWouldPassTheReadBoundIsNotSavedAndTheWindowS
     big.id = Uuid::random();
     big.host = "db";
     big.label = std::string(envelope::maximumFileBytes - 400, 'a');
-    ASSERT_TRUE(VersionedStore<std::vector<SSHHostProfile>>(data() / "hosts.json", 1, {}, StoreCodecs::hosts())
-                    .save({big}));
+    ASSERT_TRUE(
+        VersionedStore<std::vector<SSHHostProfile>>(data() / "hosts.json", 1, {}, StoreCodecs::hosts())
+            .save({big}));
     const std::string stored = test::fileBytes(data() / "hosts.json");
     {
         AppModel model(environment);
@@ -395,10 +396,11 @@ TEST_F(AppModelCreation, AChangeThatWouldPassTheReadBoundIsNotSavedAndTheWindowS
         model.state().saveHosts();
         const auto warnings = model.state().storageWarnings();
         ASSERT_EQ(warnings.size(), 1u);
-        EXPECT_EQ(warnings[0].rfind("Could not save: The change would make the file too large to be read back: "
-                                    "hosts.json would be ",
-                                    0),
-                  0u)
+        EXPECT_EQ(
+            warnings[0].rfind("Could not save: The change would make the file too large to be read back: "
+                              "hosts.json would be ",
+                              0),
+            0u)
             << warnings[0];
         EXPECT_NE(warnings[0].find("more than the 8 MiB"), std::string::npos) << warnings[0];
     }

@@ -73,7 +73,8 @@ TEST_F(Workspaces, AFolderNamedInBytesThatAreNotUtf8IsNotStoredAsAnotherFoldersN
     std::filesystem::create_directories(named);
     std::filesystem::create_directories(sibling);
     AppModel& model = makeModel();
-    WindowState* window = model.windows().openWindow(std::vector<TabModel>{shellTab(named), shellTab(sibling)});
+    WindowState* window =
+        model.windows().openWindow(std::vector<TabModel>{shellTab(named), shellTab(sibling)});
     const PaneID pane = firstPane(*window, 0);
     model.panes().startIfNeeded(pane);
     ASSERT_TRUE(waitUntil([&] {

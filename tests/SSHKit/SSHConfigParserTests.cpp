@@ -382,8 +382,8 @@ SSHConfig parsedWithin(const SSHConfigParser& parser, const std::string& path,
     auto parsing = std::async(std::launch::async, [&] { return parser.parseFile(path); });
     if (parsing.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
         ADD_FAILURE() << "the read waited on a FIFO";
-        for (int round = 0; round < 100 && parsing.wait_for(std::chrono::milliseconds(50)) !=
-                                               std::future_status::ready;
+        for (int round = 0;
+             round < 100 && parsing.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready;
              ++round) {
             for (const auto& fifo : fifos)
                 ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));

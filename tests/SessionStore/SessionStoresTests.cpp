@@ -244,7 +244,8 @@ TEST(SessionStores, NoStoreIsWrittenPastWhatItsReaderTakes) {
     TemporaryDirectory folder;
     const SessionStores stores{StoreLocations(folder.path())};
     const auto snapshot = [](const std::string& text) {
-        return WorkspaceSnapshot{Uuid(), text, {window({tabWithOnePane()})}, SystemTime(std::chrono::seconds(1))};
+        return WorkspaceSnapshot{
+            Uuid(), text, {window({tabWithOnePane()})}, SystemTime(std::chrono::seconds(1))};
     };
     const struct {
         std::string store;
@@ -268,8 +269,9 @@ TEST(SessionStores, NoStoreIsWrittenPastWhatItsReaderTakes) {
         {"snippets",
          [&] {
              test::expectWritesStopAtTheReadBound<std::vector<Snippet>>(
-                 stores.snippets,
-                 [](const std::string& text) { return std::vector{Snippet{Uuid(), "big", text, "", false}}; });
+                 stores.snippets, [](const std::string& text) {
+                     return std::vector{Snippet{Uuid(), "big", text, "", false}};
+                 });
          }},
     };
     for (const auto& c : cases) {

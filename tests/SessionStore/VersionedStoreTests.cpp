@@ -318,7 +318,11 @@ TEST(VersionedStore, OlderVersionMigratesStepByStepWithoutRewritingTheFile) {
 TEST(VersionedStore, AFileOfExactlyTheReadBoundIsWrittenAndAByteMoreIsRefused) {
     TemporaryDirectory folder;
     test::expectWritesStopAtTheReadBound<Sample>(
-        sampleStore(folder / "sample.json"), [](const std::string& text) { return Sample{text, 1}; }, true);
+        sampleStore(folder / "sample.json"),
+        [](const std::string& text) {
+            return Sample{text, 1};
+        },
+        true);
 }
 
 TEST(VersionedStore, FailedSaveKeepsThePreviousFile) {

@@ -13,8 +13,7 @@ namespace ravlen::test {
 
 class OpenWatch {
 public:
-    explicit OpenWatch(const std::filesystem::path& folder)
-        : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    explicit OpenWatch(const std::filesystem::path& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
         watch_ = ::inotify_add_watch(fd_, folder.c_str(), IN_OPEN);
     }
     ~OpenWatch() { ::close(fd_); }

@@ -28,7 +28,8 @@ void expectWritesStopAtTheReadBound(const VersionedStore<T>& store,
                                     const std::function<T(const std::string&)>& withText,
                                     bool fillToTheBound = false) {
     const std::size_t bound = envelope::maximumFileBytes;
-    const std::size_t empty = envelope::serialise(store.codec.encode(withText("")), store.currentVersion).size();
+    const std::size_t empty =
+        envelope::serialise(store.codec.encode(withText("")), store.currentVersion).size();
     ASSERT_LT(empty, bound);
 
     const T before = withText(fillToTheBound ? std::string(bound - empty, 'a') : std::string("small"));
@@ -43,8 +44,9 @@ void expectWritesStopAtTheReadBound(const VersionedStore<T>& store,
     EXPECT_EQ(refused.error().kind, StoreFailure::Kind::tooLargeToWrite);
     const std::string reason = refused.error().description();
     EXPECT_NE(reason.find("too large to be read back"), std::string::npos) << reason;
-    EXPECT_NE(reason.find(store.path.filename().string() + " would be " + std::to_string(bound + 1) + " bytes"),
-              std::string::npos)
+    EXPECT_NE(
+        reason.find(store.path.filename().string() + " would be " + std::to_string(bound + 1) + " bytes"),
+        std::string::npos)
         << reason;
     EXPECT_TRUE(fileBytes(store.path) == kept) << "the file did not keep its bytes";
 
