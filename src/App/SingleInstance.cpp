@@ -26,13 +26,8 @@ std::vector<std::string> acceptedPaths(const QString& method, const QStringList&
     std::size_t unusable = 0;
     const auto considered = std::min<qsizetype>(paths.size(), SingleInstance::maximumPathsPerCall);
     for (qsizetype index = 0; index < considered; ++index) {
-        const QString& each = paths[index];
-        if (each.toUtf8().size() >= PATH_MAX) {
-            ++unusable;
-            continue;
-        }
-        auto path = SingleInstance::localPath(each);
-        if (!path) {
+        auto path = SingleInstance::localPath(paths[index]);
+        if (!path || path->size() >= PATH_MAX) {
             ++unusable;
             continue;
         }
@@ -73,10 +68,17 @@ std::optional<std::string> SingleInstance::localPath(const QString& pathOrURI) {
     const QString host = url.host();
     if (!host.isEmpty() && host != QStringLiteral("localhost"))
         return std::nullopt;
-    const QString local = url.path(QUrl::FullyDecoded);
-    if (!local.startsWith('/'))
+    // Decoded to bytes, not to text: %FF is the byte 0xFF, which text would turn into U+FFFD and
+    // so into the name of another folder.
+    const QByteArray local = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    if (!local.startsWith('/') || local.contains('\0'))
         return std::nullopt;
     return std::filesystem::path(local.toStdString()).lexically_normal().string();
+}
+
+QString SingleInstance::fileURI(const std::string& absolutePath) {
+    const QByteArray bytes = QByteArray::fromStdString(absolutePath).toPercentEncoding("/");
+    return QStringLiteral("file://") + QString::fromLatin1(bytes);
 }
 
 SingleInstance::SingleInstance(Scheduler& scheduler, QObject* parent) : QObject(parent), queue_(scheduler) {}

@@ -2,7 +2,8 @@
 // One running Ravlen per data folder, found on the session bus: the standard folder's instance owns
 // "org.ravlen.Ravlen", another folder's a name of its own. The first launch owns the name and answers
 // Activate, NewWindow, OpenFolders and OpenFolderService; a later launch hands its request over and
-// ends. The methods take only absolute paths or file:// URIs, never a command or a data folder, at
+// ends (a later launch sends file:// URIs, so a folder's name keeps its bytes whatever they are). The
+// methods take only absolute paths or file:// URIs, never a command or a data folder, at
 // most `maximumPathsPerCall` of them, each of which must exist; they answer before acting, and what
 // they accept waits in a `HandOverQueue`. A request the queue has no room for is refused with the
 // error `busyError`, whose message the later launch prints.
@@ -36,8 +37,12 @@ public:
     // "org.ravlen.Ravlen" for the standard folder; "org.ravlen.Ravlen.Folder_" and a hash of the
     // folder's absolute path for any other.
     static QString busName(const std::filesystem::path& dataFolder, bool isStandard);
-    // A path from a caller: an absolute path, or a file:// URI of this machine; none for anything else.
+    // A path from a caller: an absolute path (as UTF-8), or a file:// URI of this machine whose
+    // percent-encoded bytes are the path's own, UTF-8 or not; none for anything else.
     static std::optional<std::string> localPath(const QString& pathOrURI);
+    // The file:// URI that carries an absolute path's bytes, any byte that is not plainly safe
+    // percent-encoded: the bus takes UTF-8 only, and a folder's name need not be.
+    static QString fileURI(const std::string& absolutePath);
 
     explicit SingleInstance(Scheduler& scheduler = Scheduler::system(), QObject* parent = nullptr);
 

@@ -3,6 +3,7 @@
 #include "AppCore/AppWindows.h"
 
 #include "AppCore/AppState.h"
+#include "Support/Utf8.h"
 #include "TerminalCore/TerminalSession.h"
 #include "WindowManager/PlacementEngine.h"
 
@@ -37,6 +38,15 @@ WorkspaceSnapshot AppWindows::currentSnapshot(const std::string& name) {
         WindowModel model;
         model.id = window->id();
         model.tabs = window->tabs();
+        // A stored layout is JSON text, which cannot hold a folder name that is not UTF-8: written, its
+        // bytes would become U+FFFD and name another folder when the layout is opened again. Such a
+        // pane is stored without its folder and starts where a pane without one starts.
+        for (TabModel& tab : model.tabs) {
+            for (PaneDescriptor& pane : tab.panes) {
+                if (pane.workingDirectory && !utf8::isValid(*pane.workingDirectory))
+                    pane.workingDirectory.reset();
+            }
+        }
         model.selectedTab = window->selectedTabID();
         if (const WindowController* controller = window->controller()) {
             model.isFullScreen = controller->isFullScreen();

@@ -23,8 +23,17 @@ Result<std::string, SSHConfigFileSystem::Unread> readRegularFile(const std::stri
                                                                  std::size_t maximumBytes) {
     using Unread = SSHConfigFileSystem::Unread;
     auto text = files::readAll(path, maximumBytes);
-    if (!text)
-        return fail(text.error().code == EFBIG ? Unread::tooLarge : Unread::unreadable);
+    if (!text) {
+        if (text.error().code == EFBIG)
+            return fail(Unread::tooLarge);
+        // ssh reads a folder as an empty file and says nothing; anything else that is not a regular
+        // file it would open, and wait on or refuse, so that is worth a note.
+        struct stat info {};
+        if (text.error().code == files::notRegularFile && ::stat(path.c_str(), &info) == 0 &&
+            !S_ISDIR(info.st_mode))
+            return fail(Unread::notRegularFile);
+        return fail(Unread::unreadable);
+    }
     if (!utf8::isValid(*text))
         return fail(Unread::unreadable);
     return std::move(*text);

@@ -14,8 +14,9 @@ namespace ravlen {
 
 struct SSHConfigFileSystem {
     enum class Unread {
-        unreadable, // missing, not allowed, not a regular file, not UTF-8
-        tooLarge,   // more than the bytes asked for, which were then not read
+        unreadable,     // missing, not allowed, a folder, not UTF-8
+        tooLarge,       // more than the bytes asked for, which were then not read
+        notRegularFile, // a FIFO, a device or a socket, which was not opened
     };
     // What a pattern expanded to. A pattern may reach far more of the file system than it matches
     // (/*/*/*/* walks every folder four levels down), so an expansion looks at no more folder
@@ -32,9 +33,9 @@ struct SSHConfigFileSystem {
     // The existing paths that match the pattern, found by visiting at most `maximumEntries` entries.
     std::function<Expansion(const std::string& pattern, std::size_t maximumEntries)> glob;
 
-    // The real files: only regular files are read (never a FIFO or a device, which could block
-    // the start-up read for ever), invalid UTF-8 reads as nothing; glob(3) without flags, its
-    // folder listings and look-ups counted.
+    // The real files: only regular files are opened and read (never a FIFO or a device: opening
+    // one can block, or act, as /dev/ptmx makes a terminal), invalid UTF-8 reads as nothing; glob(3)
+    // without flags, its folder listings and look-ups counted.
     static SSHConfigFileSystem live();
     // `glob` walks the paths of the map as a tree of folders, visiting each child of a folder it
     // lists, so the bound works as it does on the real files.

@@ -90,6 +90,8 @@ SSHConfig SSHConfigParser::parseFile(std::string_view path) const {
         if (text.error() == SSHConfigFileSystem::Unread::tooLarge)
             config.notes.push_back(expanded + " is larger than " + mebibytes(maxIncludedBytes) +
                                    ", so it was not read.");
+        else if (text.error() == SSHConfigFileSystem::Unread::notRegularFile)
+            config.notes.push_back(expanded + " is not a regular file, so it was not read.");
         return config;
     }
     ParseState state{{}, config};
@@ -121,6 +123,9 @@ void SSHConfigParser::addNotes(ParseState& state) const {
     if (!state.overByteBound.names.empty())
         notes.push_back("The included files passed " + mebibytes(maxIncludedBytes) +
                         " in all, so these were not read: " + named(state.overByteBound.names) + ".");
+    if (!state.notRegularFiles.names.empty())
+        notes.push_back("These included paths are not regular files, so they were not read: " +
+                        named(state.notRegularFiles.names) + ".");
     if (state.overFileBound)
         notes.push_back("More than " + std::to_string(maxIncludedFiles) +
                         " files are included, so the rest were not read.");
@@ -193,6 +198,8 @@ void SSHConfigParser::include(const std::vector<std::string>& tokens, const std:
             if (!text) {
                 if (text.error() == SSHConfigFileSystem::Unread::tooLarge)
                     state.overByteBound.add(file);
+                else if (text.error() == SSHConfigFileSystem::Unread::notRegularFile)
+                    state.notRegularFiles.add(file);
                 continue;
             }
             state.includedBytes += text->size();

@@ -70,6 +70,7 @@ private:
         LeftOut overByteBound;
         LeftOut overGlobBound;      // each stopped by its own bound
         LeftOut overGlobTotalBound; // stopped by the bound of all patterns together
+        LeftOut notRegularFiles;    // FIFOs, devices and sockets, never opened
         bool overFileBound = false;
     };
     // The configuration's notes from what the bounds left out.

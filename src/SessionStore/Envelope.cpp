@@ -163,6 +163,15 @@ Status<StoreFailure> write(const fs::path& path, std::int64_t version, const Jso
         return fail(std::move(*kept));
     }
     const std::string bytes = serialise(payload, version);
+    // A file the reader would refuse is lost data at the next start: the change is refused here instead,
+    // and the file keeps what it held.
+    if (bytes.size() > maximumFileBytes) {
+        return fail(StoreFailure::of(StoreFailure::Kind::tooLargeToWrite,
+                                     path.filename().string() + " would be " + std::to_string(bytes.size()) +
+                                         " bytes, more than the " + std::to_string(maximumFileBytes >> 20) +
+                                         " MiB a store file may be read at, so it was not written and "
+                                         "keeps what it held"));
+    }
     const fs::path folder = path.parent_path();
     if (!folder.empty()) {
         if (auto created = storefiles::createFolders(folder); !created) {

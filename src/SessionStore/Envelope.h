@@ -24,8 +24,8 @@ using StoreMigrations = std::map<std::int64_t, StoreMigration>;
 namespace envelope {
 
 // No store comes near this size; reading a larger file would only hold up start-up, which reads the
-// stores before the first window shows. The history is no envelope and is read later, so it has no
-// such limit.
+// stores before the first window shows. Writing keeps to it too, so no store is ever written in a form
+// its reader refuses. The history is no envelope and is read later, so it has no such limit.
 inline constexpr std::size_t maximumFileBytes = std::size_t(8) << 20;
 
 // True when something exists at `path` (following links), which is what decides "missing".
@@ -55,7 +55,9 @@ std::optional<std::filesystem::path> setAside(const std::filesystem::path& path,
 // The whole file text for a payload.
 std::string serialise(const json::Json& payload, std::int64_t version);
 
-// Writes the envelope through a hidden temporary file and an atomic rename, then sets mode 0600. A file
+// Writes the envelope through a hidden temporary file and an atomic rename, then sets mode 0600. Text
+// over maximumFileBytes, which reading would refuse, is not written: that fails with `tooLargeToWrite`
+// and the file stays as it was. A file
 // that reading leaves in place (no permission to read it, too large, or not a regular file) holds data
 // this build never saw, or was put there on purpose, so it is not replaced: that fails with `replace`.
 Status<StoreFailure> write(const std::filesystem::path& path, std::int64_t version,

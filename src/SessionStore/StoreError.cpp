@@ -65,6 +65,8 @@ std::string StoreFailure::description() const {
         return "The file could not be written: " + detail;
     case Kind::replace:
         return "The file could not be replaced: " + detail;
+    case Kind::tooLargeToWrite:
+        return "The change would make the file too large to be read back: " + detail;
     }
     return detail;
 }

@@ -27,16 +27,17 @@ struct StoreError {
 // Every failure of a load step or a save, with the store's own errors as one kind among them.
 struct StoreFailure {
     enum class Kind {
-        store,          // see `storeError`
-        fileRead,       // the file exists but could not be read
-        readPermission, // the file exists but this user may not read it
-        tooLarge,       // the file is larger than any store writes (envelope::maximumFileBytes)
-        notRegularFile, // a FIFO, a folder, a device or a socket stands where the file should be
-        corruptFile,    // not JSON, or not an envelope, or a payload a migration cannot take
-        decoding,       // the payload does not decode as the stored type
-        folderCreation, // the store's folder could not be created
-        fileWrite,      // the temporary file could not be written
-        replace,        // the temporary file could not take the store file's place
+        store,           // see `storeError`
+        fileRead,        // the file exists but could not be read
+        readPermission,  // the file exists but this user may not read it
+        tooLarge,        // the file is larger than any store writes (envelope::maximumFileBytes)
+        notRegularFile,  // a FIFO, a folder, a device or a socket stands where the file should be
+        corruptFile,     // not JSON, or not an envelope, or a payload a migration cannot take
+        decoding,        // the payload does not decode as the stored type
+        folderCreation,  // the store's folder could not be created
+        fileWrite,       // the temporary file could not be written
+        replace,         // the temporary file could not take the store file's place
+        tooLargeToWrite, // the text to write is larger than reading takes (envelope::maximumFileBytes)
     };
     Kind kind = Kind::corruptFile;
     std::optional<StoreError> storeError;

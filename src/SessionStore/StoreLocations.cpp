@@ -40,12 +40,11 @@ Status<files::FileError> StoreLocations::prepare() const {
     if (auto created = storefiles::createFolders(root); !created) {
         return created;
     }
+    // Only a folder made here is narrowed to the owner. One that was there is someone's choice, and
+    // may be shared: the home folder, or a 1777 folder such as /tmp named as the data folder. The stores
+    // inside are 0600 whatever the folder's mode, and a folder made read-only makes saves fail.
     if (!existed) {
         ::chmod(root.c_str(), 0700); // whatever the umask took from it
-    } else if ((existing.st_mode & 077) != 0) {
-        // The owner's permissions are the user's choice: a folder made read-only must stay so, and
-        // saves into it fail and say so. Only the group's and others' go.
-        ::chmod(root.c_str(), existing.st_mode & 07700);
     }
     return Ok{};
 }

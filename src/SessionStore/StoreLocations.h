@@ -25,9 +25,8 @@ struct StoreLocations {
     std::filesystem::path hosts() const { return root / "hosts.json"; }
     std::filesystem::path providers() const { return root / "ai-providers.json"; }
 
-    // Creates the folder with mode 0700, or takes the group's and others' permissions from an existing
-    // one, leaving the owner's as they are. Only a folder that cannot be created is an error; failing
-    // to narrow it is not.
+    // Creates the folder with mode 0700; an existing folder keeps its mode. Only a folder that cannot
+    // be created is an error.
     Status<files::FileError> prepare() const;
 
     // Removes the temporary files the stores' writes leave behind when the process is killed before

@@ -46,6 +46,10 @@ const char* fileKind(mode_t mode) {
     return S_ISCHR(mode) || S_ISBLK(mode) ? "a device" : "another kind of file";
 }
 
+FileError notRegular(const std::filesystem::path& path, mode_t mode) {
+    return {notRegularFile, "read " + path.string() + ": not a regular file (" + fileKind(mode) + ")"};
+}
+
 // Makes a rename durable: the directory entry itself must reach the disk.
 void syncDirectory(const std::filesystem::path& directory) {
     UniqueFd fd(::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -57,18 +61,29 @@ void syncDirectory(const std::filesystem::path& directory) {
 } // namespace
 
 Result<std::string, FileError> readAll(const std::filesystem::path& path, std::size_t maximumBytes) {
-    // O_NONBLOCK keeps the open itself from waiting for a FIFO's writer; fstat then turns it away.
+    // The paths read here are often named by someone else (an Include line, a data folder given on the
+    // command line), and opening a device is an act of its own: /dev/ptmx makes a new terminal, a
+    // serial port may hang up its line. So the kind is looked at first, following links as any reader
+    // of the path would, and only a regular file is opened.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return fail(errorFor("open", path));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return fail(notRegular(path, info.st_mode));
+    }
+    // The path may be swapped for something else between the look and the open: O_NONBLOCK keeps the
+    // open from waiting for a FIFO's writer, O_NOCTTY from making a terminal ours, and fstat then
+    // turns away whatever was opened that is not a regular file.
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!fd) {
         return fail(errorFor("open", path));
     }
-    struct stat info {};
     if (::fstat(fd.get(), &info) != 0) {
         return fail(errorFor("stat", path));
     }
     if (!S_ISREG(info.st_mode)) {
-        return fail(FileError{notRegularFile, "read " + path.string() + ": not a regular file (" +
-                                                  fileKind(info.st_mode) + ")"});
+        return fail(notRegular(path, info.st_mode));
     }
     if (static_cast<std::uintmax_t>(info.st_size) > maximumBytes) {
         return fail(errorFor("read", path, EFBIG));
@@ -147,9 +162,9 @@ Status<FileError> ensureDirectory(const std::filesystem::path& path, mode_t mode
     if (error) {
         return fail(FileError{error.value(), "create " + path.string() + ": " + error.message()});
     }
-    // A folder that was there keeps what its owner chose: only the permissions `mode` does not give go.
-    const mode_t wanted = existed ? existing.st_mode & (mode | 07000) : mode;
-    if ((!existed || wanted != (existing.st_mode & 07777)) && ::chmod(path.c_str(), wanted) != 0) {
+    // A folder that was there keeps its mode whole: it may be shared on purpose (a 1777 folder), and
+    // narrowing it would lock others out of what is not ours.
+    if (!existed && ::chmod(path.c_str(), mode) != 0) {
         return fail(errorFor("chmod", path));
     }
     return Ok{};

@@ -24,8 +24,8 @@ struct FileError {
 inline constexpr int notRegularFile = EINVAL;
 
 // The whole file; one of more than `maximumBytes` bytes fails with EFBIG and is not read into memory.
-// Only a regular file is read: a FIFO, a directory, a device or a socket fails with `notRegularFile`
-// and is never waited on, since reading one may block for ever or never end.
+// Only a regular file is read: a FIFO, a directory, a device or a socket fails with `notRegularFile`,
+// found from the path (links followed) without opening it, so it is never opened nor waited on.
 Result<std::string, FileError> readAll(const std::filesystem::path& path,
                                        std::size_t maximumBytes = std::numeric_limits<std::size_t>::max());
 
@@ -38,8 +38,7 @@ Status<FileError> writeAtomically(const std::filesystem::path& target, std::stri
 // Renames `from` to `to` only when `to` does not exist (fails with EEXIST otherwise).
 Status<FileError> renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
 
-// Creates the folder (and parents) with `mode` if needed; a folder that already exists only loses the
-// permissions `mode` does not give, so a folder its owner made read-only stays read-only.
+// Creates the folder (and parents) with `mode` if needed; a folder that already exists keeps its mode.
 Status<FileError> ensureDirectory(const std::filesystem::path& path, mode_t mode = 0700);
 
 } // namespace ravlen::files

@@ -42,6 +42,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -302,6 +303,88 @@ TEST(Desktop, NewWindowWithAFolderOpensOneWindowThereAtLaunchAndWhenHandedOver) 
     // Long enough for a window asked for beside it to have opened too.
     test::runFor(std::chrono::milliseconds(1500));
     EXPECT_EQ(app.windowFolders(), (std::vector<std::string>{alpha, beta}));
+}
+
+// The working folders of the direct children of `parent`, read from /proc as bytes.
+std::vector<std::string> childFolders(qint64 parent) {
+    std::vector<std::string> folders;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string text;
+        if (!std::getline(stat, text) || text.rfind(')') == std::string::npos)
+            continue;
+        char state = 0;
+        long parentID = 0;
+        if (std::sscanf(text.c_str() + text.rfind(')') + 1, " %c %ld", &state, &parentID) != 2 ||
+            parentID != parent)
+            continue;
+        std::error_code error;
+        const auto folder = std::filesystem::read_symlink(entry.path() / "cwd", error);
+        if (!error)
+            folders.push_back(folder.string());
+    }
+    return folders;
+}
+
+// Starts the real program through sh, so an argument can be bytes no QString holds: the folder is the
+// parent followed by "/\377-repo".
+void launchWithByteFolder(QProcess& launch, const std::vector<QString>& options, const std::string& parent) {
+    QStringList arguments{"-c", "exec \"$0\" \"$@\" \"$(printf '%s/\\377-repo' \"$PARENT\")\"",
+                          QString::fromUtf8(RAVLEN_BINARY)};
+    for (const QString& option : options)
+        arguments.append(option);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PARENT", QString::fromStdString(parent));
+    launch.setProcessEnvironment(environment);
+    launch.start(QStringLiteral("/bin/sh"), arguments);
+}
+
+// A folder named in bytes that are not UTF-8, beside the folder its text form would name (0xFF read as
+// text is U+FFFD, bytes EF BF BD): the shell starts in the folder named, at the first launch and when a
+// later launch hands the folder to the running instance.
+TEST(Desktop, AFolderNamedInBytesThatAreNotUtf8OpensItselfAtLaunchAndWhenHandedOver) {
+    RunningApp app;
+    SingleInstance instance;
+    ASSERT_TRUE(instance.claim(SingleInstance::busName(*app.options.dataDir, false)));
+    app.delegate->answerHandOvers(instance);
+    ASSERT_TRUE(app.ready());
+    const std::string parent = app.path("p");
+    const std::string named = parent + "/\xff-repo";
+    const std::string sibling = parent + "/\xef\xbf\xbd-repo";
+    std::filesystem::create_directories(named);
+    std::filesystem::create_directories(sibling);
+
+    QProcess handOver;
+    launchWithByteFolder(
+        handOver, {"-RavlenDataDir", QString::fromStdString(*app.options.dataDir), "--new-window"}, parent);
+    ASSERT_TRUE(waitUntil([&] { return handOver.state() == QProcess::NotRunning; }, patience));
+    EXPECT_EQ(handOver.exitCode(), 0) << handOver.readAllStandardError().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return app.model().windows().list().size() >= 2; }, patience));
+    EXPECT_EQ(app.windowFolders().back(), named);
+
+    // The first launch of another data folder: its shell's own working folder says where it started.
+    const std::string data = app.path("first-data");
+    std::filesystem::create_directories(data);
+    std::filesystem::permissions(data, std::filesystem::perms::owner_all);
+    std::ofstream(data + "/settings.json")
+        << R"({"payload": {"shellPath": "/bin/bash", "loginShell": false}, "schemaVersion": 1})";
+    QProcess first;
+    launchWithByteFolder(first, {"-RavlenDataDir", QString::fromStdString(data), "-RavlenFresh", "YES"},
+                         parent);
+    const bool started = waitUntil(
+        [&] {
+            const auto folders = childFolders(first.processId());
+            return std::find(folders.begin(), folders.end(), named) != folders.end() ||
+                   std::find(folders.begin(), folders.end(), sibling) != folders.end();
+        },
+        patience);
+    const auto folders = childFolders(first.processId());
+    first.terminate();
+    if (!first.waitForFinished(10000))
+        first.kill();
+    first.waitForFinished(5000);
+    ASSERT_TRUE(started) << first.readAllStandardError().toStdString();
+    EXPECT_EQ(folders, std::vector<std::string>{named});
 }
 
 TEST(Desktop, APresetOpenedFromAWindowOpensAtAnOffset) {

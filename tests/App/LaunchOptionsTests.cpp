@@ -128,5 +128,22 @@ TEST(SingleInstance, BusNamesAndAcceptedPaths) {
         EXPECT_EQ(SingleInstance::localPath(each.given), each.path) << each.given.toStdString();
 }
 
+// A later launch hands its folders over the session bus, which carries UTF-8 only: the URI must carry a
+// folder's bytes whatever they are, so 0xFF never arrives as U+FFFD, the name of a sibling folder.
+TEST(SingleInstance, AFileURICarriesAPathsBytesToTheRunningInstance) {
+    const std::string paths[] = {
+        "/p/\xff-repo",    "/p/\xef\xbf\xbd-repo", "/p/\x80\x81 two", "/p/caf\xc3\xa9",
+        "/p/%41 not an A", "/p/a#b?c;d",           "/p/\x01\x1b[31m", "/",
+    };
+    for (const std::string& path : paths) {
+        const QString uri = SingleInstance::fileURI(path);
+        EXPECT_TRUE(uri.startsWith("file:///")) << uri.toStdString();
+        const auto carried = SingleInstance::localPath(uri);
+        ASSERT_TRUE(carried) << uri.toStdString();
+        EXPECT_EQ(*carried, path) << uri.toStdString();
+    }
+    EXPECT_EQ(SingleInstance::localPath("file:///p/a%00b"), std::nullopt);
+}
+
 } // namespace
 } // namespace ravlen

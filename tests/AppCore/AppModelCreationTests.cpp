@@ -1,6 +1,8 @@
+#include "AppCore/StoreCodecs.h"
 #include "Views/Panes/PaneTexts.h"
 #include "common/AppTestSupport.h"
 #include "common/FilePermissionsEnforced.h"
+#include "common/StoreLimitCheck.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -348,8 +350,68 @@ TEST_F(AppModelCreation, AFailedSaveBecomesAStorageWarningAndTheListKeepsTheChan
     EXPECT_EQ(model.state().manualHosts().size(), 1u);
 }
 
-// A data folder the user made read-only stays so at start-up (only the group's and others' permissions
-// go), so saves into it fail and say so instead of going through.
+// The saved hosts' and providers' files are read with the same bound as every store, so their writes
+// keep to it too.
+TEST_F(AppModelCreation, NeitherTheHostsNorTheProvidersAreWrittenPastWhatTheirReaderTakes) {
+    AppModel model(environment);
+    {
+        SCOPED_TRACE("hosts");
+        test::expectWritesStopAtTheReadBound<std::vector<SSHHostProfile>>(model.state().hostStore(),
+                                                                          [](const std::string& text) {
+                                                                              SSHHostProfile host;
+                                                                              host.id = Uuid();
+                                                                              host.host = "db";
+                                                                              host.label = text;
+                                                                              return std::vector{host};
+                                                                          });
+    }
+    {
+        SCOPED_TRACE("providers");
+        test::expectWritesStopAtTheReadBound<std::vector<AIProviderConfig>>(
+            model.state().providerStore(), [](const std::string& text) {
+                return std::vector{AIProviderConfig::make("local", AIProviderKind::openAICompatible, text)};
+            });
+    }
+}
+
+// A change to a host list near the bound (one more host, a star that adds a group) would make a
+// hosts.json the next start refuses, and the panel would say "No hosts.": the window says why it was
+// not saved, and the file keeps the list it held.
+TEST_F(AppModelCreation, AChangeThatWouldPassTheReadBoundIsNotSavedAndTheWindowSaysWhy) {
+    SSHHostProfile big;
+    big.id = Uuid::random();
+    big.host = "db";
+    big.label = std::string(envelope::maximumFileBytes - 400, 'a');
+    ASSERT_TRUE(
+        VersionedStore<std::vector<SSHHostProfile>>(data() / "hosts.json", 1, {}, StoreCodecs::hosts())
+            .save({big}));
+    const std::string stored = test::fileBytes(data() / "hosts.json");
+    {
+        AppModel model(environment);
+        ASSERT_EQ(model.state().manualHosts().size(), 1u);
+        SSHHostProfile added;
+        added.id = Uuid::random();
+        added.host = added.label = std::string(500, 'b');
+        model.state().setManualHosts({big, added});
+        model.state().saveHosts();
+        const auto warnings = model.state().storageWarnings();
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(
+            warnings[0].rfind("Could not save: The change would make the file too large to be read back: "
+                              "hosts.json would be ",
+                              0),
+            0u)
+            << warnings[0];
+        EXPECT_NE(warnings[0].find("more than the 8 MiB"), std::string::npos) << warnings[0];
+    }
+    EXPECT_TRUE(test::fileBytes(data() / "hosts.json") == stored) << "hosts.json did not keep its bytes";
+    AppModel restarted(environment);
+    EXPECT_EQ(restarted.state().manualHosts(), std::vector{big});
+    EXPECT_TRUE(restarted.state().storageWarnings().empty());
+}
+
+// A data folder the user made read-only keeps its mode at start-up, so saves into it fail and say so
+// instead of going through.
 TEST_F(AppModelCreation, AReadOnlyDataFolderStaysReadOnlyAtStartAndItsSavesFail) {
     std::filesystem::create_directories(data());
     ::chmod(data().c_str(), 0550);
@@ -367,11 +429,35 @@ TEST_F(AppModelCreation, AReadOnlyDataFolderStaysReadOnlyAtStartAndItsSavesFail)
         warnings = model.state().storageWarnings();
     }
     ::chmod(data().c_str(), 0700);
-    EXPECT_EQ(started, 0500u) << std::oct << started;
+    EXPECT_EQ(started, 0550u) << std::oct << started;
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0].rfind("Could not save: ", 0), 0u) << warnings[0];
     EXPECT_NE(warnings[0].find((data() / "settings.json").string()), std::string::npos) << warnings[0];
     EXPECT_FALSE(std::filesystem::exists(data() / "settings.json"));
+}
+
+// Any folder may be named as the data folder (the home folder, a shared 1777 folder): start-up and saves
+// leave its mode whole and make only the store files private.
+TEST_F(AppModelCreation, AnExistingDataFolderKeepsItsModeAndItsStoresArePrivate) {
+    for (const mode_t before : {mode_t(0755), mode_t(01777), mode_t(0750)}) {
+        SCOPED_TRACE(before);
+        std::filesystem::remove_all(data());
+        std::filesystem::create_directories(data());
+        ASSERT_EQ(::chmod(data().c_str(), before), 0);
+        {
+            AppModel model(environment);
+            AppSettings changed = model.state().settings();
+            changed.fontSize = 17;
+            model.state().setSettings(changed);
+            EXPECT_TRUE(model.state().storageWarnings().empty());
+        }
+        struct stat folder {};
+        struct stat settings {};
+        ASSERT_EQ(::stat(data().c_str(), &folder), 0);
+        ASSERT_EQ(::stat((data() / "settings.json").c_str(), &settings), 0);
+        EXPECT_EQ(folder.st_mode & 07777, before) << std::oct << (folder.st_mode & 07777);
+        EXPECT_EQ(settings.st_mode & 07777, 0600u) << std::oct << (settings.st_mode & 07777);
+    }
 }
 
 // Every save of a full or read-only data folder fails anew: the window must not fill with banners.

@@ -63,6 +63,34 @@ TEST_F(Workspaces, ALocalShellSavesTheFolderItMovedToAndRemotePanesKeepTheirStor
     EXPECT_EQ(window->selectedTab()->panes[0].workingDirectory, moved.string());
 }
 
+// A stored layout is JSON text: a folder whose name is not UTF-8 would be written as U+FFFD and then
+// name its sibling. The pane's shell runs in its own folder; the layout stores no folder for it, so the
+// restored pane starts where a pane without one starts, never in the sibling.
+TEST_F(Workspaces, AFolderNamedInBytesThatAreNotUtf8IsNotStoredAsAnotherFoldersName) {
+    const auto parent = std::filesystem::path(folder.path()) / "p";
+    const std::string named = (parent / "\xff-repo").string();
+    const std::string sibling = (parent / "\xef\xbf\xbd-repo").string();
+    std::filesystem::create_directories(named);
+    std::filesystem::create_directories(sibling);
+    AppModel& model = makeModel();
+    WindowState* window =
+        model.windows().openWindow(std::vector<TabModel>{shellTab(named), shellTab(sibling)});
+    const PaneID pane = firstPane(*window, 0);
+    model.panes().startIfNeeded(pane);
+    ASSERT_TRUE(waitUntil([&] {
+        model.panes().sampleSessions();
+        return model.panes().session(pane)->workingDirectory() == named;
+    }));
+
+    model.windows().saveLastSession();
+    const auto restored = model.state().loadLastSession();
+    ASSERT_TRUE(restored);
+    const auto& tabs = restored->windows.at(0).tabs;
+    EXPECT_EQ(tabs.at(0).panes.at(0).workingDirectory, std::nullopt);
+    EXPECT_EQ(tabs.at(1).panes.at(0).workingDirectory, sibling);
+    EXPECT_EQ(window->tabs()[0].panes[0].workingDirectory, named); // the live window keeps the bytes
+}
+
 TEST_F(Workspaces, AFullScreenWindowReopensFullScreenAtItsEarlierPlace) {
     screens = {workspaceScreen};
     AppModel& model = makeModel();

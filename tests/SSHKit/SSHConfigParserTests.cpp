@@ -1,16 +1,21 @@
 #include "SSHKit/SSHConfigParser.h"
 #include "SSHKit/SSHWildcard.h"
+#include "common/OpenWatch.h"
 #include "common/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
+#include <future>
 #include <glob.h>
 #include <map>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace ravlen {
 namespace {
@@ -367,6 +372,73 @@ TEST(SSHConfigFileSystem, LiveReadsIncludesInByteOrderAndOnlyRegularUtf8Files) {
     EXPECT_FALSE(live.read(ssh + "/missing", 1000).ok());
     EXPECT_TRUE(live.glob(ssh + "/nothing*", 100).paths.empty());
     EXPECT_EQ(live.glob(ssh + "/conf.d/.h*", 100).paths, Strings{ssh + "/conf.d/.hidden"});
+}
+
+// Parses the file on another thread and waits at most a few seconds: a reader that opened a FIFO
+// without O_NONBLOCK would wait there for a writer, so the FIFOs are then opened for writing once,
+// which lets it go, and the test fails instead of hanging.
+SSHConfig parsedWithin(const SSHConfigParser& parser, const std::string& path,
+                       const std::vector<std::filesystem::path>& fifos) {
+    auto parsing = std::async(std::launch::async, [&] { return parser.parseFile(path); });
+    if (parsing.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ADD_FAILURE() << "the read waited on a FIFO";
+        for (int round = 0;
+             round < 100 && parsing.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready;
+             ++round) {
+            for (const auto& fifo : fifos)
+                ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+        }
+    }
+    return parsing.get();
+}
+
+// `Include /dev/*` must not open /dev/ptmx (a new terminal each time) or any other device: a path's
+// kind is looked at first, links followed as ssh follows them, and only regular files are opened. ssh
+// would open them and wait on a FIFO or stop at a device's permissions, so the skipped ones are noted;
+// a folder ssh reads as empty without a word, and so does this reader.
+TEST(SSHConfigFileSystem, LiveNeverOpensWhatIsNotARegularFileAndNotesWhatItSkipped) {
+    test::TemporaryDirectory folder;
+    const std::string ssh = (folder / ".ssh").string();
+    folder.write(".ssh/config", "Include conf.d/*\nInclude /dev/null\nHost top\n");
+    folder.write(".ssh/conf.d/a", "Host a\n");
+    folder.write(".ssh/conf.d/z", "Host z\n");
+    std::filesystem::create_directories(folder / ".ssh/conf.d/folder");
+    ASSERT_EQ(::mkfifo((folder / ".ssh/conf.d/fifo").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/ptmx", (folder / ".ssh/conf.d/ptmx").c_str()), 0);
+    ASSERT_EQ(::symlink("fifo", (folder / ".ssh/conf.d/to-fifo").c_str()), 0);
+    ASSERT_EQ(::mkfifo((folder / ".ssh/fifo-config").c_str(), 0600), 0);
+    const SSHConfigParser parser{SSHConfigFileSystem::live(), folder.path().string(), 16};
+
+    struct Case {
+        std::string file;
+        Strings aliases;
+        Strings notes;
+    };
+    const Case cases[] = {
+        {"~/.ssh/config",
+         {"a", "z", "top"},
+         {"These included paths are not regular files, so they were not read: " + ssh + "/conf.d/fifo, " +
+          ssh + "/conf.d/ptmx, " + ssh + "/conf.d/to-fifo and 1 more."}},
+        {"~/.ssh/fifo-config", {}, {ssh + "/fifo-config is not a regular file, so it was not read."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        test::OpenWatch included(folder / ".ssh/conf.d");
+        test::OpenWatch top(folder / ".ssh");
+        ASSERT_TRUE(included.ready() && top.ready());
+        const SSHConfig config =
+            parsedWithin(parser, c.file, {folder / ".ssh/conf.d/fifo", folder / ".ssh/fifo-config"});
+        EXPECT_EQ(config.aliases, c.aliases);
+        EXPECT_EQ(config.notes, c.notes);
+        const auto openedInside = included.opened();
+        const auto openedAtTop = top.opened();
+        EXPECT_FALSE(openedInside.contains("fifo")) << "the included FIFO was opened";
+        EXPECT_FALSE(openedAtTop.contains("fifo-config")) << "the top-level FIFO was opened";
+    }
+    EXPECT_EQ(SSHConfigFileSystem::live().read("/dev/null", 100).error(),
+              SSHConfigFileSystem::Unread::notRegularFile);
+    EXPECT_EQ(SSHConfigFileSystem::live().read(ssh + "/conf.d/folder", 100).error(),
+              SSHConfigFileSystem::Unread::unreadable);
 }
 
 // The live expansion counts glob(3)'s folder listings and look-ups but must match exactly what glob(3)

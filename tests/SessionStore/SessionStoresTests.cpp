@@ -1,4 +1,5 @@
 #include "StoreTestFiles.h"
+#include "common/StoreLimitCheck.h"
 #include "common/TemporaryDirectory.h"
 
 #include "SessionStore/SessionStores.h"
@@ -235,6 +236,48 @@ TEST(SessionStores, SettingsAndWorkspacesRoundTrip) {
     writeFile(stores.locations.workspaces(),
               envelope(1, Json::array({saved[0].toJson(), Json{{"name", "x"}}})));
     EXPECT_NE(stores.workspaces.load().recoveredCase(), nullptr);
+}
+
+// 55,000 saved hosts read fine at 6.4 MB and one more change wrote 9.1 MB, which the next start refused:
+// no store is written in a form its reader refuses. Each store is filled to its bound by one long text.
+TEST(SessionStores, NoStoreIsWrittenPastWhatItsReaderTakes) {
+    TemporaryDirectory folder;
+    const SessionStores stores{StoreLocations(folder.path())};
+    const auto snapshot = [](const std::string& text) {
+        return WorkspaceSnapshot{
+            Uuid(), text, {window({tabWithOnePane()})}, SystemTime(std::chrono::seconds(1))};
+    };
+    const struct {
+        std::string store;
+        std::function<void()> check;
+    } cases[] = {
+        {"settings",
+         [&] {
+             test::expectWritesStopAtTheReadBound<AppSettings>(stores.settings, [](const std::string& text) {
+                 AppSettings settings;
+                 settings.startupCommand = text;
+                 return settings;
+             });
+         }},
+        {"last session",
+         [&] { test::expectWritesStopAtTheReadBound<WorkspaceSnapshot>(stores.lastSession, snapshot); }},
+        {"workspaces",
+         [&] {
+             test::expectWritesStopAtTheReadBound<std::vector<WorkspaceSnapshot>>(
+                 stores.workspaces, [&](const std::string& text) { return std::vector{snapshot(text)}; });
+         }},
+        {"snippets",
+         [&] {
+             test::expectWritesStopAtTheReadBound<std::vector<Snippet>>(
+                 stores.snippets, [](const std::string& text) {
+                     return std::vector{Snippet{Uuid(), "big", text, "", false}};
+                 });
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.store);
+        c.check();
+    }
 }
 
 } // namespace

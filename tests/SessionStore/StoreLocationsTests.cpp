@@ -71,7 +71,7 @@ TEST(StoreLocations, FilesHaveTheirFixedNamesInTheRoot) {
     EXPECT_NE(locations, StoreLocations(fs::path("/s")));
 }
 
-TEST(StoreLocations, PrepareCreatesThePrivateFolderAndNarrowsAnExistingOne) {
+TEST(StoreLocations, PrepareCreatesThePrivateFolderAndLeavesAnExistingOneAsItIs) {
     TemporaryDirectory folder;
     const StoreLocations fresh(folder / "a" / "b" / "Ravlen");
     const mode_t previousMask = ::umask(0);
@@ -85,23 +85,24 @@ TEST(StoreLocations, PrepareCreatesThePrivateFolderAndNarrowsAnExistingOne) {
     fs::create_directory(folder / "wide");
     fs::permissions(folder / "wide", fs::perms(0755));
     ASSERT_TRUE(StoreLocations(folder / "wide").prepare().ok());
-    EXPECT_EQ(permissions(folder / "wide"), 0700u);
+    EXPECT_EQ(permissions(folder / "wide"), 0755u);
 
     storetest::writeFile(folder / "file", "x");
     EXPECT_FALSE(StoreLocations(folder / "file" / "Ravlen").prepare().ok());
 }
 
-// The data folder may be one the user made, or named with RavlenDataDir: start-up takes the group's and
-// others' permissions and never gives the owner one it did not have (a folder made read-only stays
-// so); the other bits stay too. A folder made here is the owner's in full, whatever the umask.
-TEST(StoreLocations, PrepareTakesOnlyTheGroupsAndOthersPermissionsFromAnExistingFolder) {
+// The data folder may be one the user made, or any folder named with RavlenDataDir (the home folder, a
+// shared 1777 folder): start-up leaves its mode whole. A folder made here is the owner's in full,
+// whatever the umask.
+TEST(StoreLocations, PrepareLeavesTheModeOfAnExistingFolderWhole) {
     struct Case {
         mode_t before;
         unsigned after;
     };
     const Case cases[] = {
-        {0700, 0700}, {0750, 0700}, {0755, 0700}, {0711, 0700}, {0777, 0700}, {0500, 0500},   {0555, 0500},
-        {0300, 0300}, {0000, 0000}, {0070, 0000}, {0100, 0100}, {0600, 0600}, {02750, 02700}, {01777, 01700},
+        {0700, 0700}, {0750, 0750}, {0755, 0755}, {0711, 0711},   {0777, 0777},
+        {0500, 0500}, {0555, 0555}, {0550, 0550}, {0300, 0300},   {0000, 0000},
+        {0070, 0070}, {0100, 0100}, {0600, 0600}, {02750, 02750}, {01777, 01777},
     };
     auto octal = [](unsigned mode) {
         std::ostringstream text;

@@ -2,6 +2,7 @@
 #include "StoreTestFiles.h"
 #include "common/CaseTable.h"
 #include "common/FilePermissionsEnforced.h"
+#include "common/StoreLimitCheck.h"
 #include "common/TemporaryDirectory.h"
 
 #include "SessionStore/VersionedStore.h"
@@ -310,6 +311,18 @@ TEST(VersionedStore, OlderVersionMigratesStepByStepWithoutRewritingTheFile) {
     EXPECT_EQ(store.load(), LoadOutcome<Sample>::loaded(Sample{"old", 112}));
     EXPECT_EQ(order, (std::vector<std::int64_t>{1, 2}));
     EXPECT_EQ(readFile(path), original);
+}
+
+// The write gate and the reader share one bound: a file of exactly that size is written and read back,
+// a byte more is refused before anything is written.
+TEST(VersionedStore, AFileOfExactlyTheReadBoundIsWrittenAndAByteMoreIsRefused) {
+    TemporaryDirectory folder;
+    test::expectWritesStopAtTheReadBound<Sample>(
+        sampleStore(folder / "sample.json"),
+        [](const std::string& text) {
+            return Sample{text, 1};
+        },
+        true);
 }
 
 TEST(VersionedStore, FailedSaveKeepsThePreviousFile) {

@@ -1,5 +1,6 @@
 #include "Support/Files.h"
 #include "common/CaseTable.h"
+#include "common/OpenWatch.h"
 #include "common/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -64,13 +65,13 @@ TEST(Files, EnsureDirectoryCreatesParentsWithMode) {
     EXPECT_FALSE(files::readAll(folder.path() / "none"));
 }
 
-TEST(Files, EnsureDirectoryOnlyTakesPermissionsFromAFolderThatExists) {
+TEST(Files, EnsureDirectoryLeavesTheModeOfAFolderThatExistsWhole) {
     struct Case {
         mode_t before;
         mode_t after;
     };
-    for (const Case& c : {Case{0700, 0700}, Case{0755, 0700}, Case{0500, 0500}, Case{0550, 0500},
-                          Case{0300, 0300}, Case{01777, 01700}}) {
+    for (const Case& c : {Case{0700, 0700}, Case{0755, 0755}, Case{0500, 0500}, Case{0550, 0550},
+                          Case{0300, 0300}, Case{01777, 01777}}) {
         SCOPED_TRACE(c.before);
         test::TemporaryDirectory folder;
         const fs::path existing = folder.path() / "Ravlen";
@@ -83,7 +84,7 @@ TEST(Files, EnsureDirectoryOnlyTakesPermissionsFromAFolderThatExists) {
 
 // A FIFO without a writer would hold the open, and then the read, for ever: start-up reads its stores
 // through here before any window shows.
-TEST(Files, ReadAllReadsRegularFilesOnlyAndNeverWaits) {
+TEST(Files, ReadAllOpensAndReadsRegularFilesOnlyAndNeverWaits) {
     struct Case {
         std::string name;
         std::function<void(const fs::path&)> make;
@@ -105,7 +106,11 @@ TEST(Files, ReadAllReadsRegularFilesOnlyAndNeverWaits) {
         test::TemporaryDirectory folder;
         const fs::path path = folder / "settings.json";
         c.make(path);
+        test::OpenWatch watch(folder.path());
+        ASSERT_TRUE(watch.ready());
         const auto read = files::readAll(path);
+        // Only what is read is opened: opening a FIFO or a device is an act of its own.
+        EXPECT_EQ(watch.opened().contains("settings.json"), c.text.has_value());
         if (c.text) {
             ASSERT_TRUE(read);
             EXPECT_EQ(*read, *c.text);
