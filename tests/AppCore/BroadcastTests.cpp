@@ -186,7 +186,10 @@ TEST(Broadcast, AHeldLineNamesTheHostOfEachTargetAndCountsOnePaneAsOne) {
     const Case cases[] = {
         {"one local target", 2, {}, "1 broadcast pane", {std::nullopt}},
         {"one remote target", 2, {{1, "web-1"}}, "1 broadcast pane", {"web-1"}},
-        {"remote and local targets", 4, {{1, "web-1"}, {3, "db-2"}}, "3 broadcast panes",
+        {"remote and local targets",
+         4,
+         {{1, "web-1"}, {3, "db-2"}},
+         "3 broadcast panes",
          {"web-1", std::nullopt, "db-2"}},
     };
     for (const Case& item : cases) {

@@ -27,8 +27,8 @@
 namespace ravlen {
 namespace {
 
-using testing::WindowFixture;
 using testing::waitUntil;
+using testing::WindowFixture;
 
 struct TwoPanes {
     TwoPanes() {

@@ -46,6 +46,15 @@ CommandConfirmation confirmation(const std::string& command, int* approved, int*
     return made;
 }
 
+// A snippet with one placeholder, so its sheet has a field.
+Snippet listingSnippet() {
+    Snippet listing;
+    listing.id = Uuid::random();
+    listing.name = "List";
+    listing.templateText = "ls {{dir:/tmp}}";
+    return listing;
+}
+
 TEST(SheetHost, TheSameSheetKeepsWhatWasTypedAndANewOneStartsAfresh) {
     SheetWindowFixture fixture;
     fixture.app.requestRenameTab(fixture.state.tabs()[0].id, fixture.state);
@@ -226,10 +235,7 @@ TEST(SheetHost, EverySheetOpensWithItsFirstControlVisiblyFocusedInBothAppearance
     };
     int approved = 0;
     int cancelled = 0;
-    Snippet listing;
-    listing.id = Uuid::random();
-    listing.name = "List";
-    listing.templateText = "ls {{dir:/tmp}}";
+    const Snippet listing = listingSnippet();
     const std::vector<Case> cases = {
         {"paste",
          [](SheetWindowFixture& f) { f.app.panes().shouldPasteImmediately("one\ntwo\n", f.first, true); }},
@@ -321,6 +327,7 @@ std::vector<QWidget*> tabOrder(SheetWindowFixture& fixture) {
     return controls;
 }
 
+// Set RAVLEN_SCREENSHOT_DIR to keep the paste sheet with Cancel ringed (sheet-paste-cancel.png).
 TEST(SheetHost, ReturnEnterAndSpaceActOnlyOnTheRingedButtonOrTheDefaultOneFromElsewhere) {
     // Per sheet, each control Tab reaches, in order, and the button its key presses ("" for none).
     struct Row {
@@ -336,10 +343,7 @@ TEST(SheetHost, ReturnEnterAndSpaceActOnlyOnTheRingedButtonOrTheDefaultOneFromEl
     };
     int approved = 0;
     int cancelled = 0;
-    Snippet listing;
-    listing.id = Uuid::random();
-    listing.name = "List";
-    listing.templateText = "ls {{dir:/tmp}}";
+    const Snippet listing = listingSnippet();
     SSHHostProfile node;
     node.id = Uuid::random();
     node.label = "node";
@@ -451,14 +455,18 @@ TEST(SheetHost, ReturnEnterAndSpaceActOnlyOnTheRingedButtonOrTheDefaultOneFromEl
                 for (int step = 0; step < 20 && controlName(fixture.keyboard()) != row.control; ++step)
                     fixture.press(Qt::Key_Tab);
                 ASSERT_EQ(controlName(fixture.keyboard()), row.control);
+                if (const QByteArray folder = qgetenv("RAVLEN_SCREENSHOT_DIR");
+                    !folder.isEmpty() && c.name == "paste" && row.control == "Cancel" && keyName == "Return")
+                    fixture.host().card()->grab().save(QString::fromLocal8Bit(folder) +
+                                                       "/sheet-paste-cancel.png");
                 std::vector<std::string> pressed;
                 for (QAbstractButton* button : sheet->findChildren<QAbstractButton*>())
                     QObject::connect(button, &QAbstractButton::clicked, sheet,
                                      [&pressed, button] { pressed.push_back(controlName(button)); });
                 fixture.press(key.key(), key.keyboardModifiers());
                 const std::string& expected = keyName == "Space" ? row.onSpace : row.onReturn;
-                EXPECT_EQ(pressed, expected.empty() ? std::vector<std::string>{}
-                                                    : std::vector<std::string>{expected});
+                EXPECT_EQ(pressed,
+                          expected.empty() ? std::vector<std::string>{} : std::vector<std::string>{expected});
                 settle();
             }
         }

@@ -111,11 +111,14 @@ TEST(SheetTexts, TheCommandSheetNamesEveryHostTheCommandGoesTo) {
         {"one local target", std::nullopt, {std::nullopt}, "this computer"},
         {"one remote target", std::nullopt, {"web-1"}, "web-1"},
         {"local and remote", std::nullopt, {std::nullopt, "web-1"}, "this computer, web-1"},
-        {"each host once, in order", std::nullopt, {"db", "web", "db", std::nullopt, "web"},
+        {"each host once, in order",
+         std::nullopt,
+         {"db", "web", "db", std::nullopt, "web"},
          "db, web, this computer"},
         {"all local", std::nullopt, {std::nullopt, std::nullopt}, "this computer"},
     };
-    test::forEachCase(cases, [](const Case& c) { EXPECT_EQ(SheetTexts::commandHosts(c.host, c.targets), c.shown); });
+    test::forEachCase(cases,
+                      [](const Case& c) { EXPECT_EQ(SheetTexts::commandHosts(c.host, c.targets), c.shown); });
 }
 
 } // namespace
