@@ -45,7 +45,8 @@ AppModel::AppModel(AppEnvironment environment, QObject* parent)
     });
     broadcast_ = std::make_unique<BroadcastInput>(
         BroadcastInput::Lookups{[this](const PaneID& pane) { return panes_->session(pane); },
-                                [this](const PaneID& pane) { return windows_->windowContaining(pane); }});
+                                [this](const PaneID& pane) { return windows_->windowContaining(pane); },
+                                [this](const PaneID& pane) { return remoteHost(pane); }});
 }
 
 // The owners go before the windows (children): the sessions first cut their views off from them.

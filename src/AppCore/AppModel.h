@@ -183,7 +183,9 @@ public:
     // Now and once more on the next turn, for views that join their window only after layout.
     void focusCurrentPane(WindowState& window);
     void claimFocusIfNeeded(const PaneID& pane);
-    void viewDidBecomeFirstResponder(QObject* view, WindowState& window);
+    // `chosen`: the keyboard came by the user's doing or the application's own call, not handed on by
+    // the toolkit; only a chosen view moves the ring to its pane.
+    void viewDidBecomeFirstResponder(QObject* view, WindowState& window, bool chosen = true);
 
     // Titles.
     std::string paneTitle(const PaneID& pane) const override;

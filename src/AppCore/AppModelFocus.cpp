@@ -62,7 +62,7 @@ void AppModel::claimFocusIfNeeded(const PaneID& pane) {
     controller->focusPane(pane);
 }
 
-void AppModel::viewDidBecomeFirstResponder(QObject* view, WindowState& window) {
+void AppModel::viewDidBecomeFirstResponder(QObject* view, WindowState& window, bool chosen) {
     const auto pane = panes_->paneForView(view);
     if (!pane) {
         // A text field or a button: no pane of the window keeps its flag.
@@ -72,6 +72,14 @@ void AppModel::viewDidBecomeFirstResponder(QObject* view, WindowState& window) {
     const auto index = window.tabIndex(*pane);
     if (!index) {
         updateFocusFlags(window, true);
+        return;
+    }
+    // Focus moves between panes only by the user's doing: a pane the keyboard was merely handed to
+    // gives it back to the pane with the ring, so what is typed next, or inserted, never lands there.
+    if (const auto focused = window.focusedPane(); !chosen && focused != pane) {
+        updateFocusFlags(window, true);
+        if (focused)
+            claimFocusIfNeeded(*focused);
         return;
     }
     window.updateTab(*index, [&](TabModel& tab) { tab.focusedPane = *pane; });

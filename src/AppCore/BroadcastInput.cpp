@@ -120,7 +120,9 @@ void BroadcastInput::handleUserInput(const PaneID& source, const std::string& by
     CommandConfirmation confirmation;
     confirmation.title =
         "Send this command to " + std::to_string(count) + " other session" + (count == 1 ? "" : "s") + "?";
-    confirmation.targetDescription = std::to_string(count) + " broadcast panes";
+    confirmation.targetDescription = std::to_string(count) + " broadcast pane" + (count == 1 ? "" : "s");
+    for (const PaneID& target : targets)
+        confirmation.targetHosts.push_back(lookups_.remoteHost ? lookups_.remoteHost(target) : std::nullopt);
     confirmation.proposal = ProposedCommand::makeLines(event.lines, std::nullopt, std::nullopt, true);
     confirmation.onApproved = [group, sessionOf, targets, bytes](const ApprovedCommand&) {
         sendToTargets(group, sessionOf, targets, bytes);

@@ -27,6 +27,8 @@ public:
     struct Lookups {
         std::function<TerminalSession*(const PaneID&)> session;
         std::function<WindowState*(const PaneID&)> windowContaining;
+        // The host a pane's shell runs on, none for this computer.
+        std::function<std::optional<std::string>(const PaneID&)> remoteHost;
     };
     explicit BroadcastInput(Lookups lookups, QObject* parent = nullptr);
 

@@ -56,6 +56,9 @@ struct CommandConfirmation {
     std::string title;
     ProposedCommand proposal;
     std::string targetDescription;
+    // The host of each target in order, none for this computer, when the command goes to several
+    // panes; empty when it runs where the proposal's own host says.
+    std::vector<std::optional<std::string>> targetHosts;
     std::function<void(const ApprovedCommand&)> onApproved;
     std::function<void()> onCancelled;
     // Shared by every copy of the shown sheet; none until a window shows it.

@@ -175,6 +175,43 @@ TEST(Broadcast, AHoldLeftWithoutAnAnswerIsCancelledOnce) {
     }
 }
 
+TEST(Broadcast, AHeldLineNamesTheHostOfEachTargetAndCountsOnePaneAsOne) {
+    struct Case {
+        const char* name;
+        std::size_t panes;
+        std::vector<std::pair<std::size_t, std::string>> reports; // pane, host its shell reports
+        std::string description;
+        std::vector<std::optional<std::string>> hosts;
+    };
+    const Case cases[] = {
+        {"one local target", 2, {}, "1 broadcast pane", {std::nullopt}},
+        {"one remote target", 2, {{1, "web-1"}}, "1 broadcast pane", {"web-1"}},
+        {"remote and local targets",
+         4,
+         {{1, "web-1"}, {3, "db-2"}},
+         "3 broadcast panes",
+         {"web-1", std::nullopt, "db-2"}},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        CapturingWindow fixture;
+        ASSERT_TRUE(fixture.open(item.panes));
+        for (const auto& report : item.reports) {
+            TerminalSession& target = fixture.session(report.first);
+            target.terminal()->feed("\x1b]7;file://" + report.second + "/srv\x07");
+            ASSERT_TRUE(waitUntil([&] { return target.reportedRemoteHost() == report.second; }));
+        }
+        fixture.broadcast();
+        type(fixture.session(0), "sudo reboot\r");
+        const auto held = fixture.confirmation();
+        ASSERT_TRUE(held);
+        EXPECT_EQ(held->targetDescription, item.description);
+        EXPECT_EQ(held->targetHosts, item.hosts);
+        held->onCancelled();
+        fixture.window->setSheet(std::nullopt);
+    }
+}
+
 TEST(Broadcast, AnAnsweredHoldSendsNothingMoreWhenItsSheetGoes) {
     CapturingWindow fixture;
     ASSERT_TRUE(fixture.open(2));

@@ -76,13 +76,13 @@ TEST(BroadcastTyping, LinesReachTheOtherPanesAsTypedAndHeldOnesWaitForTheAnswer)
         {"destructive, cancelled", 3, {}, "rm -rf $KEEP", true, false, "Send this command to 2 other sessions?",
          "2 broadcast panes"},
         {"one target", 2, {}, "rm -rf $KEEP", true, true, "Send this command to 1 other session?",
-         "1 broadcast panes"},
+         "1 broadcast pane"},
         {"administrator rights", 3, {}, "sudo ls", true, true, "Send this command to 2 other sessions?",
          "2 broadcast panes"},
         {"caution only", 3, {}, "cat ~/.ssh/id_rsa", false, false, "", ""},
         {"blank line", 3, {}, "   ", false, false, "", ""},
         {"one target exited", 3, {2}, "rm -rf $KEEP", true, false, "Send this command to 1 other session?",
-         "1 broadcast panes"},
+         "1 broadcast pane"},
     };
     // clang-format on
     for (const TypedCase& item : cases) {

@@ -19,6 +19,7 @@
 #include "common/CaseTable.h"
 #include "common/DragAndDrop.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QImage>
 #include <QLabel>
@@ -43,6 +44,15 @@ CommandConfirmation confirmation(const std::string& command, int* approved, int*
     made.onApproved = [approved](const ApprovedCommand&) { ++*approved; };
     made.onCancelled = [cancelled] { ++*cancelled; };
     return made;
+}
+
+// A snippet with one placeholder, so its sheet has a field.
+Snippet listingSnippet() {
+    Snippet listing;
+    listing.id = Uuid::random();
+    listing.name = "List";
+    listing.templateText = "ls {{dir:/tmp}}";
+    return listing;
 }
 
 TEST(SheetHost, TheSameSheetKeepsWhatWasTypedAndANewOneStartsAfresh) {
@@ -225,10 +235,7 @@ TEST(SheetHost, EverySheetOpensWithItsFirstControlVisiblyFocusedInBothAppearance
     };
     int approved = 0;
     int cancelled = 0;
-    Snippet listing;
-    listing.id = Uuid::random();
-    listing.name = "List";
-    listing.templateText = "ls {{dir:/tmp}}";
+    const Snippet listing = listingSnippet();
     const std::vector<Case> cases = {
         {"paste",
          [](SheetWindowFixture& f) { f.app.panes().shouldPasteImmediately("one\ntwo\n", f.first, true); }},
@@ -296,6 +303,176 @@ TEST(SheetHost, EverySheetOpensWithItsFirstControlVisiblyFocusedInBothAppearance
         });
     }
     EXPECT_EQ(approved, 0);
+}
+
+// What a control is called in the table below: a button's title, a field's or an area's accessible name.
+std::string controlName(QWidget* control) {
+    if (auto* button = qobject_cast<QAbstractButton*>(control))
+        return button->text().replace(QStringLiteral("&&"), QStringLiteral("&")).toStdString();
+    if (!control->accessibleName().isEmpty())
+        return control->accessibleName().toStdString();
+    return control->metaObject()->className();
+}
+
+// The controls Tab visits from the one a sheet opens on, in order, each once.
+std::vector<QWidget*> tabOrder(SheetWindowFixture& fixture) {
+    std::vector<QWidget*> controls;
+    for (int step = 0; step < 20; ++step) {
+        QWidget* focused = fixture.keyboard();
+        if (!focused || std::find(controls.begin(), controls.end(), focused) != controls.end())
+            break;
+        controls.push_back(focused);
+        fixture.press(Qt::Key_Tab);
+    }
+    return controls;
+}
+
+// Set RAVLEN_SCREENSHOT_DIR to keep the paste sheet with Cancel ringed (sheet-paste-cancel.png).
+TEST(SheetHost, ReturnEnterAndSpaceActOnlyOnTheRingedButtonOrTheDefaultOneFromElsewhere) {
+    // Per sheet, each control Tab reaches, in order, and the button its key presses ("" for none).
+    struct Row {
+        std::string control;
+        std::string onReturn; // Return and the keypad's Enter alike
+        std::string onSpace;
+    };
+    struct Case {
+        std::string name;
+        std::function<void(SheetWindowFixture&)> ask;
+        std::vector<Row> rows;
+        bool inTabOrder = true; // the rows as Tab reaches them from the control the sheet opens on
+    };
+    int approved = 0;
+    int cancelled = 0;
+    const Snippet listing = listingSnippet();
+    SSHHostProfile node;
+    node.id = Uuid::random();
+    node.label = "node";
+    node.host = "127.0.0.5";
+    const std::string mainPaste = "Paste Without Final Line Break";
+    const std::vector<Case> cases = {
+        {"paste",
+         [](SheetWindowFixture& f) { f.app.panes().shouldPasteImmediately(": one\n: two\n", f.first, true); },
+         {{"Text to paste", mainPaste, ""},
+          {"Cancel", "Cancel", "Cancel"},
+          {"Paste", "Paste", "Paste"},
+          {mainPaste, mainPaste, mainPaste}}},
+        {"suspicious paste",
+         [](SheetWindowFixture& f) {
+             f.app.panes().shouldPasteImmediately(": one\x1b[201~\n: two\n", f.first, true);
+         },
+         {{"Text to paste", "Paste Sanitized", ""},
+          {"Cancel", "Cancel", "Cancel"},
+          {"Paste Sanitized", "Paste Sanitized", "Paste Sanitized"}}},
+        {"rename pane",
+         [](SheetWindowFixture& f) { f.app.requestRenamePane(f.first, f.state); },
+         {{"Title", "OK", ""}, {"Cancel", "Cancel", "Cancel"}, {"OK", "OK", "OK"}}},
+        {"save workspace",
+         [](SheetWindowFixture& f) { f.app.requestSaveWorkspace(f.state); },
+         {{"Name", "OK", ""}, {"Cancel", "Cancel", "Cancel"}, {"OK", "OK", "OK"}}},
+        {"broadcast",
+         [](SheetWindowFixture& f) { f.app.broadcast().requestToggle(f.state); },
+         {{"Cancel", "", "Cancel"}, {"Start Broadcasting", "", "Start Broadcasting"}}},
+        {"command",
+         [&](SheetWindowFixture& f) {
+             f.state.setSheet(
+                 SheetKind{SheetKind::CommandConfirm{confirmation("ls", &approved, &cancelled)}});
+         },
+         {{"Command", "", ""}, {"Cancel", "", "Cancel"}, {"Run", "", "Run"}}},
+        {"command with a phrase",
+         [&](SheetWindowFixture& f) {
+             f.state.setSheet(
+                 SheetKind{SheetKind::CommandConfirm{confirmation("rm -rf build", &approved, &cancelled)}});
+         },
+         {{"Confirmation phrase", "", ""}, {"Cancel", "", "Cancel"}, {"Command", "", ""}}},
+        {"clipboard write",
+         [](SheetWindowFixture& f) {
+             f.state.setSheet(SheetKind{SheetKind::ClipboardWrite{"text", "vim"}});
+         },
+         {{"Clipboard text", "", ""},
+          {"Don’t Allow", "", "Don’t Allow"},
+          {"Copy to Clipboard", "", "Copy to Clipboard"}}},
+        {"host editor",
+         [](SheetWindowFixture& f) { f.app.requestHostEditor(std::nullopt, f.state); },
+         {{"Label", "Save", ""},
+          {"Host name or address", "Save", ""},
+          {"User (optional)", "Save", ""},
+          {"Port (optional)", "Save", ""},
+          {"ProxyJump (optional)", "Save", ""},
+          {"Group (optional)", "Save", ""},
+          {"Cancel", "Cancel", "Cancel"},
+          {"Save", "Save", "Save"}}},
+        {"snippet",
+         [&](SheetWindowFixture& f) { f.app.requestSnippet(listing.id, std::nullopt, f.state); },
+         {{"dir", "Insert at Prompt", ""},
+          {"Command", "Insert at Prompt", ""},
+          {"Cancel", "Cancel", "Cancel"},
+          {"Review & Run…", "Review & Run…", "Review & Run…"},
+          {"Insert at Prompt", "Insert at Prompt", "Insert at Prompt"}}},
+        {"fleet picker (the open button is off until a host is ticked)",
+         [](SheetWindowFixture& f) { f.app.requestFleetPicker(f.state); },
+         {{"ravlen::WindowedList", "", ""},
+          {"node", "node", "node"},
+          {"Select All", "Select All", "Select All"},
+          {"Cancel", "Cancel", "Cancel"}},
+         false},
+    };
+    SheetWindowFixture fixture;
+    testing::split(fixture.app, fixture.state, fixture.first, SplitAxis::horizontal);
+    fixture.app.state().setSnippets({listing});
+    fixture.app.state().setManualHosts({node});
+    const auto settle = [&] {
+        fixture.scheduler.advance(std::chrono::milliseconds(0));
+        QCoreApplication::processEvents();
+        fixture.state.setSheet(std::nullopt);
+        fixture.state.setBroadcastTabs({});
+    };
+    test::forEachCase(cases, [&](const Case& c) {
+        c.ask(fixture);
+        ASSERT_NE(fixture.host().sheet(), nullptr);
+        std::vector<std::string> reached;
+        for (QWidget* control : tabOrder(fixture))
+            reached.push_back(controlName(control));
+        settle();
+        std::vector<std::string> listed;
+        for (const Row& row : c.rows)
+            listed.push_back(row.control);
+        if (!c.inTabOrder) {
+            std::sort(reached.begin(), reached.end());
+            std::sort(listed.begin(), listed.end());
+        }
+        ASSERT_EQ(reached, listed) << "every control Tab reaches has its row";
+        for (const Row& row : c.rows) {
+            const std::vector<std::pair<std::string, QKeyCombination>> keys = {
+                {"Return", QKeyCombination(Qt::Key_Return)},
+                {"Enter", QKeyCombination(Qt::KeypadModifier, Qt::Key_Enter)},
+                {"Space", QKeyCombination(Qt::Key_Space)},
+            };
+            for (const auto& [keyName, key] : keys) {
+                SCOPED_TRACE(row.control + ", " + keyName);
+                c.ask(fixture);
+                SheetView* sheet = fixture.host().sheet();
+                ASSERT_NE(sheet, nullptr);
+                for (int step = 0; step < 20 && controlName(fixture.keyboard()) != row.control; ++step)
+                    fixture.press(Qt::Key_Tab);
+                ASSERT_EQ(controlName(fixture.keyboard()), row.control);
+                if (const QByteArray folder = qgetenv("RAVLEN_SCREENSHOT_DIR");
+                    !folder.isEmpty() && c.name == "paste" && row.control == "Cancel" && keyName == "Return")
+                    fixture.host().card()->grab().save(QString::fromLocal8Bit(folder) +
+                                                       "/sheet-paste-cancel.png");
+                std::vector<std::string> pressed;
+                for (QAbstractButton* button : sheet->findChildren<QAbstractButton*>())
+                    QObject::connect(button, &QAbstractButton::clicked, sheet,
+                                     [&pressed, button] { pressed.push_back(controlName(button)); });
+                fixture.press(key.key(), key.keyboardModifiers());
+                const std::string& expected = keyName == "Space" ? row.onSpace : row.onReturn;
+                EXPECT_EQ(pressed,
+                          expected.empty() ? std::vector<std::string>{} : std::vector<std::string>{expected});
+                settle();
+            }
+        }
+    });
+    EXPECT_EQ(approved, 1) << "only Space on the ringed Run";
+    fixture.app.terminateAllSessions();
 }
 
 TEST(SheetHost, TabCyclesInsideTheCard) {

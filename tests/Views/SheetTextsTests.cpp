@@ -97,5 +97,29 @@ TEST(SheetTexts, CountsAndNames) {
     EXPECT_EQ(SheetTexts::phraseLine("send data"), "Type “send data” to confirm.");
 }
 
+TEST(SheetTexts, TheCommandSheetNamesEveryHostTheCommandGoesTo) {
+    using Hosts = std::vector<std::optional<std::string>>;
+    struct Case {
+        std::string name;
+        std::optional<std::string> host;
+        Hosts targets;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"no host", std::nullopt, {}, "this computer"},
+        {"the proposal's host", "web-1", {}, "web-1"},
+        {"one local target", std::nullopt, {std::nullopt}, "this computer"},
+        {"one remote target", std::nullopt, {"web-1"}, "web-1"},
+        {"local and remote", std::nullopt, {std::nullopt, "web-1"}, "this computer, web-1"},
+        {"each host once, in order",
+         std::nullopt,
+         {"db", "web", "db", std::nullopt, "web"},
+         "db, web, this computer"},
+        {"all local", std::nullopt, {std::nullopt, std::nullopt}, "this computer"},
+    };
+    test::forEachCase(cases,
+                      [](const Case& c) { EXPECT_EQ(SheetTexts::commandHosts(c.host, c.targets), c.shown); });
+}
+
 } // namespace
 } // namespace ravlen

@@ -301,6 +301,42 @@ double inkOnButton(const QImage& picture) {
 }
 
 // Set RAVLEN_SCREENSHOT_DIR to keep pictures of the sheet (command-sheet-<appearance>-<off|on>.png).
+// Set RAVLEN_SCREENSHOT_DIR to keep the card (sheet-command-hosts.png).
+TEST(Sheets, TheCommandSheetNamesTheHostOfEveryPaneTheCommandGoesTo) {
+    struct Case {
+        std::string name;
+        std::vector<std::optional<std::string>> targets;
+        std::string host;
+    };
+    const std::vector<Case> cases = {
+        {"one local pane", {std::nullopt}, "this computer"},
+        {"a local and a remote pane", {std::nullopt, "web-1"}, "this computer, web-1"},
+    };
+    SheetWindowFixture fixture;
+    test::forEachCase(cases, [&](const Case& c) {
+        CommandConfirmation confirmation;
+        confirmation.title = "Send this command to 2 other sessions?";
+        confirmation.proposal = ProposedCommand::make("sudo reboot", std::nullopt, std::nullopt, true);
+        confirmation.targetDescription = "2 broadcast panes";
+        confirmation.targetHosts = c.targets;
+        confirmation.onApproved = [](const ApprovedCommand&) {};
+        confirmation.onCancelled = [] {};
+        fixture.state.setSheet(SheetKind{SheetKind::CommandConfirm{confirmation}});
+        auto* sheet = fixture.shown<CommandConfirmSheet>();
+        ASSERT_NE(sheet, nullptr);
+        QCoreApplication::processEvents();
+        QStringList shown;
+        for (QLabel* label : sheet->findChildren<QLabel*>())
+            shown << label->text();
+        EXPECT_TRUE(shown.contains(QString::fromStdString(c.host))) << shown.join(" | ").toStdString();
+        EXPECT_FALSE(c.targets.size() > 1 && shown.contains("this computer")) << "not while a pane is remote";
+        const QByteArray folder = qgetenv("RAVLEN_SCREENSHOT_DIR");
+        if (!folder.isEmpty() && c.targets.size() > 1)
+            fixture.host().card()->grab().save(QString::fromLocal8Bit(folder) + "/sheet-command-hosts.png");
+        fixture.state.setSheet(std::nullopt);
+    });
+}
+
 TEST(Sheets, RunAnywayLooksDisabledUntilSomethingIsTypedInBothAppearances) {
     SheetWindowFixture fixture;
     for (const AppearanceMode mode : {AppearanceMode::dark, AppearanceMode::light}) {

@@ -39,6 +39,11 @@ RavTerminalView::RavTerminalView(TerminalSession& session)
     });
 }
 
+void RavTerminalView::focusInEvent(QFocusEvent* event) {
+    focusReason_ = event->reason();
+    TerminalView::focusInEvent(event);
+}
+
 void RavTerminalView::paste(QClipboard::Mode mode) {
     const QString text = QGuiApplication::clipboard()->text(mode);
     if (text.isEmpty() || (session_ && !session_->pasteMayGo(text.toStdString())))

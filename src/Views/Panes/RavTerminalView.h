@@ -47,6 +47,8 @@ public:
     void paste(QClipboard::Mode mode = QClipboard::Clipboard) override;
 
     void apply(const TerminalAppearance& appearance);
+    // Why the view last took the keyboard.
+    Qt::FocusReason focusReason() const { return focusReason_; }
 
     // SessionView
     QObject* viewObject() override { return this; }
@@ -57,11 +59,13 @@ protected:
     void textDropped(const QString& text, QPointF point) override;
     QMenu* createContextMenu(QPoint position) override;
     bool isReservedChord(const QKeyEvent& event) const override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     explicit RavTerminalView(TerminalSession& session);
 
     QPointer<TerminalSession> session_;
+    Qt::FocusReason focusReason_ = Qt::OtherFocusReason;
 };
 
 } // namespace ravlen

@@ -58,7 +58,7 @@ CommandConfirmSheet::CommandConfirmSheet(CommandConfirmation confirmation, Windo
         return shown;
     };
     fact(0, "Target", confirmation_.targetDescription);
-    fact(1, "Host", proposal.host.value_or("this computer"));
+    fact(1, "Host", SheetTexts::commandHosts(proposal.host, confirmation_.targetHosts));
     fact(2, "Directory",
          proposal.workingDirectory
              ? Formatters::abbreviate(*proposal.workingDirectory, model.environment().homeFolder)

@@ -2,6 +2,8 @@
 
 #include "Support/Utf8.h"
 
+#include <algorithm>
+
 namespace ravlen::SheetTexts {
 
 std::string visiblePaste(std::string_view text) {
@@ -72,6 +74,23 @@ std::string broadcastTitle(std::size_t panes) {
 
 std::string broadcastRow(const std::string& title, const std::string& host) {
     return host.empty() ? title : title + " — " + host;
+}
+
+std::string commandHosts(const std::optional<std::string>& host,
+                         const std::vector<std::optional<std::string>>& targetHosts) {
+    constexpr const char* local = "this computer";
+    if (targetHosts.empty())
+        return host.value_or(local);
+    std::vector<std::string> named;
+    for (const auto& target : targetHosts) {
+        std::string each = target.value_or(local);
+        if (std::find(named.begin(), named.end(), each) == named.end())
+            named.push_back(std::move(each));
+    }
+    std::string text;
+    for (const std::string& each : named)
+        text += (text.empty() ? "" : ", ") + each;
+    return text;
 }
 
 std::string riskWord(RiskLevel level) {

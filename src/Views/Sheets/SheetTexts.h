@@ -6,6 +6,7 @@
 #include "TerminalCore/PasteGuard.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,10 @@ std::string broadcastTitle(std::size_t panes);
 // The pane's title, and " — " and the host for a remote pane.
 std::string broadcastRow(const std::string& title, const std::string& host);
 
+// Where a command to confirm runs: the proposal's host, or "this computer" for none; for a command
+// going to several panes, each of their hosts once, in order, "this computer" standing for the local ones.
+std::string commandHosts(const std::optional<std::string>& host,
+                         const std::vector<std::optional<std::string>>& targetHosts);
 std::string riskWord(RiskLevel level);
 std::string phraseLine(const std::string& phrase);
 

@@ -5,6 +5,7 @@
 #include "Views/Kit/SymbolView.h"
 #include "Views/Sheets/SheetFocusRing.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -189,7 +190,7 @@ QScrollArea* SheetView::monospaceField(const std::string& text, int minimumHeigh
 
 QPushButton* SheetView::button(const std::string& title) {
     auto* made = new QPushButton(PlainText::controlText(title), this);
-    // Return belongs to the default button the sheet names, never to whichever button has focus.
+    // Not Qt's auto-default: the sheet itself decides what Return presses (keyPressEvent).
     made->setAutoDefault(false);
     made->setDefault(false);
     return made;
@@ -201,8 +202,13 @@ QHBoxLayout* SheetView::buttonRow(QPushButton* cancel, std::initializer_list<QPu
     row->setContentsMargins(0, 0, 0, 0);
     row->addStretch(1);
     row->addWidget(cancel);
-    for (QPushButton* each : others)
+    // Tab walks the buttons as they stand in the row, whatever order the sheet made them in.
+    QWidget* before = cancel;
+    for (QPushButton* each : others) {
         row->addWidget(each);
+        setTabOrder(before, each);
+        before = each;
+    }
     cancelButton_ = cancel;
     defaultButton_ = defaultButton;
     return row;
@@ -215,12 +221,28 @@ void SheetView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        if (defaultButton_ != nullptr && defaultButton_->isEnabled())
-            defaultButton_->click();
+        returnPressed();
         return;
     }
     // Nothing typed in a sheet ever reaches the window behind it.
     event->accept();
+}
+
+void SheetView::returnPressed() {
+    // A sheet whose Return does nothing names no default button: a button with the ring is pressed
+    // with Space or the mouse there.
+    if (defaultButton_ == nullptr)
+        return;
+    // As in every Linux dialog, Return acts on the button that holds the keyboard, so a ring on
+    // Cancel never pastes or runs anything; the default button answers Return from anywhere else.
+    QWidget* focused = QApplication::focusWidget();
+    if (auto* ringed = qobject_cast<QAbstractButton*>(focused); ringed && isAncestorOf(ringed)) {
+        if (ringed->isEnabled())
+            ringed->click();
+        return;
+    }
+    if (defaultButton_->isEnabled())
+        defaultButton_->click();
 }
 
 bool SheetView::focusNextPrevChild(bool next) {

@@ -1,8 +1,9 @@
 #pragma once
 // The base of every sheet: the keys a sheet owns and the pieces sheets are made of. Escape runs the
-// cancel button; Return runs only the default button a sheet names, and only while it is enabled (no
-// button is ever Qt's auto-default); Tab cycles among the sheet's own controls. Texts from outside are
-// always plain text.
+// cancel button. Return and Enter act on the button that holds the keyboard, and elsewhere run the
+// default button the sheet names, only while it is enabled; a sheet that names none ignores them. No
+// button is ever Qt's auto-default. Space presses the button with the keyboard; Tab cycles among the
+// sheet's own controls. Texts from outside are always plain text.
 
 #include "Views/Kit/WindowColours.h"
 
@@ -57,6 +58,7 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    void returnPressed();
     void applyTones();
 
     QPushButton* cancelButton_ = nullptr;

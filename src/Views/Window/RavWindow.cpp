@@ -13,9 +13,9 @@ RavWindow::RavWindow(Scheduler* scheduler)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), buttons_(new WindowButtons(*this, scheduler)),
       resizeBand_(*this) {
     setMinimumSize(minimumWidth, minimumHeight);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* previous, QWidget* now) {
         if (now != nullptr && now->window() == this && onFirstResponderChange) {
-            onFirstResponderChange(now);
+            onFirstResponderChange(previous, now);
         }
     });
     connect(buttons_, &WindowButtons::minimiseRequested, this, &QWidget::showMinimized);

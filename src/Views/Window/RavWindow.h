@@ -26,8 +26,9 @@ public:
 
     explicit RavWindow(Scheduler* scheduler = nullptr);
 
-    // Called after the keyboard focus moved to a widget of this window, with that widget.
-    std::function<void(QWidget*)> onFirstResponderChange;
+    // Called after the keyboard focus moved to a widget of this window, with the widget that had it
+    // before (of any window, or none) and the one that has it now.
+    std::function<void(QWidget* previous, QWidget* now)> onFirstResponderChange;
     // Kept for the quick terminal; Qt never constrains a frame to a display itself.
     bool allowsOffscreenFrames = false;
     // Asked on every close request (our close button, the window manager, Alt+F4); true lets it close.

@@ -29,6 +29,20 @@ QPointer<RavWindow>& lastActiveWindow() {
     return window;
 }
 
+// Whether the keyboard came to `now` by the user's doing (a click, a key) or by the application's
+// own call. Qt also hands it on by itself, which chooses nothing: to the next control of the chain
+// when the one that had it is hidden or disabled (a button that goes once clicked, a panel rebuilt),
+// and to a control of its choice when the window is activated.
+bool keyboardChosen(QWidget* previous, QWidget* now) {
+    if (auto* terminal = qobject_cast<RavTerminalView*>(now);
+        terminal && terminal->focusReason() == Qt::ActiveWindowFocusReason) {
+        return false;
+    }
+    const bool previousWentAway = previous != nullptr && previous->window() == now->window() &&
+                                  (!previous->isVisible() || !previous->isEnabled());
+    return !previousWentAway;
+}
+
 } // namespace
 
 WorkspaceWindowController::WorkspaceWindowController(WindowState& state, AppModel& model,
@@ -45,9 +59,9 @@ WorkspaceWindowController::WorkspaceWindowController(WindowState& state, AppMode
     lastNormalFrame_ = initialFrame;
 
     RavWindow* window = window_;
-    window_->onFirstResponderChange = [this, window](QWidget* widget) {
+    window_->onFirstResponderChange = [this, window](QWidget* previous, QWidget* widget) {
         if (window_ == window) {
-            model_.viewDidBecomeFirstResponder(widget, state_);
+            model_.viewDidBecomeFirstResponder(widget, state_, keyboardChosen(previous, widget));
         }
     };
     window_->shouldClose = [this] { return windowShouldClose(); };
