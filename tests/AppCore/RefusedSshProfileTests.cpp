@@ -227,5 +227,30 @@ TEST_F(RefusedSshProfile, ASavedLayoutKeepsTheSshPaneWhichOpensAsALocalShellAgai
     EXPECT_EQ(noteOf(restored), refusedNote);
 }
 
+// The configuration gains the host "r&d-box", which OpenSSH refuses, after the pane on the saved host of that
+// name connected: the next restart reads the file again and works the profile out from what it says now,
+// without the hosts panel's refresh. (The saved host's address has a port where nothing listens.)
+TEST_F(RefusedSshProfile, ARestartWorksTheProfileOutFromTheConfigurationAsItIsNow) {
+    writeFile(home() / ".ssh" / "config", "Host other\n    HostName 127.0.0.1\n");
+    AppModel& app = makeModel();
+    ASSERT_TRUE(waitUntil([&] { return app.state().hasReadSSHConfig(); }));
+    lab.id = Uuid::random();
+    lab.label = "r&d-box";
+    lab.host = "127.0.0.1";
+    lab.port = test::freeLoopbackPort();
+    app.state().setManualHosts({lab});
+    WindowState& window = *app.windows().openWindow(std::vector<TabModel>{tabOf(SessionKind::ssh("r&d-box"))});
+    const PaneID pane = firstPane(window);
+    EXPECT_FALSE(app.panes().runsFallbackShell(pane));
+    EXPECT_EQ(app.remoteHost(pane), "r&d-box");
+
+    writeFile(home() / ".ssh" / "config", "Host r&d-box\n    HostName 127.0.0.1\n");
+    app.panes().restartSession(pane);
+    ASSERT_TRUE(waitUntil([&] { return !app.panes().awaitsSSHConfig(pane); }));
+    EXPECT_TRUE(app.panes().runsFallbackShell(pane)) << "the configuration's host comes first, and is refused";
+    EXPECT_EQ(noteOf(pane), refusedNote);
+    EXPECT_EQ(app.remoteHost(pane), std::nullopt);
+}
+
 } // namespace
 } // namespace ravlen::testing
