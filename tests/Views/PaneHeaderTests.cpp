@@ -519,5 +519,43 @@ TEST(PaneCard, ShowsTheHeaderOnlyAmongSeveralPanesAndTheNoteOverTheBottomOfTheTe
     EXPECT_EQ(paneViewOf(state, panes[1])->header(), nullptr);
 }
 
+// A refused profile's note in a narrow pane: every word of it shows, wrapped over as many lines as it
+// takes, none cut off.
+TEST_F(PaneHeader, ARefusedProfilesNoteWrapsWholeInANarrowPane) {
+    SSHHostProfile broken;
+    broken.id = Uuid::random();
+    broken.label = "staging-database-eu-west";
+    broken.host = "127.0.0.1";
+    broken.user = "-oProxyCommand=touch";
+    model->state().setManualHosts({broken});
+    WindowState* window = model->windows().openWindow(
+        std::vector<TabModel>{tabOf(SessionKind::ssh(broken.host, broken.id))});
+    const PaneID pane = firstPane(*window);
+    model->panes().ensureSession(*window->tabs()[0].descriptor(pane));
+    ASSERT_TRUE(model->panes().runsFallbackShell(pane));
+    const QString text = QString::fromStdString(model->panes().paneNotes().at(pane));
+    EXPECT_FALSE(text.contains(QStringLiteral(".)"))) << text.toStdString();
+
+    auto paneNote = note(pane);
+    for (const int width : {480, 300, 220}) {
+        SCOPED_TRACE(width);
+        // As the pane lays its note out.
+        paneNote->fitWidth(width);
+        paneNote->show();
+        settle();
+        paneNote->resize(width, paneNote->heightForWidth(width));
+        settle();
+        const QString shownText = paneNote->textLabel()->text();
+        EXPECT_FALSE(shownText.contains(QChar(0x2026))) << shownText.toStdString();
+        EXPECT_EQ(QString(shownText).replace(QLatin1Char('\n'), QString()).remove(QLatin1Char(' ')),
+                  QString(text).remove(QLatin1Char(' ')));
+        EXPECT_GE(paneNote->textLabel()->height(),
+                  paneNote->textLabel()->shownLineCount() * paneNote->textLabel()->fontMetrics().lineSpacing());
+        EXPECT_TRUE(shown(paneNote->actionButton(), *paneNote));
+        EXPECT_EQ(paneNote->isStacked(), width < PaneNoteView::stackedBelowWidth);
+        paneNote->grab().save(QStringLiteral("/tmp/ravlen-note-%1.png").arg(width));
+    }
+}
+
 } // namespace
 } // namespace ravlen::testing
