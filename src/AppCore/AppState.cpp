@@ -99,9 +99,10 @@ std::optional<SSHHostProfile> AppState::hostProfile(const SessionKind::Ssh& host
 }
 
 const SSHHostProfile* AppState::manualHost(const Uuid& id) const {
-    const auto found = std::find_if(manualHosts_.begin(), manualHosts_.end(), [&](const SSHHostProfile& host) {
-        return host.id == id && host.source == SSHHostProfile::Source::manual;
-    });
+    const auto found =
+        std::find_if(manualHosts_.begin(), manualHosts_.end(), [&](const SSHHostProfile& host) {
+            return host.id == id && host.source == SSHHostProfile::Source::manual;
+        });
     return found == manualHosts_.end() ? nullptr : &*found;
 }
 

@@ -85,8 +85,8 @@ public:
     // nothing may present that shell as connected to the host.
     bool runsFallbackShell(const PaneID& pane) const { return fallbackShells_.contains(pane); }
     // The host the pane's session connects to: the host name of the saved host the pane was opened from,
-    // else its ssh descriptor's alias, or none for any other pane and for one that runs the fallback shell. Everything that treats a pane
-    // as remote because of its ssh descriptor asks this.
+    // else its ssh descriptor's alias, or none for any other pane and for one that runs the fallback shell.
+    // Everything that treats a pane as remote because of its ssh descriptor asks this.
     std::optional<std::string> sshHost(const PaneID& pane) const;
     // True when the pane's session is a connection to that host of the list: to the saved manual host its
     // descriptor names by id, or, for a pane without one, to a host of its alias.
@@ -179,7 +179,7 @@ private:
         bool restartWanted = false; // a running process restarts once the plan is made
     };
     std::map<PaneID, AwaitedLaunch> awaitingSSHConfig_;
-    std::set<PaneID> fallbackShells_; // ssh panes whose session's request is the local shell
+    std::set<PaneID> fallbackShells_;              // ssh panes whose session's request is the local shell
     std::map<PaneID, SSHHostProfile> sshProfiles_; // the profile of each ssh pane's latest plan
     std::int64_t tick_ = 0;
     std::uint64_t timerGeneration_ = 0; // a tick of an earlier generation stops

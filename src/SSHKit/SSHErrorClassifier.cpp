@@ -116,7 +116,8 @@ std::optional<std::string> failedJumpHop(std::string_view standardError, std::st
             continue;
         const std::string name = utf8::lowercased(host);
         const std::string atPort = name + " port " + std::string(port);
-        for (const std::string& named : {"host " + atPort + ":", "by " + atPort, "resolve hostname " + name + ":"}) {
+        for (const std::string& named :
+             {"host " + atPort + ":", "by " + atPort, "resolve hostname " + name + ":"}) {
             if (lowered.find(named) != std::string::npos)
                 return std::string(hop);
         }

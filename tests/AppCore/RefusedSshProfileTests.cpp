@@ -239,7 +239,8 @@ TEST_F(RefusedSshProfile, ARestartWorksTheProfileOutFromTheConfigurationAsItIsNo
     lab.host = "127.0.0.1";
     lab.port = test::freeLoopbackPort();
     app.state().setManualHosts({lab});
-    WindowState& window = *app.windows().openWindow(std::vector<TabModel>{tabOf(SessionKind::ssh("r&d-box"))});
+    WindowState& window =
+        *app.windows().openWindow(std::vector<TabModel>{tabOf(SessionKind::ssh("r&d-box"))});
     const PaneID pane = firstPane(window);
     EXPECT_FALSE(app.panes().runsFallbackShell(pane));
     EXPECT_EQ(app.remoteHost(pane), "r&d-box");
@@ -247,7 +248,8 @@ TEST_F(RefusedSshProfile, ARestartWorksTheProfileOutFromTheConfigurationAsItIsNo
     writeFile(home() / ".ssh" / "config", "Host r&d-box\n    HostName 127.0.0.1\n");
     app.panes().restartSession(pane);
     ASSERT_TRUE(waitUntil([&] { return !app.panes().awaitsSSHConfig(pane); }));
-    EXPECT_TRUE(app.panes().runsFallbackShell(pane)) << "the configuration's host comes first, and is refused";
+    EXPECT_TRUE(app.panes().runsFallbackShell(pane))
+        << "the configuration's host comes first, and is refused";
     EXPECT_EQ(noteOf(pane), refusedNote);
     EXPECT_EQ(app.remoteHost(pane), std::nullopt);
 }

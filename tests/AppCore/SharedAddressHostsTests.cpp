@@ -208,10 +208,11 @@ TEST_F(SharedAddressHosts, AFallbackPaneShowsNoNameOrBadgeItsProfileGaveItButKee
     const WindowState* restoredWindow = relaunched[0];
     EXPECT_NE(model.tabTitle(restoredWindow->tabs()[1]), "lab") << "the tab's title, and so the window's";
 
-    BroadcastConfirmSheet sheet(fleetWindow.selectedTab()->id, *model.windows().windowWithID(fleetWindow.id()),
-                                model);
+    BroadcastConfirmSheet sheet(fleetWindow.selectedTab()->id,
+                                *model.windows().windowWithID(fleetWindow.id()), model);
     ASSERT_EQ(sheet.rows().size(), 1u);
-    EXPECT_FALSE(sheet.rows().front().contains(QStringLiteral("127.0.0.1"))) << sheet.rows().front().toStdString();
+    EXPECT_FALSE(sheet.rows().front().contains(QStringLiteral("127.0.0.1")))
+        << sheet.rows().front().toStdString();
 
     // Once the profile is valid again, a restart connects and the names come back.
     lab.user = "root";

@@ -136,8 +136,9 @@ TEST_F(SshExit, AFailedJumpHostIsNamedInTheNote) {
         std::string expected;
     };
     const std::string refused(explanation(SSHErrorKind::connectionRefused));
-    const Case cases[] = {{"behind a jump host", jump, "Jump host " + jump + " (on the way to 127.0.0.1): " + refused},
-                          {"direct", std::nullopt, "127.0.0.1: " + refused}};
+    const Case cases[] = {
+        {"behind a jump host", jump, "Jump host " + jump + " (on the way to 127.0.0.1): " + refused},
+        {"direct", std::nullopt, "127.0.0.1: " + refused}};
     for (const Case& item : cases) {
         SCOPED_TRACE(item.name);
         SSHHostProfile host;
@@ -151,8 +152,10 @@ TEST_F(SshExit, AFailedJumpHostIsNamedInTheNote) {
         model.openSSH(host, window, false);
         const PaneID pane = *window.focusedPane();
         model.panes().startIfNeeded(pane);
-        ASSERT_TRUE(waitUntil([&] { return model.panes().paneNotes().contains(pane); }, std::chrono::seconds(10)));
-        EXPECT_EQ(model.panes().paneNotes().at(pane), item.expected) << model.panes().session(pane)->bufferText();
+        ASSERT_TRUE(
+            waitUntil([&] { return model.panes().paneNotes().contains(pane); }, std::chrono::seconds(10)));
+        EXPECT_EQ(model.panes().paneNotes().at(pane), item.expected)
+            << model.panes().session(pane)->bufferText();
     }
 }
 

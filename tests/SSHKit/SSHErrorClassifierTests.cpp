@@ -52,17 +52,18 @@ TEST(SSHErrorClassifier, NamesTheJumpHopThatFailedButNotOneThatForwardedToAFaile
                                   "Connection closed by UNKNOWN port 65535";
     const Case cases[] = {
         {"the hop's address and port", refusedAt, "jump@127.0.0.1:2201", "jump@127.0.0.1:2201"},
-        {"the same address at another port is the destination", refusedAt, "jump@127.0.0.1:2202", std::nullopt},
+        {"the same address at another port is the destination", refusedAt, "jump@127.0.0.1:2202",
+         std::nullopt},
         {"port 22 when none is written", "ssh: connect to host bastion port 22: Connection timed out",
          "bastion", "bastion"},
         {"the second of two hops", "ssh: connect to host inner port 2222: No route to host",
          "outer,ops@inner:2222", "ops@inner:2222"},
         {"a name that does not resolve",
-         "ssh: Could not resolve hostname Bastion.Example: Name or service not known", "ssh://bastion.example",
-         "ssh://bastion.example"},
+         "ssh: Could not resolve hostname Bastion.Example: Name or service not known",
+         "ssh://bastion.example", "ssh://bastion.example"},
         {"a bracketed address", "Connection closed by ::1 port 2200", "[::1]:2200", "[::1]:2200"},
-        {"a longer name that starts with the hop's", "ssh: connect to host bastion2 port 22: Connection refused",
-         "bastion", std::nullopt},
+        {"a longer name that starts with the hop's",
+         "ssh: connect to host bastion2 port 22: Connection refused", "bastion", std::nullopt},
         {"the hop answered; the way on failed",
          "channel 0: open failed: connect failed: Connection refused\nstdio forwarding failed\n"
          "ssh: connect to host 127.0.0.1 port 2201: Connection refused",

@@ -528,8 +528,8 @@ TEST_F(PaneHeader, ARefusedProfilesNoteWrapsWholeInANarrowPane) {
     broken.host = "127.0.0.1";
     broken.user = "-oProxyCommand=touch";
     model->state().setManualHosts({broken});
-    WindowState* window = model->windows().openWindow(
-        std::vector<TabModel>{tabOf(SessionKind::ssh(broken.host, broken.id))});
+    WindowState* window =
+        model->windows().openWindow(std::vector<TabModel>{tabOf(SessionKind::ssh(broken.host, broken.id))});
     const PaneID pane = firstPane(*window);
     model->panes().ensureSession(*window->tabs()[0].descriptor(pane));
     ASSERT_TRUE(model->panes().runsFallbackShell(pane));
@@ -549,8 +549,8 @@ TEST_F(PaneHeader, ARefusedProfilesNoteWrapsWholeInANarrowPane) {
         EXPECT_FALSE(shownText.contains(QChar(0x2026))) << shownText.toStdString();
         EXPECT_EQ(QString(shownText).replace(QLatin1Char('\n'), QString()).remove(QLatin1Char(' ')),
                   QString(text).remove(QLatin1Char(' ')));
-        EXPECT_GE(paneNote->textLabel()->height(),
-                  paneNote->textLabel()->shownLineCount() * paneNote->textLabel()->fontMetrics().lineSpacing());
+        EXPECT_GE(paneNote->textLabel()->height(), paneNote->textLabel()->shownLineCount() *
+                                                       paneNote->textLabel()->fontMetrics().lineSpacing());
         EXPECT_TRUE(shown(paneNote->actionButton(), *paneNote));
         EXPECT_EQ(paneNote->isStacked(), width < PaneNoteView::stackedBelowWidth);
         paneNote->grab().save(QStringLiteral("/tmp/ravlen-note-%1.png").arg(width));

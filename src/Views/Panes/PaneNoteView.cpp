@@ -12,9 +12,9 @@
 #include "Views/Panes/PaneTexts.h"
 
 #include <QHBoxLayout>
-#include <QVBoxLayout>
 #include <QPainter>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace ravlen {
 
