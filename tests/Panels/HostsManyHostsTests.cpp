@@ -110,7 +110,8 @@ TEST(HostsPanelManyHosts, RowsAreMadeForWhatIsInViewAndActOnTheirOwnHosts) {
     // Its buttons and its menu act on it.
     QTest::mouseClick(found.connectButton(), Qt::LeftButton, {}, found.connectButton()->rect().center());
     ASSERT_EQ(state.tabs().size(), 2u);
-    EXPECT_EQ(state.tabs()[1].descriptor(*state.focusedPane())->kind, SessionKind::ssh("node-2345", found.host().id));
+    EXPECT_EQ(state.tabs()[1].descriptor(*state.focusedPane())->kind,
+              SessionKind::ssh("node-2345", found.host().id));
     EXPECT_EQ(model.paneTitle(*state.focusedPane()), "node-2345");
 
     // A right click through the window, then the menu's second entry by its keys.
