@@ -557,5 +557,44 @@ TEST_F(PaneHeader, ARefusedProfilesNoteWrapsWholeInANarrowPane) {
     }
 }
 
+// The fleet picker's panes are named after their hosts and badged HOST. One whose saved host is refused
+// runs a local shell: its header shows neither, while the valid one beside it keeps both.
+TEST_F(PaneHeader, AFleetPaneRunningTheLocalShellShowsNoHostNameOrBadge) {
+    ASSERT_TRUE(waitUntil([&] { return model->state().hasReadSSHConfig(); }));
+    SSHHostProfile refused;
+    refused.id = Uuid::random();
+    refused.label = "refused";
+    refused.host = "127.0.0.2";
+    refused.user = "-oProxyCommand=touch";
+    SSHHostProfile valid = refused;
+    valid.id = Uuid::random();
+    valid.label = "valid";
+    valid.host = "127.0.0.3";
+    valid.user = "deploy";
+    model->state().setManualHosts({refused, valid});
+    WindowState* anchor = model->windows().openWindow(std::vector<TabModel>{shellTab()});
+    model->openFleet({refused.id, valid.id}, *anchor);
+    WindowState& fleet = *model->windows().list().back();
+    const std::vector<PaneID> panes = fleet.tabs()[0].layout.panes();
+    ASSERT_EQ(panes.size(), 2u);
+
+    struct Case {
+        const char* name;
+        PaneID pane;
+        const char* host;
+        bool remote;
+    };
+    const Case cases[] = {{"refused", panes[0], "127.0.0.2", false}, {"valid", panes[1], "127.0.0.3", true}};
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        auto view = header(item.pane, fleet);
+        settle();
+        EXPECT_EQ(shown(view->roleBadge(), *view), item.remote);
+        EXPECT_EQ(view->titleLabel()->fullText() == QString::fromUtf8(item.host), item.remote)
+            << view->titleLabel()->fullText().toStdString();
+        EXPECT_EQ(shown(view->hostLabel(), *view), item.remote);
+    }
+}
+
 } // namespace
 } // namespace ravlen::testing
