@@ -193,6 +193,9 @@ public:
     // An empty name (after trimming spaces and tabs) clears the custom title; any other is kept as typed.
     void renamePane(const PaneID& pane, const std::string& name);
     void renameTab(const TabID& tab, WindowState& window, const std::string& name);
+    // The role badge a pane shows: its descriptor's role, but not the fleet's host role on a pane that
+    // runs a local shell in its host's place.
+    std::optional<std::string> paneRole(const PaneID& pane) const;
     // The ssh host alias of the pane, else the host its shell reported; none for a local pane.
     std::optional<std::string> remoteHost(const PaneID& pane) const override;
 

@@ -161,10 +161,10 @@ std::optional<std::string> AppModel::saveHost(const HostDraft& draft, WindowStat
 }
 
 void AppModel::openFleet(const std::set<Uuid>& selected, WindowState& window) {
-    std::vector<std::string> hosts;
+    std::vector<SessionKind::Ssh> hosts;
     for (const SSHHostProfile& host : state_->hostList()) {
         if (selected.contains(host.id))
-            hosts.push_back(host.host);
+            hosts.push_back({host.host, host.id});
     }
     dismissSheet(window);
     windows_->openPreset(WorkspacePreset::sshFleet, std::move(hosts), {}, &window);

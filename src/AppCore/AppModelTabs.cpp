@@ -73,7 +73,8 @@ void AppModel::duplicatePane(const PaneID& pane, WindowState& window) {
 }
 
 void AppModel::openSSH(const SSHHostProfile& profile, WindowState& window, bool asSplit) {
-    const SessionKind kind = SessionKind::ssh(profile.host);
+    // The pane keeps which saved host it is: others may share its address.
+    const SessionKind kind = SessionKind::ssh(profile.host, profile.id);
     if (asSplit) {
         // A refused split leaves the focus where it was: that pane keeps its own title.
         const auto focused = window.focusedPane();
@@ -84,8 +85,11 @@ void AppModel::openSSH(const SSHHostProfile& profile, WindowState& window, bool 
     }
     // A pane that fell back to a local shell keeps the title of one: the profile's name would present
     // it as the host.
-    if (const auto focused = window.focusedPane(); focused && !panes_->runsFallbackShell(*focused))
-        renamePane(*focused, profile.label);
+    if (const auto focused = window.focusedPane()) {
+        if (!panes_->runsFallbackShell(*focused))
+            renamePane(*focused, profile.label);
+        panes_->readSSHConfigBeforeStart(*focused);
+    }
 }
 
 void AppModel::closePane(const PaneID& pane, WindowState& window, bool confirmed) {

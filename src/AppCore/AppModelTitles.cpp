@@ -4,6 +4,7 @@
 
 #include "AppCore/BlankText.h"
 #include "AppCore/Formatters.h"
+#include "WorkspaceKit/PresetBuilder.h"
 
 namespace ravlen {
 
@@ -22,7 +23,10 @@ std::string AppModel::paneTitle(const PaneID& pane) const {
     const PaneDescriptor* paneDescriptor = windows_->descriptor(pane);
     if (!paneDescriptor)
         return "Session";
-    if (paneDescriptor->customTitle && !paneDescriptor->customTitle->empty())
+    // A name the host's profile gave a pane that runs a local shell in the host's place is not shown;
+    // one the user typed is.
+    if (paneDescriptor->customTitle && !paneDescriptor->customTitle->empty() &&
+        !panes_->isFallbackHostName(pane, *paneDescriptor->customTitle))
         return *paneDescriptor->customTitle;
     const TerminalSession* paneSession = panes_->session(pane);
     if (paneSession && !paneSession->reportedTitle().empty())
@@ -67,6 +71,16 @@ void AppModel::renameTab(const TabID& tab, WindowState& window, const std::strin
         return;
     window.updateTab(*index, [&](TabModel& changed) { changed.customTitle = customTitleFrom(name); });
     windows_->scheduleAutosave();
+}
+
+std::optional<std::string> AppModel::paneRole(const PaneID& pane) const {
+    const PaneDescriptor* paneDescriptor = windows_->descriptor(pane);
+    if (!paneDescriptor || !paneDescriptor->role)
+        return std::nullopt;
+    // The fleet's "host" badge on a local shell would present it as the host.
+    if (*paneDescriptor->role == PresetBuilder::hostRole && panes_->runsFallbackShell(pane))
+        return std::nullopt;
+    return paneDescriptor->role;
 }
 
 std::optional<std::string> AppModel::remoteHost(const PaneID& pane) const {

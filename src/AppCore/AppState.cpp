@@ -83,6 +83,39 @@ std::optional<SSHHostProfile> AppState::hostProfile(const std::string& alias) co
     return found;
 }
 
+std::optional<SSHHostProfile> AppState::hostProfile(const SessionKind::Ssh& host) const {
+    if (!host.hostID)
+        return hostProfile(host.hostAlias);
+    if (const SSHHostProfile* saved = manualHost(*host.hostID))
+        return *saved;
+    const auto& aliases = sshConfig_->aliases();
+    if (std::find(aliases.begin(), aliases.end(), host.hostAlias) == aliases.end())
+        return std::nullopt;
+    // The configuration's host of that very alias, with the label a saved copy gives it; never another
+    // alias that a saved copy labels with this one's name.
+    auto found = SSHHostProfile::firstNamed({host.hostAlias}, manualHosts_, host.hostAlias);
+    found->takeConfigSettings(sshConfig_->resolve(found->host));
+    return found;
+}
+
+const SSHHostProfile* AppState::manualHost(const Uuid& id) const {
+    const auto found =
+        std::find_if(manualHosts_.begin(), manualHosts_.end(), [&](const SSHHostProfile& host) {
+            return host.id == id && host.source == SSHHostProfile::Source::manual;
+        });
+    return found == manualHosts_.end() ? nullptr : &*found;
+}
+
+bool AppState::hostDependsOnSSHConfig(const SessionKind::Ssh& host) const {
+    return !host.hostID || manualHost(*host.hostID) == nullptr;
+}
+
+bool AppState::hostProfileAwaitsSSHConfig(const SessionKind::Ssh& host) const {
+    if (host.hostID)
+        return false;
+    return hostProfileAwaitsSSHConfig(host.hostAlias);
+}
+
 namespace {
 
 bool hostIsNamed(const SSHHostProfile& host, const std::string& alias) {

@@ -15,6 +15,7 @@
 #include "SessionStore/SessionStores.h"
 #include "SettingsModel/AppSettings.h"
 #include "TerminalCore/ObservedFields.h"
+#include "WorkspaceKit/SessionKind.h"
 #include "WorkspaceKit/WorkspaceSnapshot.h"
 
 #include <QObject>
@@ -69,9 +70,19 @@ public:
     // The first host of hostList() whose alias or label is `alias`, a configuration host with its alias
     // resolved; no other alias is.
     std::optional<SSHHostProfile> hostProfile(const std::string& alias) const;
+    // The profile an ssh pane connects with. A pane opened from a saved host names it by id and keeps it
+    // whatever other saved host shares its address, following its edits. Without such a saved host (none
+    // named, or the one named deleted since) it is the configuration's host of the pane's alias, else
+    // none: ssh resolves the alias itself. Only a pane that names no host is hostProfile(alias)'s.
+    std::optional<SSHHostProfile> hostProfile(const SessionKind::Ssh& host) const;
+    // False only for a pane whose id names a saved manual host: every other pane's profile is worked out
+    // from the SSH configuration.
+    bool hostDependsOnSSHConfig(const SessionKind::Ssh& host) const;
     // True until the configuration has been read when a saved host is named `alias`: it would stand in
     // for the configuration's host of that name, which comes first once read.
     bool hostProfileAwaitsSSHConfig(const std::string& alias) const;
+    // The same for a pane: never for one whose id names a saved manual host.
+    bool hostProfileAwaitsSSHConfig(const SessionKind::Ssh& host) const;
     const std::vector<AIProviderConfig>& providers() const { return providers_; }
     void setProviders(std::vector<AIProviderConfig> providers);
     bool systemIsDark() const { return systemIsDark_; }
@@ -125,6 +136,8 @@ signals:
     void sshConfigRead();
 
 private:
+    // The saved manual host of that id, if any.
+    const SSHHostProfile* manualHost(const Uuid& id) const;
     template <class T> T load(const VersionedStore<T>& store, T fallback, const std::string& name);
     // The storage warning for a store file that exists but gave no value; nothing otherwise.
     template <class T> void warnIfUnread(const LoadOutcome<T>& outcome, const std::string& name);

@@ -76,7 +76,7 @@ std::vector<WindowState*> AppWindows::openWorkspace(const WorkspaceSnapshot& wor
     return windows;
 }
 
-void AppWindows::openPreset(WorkspacePreset preset, std::vector<std::string> hosts,
+void AppWindows::openPreset(WorkspacePreset preset, std::vector<SessionKind::Ssh> hosts,
                             std::vector<std::string> agentCommands, WindowState* replacing) {
     const auto screens = currentScreens();
     auto display = preferredScreen();

@@ -111,7 +111,7 @@ public:
     std::vector<WindowState*> openWorkspace(const WorkspaceSnapshot& workspace, bool keepIDs);
     // The preset sized for the display a new window opens on; `replacing` (the window asking) lends
     // its working directory and gets the banner when the panes will be small.
-    void openPreset(WorkspacePreset preset, std::vector<std::string> hosts,
+    void openPreset(WorkspacePreset preset, std::vector<SessionKind::Ssh> hosts,
                     std::vector<std::string> agentCommands, WindowState* replacing);
 
     // Snapshots and the last session.

@@ -18,7 +18,10 @@ void PaneSessions::sessionDidExit(const PaneID& pane, PTYExitStatus status) {
     const std::optional<std::string> host = sshHost(pane);
     if (!ended || !host)
         return;
-    setPaneNote(pane, SshExitNote::note(*host, ended->bufferText(), status));
+    const auto profile = sshProfiles_.find(pane);
+    const std::optional<std::string> proxyJump =
+        profile == sshProfiles_.end() ? std::nullopt : profile->second.proxyJump;
+    setPaneNote(pane, SshExitNote::note(*host, ended->bufferText(), status, proxyJump));
     postNotification("SSH session ended", paneNotes_.at(pane));
 }
 

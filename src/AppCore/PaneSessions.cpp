@@ -39,22 +39,26 @@ PaneSessions::LaunchPlan PaneSessions::launchRequest(const SessionKind& kind) co
     if (const auto* command = std::get_if<SessionKind::Command>(&kind.value))
         return {LaunchRequest::commandLine(command->line, state_.settings().shellPath), {}};
 
-    const std::string& alias = std::get<SessionKind::Ssh>(kind.value).hostAlias;
-    std::optional<SSHHostProfile> profile = state_.hostProfile(alias);
+    const SessionKind::Ssh& host = std::get<SessionKind::Ssh>(kind.value);
+    std::optional<SSHHostProfile> profile = state_.hostProfile(host);
     if (!profile) {
         // ssh resolves an unknown alias through its own configuration.
         profile = SSHHostProfile{};
         profile->id = Uuid::random();
-        profile->label = alias;
-        profile->host = alias;
+        profile->label = host.hostAlias;
+        profile->host = host.hostAlias;
     }
     auto command = SSHCommandBuilder::sshCommand(*profile);
     if (!command) {
+        std::string reason = command.error().description();
+        if (!reason.ends_with('.'))
+            reason += '.';
         return {LaunchRequest::shell(state_.settings().shellPath, state_.settings().loginShell),
-                "The SSH profile \u201C" + alias + "\u201D is not valid (" + command.error().description() +
-                    "). A local shell was opened instead."};
+                "The SSH profile \u201C" + profile->label + "\u201D is not valid. " + reason +
+                    " A local shell was opened instead.",
+                std::move(profile)};
     }
-    return {LaunchRequest::program(command->executable, command->arguments), {}};
+    return {LaunchRequest::program(command->executable, command->arguments), {}, std::move(profile)};
 }
 
 TerminalSession* PaneSessions::ensureSession(const PaneDescriptor& descriptor) {
@@ -69,12 +73,14 @@ TerminalSession* PaneSessions::ensureSession(const PaneDescriptor& descriptor) {
     created->apply(state_.settings(), state_.theme());
     wireSession(*created, descriptor.id);
     sessions_[descriptor.id] = created;
+    if (plan.profile)
+        sshProfiles_[descriptor.id] = *plan.profile;
     const auto* ssh = std::get_if<SessionKind::Ssh>(&descriptor.kind.value);
-    if (ssh && state_.hostProfileAwaitsSSHConfig(ssh->hostAlias)) {
+    if (ssh && state_.hostProfileAwaitsSSHConfig(*ssh)) {
         // The saved host of that name may not be the one ssh should reach: the configuration's comes
         // first. The request made now stands until the read ends; nothing starts it before then, so the
         // pane runs no fallback shell yet.
-        awaitingSSHConfig_[descriptor.id] = {ssh->hostAlias, false};
+        awaitingSSHConfig_[descriptor.id] = {*ssh, false, false};
         setPaneNote(descriptor.id, std::string(readingSSHConfigNote));
     } else if (plan.problem) {
         fallbackShells_.insert(descriptor.id);
@@ -85,6 +91,11 @@ TerminalSession* PaneSessions::ensureSession(const PaneDescriptor& descriptor) {
 
 void PaneSessions::takeLaunchPlan(const PaneID& pane, TerminalSession& paneSession, LaunchPlan plan) {
     paneSession.setRequest(std::move(plan.request));
+    const bool hostChanged = plan.profile && sshProfiles_[pane] != *plan.profile;
+    if (plan.profile)
+        sshProfiles_[pane] = std::move(*plan.profile);
+    if (hostChanged)
+        bumpTick();
     setRunsFallbackShell(pane, plan.problem.has_value());
     setPaneNote(pane, std::move(plan.problem));
 }
@@ -96,12 +107,41 @@ void PaneSessions::setRunsFallbackShell(const PaneID& pane, bool runs) {
         bumpTick();
 }
 
+const SessionKind::Ssh* PaneSessions::sshDescriptor(const PaneID& pane) const {
+    const PaneDescriptor* paneDescriptor = lookups_.descriptor(pane);
+    return paneDescriptor ? std::get_if<SessionKind::Ssh>(&paneDescriptor->kind.value) : nullptr;
+}
+
 std::optional<std::string> PaneSessions::sshHost(const PaneID& pane) const {
     if (runsFallbackShell(pane))
         return std::nullopt;
-    const PaneDescriptor* paneDescriptor = lookups_.descriptor(pane);
-    const auto* ssh = paneDescriptor ? std::get_if<SessionKind::Ssh>(&paneDescriptor->kind.value) : nullptr;
-    return ssh ? std::optional(ssh->hostAlias) : std::nullopt;
+    const SessionKind::Ssh* ssh = sshDescriptor(pane);
+    if (!ssh)
+        return std::nullopt;
+    // A pane opened from a saved host follows it to an address edited since.
+    if (const auto profile = sshProfiles_.find(pane); ssh->hostID && profile != sshProfiles_.end())
+        return profile->second.host;
+    return ssh->hostAlias;
+}
+
+bool PaneSessions::connectsTo(const PaneID& pane, const SSHHostProfile& host) const {
+    const SessionKind::Ssh* ssh = sshDescriptor(pane);
+    if (!ssh || !runningSSHHost(pane))
+        return false;
+    if (const auto profile = sshProfiles_.find(pane);
+        ssh->hostID && host.source == SSHHostProfile::Source::manual && profile != sshProfiles_.end())
+        return profile->second.id == host.id && profile->second.source == SSHHostProfile::Source::manual;
+    return ssh->hostAlias == host.host;
+}
+
+bool PaneSessions::isFallbackHostName(const PaneID& pane, const std::string& name) const {
+    if (!runsFallbackShell(pane))
+        return false;
+    const SessionKind::Ssh* ssh = sshDescriptor(pane);
+    if (ssh && ssh->hostAlias == name)
+        return true;
+    const auto profile = sshProfiles_.find(pane);
+    return profile != sshProfiles_.end() && (profile->second.label == name || profile->second.host == name);
 }
 
 std::optional<std::string> PaneSessions::runningSSHHost(const PaneID& pane) const {
@@ -117,8 +157,10 @@ void PaneSessions::launchPanesAwaitingSSHConfig() {
         TerminalSession* waiting = session(pane);
         if (!waiting)
             continue;
-        takeLaunchPlan(pane, *waiting, launchRequest(SessionKind::ssh(launch.alias)));
-        if (launch.startWanted)
+        takeLaunchPlan(pane, *waiting, launchRequest(SessionKind{launch.host}));
+        if (launch.restartWanted && waiting->status().kind != SessionStatus::Kind::notStarted)
+            waiting->restart();
+        else if (launch.startWanted || launch.restartWanted)
             startIfNeeded(pane);
     }
 }
@@ -161,13 +203,17 @@ void PaneSessions::startIfNeeded(const PaneID& pane) {
 
 void PaneSessions::restartSession(const PaneID& pane) {
     if (const auto awaiting = awaitingSSHConfig_.find(pane); awaiting != awaitingSSHConfig_.end()) {
-        awaiting->second.startWanted = true;
+        awaiting->second.restartWanted = true;
         return;
     }
     TerminalSession* paneSession = session(pane);
-    const PaneDescriptor* paneDescriptor = lookups_.descriptor(pane);
-    if (paneSession && paneDescriptor && std::holds_alternative<SessionKind::Ssh>(paneDescriptor->kind.value))
-        takeLaunchPlan(pane, *paneSession, launchRequest(paneDescriptor->kind));
+    const SessionKind::Ssh* ssh = sshDescriptor(pane);
+    if (paneSession && ssh && state_.hostDependsOnSSHConfig(*ssh)) {
+        awaitSSHConfigRead(pane, *ssh, true);
+        return;
+    }
+    if (paneSession && ssh)
+        takeLaunchPlan(pane, *paneSession, launchRequest(SessionKind{*ssh}));
     else
         setPaneNote(pane, std::nullopt);
     if (!paneSession)
@@ -176,6 +222,23 @@ void PaneSessions::restartSession(const PaneID& pane) {
         paneSession->start();
     else
         paneSession->restart();
+}
+
+void PaneSessions::readSSHConfigBeforeStart(const PaneID& pane) {
+    const SessionKind::Ssh* ssh = sshDescriptor(pane);
+    const TerminalSession* paneSession = session(pane);
+    if (!ssh || !paneSession || paneSession->status().kind != SessionStatus::Kind::notStarted ||
+        awaitsSSHConfig(pane) || !state_.hostDependsOnSSHConfig(*ssh))
+        return;
+    awaitSSHConfigRead(pane, *ssh, false);
+}
+
+void PaneSessions::awaitSSHConfigRead(const PaneID& pane, const SessionKind::Ssh& host, bool restartWanted) {
+    // Until the read ends the pane keeps what it runs and presents; only the note says it waits.
+    awaitingSSHConfig_[pane] = {host, false, restartWanted};
+    setPaneNote(pane, std::string(readingSSHConfigNote));
+    // Always a new read: one under way may have opened the files before they were last saved.
+    state_.readSSHConfig();
 }
 
 void PaneSessions::discardSession(const PaneID& pane) {
@@ -188,6 +251,7 @@ void PaneSessions::discardSession(const PaneID& pane) {
     }
     awaitingSSHConfig_.erase(pane);
     fallbackShells_.erase(pane);
+    sshProfiles_.erase(pane);
     setPaneNote(pane, std::nullopt);
     auto completions = completions_;
     completions.erase(pane);

@@ -12,8 +12,10 @@
 #include "AppCore/CommandCompletion.h"
 #include "AppCore/Question.h"
 #include "PTYProcess/LaunchRequest.h"
+#include "SSHKit/SSHHostProfile.h"
 #include "Support/Identifiers.h"
 #include "TerminalCore/ObservedFields.h"
+#include "WorkspaceKit/SessionKind.h"
 
 #include <cstdint>
 #include <functional>
@@ -28,7 +30,6 @@ namespace ravlen {
 class AppState;
 struct PaneDescriptor;
 struct PTYExitStatus;
-struct SessionKind;
 class TerminalSession;
 class WindowState;
 
@@ -59,6 +60,8 @@ public:
     struct LaunchPlan {
         LaunchRequest request;
         std::optional<std::string> problem; // why an ssh pane got a local shell instead
+        // An ssh pane's profile: the one it connects with, or the refused one its local shell stands in for.
+        std::optional<SSHHostProfile> profile;
     };
     LaunchPlan launchRequest(const SessionKind& kind) const;
     // The pane's session, made and wired on first use; starts nothing. An ssh pane whose host is still to
@@ -69,17 +72,28 @@ public:
     void startIfNeeded(const PaneID& pane);
     // Starts a session that never started, else restarts its process; the pane's note goes. An ssh pane
     // tries its profile again, so it connects once the profile is valid and falls back while it is not.
+    // Unless its profile is a saved host's alone, the SSH configuration is read again first, since a kept
+    // copy cannot be shown to match the files: the pane waits for the read as at launch.
     void restartSession(const PaneID& pane);
+    // For a pane just opened on a host: unless its profile is a saved host's alone, its session waits for
+    // the SSH configuration read again (see restartSession) before working out what it launches.
+    void readSSHConfigBeforeStart(const PaneID& pane);
     // True while the pane's ssh session waits for the SSH configuration to find its host.
     bool awaitsSSHConfig(const PaneID& pane) const { return awaitingSSHConfig_.contains(pane); }
     // True while the pane's session is the local shell opened because ssh's profile for the pane's host
     // was refused. The pane's descriptor stays an ssh one (a restart tries the profile again), but
     // nothing may present that shell as connected to the host.
     bool runsFallbackShell(const PaneID& pane) const { return fallbackShells_.contains(pane); }
-    // The host alias the pane's session connects to: its ssh descriptor's, or none for any other pane
-    // and for one that runs the fallback shell. Everything that treats a pane as remote because of its
-    // ssh descriptor asks this.
+    // The host the pane's session connects to: the host name of the saved host the pane was opened from,
+    // else its ssh descriptor's alias, or none for any other pane and for one that runs the fallback shell.
+    // Everything that treats a pane as remote because of its ssh descriptor asks this.
     std::optional<std::string> sshHost(const PaneID& pane) const;
+    // True when the pane's session is a connection to that host of the list: to the saved manual host its
+    // descriptor names by id, or, for a pane without one, to a host of its alias.
+    bool connectsTo(const PaneID& pane, const SSHHostProfile& host) const;
+    // True when the name came from the host's profile (its label or host, or the pane's alias) while the
+    // pane runs the fallback shell: shown as the pane's name, it would present that shell as the host.
+    bool isFallbackHostName(const PaneID& pane, const std::string& name) const;
     // The same, only while that connection's process runs: an open session to the host.
     std::optional<std::string> runningSSHHost(const PaneID& pane) const;
     // Ends the pane's session and forgets it with its note and badge.
@@ -147,6 +161,10 @@ private:
     // An ssh pane's session takes what its profile launches now, and the note saying why it fell back.
     void takeLaunchPlan(const PaneID& pane, TerminalSession& paneSession, LaunchPlan plan);
     void setRunsFallbackShell(const PaneID& pane, bool runs);
+    // The pane's session waits for a fresh read of the SSH configuration, started unless one runs.
+    void awaitSSHConfigRead(const PaneID& pane, const SessionKind::Ssh& host, bool restartWanted);
+    // The ssh descriptor of the pane, if it has one.
+    const SessionKind::Ssh* sshDescriptor(const PaneID& pane) const;
 
     AppState& state_;
     const AppEnvironment& environment_;
@@ -156,11 +174,13 @@ private:
     std::map<PaneID, CommandCompletion> completions_;
     std::map<PaneID, std::string> paneNotes_;
     struct AwaitedLaunch {
-        std::string alias;
+        SessionKind::Ssh host;
         bool startWanted = false;
+        bool restartWanted = false; // a running process restarts once the plan is made
     };
     std::map<PaneID, AwaitedLaunch> awaitingSSHConfig_;
-    std::set<PaneID> fallbackShells_; // ssh panes whose session's request is the local shell
+    std::set<PaneID> fallbackShells_;              // ssh panes whose session's request is the local shell
+    std::map<PaneID, SSHHostProfile> sshProfiles_; // the profile of each ssh pane's latest plan
     std::int64_t tick_ = 0;
     std::uint64_t timerGeneration_ = 0; // a tick of an earlier generation stops
     bool timerRunning_ = false;

@@ -30,11 +30,16 @@ std::string errorText(std::string_view terminalText) {
     return joined;
 }
 
-std::string note(const std::string& alias, std::string_view terminalText, PTYExitStatus status) {
-    const auto kind = SSHErrorClassifier::classify(errorText(terminalText), status.shellCode());
-    if (kind)
-        return alias + ": " + std::string(explanation(*kind));
-    return "Connection to " + alias + " ended.";
+std::string note(const std::string& alias, std::string_view terminalText, PTYExitStatus status,
+                 const std::optional<std::string>& proxyJump) {
+    const std::string lines = errorText(terminalText);
+    const auto kind = SSHErrorClassifier::classify(lines, status.shellCode());
+    if (!kind)
+        return "Connection to " + alias + " ended.";
+    const auto hop = proxyJump ? SSHErrorClassifier::failedJumpHop(lines, *proxyJump) : std::nullopt;
+    if (hop)
+        return "Jump host " + *hop + " (on the way to " + alias + "): " + std::string(explanation(*kind));
+    return alias + ": " + std::string(explanation(*kind));
 }
 
 } // namespace ravlen::SshExitNote

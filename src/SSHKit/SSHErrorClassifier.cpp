@@ -82,5 +82,48 @@ std::optional<SSHErrorKind> classify(std::string_view standardError, std::int32_
     return std::nullopt;
 }
 
+std::optional<std::string> failedJumpHop(std::string_view standardError, std::string_view proxyJump) {
+    const std::string lowered = utf8::lowercased(standardError);
+    // The hop answered: what failed is the forwarding from it to the destination.
+    for (const std::string_view reached : {"stdio forwarding failed", "channel 0: open failed"}) {
+        if (lowered.find(reached) != std::string::npos)
+            return std::nullopt;
+    }
+    std::size_t start = 0;
+    while (start <= proxyJump.size()) {
+        const std::size_t comma = std::min(proxyJump.find(',', start), proxyJump.size());
+        const std::string_view hop = proxyJump.substr(start, comma - start);
+        start = comma + 1;
+        std::string_view address = hop;
+        if (address.starts_with("ssh://"))
+            address.remove_prefix(6);
+        if (const std::size_t at = address.rfind('@'); at != std::string_view::npos)
+            address.remove_prefix(at + 1);
+        std::string_view host = address;
+        std::string_view port = "22";
+        if (address.starts_with('[')) {
+            const std::size_t close = address.find(']');
+            if (close == std::string_view::npos)
+                continue;
+            host = address.substr(1, close - 1);
+            if (address.substr(close + 1).starts_with(':'))
+                port = address.substr(close + 2);
+        } else if (const std::size_t colon = address.find(':'); colon != std::string_view::npos) {
+            host = address.substr(0, colon);
+            port = address.substr(colon + 1);
+        }
+        if (host.empty())
+            continue;
+        const std::string name = utf8::lowercased(host);
+        const std::string atPort = name + " port " + std::string(port);
+        for (const std::string& named :
+             {"host " + atPort + ":", "by " + atPort, "resolve hostname " + name + ":"}) {
+            if (lowered.find(named) != std::string::npos)
+                return std::string(hop);
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace SSHErrorClassifier
 } // namespace ravlen

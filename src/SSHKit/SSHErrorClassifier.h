@@ -37,5 +37,11 @@ namespace SSHErrorClassifier {
 // Nothing for a clean exit; `unknown` only for ssh's own failure status 255 when no rule matches.
 std::optional<SSHErrorKind> classify(std::string_view standardError, std::int32_t exitStatus);
 
+// The hop of `proxyJump` (comma-separated [ssh://][user@]host[:port], port 22 when absent) that ssh's error
+// lines name as the connection that failed ("connect to host H port P", "closed by H port P", "resolve
+// hostname H"), as written in `proxyJump`. None when no hop is named, or when the lines say a hop
+// answered and only the way on from it to the destination failed.
+std::optional<std::string> failedJumpHop(std::string_view standardError, std::string_view proxyJump);
+
 } // namespace SSHErrorClassifier
 } // namespace ravlen

@@ -68,12 +68,12 @@ WindowModel codeTestsLogs(const PresetOptions& options) {
 
 WindowModel sshFleet(const PresetOptions& options) {
     std::vector<PaneDescriptor> panes;
-    for (const std::string& host : options.hosts) {
-        panes.push_back(
-            PaneDescriptor{PaneID::random(), SessionKind::ssh(host), host, std::nullopt, "host", false});
+    for (const SessionKind::Ssh& host : options.hosts) {
+        panes.push_back(PaneDescriptor{PaneID::random(), SessionKind{host}, host.hostAlias, std::nullopt,
+                                       std::string(hostRole), false});
     }
     if (panes.empty()) {
-        panes = localShells(options, 4, "host");
+        panes = localShells(options, 4, std::string(hostRole));
     }
     const auto groupSize = std::size_t(paneBound(options));
     const std::size_t groupCount = (panes.size() + groupSize - 1) / groupSize;

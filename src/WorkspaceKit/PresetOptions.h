@@ -1,6 +1,8 @@
 #pragma once
 // The inputs of a preset build.
 
+#include "WorkspaceKit/SessionKind.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -11,7 +13,7 @@ namespace ravlen {
 
 struct PresetOptions {
     std::optional<std::string> workingDirectory; // for every local, command and agent pane; never ssh
-    std::vector<std::string> hosts;              // ssh host aliases for the fleet, in order, unfiltered
+    std::vector<SessionKind::Ssh> hosts;         // the fleet's ssh hosts, in order, unfiltered
     // The executable paths of the agent tools for the agent command center. Each is quoted as one
     // shell word when it becomes a pane's command line.
     std::vector<std::string> agentCommands;
@@ -19,7 +21,7 @@ struct PresetOptions {
     std::int64_t maxPanesPerWindow = 1; // at least 1
 
     PresetOptions() = default;
-    PresetOptions(std::optional<std::string> workingDirectory, std::vector<std::string> hosts,
+    PresetOptions(std::optional<std::string> workingDirectory, std::vector<SessionKind::Ssh> hosts,
                   std::vector<std::string> agentCommands, std::int64_t screenCount,
                   std::int64_t maxPanesPerWindow)
         : workingDirectory(std::move(workingDirectory)), hosts(std::move(hosts)),

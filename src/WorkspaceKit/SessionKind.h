@@ -3,6 +3,7 @@
 
 #include "Support/Json.h"
 #include "Support/Result.h"
+#include "Support/Uuid.h"
 #include "WorkspaceKit/DecodingError.h"
 
 #include <functional>
@@ -19,6 +20,9 @@ struct SessionKind {
     };
     struct Ssh {
         std::string hostAlias;
+        // The saved host the pane was opened from, which may share its alias with other saved hosts;
+        // absent for a pane opened by its alias alone, which goes to the first host of that name.
+        std::optional<Uuid> hostID;
         bool operator==(const Ssh&) const = default;
     };
     struct Command {
@@ -31,12 +35,15 @@ struct SessionKind {
     static SessionKind localShell(std::optional<std::string> path = std::nullopt) {
         return {LocalShell{std::move(path)}};
     }
-    static SessionKind ssh(std::string hostAlias) { return {Ssh{std::move(hostAlias)}}; }
+    static SessionKind ssh(std::string hostAlias, std::optional<Uuid> hostID = std::nullopt) {
+        return {Ssh{std::move(hostAlias), hostID}};
+    }
     static SessionKind command(std::string line) { return {Command{std::move(line)}}; }
 
     bool operator==(const SessionKind&) const = default;
 
-    // {"localShell": {"path"?}}, {"ssh": {"hostAlias"}} or {"command": {"line"}}.
+    // {"localShell": {"path"?}}, {"ssh": {"hostAlias", "hostID"?}} or {"command": {"line"}}. A "hostID"
+    // that is not a UUID is read as none, so the pane goes to its alias as one without it does.
     json::Json toJson() const;
     static Result<SessionKind, DecodingError> fromJson(const json::Json& value);
 };

@@ -31,6 +31,7 @@ std::size_t std::hash<ravlen::SessionKind>::operator()(const ravlen::SessionKind
                 hashCombine(seed, hashOf(payload.path));
             } else if constexpr (std::is_same_v<Payload, ravlen::SessionKind::Ssh>) {
                 hashCombine(seed, hashOf(payload.hostAlias));
+                hashCombine(seed, hashOf(payload.hostID));
             } else {
                 hashCombine(seed, hashOf(payload.line));
             }

@@ -56,7 +56,10 @@ Json SessionKind::toJson() const {
                 putOptionalText(payload, "path", kind.path);
                 return Json{{"localShell", payload}};
             } else if constexpr (std::is_same_v<Kind, Ssh>) {
-                return Json{{"ssh", Json{{"hostAlias", kind.hostAlias}}}};
+                Json payload{{"hostAlias", kind.hostAlias}};
+                if (kind.hostID)
+                    payload["hostID"] = uuidToJson(*kind.hostID);
+                return Json{{"ssh", payload}};
             } else {
                 return Json{{"command", Json{{"line", kind.line}}}};
             }
@@ -78,6 +81,11 @@ Result<SessionKind, DecodingError> SessionKind::fromJson(const Json& value) {
     } else if (*which == "ssh") {
         Ssh ssh;
         payload.required("hostAlias", text, ssh.hostAlias);
+        const Json& fields = value.at(*which);
+        if (fields.is_object() && fields.contains("hostID")) {
+            if (auto id = uuidFromJson(fields.at("hostID")))
+                ssh.hostID = *id;
+        }
         kind.value = std::move(ssh);
     } else {
         Command command;

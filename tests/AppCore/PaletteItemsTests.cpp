@@ -212,7 +212,7 @@ TEST_F(PaletteItems, AHostOpensAnSshPaneNamedByItsLabel) {
     find(items, "ssh." + profile.id.text())->run();
     ASSERT_EQ(window.tabs().size(), 2u);
     const PaneID pane = *window.focusedPane();
-    EXPECT_EQ(model->windows().descriptor(pane)->kind, SessionKind::ssh("127.0.0.1"));
+    EXPECT_EQ(model->windows().descriptor(pane)->kind, SessionKind::ssh("127.0.0.1", profile.id));
     EXPECT_EQ(model->paneTitle(pane), "Loopback box");
 }
 

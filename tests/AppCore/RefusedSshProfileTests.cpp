@@ -18,8 +18,8 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr const char* refusedNote =
-    "The SSH profile \u201Cr&d-box\u201D is not valid (The host value contains "
-    "characters that are not allowed.). A local shell was opened instead.";
+    "The SSH profile \u201Cr&d-box\u201D is not valid. The host value contains "
+    "characters that are not allowed. A local shell was opened instead.";
 
 class RefusedSshProfile : public ::testing::Test, public ModelFixture {
 protected:
@@ -46,6 +46,8 @@ protected:
     TerminalSession& startedShell(AppModel& app, const PaneID& pane) {
         app.panes().startIfNeeded(pane);
         TerminalSession& session = *app.panes().session(pane);
+        // A pane just opened on a host may wait for the SSH configuration before it starts.
+        EXPECT_TRUE(waitUntil([&] { return session.status().isRunning(); }));
         session.send("echo ready-$((6*7))\r");
         EXPECT_TRUE(waitUntil([&] { return contains(session.bufferText(), "ready-42"); }))
             << session.bufferText();
@@ -155,8 +157,8 @@ TEST_F(RefusedSshProfile, ARestartTriesTheProfileAgainAndAValidOneIsRemoteAgain)
     WindowState& window = *model.windows().openWindow(std::vector<TabModel>{tabOf(SessionKind::ssh("lab"))});
     const PaneID pane = firstPane(window);
     const std::string brokenNote =
-        "The SSH profile \u201Clab\u201D is not valid (The user value must not start "
-        "with \u201C-\u201D.). A local shell was opened instead.";
+        "The SSH profile \u201Clab\u201D is not valid. The user value must not start "
+        "with \u201C-\u201D. A local shell was opened instead.";
 
     struct Step {
         const char* name;
@@ -175,6 +177,8 @@ TEST_F(RefusedSshProfile, ARestartTriesTheProfileAgainAndAValidOneIsRemoteAgain)
         model.state().setManualHosts({profile});
         const auto tick = model.panes().tick();
         model.panes().restartSession(pane);
+        // The SSH configuration is read again before the profile is worked out.
+        ASSERT_TRUE(waitUntil([&] { return !model.panes().awaitsSSHConfig(pane); }));
         EXPECT_EQ(model.remoteHost(pane), step.host);
         EXPECT_EQ(model.paneTitle(pane) == "lab", step.host.has_value());
         EXPECT_EQ(model.panes().runsFallbackShell(pane), !step.host);
@@ -197,9 +201,10 @@ TEST_F(RefusedSshProfile, ARestartTriesTheProfileAgainAndAValidOneIsRemoteAgain)
 TEST_F(RefusedSshProfile, ASavedLayoutKeepsTheSshPaneWhichOpensAsALocalShellAgain) {
     AppModel& model = readyModel();
     WindowState& window = *model.windows().openWindow(std::vector<TabModel>{shellTab()});
-    model.openSSH(*model.state().hostProfile("r&d-box"), window, false);
+    const SSHHostProfile refused = *model.state().hostProfile("r&d-box");
+    model.openSSH(refused, window, false);
     const PaneDescriptor saved = window.selectedTab()->panes.front();
-    EXPECT_EQ(saved.kind, SessionKind::ssh("r&d-box"));
+    EXPECT_EQ(saved.kind, SessionKind::ssh("r&d-box", refused.id));
     EXPECT_EQ(saved.customTitle, std::nullopt) << "the profile's name is no title for a local shell";
 
     model.windows().saveLastSession();
@@ -220,6 +225,33 @@ TEST_F(RefusedSshProfile, ASavedLayoutKeepsTheSshPaneWhichOpensAsALocalShellAgai
     EXPECT_EQ(model.remoteHost(restored), std::nullopt);
     EXPECT_NE(model.tabTitle(reopened[0]->tabs()[1]), "r&d-box");
     EXPECT_EQ(noteOf(restored), refusedNote);
+}
+
+// The configuration gains the host "r&d-box", which OpenSSH refuses, after the pane on the saved host of that
+// name connected: the next restart reads the file again and works the profile out from what it says now,
+// without the hosts panel's refresh. (The saved host's address has a port where nothing listens.)
+TEST_F(RefusedSshProfile, ARestartWorksTheProfileOutFromTheConfigurationAsItIsNow) {
+    writeFile(home() / ".ssh" / "config", "Host other\n    HostName 127.0.0.1\n");
+    AppModel& app = makeModel();
+    ASSERT_TRUE(waitUntil([&] { return app.state().hasReadSSHConfig(); }));
+    lab.id = Uuid::random();
+    lab.label = "r&d-box";
+    lab.host = "127.0.0.1";
+    lab.port = test::freeLoopbackPort();
+    app.state().setManualHosts({lab});
+    WindowState& window =
+        *app.windows().openWindow(std::vector<TabModel>{tabOf(SessionKind::ssh("r&d-box"))});
+    const PaneID pane = firstPane(window);
+    EXPECT_FALSE(app.panes().runsFallbackShell(pane));
+    EXPECT_EQ(app.remoteHost(pane), "r&d-box");
+
+    writeFile(home() / ".ssh" / "config", "Host r&d-box\n    HostName 127.0.0.1\n");
+    app.panes().restartSession(pane);
+    ASSERT_TRUE(waitUntil([&] { return !app.panes().awaitsSSHConfig(pane); }));
+    EXPECT_TRUE(app.panes().runsFallbackShell(pane))
+        << "the configuration's host comes first, and is refused";
+    EXPECT_EQ(noteOf(pane), refusedNote);
+    EXPECT_EQ(app.remoteHost(pane), std::nullopt);
 }
 
 } // namespace

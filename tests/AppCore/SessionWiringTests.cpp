@@ -75,7 +75,7 @@ TEST_F(SessionWiring, ARefusedProfileOpensALocalShellWithANote) {
     EXPECT_EQ(session->request(), LaunchRequest::shell("/bin/sh", false));
     EXPECT_EQ(
         model.panes().paneNotes().at(tab.panes.front().id),
-        "The SSH profile \u201Cbad\u201D is not valid (The user value must not start with \u201C-\u201D.). "
+        "The SSH profile \u201Cbad\u201D is not valid. The user value must not start with \u201C-\u201D. "
         "A local shell was opened instead.");
     model.panes().ensureSession(tab.panes.front());
     EXPECT_EQ(notes.count(), 1);

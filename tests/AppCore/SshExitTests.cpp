@@ -122,5 +122,42 @@ TEST_F(SshExit, ALocalShellEndsWithoutANoteAndQuittingOnlyRaisesTheTick) {
     EXPECT_TRUE(model.panes().paneNotes().empty());
 }
 
+// ssh to a saved host behind a jump host where nothing listens: the note names the jump host, not the
+// destination, which was never reached. With no jump host the destination is named as before.
+TEST_F(SshExit, AFailedJumpHostIsNamedInTheNote) {
+    if (!std::filesystem::exists("/usr/bin/ssh"))
+        GTEST_SKIP() << "no ssh client";
+    AppModel& model = makeModel();
+    ASSERT_TRUE(waitUntil([&] { return model.state().hasReadSSHConfig(); }));
+    const std::string jump = "hop@127.0.0.1:" + std::to_string(closedPort());
+    struct Case {
+        const char* name;
+        std::optional<std::string> proxyJump;
+        std::string expected;
+    };
+    const std::string refused(explanation(SSHErrorKind::connectionRefused));
+    const Case cases[] = {
+        {"behind a jump host", jump, "Jump host " + jump + " (on the way to 127.0.0.1): " + refused},
+        {"direct", std::nullopt, "127.0.0.1: " + refused}};
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        SSHHostProfile host;
+        host.id = Uuid::random();
+        host.label = "behind";
+        host.host = "127.0.0.1";
+        host.port = closedPort();
+        host.proxyJump = item.proxyJump;
+        model.state().setManualHosts({host});
+        WindowState& window = *model.windows().openWindow(std::vector<TabModel>{shellTab()});
+        model.openSSH(host, window, false);
+        const PaneID pane = *window.focusedPane();
+        model.panes().startIfNeeded(pane);
+        ASSERT_TRUE(
+            waitUntil([&] { return model.panes().paneNotes().contains(pane); }, std::chrono::seconds(10)));
+        EXPECT_EQ(model.panes().paneNotes().at(pane), item.expected)
+            << model.panes().session(pane)->bufferText();
+    }
+}
+
 } // namespace
 } // namespace ravlen::testing

@@ -279,13 +279,13 @@ TEST_F(Tabs, DuplicatingAndOpeningAHostSplitToTheRight) {
     model.openSSH(profile, *window, true);
     panes = window->tabs()[0].layout.panes();
     ASSERT_EQ(panes.size(), 3u);
-    EXPECT_EQ(window->tabs()[0].descriptor(panes[2])->kind, SessionKind::ssh("build"));
+    EXPECT_EQ(window->tabs()[0].descriptor(panes[2])->kind, SessionKind::ssh("build", profile.id));
     EXPECT_EQ(window->tabs()[0].descriptor(panes[2])->customTitle, "Build box");
 
     model.openSSH(profile, *window, false);
     ASSERT_EQ(window->tabs().size(), 2u);
     EXPECT_EQ(window->selectedTabID(), window->tabs()[1].id);
-    EXPECT_EQ(window->tabs()[1].panes.front().kind, SessionKind::ssh("build"));
+    EXPECT_EQ(window->tabs()[1].panes.front().kind, SessionKind::ssh("build", profile.id));
     EXPECT_EQ(window->tabs()[1].panes.front().customTitle, "Build box");
     EXPECT_EQ(model.panes().sessions().size(), 4u);
 }

@@ -196,13 +196,13 @@ TEST_F(Workspaces, PresetsAreSizedForTheDisplayFromTheMeasuredCell) {
     ASSERT_EQ(PaneCapacity::recommendedMaximum(display(250, 30).visibleFrame.size(), cell), 8);
     ASSERT_EQ(PaneCapacity::recommendedMaximum(display(130, 30).visibleFrame.size(), cell), 4);
 
-    std::vector<std::string> hosts;
+    std::vector<SessionKind::Ssh> hosts;
     for (int host = 1; host <= 20; ++host)
-        hosts.push_back("host" + std::to_string(host));
+        hosts.push_back({"host" + std::to_string(host), std::nullopt});
     struct Case {
         const char* name;
         WorkspacePreset preset;
-        std::vector<std::string> hosts;
+        std::vector<SessionKind::Ssh> hosts;
         ScreenDescriptor screen;
         std::optional<std::string> banner;
         std::size_t panes;

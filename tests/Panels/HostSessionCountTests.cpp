@@ -36,9 +36,11 @@ TEST(HostSessionCount, AFallbackShellIsNoSessionToItsHostWhileARunningConnection
         int open;
     };
     const Case cases[] = {{"r&d-box", 0}, {"127.0.0.1", 1}};
-    for (const Case& item : cases)
-        EXPECT_EQ(HostSessions::openCount(model.windows(), model.panes(), item.alias), item.open)
-            << item.alias;
+    for (const Case& item : cases) {
+        SSHHostProfile host;
+        host.host = item.alias;
+        EXPECT_EQ(HostSessions::openCount(model.windows(), model.panes(), host), item.open) << item.alias;
+    }
 }
 
 } // namespace

@@ -98,7 +98,7 @@ TEST(HostsPanelManyHosts, RowsAreMadeForWhatIsInViewAndActOnTheirOwnHosts) {
     ASSERT_EQ(state.tabs().size(), 1u);
     ASSERT_EQ(state.tabs()[0].layout.panes().size(), 2u);
     EXPECT_EQ(state.tabs()[0].descriptor(*state.focusedPane())->kind,
-              SessionKind::ssh("node-" + std::to_string(hostCount - 1)));
+              SessionKind::ssh("node-" + std::to_string(hostCount - 1), last.host().id));
 
     // The filter finds a host far down, on another thread.
     QTest::keyClicks(panel.filterField(), "node-2345");
@@ -110,7 +110,8 @@ TEST(HostsPanelManyHosts, RowsAreMadeForWhatIsInViewAndActOnTheirOwnHosts) {
     // Its buttons and its menu act on it.
     QTest::mouseClick(found.connectButton(), Qt::LeftButton, {}, found.connectButton()->rect().center());
     ASSERT_EQ(state.tabs().size(), 2u);
-    EXPECT_EQ(state.tabs()[1].descriptor(*state.focusedPane())->kind, SessionKind::ssh("node-2345"));
+    EXPECT_EQ(state.tabs()[1].descriptor(*state.focusedPane())->kind,
+              SessionKind::ssh("node-2345", found.host().id));
     EXPECT_EQ(model.paneTitle(*state.focusedPane()), "node-2345");
 
     // A right click through the window, then the menu's second entry by its keys.

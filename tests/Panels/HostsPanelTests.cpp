@@ -241,7 +241,7 @@ TEST(HostsPanel, ConnectionsOpenInThePanelsWindow) {
     ASSERT_EQ(state.tabs().size(), 2u);
     const PaneID sshPane = *state.focusedPane();
     EXPECT_EQ(state.selectedTabID(), state.tabs()[1].id);
-    EXPECT_EQ(state.tabs()[1].descriptor(sshPane)->kind, SessionKind::ssh("127.0.0.1"));
+    EXPECT_EQ(state.tabs()[1].descriptor(sshPane)->kind, SessionKind::ssh("127.0.0.1", host.id));
     EXPECT_EQ(model.paneTitle(sshPane), "Database");
 
     std::unique_ptr<QMenu> menu(row.makeContextMenu(nullptr));

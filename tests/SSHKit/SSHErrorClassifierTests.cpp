@@ -40,6 +40,40 @@ TEST(SSHErrorClassifier, ClassifiesByTheFirstMatchingRowInOrder) {
     }
 }
 
+TEST(SSHErrorClassifier, NamesTheJumpHopThatFailedButNotOneThatForwardedToAFailedDestination) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string proxyJump;
+        std::optional<std::string> hop;
+    };
+    const std::string refusedAt = "ssh: connect to host 127.0.0.1 port 2201: Connection refused\n"
+                                  "kex_exchange_identification: Connection closed by remote host\n"
+                                  "Connection closed by UNKNOWN port 65535";
+    const Case cases[] = {
+        {"the hop's address and port", refusedAt, "jump@127.0.0.1:2201", "jump@127.0.0.1:2201"},
+        {"the same address at another port is the destination", refusedAt, "jump@127.0.0.1:2202",
+         std::nullopt},
+        {"port 22 when none is written", "ssh: connect to host bastion port 22: Connection timed out",
+         "bastion", "bastion"},
+        {"the second of two hops", "ssh: connect to host inner port 2222: No route to host",
+         "outer,ops@inner:2222", "ops@inner:2222"},
+        {"a name that does not resolve",
+         "ssh: Could not resolve hostname Bastion.Example: Name or service not known",
+         "ssh://bastion.example", "ssh://bastion.example"},
+        {"a bracketed address", "Connection closed by ::1 port 2200", "[::1]:2200", "[::1]:2200"},
+        {"a longer name that starts with the hop's",
+         "ssh: connect to host bastion2 port 22: Connection refused", "bastion", std::nullopt},
+        {"the hop answered; the way on failed",
+         "channel 0: open failed: connect failed: Connection refused\nstdio forwarding failed\n"
+         "ssh: connect to host 127.0.0.1 port 2201: Connection refused",
+         "127.0.0.1:2201", std::nullopt},
+        {"no jump host", refusedAt, "", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SSHErrorClassifier::failedJumpHop(c.text, c.proxyJump), c.hop) << c.name;
+}
+
 TEST(SSHErrorClassifier, KindsHaveRawTextsAndExplanations) {
     for (auto kind : allCases<SSHErrorKind>()) {
         EXPECT_EQ(caseFromText<SSHErrorKind>(caseText(kind)), kind);

@@ -143,5 +143,30 @@ TEST_F(SSHLoopback, ClassifierRecognisesRealFailures) {
     closer.join();
 }
 
+// A failed jump host is told from a destination that could not be reached through a working one.
+TEST_F(SSHLoopback, TheFailedJumpHopIsNamedFromRealFailures) {
+    const std::string closedJump = "root@127.0.0.1:" + std::to_string(test::freeLoopbackPort());
+    const std::string workingJump = "root@127.0.0.1:" + std::to_string(jumpPort_);
+    struct Case {
+        std::string name;
+        SSHHostProfile profile;
+        std::optional<std::string> hop;
+    };
+    const Case cases[] = {
+        {"the jump host refuses", manual("root", port_, closedJump), closedJump},
+        {"the destination refuses the jump host's forwarding",
+         manual("root", test::freeLoopbackPort(), workingJump), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto command = SSHCommandBuilder::sshCommand(c.profile);
+        ASSERT_TRUE(command.ok());
+        const auto output = run(*command, {}, {"true"});
+        EXPECT_EQ(output.exitStatus, 255);
+        EXPECT_EQ(SSHErrorClassifier::failedJumpHop(output.standardError, *c.profile.proxyJump), c.hop)
+            << output.standardError;
+    }
+}
+
 } // namespace
 } // namespace ravlen

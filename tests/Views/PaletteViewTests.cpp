@@ -298,7 +298,12 @@ TEST_F(PaletteView, ALongHostListJoinsTheEntriesOnceMade) {
         [&] { return !palette->ranked().empty() && palette->ranked().front().title == "SSH: node 2345"; }));
     press(Qt::Key_Return);
     ASSERT_EQ(window->tabs().size(), 2u);
-    EXPECT_EQ(window->tabs()[1].descriptor(*window->focusedPane())->kind, SessionKind::ssh("127.0.0.1"));
+    // The pane keeps which of the hosts sharing the address it opened.
+    const auto chosen = std::find_if(hosts.begin(), hosts.end(),
+                                     [](const SSHHostProfile& host) { return host.label == "node 2345"; });
+    ASSERT_NE(chosen, hosts.end());
+    EXPECT_EQ(window->tabs()[1].descriptor(*window->focusedPane())->kind,
+              SessionKind::ssh("127.0.0.1", chosen->id));
     EXPECT_EQ(model->paneTitle(*window->focusedPane()), "node 2345");
     model->terminateAllSessions();
 }

@@ -519,5 +519,82 @@ TEST(PaneCard, ShowsTheHeaderOnlyAmongSeveralPanesAndTheNoteOverTheBottomOfTheTe
     EXPECT_EQ(paneViewOf(state, panes[1])->header(), nullptr);
 }
 
+// A refused profile's note in a narrow pane: every word of it shows, wrapped over as many lines as it
+// takes, none cut off.
+TEST_F(PaneHeader, ARefusedProfilesNoteWrapsWholeInANarrowPane) {
+    SSHHostProfile broken;
+    broken.id = Uuid::random();
+    broken.label = "staging-database-eu-west";
+    broken.host = "127.0.0.1";
+    broken.user = "-oProxyCommand=touch";
+    model->state().setManualHosts({broken});
+    WindowState* window =
+        model->windows().openWindow(std::vector<TabModel>{tabOf(SessionKind::ssh(broken.host, broken.id))});
+    const PaneID pane = firstPane(*window);
+    model->panes().ensureSession(*window->tabs()[0].descriptor(pane));
+    ASSERT_TRUE(model->panes().runsFallbackShell(pane));
+    const QString text = QString::fromStdString(model->panes().paneNotes().at(pane));
+    EXPECT_FALSE(text.contains(QStringLiteral(".)"))) << text.toStdString();
+
+    auto paneNote = note(pane);
+    for (const int width : {480, 300, 220}) {
+        SCOPED_TRACE(width);
+        // As the pane lays its note out.
+        paneNote->fitWidth(width);
+        paneNote->show();
+        settle();
+        paneNote->resize(width, paneNote->heightForWidth(width));
+        settle();
+        const QString shownText = paneNote->textLabel()->text();
+        EXPECT_FALSE(shownText.contains(QChar(0x2026))) << shownText.toStdString();
+        EXPECT_EQ(QString(shownText).replace(QLatin1Char('\n'), QString()).remove(QLatin1Char(' ')),
+                  QString(text).remove(QLatin1Char(' ')));
+        EXPECT_GE(paneNote->textLabel()->height(), paneNote->textLabel()->shownLineCount() *
+                                                       paneNote->textLabel()->fontMetrics().lineSpacing());
+        EXPECT_TRUE(shown(paneNote->actionButton(), *paneNote));
+        EXPECT_EQ(paneNote->isStacked(), width < PaneNoteView::stackedBelowWidth);
+        paneNote->grab().save(QStringLiteral("/tmp/ravlen-note-%1.png").arg(width));
+    }
+}
+
+// The fleet picker's panes are named after their hosts and badged HOST. One whose saved host is refused
+// runs a local shell: its header shows neither, while the valid one beside it keeps both.
+TEST_F(PaneHeader, AFleetPaneRunningTheLocalShellShowsNoHostNameOrBadge) {
+    ASSERT_TRUE(waitUntil([&] { return model->state().hasReadSSHConfig(); }));
+    SSHHostProfile refused;
+    refused.id = Uuid::random();
+    refused.label = "refused";
+    refused.host = "127.0.0.2";
+    refused.user = "-oProxyCommand=touch";
+    SSHHostProfile valid = refused;
+    valid.id = Uuid::random();
+    valid.label = "valid";
+    valid.host = "127.0.0.3";
+    valid.user = "deploy";
+    model->state().setManualHosts({refused, valid});
+    WindowState* anchor = model->windows().openWindow(std::vector<TabModel>{shellTab()});
+    model->openFleet({refused.id, valid.id}, *anchor);
+    WindowState& fleet = *model->windows().list().back();
+    const std::vector<PaneID> panes = fleet.tabs()[0].layout.panes();
+    ASSERT_EQ(panes.size(), 2u);
+
+    struct Case {
+        const char* name;
+        PaneID pane;
+        const char* host;
+        bool remote;
+    };
+    const Case cases[] = {{"refused", panes[0], "127.0.0.2", false}, {"valid", panes[1], "127.0.0.3", true}};
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        auto view = header(item.pane, fleet);
+        settle();
+        EXPECT_EQ(shown(view->roleBadge(), *view), item.remote);
+        EXPECT_EQ(view->titleLabel()->fullText() == QString::fromUtf8(item.host), item.remote)
+            << view->titleLabel()->fullText().toStdString();
+        EXPECT_EQ(shown(view->hostLabel(), *view), item.remote);
+    }
+}
+
 } // namespace
 } // namespace ravlen::testing

@@ -10,7 +10,10 @@ namespace {
 PresetOptions options(std::int64_t maxPanes, std::vector<std::string> hosts = {},
                       std::vector<std::string> agents = {}, std::int64_t screens = 1,
                       std::optional<std::string> directory = "/work") {
-    return PresetOptions(std::move(directory), std::move(hosts), std::move(agents), screens, maxPanes);
+    std::vector<SessionKind::Ssh> fleet;
+    for (std::string& host : hosts)
+        fleet.push_back({std::move(host), std::nullopt});
+    return PresetOptions(std::move(directory), std::move(fleet), std::move(agents), screens, maxPanes);
 }
 
 std::vector<std::string> numbered(const std::string& prefix, int count) {

@@ -22,6 +22,8 @@ TEST(SessionKindJson, CasesAreOneKeyObjectsWithLabelledPayloads) {
         {SessionKind::localShell(), R"({"localShell": {}})"},
         {SessionKind::localShell("/bin/bash"), R"({"localShell": {"path": "/bin/bash"}})"},
         {SessionKind::ssh("prod-1"), R"({"ssh": {"hostAlias": "prod-1"}})"},
+        {SessionKind::ssh("127.0.0.1", Uuid::parse("0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d")),
+         R"({"ssh": {"hostAlias": "127.0.0.1", "hostID": "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D"}})"},
         {SessionKind::command("htop"), R"({"command": {"line": "htop"}})"},
     };
     for (const Case& c : cases) {
@@ -45,6 +47,13 @@ TEST(SessionKindJson, ReadingCountsOnlyKeysThatNameACase) {
         {R"({})", std::nullopt, true},
         {R"({"localShell": {}, "command": {"line": "ls"}})", std::nullopt, true},
         {R"({"ssh": {}})", std::nullopt, false},
+        // A saved host's id that cannot be read leaves the pane going to its alias, as before it was kept.
+        {R"({"ssh": {"hostAlias": "a", "hostID": "lab"}})", SessionKind::ssh("a"), false},
+        {R"({"ssh": {"hostAlias": "a", "hostID": null}})", SessionKind::ssh("a"), false},
+        {R"({"ssh": {"hostAlias": "a", "hostID": 7}})", SessionKind::ssh("a"), false},
+        {R"({"ssh": {"hostAlias": "a", "hostID": "0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d"}})",
+         SessionKind::ssh("a", Uuid::parse("0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D")), false},
+        {R"({"ssh": {"hostID": "0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d"}})", std::nullopt, false},
         {R"({"command": {"line": 3}})", std::nullopt, false},
         {R"({"localShell": "zsh"})", std::nullopt, false},
     };

@@ -5,11 +5,11 @@
 
 namespace ravlen::HostSessions {
 
-int openCount(const AppWindows& windows, const PaneSessions& panes, std::string_view alias) {
+int openCount(const AppWindows& windows, const PaneSessions& panes, const SSHHostProfile& host) {
     int count = 0;
     for (const WindowState* window : windows.list()) {
         for (const PaneID& pane : window->allPanes()) {
-            if (panes.runningSSHHost(pane) == alias)
+            if (panes.connectsTo(pane, host))
                 ++count;
         }
     }

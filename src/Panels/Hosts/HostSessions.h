@@ -1,9 +1,10 @@
 #pragma once
-// How many sessions to a host are open: the ssh panes of every workspace window whose alias is exactly the
-// host's, with a running connection. A command line that happens to run ssh or sftp is not counted, nor
-// is the local shell a pane opened because the host's profile was refused.
+// How many sessions to a host are open: the ssh panes of every workspace window connected to it with a
+// running connection (PaneSessions::connectsTo: the saved host a pane names, else its alias exactly). A
+// command line that happens to run ssh or sftp is not counted, nor is the local shell a pane opened
+// because the host's profile was refused.
 
-#include <string_view>
+#include "SSHKit/SSHHostProfile.h"
 
 namespace ravlen {
 
@@ -12,7 +13,7 @@ class PaneSessions;
 
 namespace HostSessions {
 
-int openCount(const AppWindows& windows, const PaneSessions& panes, std::string_view alias);
+int openCount(const AppWindows& windows, const PaneSessions& panes, const SSHHostProfile& host);
 
 } // namespace HostSessions
 } // namespace ravlen

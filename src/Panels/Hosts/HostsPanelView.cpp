@@ -181,7 +181,7 @@ HostRow* HostsPanelView::makeRow() {
 
 void HostsPanelView::showHost(HostRow& row, const SSHHostProfile& host) {
     const auto known = known_.find(host.id);
-    row.setHost(resolved(host), HostSessions::openCount(model_.windows(), model_.panes(), host.host),
+    row.setHost(resolved(host), HostSessions::openCount(model_.windows(), model_.panes(), host),
                 known == known_.end() ? std::nullopt : std::optional(known->second), colours_.palette());
 }
 

@@ -185,11 +185,10 @@ void PaneHeaderView::sync() {
     title_->setFullText(QString::fromStdString(model.paneTitle(pane_)));
     setFontIfChanged(*title_, Fonts::system(titlePoints, focused_ ? QFont::DemiBold : QFont::Normal));
 
-    const PaneDescriptor* descriptor = tab ? tab->descriptor(pane_) : nullptr;
-    const bool hasRole = descriptor && descriptor->role;
-    if (hasRole)
-        role_->setRole(QString::fromStdString(*descriptor->role));
-    role_->setVisible(hasRole);
+    const auto role = model.paneRole(pane_);
+    if (role)
+        role_->setRole(QString::fromStdString(*role));
+    role_->setVisible(role.has_value());
 
     const auto host = model.remoteHost(pane_);
     hostText_->setText(host ? QString::fromStdString(*host) : QString());

@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace ravlen {
 
@@ -25,9 +26,17 @@ constexpr double textPoints = 11;
 PaneNoteView::PaneNoteView(const PaneID& pane, AppModel& model, QWidget* parent)
     : QWidget(parent), pane_(pane), model_(&model), sessionWatch_(*this, [this] { scheduleSync(); }) {
     setAttribute(Qt::WA_NoSystemBackground);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(margin + 10, margin + 6, margin + 10, margin + 6);
+    auto* rows = new QVBoxLayout(this);
+    rows->setContentsMargins(margin + 10, margin + 6, margin + 10, margin + 6);
+    rows->setSpacing(6);
+    auto* row = new QHBoxLayout;
     row->setSpacing(8);
+    rows->addLayout(row);
+    topRow_ = row;
+    // Under the text, level with it, when the note is stacked.
+    actionRow_ = new QHBoxLayout;
+    actionRow_->setContentsMargins(static_cast<int>(textPoints) + 8 + 8, 0, 0, 0);
+    rows->addLayout(actionRow_);
 
     icon_ = new SymbolView(this);
     icon_->setSymbol("info.circle");
@@ -107,6 +116,31 @@ void PaneNoteView::sync() {
     dismiss_->setChrome(ChromeContext{model.state().motion(), true});
     setAccessibleName(text_->fullText());
     update();
+}
+
+void PaneNoteView::fitWidth(int width) {
+    const bool stacked = width < stackedBelowWidth;
+    if (stacked == stacked_)
+        return;
+    stacked_ = stacked;
+    if (stacked) {
+        topRow_->removeWidget(action_);
+        actionRow_->addWidget(action_, 0, Qt::AlignLeft | Qt::AlignVCenter);
+        actionRow_->addStretch(1);
+    } else {
+        while (QLayoutItem* item = actionRow_->takeAt(0)) {
+            if (item->widget() == nullptr)
+                delete item;
+        }
+        // Back before the dismiss button.
+        topRow_->insertWidget(topRow_->indexOf(dismiss_), action_, 0, Qt::AlignVCenter);
+    }
+    layout()->invalidate();
+}
+
+void PaneNoteView::resizeEvent(QResizeEvent* event) {
+    fitWidth(width());
+    QWidget::resizeEvent(event);
 }
 
 void PaneNoteView::paintEvent(QPaintEvent*) {

@@ -13,6 +13,7 @@
 #include "Views/Kit/WindowColours.h"
 #include "Views/Panes/PaneSessionWatch.h"
 
+class QHBoxLayout;
 class QPushButton;
 
 namespace ravlen {
@@ -26,7 +27,11 @@ class PaneNoteView : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int maximumLines = 3;
+    // Enough for every word of the notes the panes make in a narrow pane; the pane's height bounds the
+    // note too.
+    static constexpr int maximumLines = 8;
+    // Narrower than this, the action button goes under the text, which keeps the note's whole width.
+    static constexpr int stackedBelowWidth = 400;
     // The room around the floating surface on every side.
     static constexpr int margin = 6;
 
@@ -34,6 +39,9 @@ public:
 
     const PaneID& pane() const { return pane_; }
     void sync();
+    // Arranges the note for that width, before its height for the width is asked (heightForWidth).
+    void fitWidth(int width);
+    bool isStacked() const { return stacked_; }
 
     bool hasNote() const { return hasNote_; }
     LineLimitedLabel* textLabel() const { return text_; }
@@ -42,6 +50,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void scheduleSync();
@@ -50,6 +59,7 @@ private:
     QPointer<AppModel> model_;
     WindowColours palette_;
     bool hasNote_ = false;
+    bool stacked_ = false;
     CoalescedCall syncCall_{*this, [this] { sync(); }};
     PaneSessionWatch sessionWatch_;
 
@@ -57,6 +67,8 @@ private:
     LineLimitedLabel* text_ = nullptr;
     QPushButton* action_ = nullptr;
     IconButton* dismiss_ = nullptr;
+    QHBoxLayout* topRow_ = nullptr;
+    QHBoxLayout* actionRow_ = nullptr;
 };
 
 } // namespace ravlen

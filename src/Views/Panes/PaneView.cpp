@@ -110,6 +110,7 @@ void PaneView::layoutChildren() {
     }
     container_->setGeometry(0, headerHeight, width(), std::max(1, height() - headerHeight));
     if (!note_->isHidden()) {
+        note_->fitWidth(width());
         const int noteHeight = std::min(height() - headerHeight, preferredHeight(*note_, width()));
         note_->setGeometry(0, height() - noteHeight, width(), noteHeight);
         note_->raise();
