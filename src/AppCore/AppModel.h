@@ -151,8 +151,8 @@ public:
     bool reviewSnippet(const std::string& command, const SnippetRun& run, WindowState& window);
     // The error line to show, or none once the host is stored and the sheet gone.
     std::optional<std::string> saveHost(const HostDraft& draft, WindowState& window);
-    // The chosen hosts in list order, as a new fleet window.
-    void openFleet(const std::set<Uuid>& selected, WindowState& window);
+    // The chosen hosts' names (their `host`, in the picker's list order) as a new fleet window.
+    void openFleet(std::vector<std::string> hosts, WindowState& window);
 
     // For quitting: no exit is reported any more and every session is told to end.
     void terminateAllSessions();

@@ -20,6 +20,7 @@
 #include "WorkspaceKit/WorkspaceSnapshot.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -113,6 +114,11 @@ public:
     // its working directory and gets the banner when the panes will be small.
     void openPreset(WorkspacePreset preset, std::vector<std::string> hosts,
                     std::vector<std::string> agentCommands, WindowState* replacing);
+    // A preset of more panes than this opens its windows with their first tabs and adds the other tabs and
+    // their sessions a few at a time, one step per turn of the event loop, so the windows keep answering
+    // while a fleet of thousands of hosts opens; a window's banner counts the hosts opened until its last
+    // tab is in.
+    static constexpr std::size_t panesPerStep = 24;
 
     // Snapshots and the last session.
     WorkspaceSnapshot currentSnapshot(const std::string& name);
@@ -120,6 +126,8 @@ public:
     // One save 0.8 s after the first of any number of requests.
     void scheduleAutosave();
     bool autosaveScheduled() const { return autosaveScheduled_; }
+    // True while a window's tabs are still being added in steps.
+    bool isOpeningInSteps(const WindowState& window) const;
 
     // Displays.
     // The attached displays as the environment reads them now; none without a reader.
@@ -145,7 +153,19 @@ signals:
     void windowRemoved(const WindowID& window);
 
 private:
+    // The tabs of a window still to be added in steps, and its banner counting them.
+    struct TabsToAdd {
+        std::deque<TabModel> tabs;
+        std::size_t panes = 0;  // of the whole window
+        std::size_t opened = 0; // panes in the window so far
+        Banner banner;
+    };
+
     void appendWindow(WindowState* window);
+    // Opens the snapshot with each window's first tabs; the others follow in steps.
+    void openWorkspaceInSteps(WorkspaceSnapshot snapshot);
+    void addTabsStep(const WindowID& window);
+    static std::string progressText(const TabsToAdd& rest);
     // The frames of the workspace windows on screen, which a new window must not cover exactly.
     std::vector<Rect> openWindowFrames() const;
 
@@ -157,6 +177,7 @@ private:
     bool autosaveScheduled_ = false;
     std::vector<ScreenDescriptor> lastKnownScreens_;
     std::int64_t cascade_ = 0;
+    std::unordered_map<WindowID, TabsToAdd> tabsToAdd_;
 };
 
 } // namespace ravlen

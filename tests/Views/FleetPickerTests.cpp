@@ -1,6 +1,7 @@
 // The fleet picker on a long host list: boxes only for the hosts in view, handed from host to host as
 // the list scrolls, each showing whether its own host is ticked; the keyboard walks on past the last box
-// in view, and a tick made anywhere opens that host.
+// in view, and a tick made anywhere opens that host. The list is one stop of the keyboard, with a current
+// row the keys move; a long list is made on another thread.
 
 #include "SheetTestSupport.h"
 
@@ -45,20 +46,22 @@ TEST(FleetPicker, ALongListMakesBoxesOnlyForTheHostsInView) {
     EXPECT_LT(first.size(), 20u) << "a box for every host";
     EXPECT_EQ(first.front()->text(), QStringLiteral("node 0"));
 
-    // The keyboard: from the last box in view, Tab goes on to the next host's, scrolled into view.
+    // The keyboard: from the last row in view, Down goes on to the next host's, scrolled into view.
     const std::size_t lastInView = first.size() - 1;
-    first.back()->setFocus(Qt::TabFocusReason);
-    fixture.press(Qt::Key_Tab);
-    auto* focused = qobject_cast<QCheckBox*>(fixture.keyboard());
-    ASSERT_NE(focused, nullptr);
-    EXPECT_EQ(focused->text().toStdString(), "node " + std::to_string(lastInView + 1));
+    auto* list = sheet->findChild<WindowedList*>();
+    ASSERT_NE(list, nullptr);
+    list->setFocus(Qt::TabFocusReason);
+    for (std::size_t row = 0; row < lastInView + 1; ++row)
+        fixture.press(Qt::Key_Down);
+    ASSERT_EQ(list->currentItem(), std::optional<std::size_t>(lastInView + 1));
+    const std::vector<QCheckBox*> scrolled = sheet->toggles();
+    ASSERT_FALSE(scrolled.empty());
+    EXPECT_EQ(scrolled.back()->text().toStdString(), "node " + std::to_string(lastInView + 1));
     fixture.press(Qt::Key_Space);
-    EXPECT_TRUE(focused->isChecked());
+    EXPECT_TRUE(scrolled.back()->isChecked());
     EXPECT_EQ(sheet->openButton()->text(), "Open 1 Sessions");
 
     // Scrolled to the end and back, each box shows its own host and tick.
-    auto* list = sheet->findChild<WindowedList*>();
-    ASSERT_NE(list, nullptr);
     expectGroups(*sheet);
     list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
     EXPECT_EQ(sheet->toggles().back()->text().toStdString(), "node " + std::to_string(count - 1));
