@@ -8,6 +8,8 @@
 #include "WorkspaceKit/PaneCapacity.h"
 #include "WorkspaceKit/PresetBuilder.h"
 
+#include <QTimer>
+
 #include <algorithm>
 
 namespace ravlen {
@@ -153,7 +155,7 @@ void AppWindows::openWorkspaceInSteps(WorkspaceSnapshot snapshot) {
         rest.banner = Banner::make(Banner::Style::info, progressText(rest));
         window.setBanner(rest.banner);
         connect(&window, &QObject::destroyed, this, [this, id] { tabsToAdd_.erase(id); });
-        scheduler_.schedule(std::chrono::milliseconds(0), &window, [this, id] { addTabsStep(id); });
+        nextTabsStep(window);
     }
 }
 
@@ -191,8 +193,13 @@ void AppWindows::addTabsStep(const WindowID& id) {
         tabsToAdd_.erase(found);
         return;
     }
-    // The window is the context: once it has closed, no step comes.
-    scheduler_.schedule(std::chrono::milliseconds(0), window, [this, id] { addTabsStep(id); });
+    nextTabsStep(*window);
+}
+
+void AppWindows::nextTabsStep(WindowState& window) {
+    // On the next turn of the event loop, whatever the clock: the window is the context, so once it has
+    // closed no step comes.
+    QTimer::singleShot(0, &window, [this, id = window.id()] { addTabsStep(id); });
 }
 
 bool AppWindows::isOpeningInSteps(const WindowState& window) const {

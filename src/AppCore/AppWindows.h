@@ -165,6 +165,7 @@ private:
     // Opens the snapshot with each window's first tabs; the others follow in steps.
     void openWorkspaceInSteps(WorkspaceSnapshot snapshot);
     void addTabsStep(const WindowID& window);
+    void nextTabsStep(WindowState& window);
     static std::string progressText(const TabsToAdd& rest);
     // The frames of the workspace windows on screen, which a new window must not cover exactly.
     std::vector<Rect> openWindowFrames() const;

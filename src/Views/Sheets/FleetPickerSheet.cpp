@@ -215,6 +215,7 @@ void FleetPickerSheet::refresh() {
     }
     // The list shown stays until the new one comes; the empty note waits for it too.
     empty_->setVisible(false);
+    updateOpenButton();
     calls_.run(
         listingCall,
         [config = std::move(config), saved = std::move(saved), list](std::stop_token) {
