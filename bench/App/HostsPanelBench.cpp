@@ -10,8 +10,8 @@
 //
 // SHAPE is one of bench/SSHKit/ConfigShapes.h: blocks (COUNT Host blocks of one name, the default), line
 // (one Host line of COUNT aliases), unanchored (Host hN *xNy*), shared-ends (Host hN h*N*h), fleet,
-// non-ascii (Host ŝervéŕ-N-Ωmega), short-line (line, aliases in base 36). COUNT defaults to 100000. Run with QT_QPA_PLATFORM=offscreen (set when
-// unset).
+// non-ascii (Host ŝervéŕ-N-Ωmega), short-line (line, aliases in base 36). COUNT defaults to 100000. Run with
+// QT_QPA_PLATFORM=offscreen (set when unset).
 //
 // The step "open" (not run by default) opens every host from the fleet picker: Select All, then the open
 // button, until the fleet window holds a session for each host; it reports the resident memory that added.
@@ -170,7 +170,8 @@ std::pair<std::size_t, std::size_t> fleetPanes(AppModel& model, const WindowStat
 }
 
 // Opens every host from the fleet picker, with a stand-in for ssh found first on the PATH.
-void openFleetStep(AppModel& model, WindowState& state, Heartbeat& beat, const std::filesystem::path& folder) {
+void openFleetStep(AppModel& model, WindowState& state, Heartbeat& beat,
+                   const std::filesystem::path& folder) {
     const std::filesystem::path bin = folder / "bin";
     std::filesystem::create_directories(bin);
     std::ofstream(bin / "ssh") << "#!/bin/sh\nexec /bin/cat\n";
@@ -227,8 +228,8 @@ int main(int argc, char** argv) {
     };
     const std::string config = bench::configOfShape(shape, count);
     if (config.empty() || count <= 0) {
-        std::fprintf(stderr,
-                     "usage: ravlen-hosts-bench [blocks|line|unanchored|shared-ends|fleet|non-ascii|short-line] [COUNT]\n");
+        std::fprintf(stderr, "usage: ravlen-hosts-bench "
+                             "[blocks|line|unanchored|shared-ends|fleet|non-ascii|short-line] [COUNT]\n");
         return 2;
     }
     QApplication application(argc, argv);

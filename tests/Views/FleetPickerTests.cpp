@@ -117,7 +117,7 @@ TEST(FleetPicker, TheListIsOneKeyboardStopWithACurrentRowTheKeysMove) {
     struct Case {
         const char* name;
         std::vector<Qt::Key> keys;
-        std::size_t current; // 0 when at the first row, count - 1 at the last
+        std::size_t current;  // 0 when at the first row, count - 1 at the last
         bool atLeast = false; // `current` is a lower bound
     };
     const std::vector<Case> cases = {
@@ -236,8 +236,8 @@ TEST(FleetPicker, AFleetOpensItsTabsInStepsWhileTheWindowAnswers) {
     EXPECT_LE(paneCount(), AppWindows::panesPerStep);
     EXPECT_GT(paneCount(), 0u);
     ASSERT_TRUE(fleet->banner().has_value());
-    EXPECT_EQ(fleet->banner()->text,
-              "Opening sessions: " + std::to_string(paneCount()) + " of " + std::to_string(count) + " are open.");
+    EXPECT_EQ(fleet->banner()->text, "Opening sessions: " + std::to_string(paneCount()) + " of " +
+                                         std::to_string(count) + " are open.");
     ASSERT_TRUE(test::waitUntil([&] { return !fixture.app.windows().isOpeningInSteps(*fleet); }));
     EXPECT_GE(beatsWhileOpening, 3) << "the steps ran without the loop turning between them";
     EXPECT_FALSE(fleet->banner().has_value());

@@ -40,7 +40,8 @@ void WindowedList::setItems(std::vector<Item> items) {
     // The current item stays with what it stands for, or with its place when that went.
     if (current_ && !items.empty()) {
         const std::uint64_t key = items_[*current_].key;
-        const auto same = std::find_if(items.begin(), items.end(), [&](const Item& item) { return item.key == key; });
+        const auto same =
+            std::find_if(items.begin(), items.end(), [&](const Item& item) { return item.key == key; });
         current_ = same != items.end() ? static_cast<std::size_t>(same - items.begin())
                                        : std::min(*current_, items.size() - 1);
     } else {
@@ -322,7 +323,8 @@ void WindowedList::paintEvent(QPaintEvent* event) {
         return;
     // The ring around the current item, under its widget.
     const int top = tops_[*current_] - verticalScrollBar()->value();
-    const QRect ring(margins_.left(), top, std::max(0, viewport()->width() - margins_.left() - margins_.right()),
+    const QRect ring(margins_.left(), top,
+                     std::max(0, viewport()->width() - margins_.left() - margins_.right()),
                      items_[*current_].height);
     QPainter painter(viewport());
     painter.setRenderHint(QPainter::Antialiasing);
