@@ -8,6 +8,7 @@
 #include "WorkspaceKit/PaneCapacity.h"
 #include "WorkspaceKit/PresetBuilder.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <algorithm>
@@ -173,7 +174,12 @@ void AppWindows::addTabsStep(const WindowID& id) {
     const bool counting = !window->banner() || *window->banner() == rest.banner;
     std::vector<TabModel> tabs = window->tabs();
     std::size_t panes = 0;
-    while (!rest.tabs.empty() && (panes == 0 || panes + rest.tabs.front().panes.size() <= panesPerStep)) {
+    QElapsedTimer clock;
+    clock.start();
+    // Each step also adds at least half as many as are open, so that the steps are few however many
+    // hosts there are: what follows a step (the tab bar, the sidebars, the autosave) looks at every pane.
+    while (!rest.tabs.empty() &&
+           (panes == 0 || panes < rest.opened / 2 || clock.elapsed() < stepTime_.count())) {
         TabModel tab = std::move(rest.tabs.front());
         rest.tabs.pop_front();
         for (const PaneDescriptor& pane : tab.panes)

@@ -19,6 +19,7 @@
 #include "WorkspaceKit/WorkspacePreset.h"
 #include "WorkspaceKit/WorkspaceSnapshot.h"
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -115,10 +116,13 @@ public:
     void openPreset(WorkspacePreset preset, std::vector<std::string> hosts,
                     std::vector<std::string> agentCommands, WindowState* replacing);
     // A preset of more panes than this opens its windows with their first tabs and adds the other tabs and
-    // their sessions a few at a time, one step per turn of the event loop, so the windows keep answering
-    // while a fleet of thousands of hosts opens; a window's banner counts the hosts opened until its last
-    // tab is in.
+    // their sessions in steps, one per turn of the event loop, so the windows keep answering while a fleet
+    // of thousands of hosts opens; a window's banner counts the sessions open until its last tab is in.
     static constexpr std::size_t panesPerStep = 24;
+    // A step adds tabs until it has taken this long and holds half as many panes as are open already (at
+    // least one tab): fewer steps leave less for what follows each of them (the tab bar, the sidebars).
+    // Tests take it to nothing.
+    void setStepTime(std::chrono::milliseconds time) { stepTime_ = time; }
 
     // Snapshots and the last session.
     WorkspaceSnapshot currentSnapshot(const std::string& name);
@@ -179,6 +183,7 @@ private:
     std::vector<ScreenDescriptor> lastKnownScreens_;
     std::int64_t cascade_ = 0;
     std::unordered_map<WindowID, TabsToAdd> tabsToAdd_;
+    std::chrono::milliseconds stepTime_{20};
 };
 
 } // namespace ravlen

@@ -212,7 +212,9 @@ TEST(FleetPicker, AFleetOpensItsTabsInStepsWhileTheWindowAnswers) {
     QTest::mouseClick(sheet->selectAllButton(), Qt::LeftButton);
     ASSERT_EQ(sheet->openButton()->text(), "Open 150 Sessions");
 
-    // A beat of the event loop between the steps: it fires while the fleet's tabs still come in.
+    // A tab a step, whatever the machine's speed; a beat of the event loop between the steps fires while the
+    // fleet's tabs still come in.
+    fixture.app.windows().setStepTime(std::chrono::milliseconds(0));
     int beats = 0;
     int beatsWhileOpening = 0;
     WindowState* fleet = nullptr;
