@@ -9,8 +9,13 @@
 //   ravlen-hosts-bench [SHAPE] [COUNT]   RAVLEN_HOSTS_BENCH_STEPS="palette fleet panel filter" by default
 //
 // SHAPE is one of bench/SSHKit/ConfigShapes.h: blocks (COUNT Host blocks of one name, the default), line
-// (one Host line of COUNT aliases), unanchored (Host hN *xNy*), shared-ends (Host hN h*N*h), fleet.
-// COUNT defaults to 100000. Run with QT_QPA_PLATFORM=offscreen (set when unset).
+// (one Host line of COUNT aliases), unanchored (Host hN *xNy*), shared-ends (Host hN h*N*h), fleet,
+// non-ascii (Host ŝervéŕ-N-Ωmega), short-line (line, aliases in base 36). COUNT defaults to 100000. Run with
+// QT_QPA_PLATFORM=offscreen (set when unset).
+//
+// The step "open" (not run by default) opens every host from the fleet picker: Select All, then the open
+// button, until the fleet window holds a session for each host; it reports the resident memory that added.
+// The panes' "ssh" is a stand-in that runs cat, so nothing is looked up or reached.
 
 #include "../SSHKit/ConfigShapes.h"
 
@@ -32,6 +37,7 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -146,6 +152,59 @@ HostsPanelView* hostsPanel(WindowState& state) {
     return content ? content->findChild<HostsPanelView*>() : nullptr;
 }
 
+// The fleet window's panes, and how many of them have their session.
+std::pair<std::size_t, std::size_t> fleetPanes(AppModel& model, const WindowState& picker) {
+    std::size_t panes = 0;
+    std::size_t sessions = 0;
+    for (const WindowState* window : model.windows().list()) {
+        if (window == &picker)
+            continue;
+        for (const TabModel& tab : window->tabs()) {
+            for (const PaneDescriptor& pane : tab.panes) {
+                ++panes;
+                sessions += model.panes().session(pane.id) ? 1 : 0;
+            }
+        }
+    }
+    return {panes, sessions};
+}
+
+// Opens every host from the fleet picker, with a stand-in for ssh found first on the PATH.
+void openFleetStep(AppModel& model, WindowState& state, Heartbeat& beat,
+                   const std::filesystem::path& folder) {
+    const std::filesystem::path bin = folder / "bin";
+    std::filesystem::create_directories(bin);
+    std::ofstream(bin / "ssh") << "#!/bin/sh\nexec /bin/cat\n";
+    std::filesystem::permissions(bin / "ssh", std::filesystem::perms::owner_all);
+    ::setenv("PATH", (bin.string() + ":" + std::getenv("PATH")).c_str(), 1);
+
+    FleetPickerSheet* sheet = nullptr;
+    step(
+        "picker", beat, [&] { model.requestFleetPicker(state); },
+        [&] {
+            sheet = rootView(state)->findChild<FleetPickerSheet*>();
+            return sheet && sheet->isVisible() && !sheet->toggles().empty();
+        });
+    if (!sheet)
+        return;
+    step(
+        "all", beat, [&] { QTest::mouseClick(sheet->selectAllButton(), Qt::LeftButton); },
+        [&] { return sheet->openButton()->isEnabled(); });
+    const std::size_t wanted = model.state().hostList().size();
+    const double before = residentMiB();
+    resetPeak();
+    step(
+        "open-all", beat, [&] { QTest::mouseClick(sheet->openButton(), Qt::LeftButton); },
+        [&] {
+            const auto [panes, sessions] = fleetPanes(model, state);
+            return panes == wanted && sessions == wanted;
+        });
+    const double opened = residentMiB();
+    const double peak = peakMiB();
+    std::printf("memory   before %.0f MiB, with the fleet open %.0f MiB (+%.0f), peak %.0f MiB (+%.0f)\n",
+                before, opened, opened - before, peak, peak - before);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -159,7 +218,8 @@ int main(int argc, char** argv) {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     const std::string shape = argc > 1 ? argv[1] : "blocks";
     const int count = argc > 2 ? std::atoi(argv[2]) : 100000;
-    // RAVLEN_HOSTS_BENCH_STEPS: some of "palette fleet panel filter" (filter: typing, scrolling, clearing).
+    // RAVLEN_HOSTS_BENCH_STEPS: some of "palette fleet open panel filter" (filter: typing, scrolling,
+    // clearing; open is not run by default).
     const std::string steps = std::getenv("RAVLEN_HOSTS_BENCH_STEPS")
                                   ? std::getenv("RAVLEN_HOSTS_BENCH_STEPS")
                                   : "palette fleet panel filter";
@@ -168,8 +228,8 @@ int main(int argc, char** argv) {
     };
     const std::string config = bench::configOfShape(shape, count);
     if (config.empty() || count <= 0) {
-        std::fprintf(stderr,
-                     "usage: ravlen-hosts-bench [blocks|line|unanchored|shared-ends|fleet] [COUNT]\n");
+        std::fprintf(stderr, "usage: ravlen-hosts-bench "
+                             "[blocks|line|unanchored|shared-ends|fleet|non-ascii|short-line] [COUNT]\n");
         return 2;
     }
     QApplication application(argc, argv);
@@ -241,6 +301,8 @@ int main(int argc, char** argv) {
         step(
             "cancel", beat, [&] { model->dismissSheet(*state); }, [] { return true; });
     }
+    if (runs("open"))
+        openFleetStep(*model, *state, beat, folder);
     if (!runs("panel"))
         return 0;
 

@@ -82,6 +82,34 @@ inline std::string oneLineConfig(int aliases) {
     return text;
 }
 
+// N blocks whose single alias is non-ASCII text ("Host ŝerveŕ-7-Ωmega"), as hosts named in another
+// script are: a palette title of them cannot be scored byte by byte.
+inline std::string nonAsciiConfig(int blocks) {
+    std::string text;
+    for (int index = 0; index < blocks; ++index) {
+        const std::string number = std::to_string(index);
+        text += "Host \u015Derv\u00E9\u0155-" + number + "-\u03A9mega\n  HostName " + address(index) + "\n";
+    }
+    return text;
+}
+
+// One Host line of N aliases named in base 36 ("a0" to "a18hn"), short enough that two million of them
+// stay within the reader's bound of a file.
+inline std::string shortOneLineConfig(int aliases) {
+    std::string text = "Host";
+    for (int index = 0; index < aliases; ++index) {
+        std::string name;
+        for (int rest = index;; rest /= 36) {
+            name.insert(name.begin(), "0123456789abcdefghijklmnopqrstuvwxyz"[rest % 36]);
+            if (rest < 36)
+                break;
+        }
+        text += " a" + name;
+    }
+    text += "\n  User deploy\n";
+    return text;
+}
+
 // The shape a benchmark names on its command line; empty for an unknown name.
 inline std::string configOfShape(std::string_view shape, int count) {
     if (shape == "blocks")
@@ -94,6 +122,10 @@ inline std::string configOfShape(std::string_view shape, int count) {
         return sharedEndsPatternsConfig(count);
     if (shape == "fleet")
         return fleetConfig(count);
+    if (shape == "short-line")
+        return shortOneLineConfig(count);
+    if (shape == "non-ascii")
+        return nonAsciiConfig(count);
     return {};
 }
 

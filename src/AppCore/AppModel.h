@@ -151,8 +151,9 @@ public:
     bool reviewSnippet(const std::string& command, const SnippetRun& run, WindowState& window);
     // The error line to show, or none once the host is stored and the sheet gone.
     std::optional<std::string> saveHost(const HostDraft& draft, WindowState& window);
-    // The chosen hosts in list order, as a new fleet window.
-    void openFleet(const std::set<Uuid>& selected, WindowState& window);
+    // The chosen hosts (each its `host` and the id of the host it was chosen as, in the picker's list order)
+    // as a new fleet window.
+    void openFleet(std::vector<SessionKind::Ssh> hosts, WindowState& window);
 
     // For quitting: no exit is reported any more and every session is told to end.
     void terminateAllSessions();

@@ -160,12 +160,7 @@ std::optional<std::string> AppModel::saveHost(const HostDraft& draft, WindowStat
     return std::nullopt;
 }
 
-void AppModel::openFleet(const std::set<Uuid>& selected, WindowState& window) {
-    std::vector<SessionKind::Ssh> hosts;
-    for (const SSHHostProfile& host : state_->hostList()) {
-        if (selected.contains(host.id))
-            hosts.push_back({host.host, host.id});
-    }
+void AppModel::openFleet(std::vector<SessionKind::Ssh> hosts, WindowState& window) {
     dismissSheet(window);
     windows_->openPreset(WorkspacePreset::sshFleet, std::move(hosts), {}, &window);
 }

@@ -8,6 +8,9 @@
 #include "WorkspaceKit/PaneCapacity.h"
 #include "WorkspaceKit/PresetBuilder.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
+
 #include <algorithm>
 
 namespace ravlen {
@@ -40,6 +43,11 @@ int presetPaneCount(WorkspacePreset preset, int comfortable) {
 }
 
 } // namespace
+
+std::string AppWindows::progressText(const TabsToAdd& rest) {
+    return "Opening sessions: " + std::to_string(rest.opened) + " of " + std::to_string(rest.panes) +
+           " are open.";
+}
 
 void AppWindows::saveCurrentWorkspace(const std::string& name) {
     WorkspaceSnapshot snapshot = currentSnapshot(name);
@@ -112,7 +120,96 @@ void AppWindows::openPreset(WorkspacePreset preset, std::vector<SessionKind::Ssh
                                                                    " uses more, so panes will be small."));
         }
     }
-    openWorkspace(snapshot, true);
+    if (snapshot.paneCount() > panesPerStep)
+        openWorkspaceInSteps(snapshot);
+    else
+        openWorkspace(snapshot, true);
+}
+
+void AppWindows::openWorkspaceInSteps(WorkspaceSnapshot snapshot) {
+    std::vector<TabsToAdd> later;
+    for (WindowModel& window : snapshot.windows) {
+        TabsToAdd rest;
+        // The first tabs up to a step's panes (the first tab whatever its size) open with the window.
+        std::size_t kept = 0;
+        std::size_t panes = 0;
+        for (const TabModel& tab : window.tabs) {
+            rest.panes += tab.panes.size();
+            if (kept == 0 || panes + tab.panes.size() <= panesPerStep) {
+                panes += tab.panes.size();
+                ++kept;
+            }
+        }
+        rest.tabs.assign(std::make_move_iterator(window.tabs.begin() + static_cast<std::ptrdiff_t>(kept)),
+                         std::make_move_iterator(window.tabs.end()));
+        window.tabs.resize(kept);
+        rest.opened = panes;
+        later.push_back(std::move(rest));
+    }
+    const std::vector<WindowState*> opened = openWorkspace(snapshot, true);
+    for (std::size_t index = 0; index < opened.size() && index < later.size(); ++index) {
+        if (later[index].tabs.empty())
+            continue;
+        WindowState& window = *opened[index];
+        const WindowID id = window.id();
+        TabsToAdd& rest = tabsToAdd_[id] = std::move(later[index]);
+        rest.banner = Banner::make(Banner::Style::info, progressText(rest));
+        window.setBanner(rest.banner);
+        connect(&window, &QObject::destroyed, this, [this, id] { tabsToAdd_.erase(id); });
+        nextTabsStep(window);
+    }
+}
+
+void AppWindows::addTabsStep(const WindowID& id) {
+    const auto found = tabsToAdd_.find(id);
+    WindowState* window = windowWithID(id);
+    if (found == tabsToAdd_.end())
+        return;
+    if (!window) {
+        tabsToAdd_.erase(found);
+        return;
+    }
+    TabsToAdd& rest = found->second;
+    // The banner counts while it is this one; one the user closed or another took the place of stays so.
+    const bool counting = !window->banner() || *window->banner() == rest.banner;
+    std::vector<TabModel> tabs = window->tabs();
+    std::size_t panes = 0;
+    QElapsedTimer clock;
+    clock.start();
+    // Each step also adds at least half as many as are open, so that the steps are few however many
+    // hosts there are: what follows a step (the tab bar, the sidebars, the autosave) looks at every pane.
+    while (!rest.tabs.empty() &&
+           (panes == 0 || panes < rest.opened / 2 || clock.elapsed() < stepTime_.count())) {
+        TabModel tab = std::move(rest.tabs.front());
+        rest.tabs.pop_front();
+        for (const PaneDescriptor& pane : tab.panes)
+            lookups_.ensureSession(pane);
+        panes += tab.panes.size();
+        tabs.push_back(std::move(tab));
+    }
+    rest.opened += panes;
+    const bool done = rest.tabs.empty();
+    if (counting) {
+        rest.banner.text = progressText(rest);
+        window->setBanner(done ? std::nullopt : std::optional(rest.banner));
+    }
+    window->setTabs(std::move(tabs));
+    scheduleAutosave();
+    if (done) {
+        tabsToAdd_.erase(found);
+        return;
+    }
+    nextTabsStep(*window);
+}
+
+void AppWindows::nextTabsStep(WindowState& window) {
+    // On the next turn of the event loop, whatever the clock: the window is the context, so once it has
+    // closed no step comes.
+    QTimer::singleShot(0, &window, [this, id = window.id()] { addTabsStep(id); });
+}
+
+bool AppWindows::isOpeningInSteps(const WindowState& window) const {
+    return tabsToAdd_.contains(window.id());
 }
 
 } // namespace ravlen

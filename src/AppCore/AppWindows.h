@@ -19,7 +19,9 @@
 #include "WorkspaceKit/WorkspacePreset.h"
 #include "WorkspaceKit/WorkspaceSnapshot.h"
 
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -113,6 +115,14 @@ public:
     // its working directory and gets the banner when the panes will be small.
     void openPreset(WorkspacePreset preset, std::vector<SessionKind::Ssh> hosts,
                     std::vector<std::string> agentCommands, WindowState* replacing);
+    // A preset of more panes than this opens its windows with their first tabs and adds the other tabs and
+    // their sessions in steps, one per turn of the event loop, so the windows keep answering while a fleet
+    // of thousands of hosts opens; a window's banner counts the sessions open until its last tab is in.
+    static constexpr std::size_t panesPerStep = 24;
+    // A step adds tabs until it has taken this long and holds half as many panes as are open already (at
+    // least one tab): fewer steps leave less for what follows each of them (the tab bar, the sidebars).
+    // Tests take it to nothing.
+    void setStepTime(std::chrono::milliseconds time) { stepTime_ = time; }
 
     // Snapshots and the last session.
     WorkspaceSnapshot currentSnapshot(const std::string& name);
@@ -120,6 +130,8 @@ public:
     // One save 0.8 s after the first of any number of requests.
     void scheduleAutosave();
     bool autosaveScheduled() const { return autosaveScheduled_; }
+    // True while a window's tabs are still being added in steps.
+    bool isOpeningInSteps(const WindowState& window) const;
 
     // Displays.
     // The attached displays as the environment reads them now; none without a reader.
@@ -145,7 +157,20 @@ signals:
     void windowRemoved(const WindowID& window);
 
 private:
+    // The tabs of a window still to be added in steps, and its banner counting them.
+    struct TabsToAdd {
+        std::deque<TabModel> tabs;
+        std::size_t panes = 0;  // of the whole window
+        std::size_t opened = 0; // panes in the window so far
+        Banner banner;
+    };
+
     void appendWindow(WindowState* window);
+    // Opens the snapshot with each window's first tabs; the others follow in steps.
+    void openWorkspaceInSteps(WorkspaceSnapshot snapshot);
+    void addTabsStep(const WindowID& window);
+    void nextTabsStep(WindowState& window);
+    static std::string progressText(const TabsToAdd& rest);
     // The frames of the workspace windows on screen, which a new window must not cover exactly.
     std::vector<Rect> openWindowFrames() const;
 
@@ -157,6 +182,8 @@ private:
     bool autosaveScheduled_ = false;
     std::vector<ScreenDescriptor> lastKnownScreens_;
     std::int64_t cascade_ = 0;
+    std::unordered_map<WindowID, TabsToAdd> tabsToAdd_;
+    std::chrono::milliseconds stepTime_{20};
 };
 
 } // namespace ravlen

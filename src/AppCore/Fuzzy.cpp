@@ -31,7 +31,7 @@ bool same(char character, const std::string& wanted) {
     return wanted.size() == 1 && wanted.front() == character;
 }
 
-bool same(const std::string& character, const std::string& wanted) {
+bool same(std::string_view character, const std::string& wanted) {
     return character == wanted;
 }
 
@@ -39,7 +39,7 @@ bool isWordBreak(char character) {
     return character == ' ' || character == ':';
 }
 
-bool isWordBreak(const std::string& character) {
+bool isWordBreak(std::string_view character) {
     return character == " " || character == ":";
 }
 
@@ -78,13 +78,34 @@ Query::Query(std::string_view query) : characters_(characters(query)) {}
 std::optional<int> Query::score(std::string_view text) const {
     if (characters_.empty())
         return 0;
-    if (isPlainAscii(text)) {
-        std::string lowered(text);
-        for (char& c : lowered)
-            c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-        return scoreCharacters(characters_, lowered);
+    return score(Title(text));
+}
+
+std::optional<int> Query::score(const Title& title) const {
+    if (characters_.empty())
+        return 0;
+    if (title.plain_)
+        return scoreCharacters(characters_, title.folded_);
+    std::vector<std::string_view> cut;
+    cut.reserve(title.ends_.size());
+    std::uint32_t begin = 0;
+    for (const std::uint32_t end : title.ends_) {
+        cut.push_back(std::string_view(title.folded_).substr(begin, end - begin));
+        begin = end;
     }
-    return scoreCharacters(characters_, characters(text));
+    return scoreCharacters(characters_, cut);
+}
+
+Title::Title(std::string_view text) : plain_(isPlainAscii(text)) {
+    if (plain_) {
+        folded_ = text;
+        for (char& c : folded_)
+            c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        return;
+    }
+    folded_ = utf8::nfc(utf8::lowercased(utf8::nfc(text)));
+    for (const std::string_view cluster : utf8::graphemeClusters(folded_))
+        ends_.push_back(static_cast<std::uint32_t>(cluster.data() + cluster.size() - folded_.data()));
 }
 
 } // namespace ravlen::Fuzzy

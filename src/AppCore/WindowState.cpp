@@ -16,6 +16,7 @@ WindowState::WindowState(WindowID id, std::vector<TabModel> tabs, std::optional<
 WindowState::~WindowState() = default;
 
 void WindowState::setTabs(std::vector<TabModel> tabs) {
+    paneTabsStale_ = true;
     assign(tabs_, std::move(tabs), &WindowState::tabsChanged);
 }
 void WindowState::setSelectedTabID(std::optional<TabID> tab) {
@@ -147,11 +148,17 @@ std::vector<PaneID> WindowState::allPanes() const {
 }
 
 std::optional<std::size_t> WindowState::tabIndex(const PaneID& pane) const {
-    for (std::size_t index = 0; index < tabs_.size(); ++index) {
-        if (tabs_[index].layout.contains(pane))
-            return index;
+    if (paneTabsStale_) {
+        paneTabs_.clear();
+        // The first tab holding a pane answers for it, as a walk from the first tab would.
+        for (std::size_t index = 0; index < tabs_.size(); ++index) {
+            for (const PaneID& held : tabs_[index].layout.panes())
+                paneTabs_.emplace(held, index);
+        }
+        paneTabsStale_ = false;
     }
-    return std::nullopt;
+    const auto found = paneTabs_.find(pane);
+    return found == paneTabs_.end() ? std::nullopt : std::optional(found->second);
 }
 
 std::optional<std::size_t> WindowState::tabIndex(const TabID& tab) const {

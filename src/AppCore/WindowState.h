@@ -19,6 +19,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace ravlen {
@@ -127,6 +128,10 @@ signals:
 private:
     const WindowID id_;
     std::vector<TabModel> tabs_;
+    // The tab of each pane, made again at the first question after the tabs change: a fleet window holds
+    // thousands of panes, and every view asks for its panes' tabs.
+    mutable std::unordered_map<PaneID, std::size_t> paneTabs_;
+    mutable bool paneTabsStale_ = true;
     std::optional<TabID> selectedTabID_;
     std::optional<std::int64_t> screenSlot_;
     bool sidebarVisible_ = false;

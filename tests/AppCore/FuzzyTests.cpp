@@ -88,5 +88,30 @@ TEST(PaletteRanking, NothingMatchingGivesAnEmptyList) {
     EXPECT_TRUE(PaletteRanking::ranked(itemsTitled({"New Tab"}), "zz").empty());
 }
 
+TEST(PaletteRanking, EntriesCutOnceRankAsEntriesCutForEachQuery) {
+    // Titles of every kind a cut keeps differently: plain ASCII, accented, decomposed, other scripts,
+    // a flag, CR LF.
+    const std::vector<std::string> titles{"SSH: host-99",
+                                          "SSH: \u015Derv\u00E9\u0155-99-\u03A9mega",
+                                          "SSH: cafe\u0301 99",
+                                          "\u00C9T\u00C9 tab",
+                                          "x\U0001F1EB\U0001F1F7 flag",
+                                          "x\r\nab",
+                                          "\u212Aelvin 9",
+                                          "Theme: Paper",
+                                          "\u6771\u4EAC 99"};
+    std::vector<PaletteItem> prepared = itemsTitled(titles);
+    PaletteRanking::prepare(prepared);
+    const std::vector<PaletteItem> plain = itemsTitled(titles);
+    for (const std::string query : {"ssh 99", "\u00E9", "e\u0301", "\u015D", "\u03C9", "k", "ab",
+                                    "\U0001F1EB\U0001F1F7", "t", " ", "\u6771 9", ""}) {
+        EXPECT_EQ(idsOf(PaletteRanking::ranked(prepared, query)), idsOf(PaletteRanking::ranked(plain, query)))
+            << query;
+        for (const PaletteItem& item : prepared)
+            EXPECT_EQ(Fuzzy::Query(query).score(*item.cut), Fuzzy::score(query, item.title))
+                << query << " / " << item.title;
+    }
+}
+
 } // namespace
 } // namespace ravlen

@@ -180,7 +180,7 @@ TEST_F(SharedAddressHosts, AFallbackPaneShowsNoNameOrBadgeItsProfileGaveItButKee
     const std::vector<WindowState*> relaunched = model.windows().openWorkspace(*stored, false);
     ASSERT_EQ(relaunched.size(), 1u);
     const PaneID restored = firstPane(*relaunched[0], 1);
-    model.openFleet({lab.id}, window);
+    model.openFleet({{lab.host, lab.id}}, window);
     const WindowState& fleetWindow = *model.windows().list().back();
     const PaneID fleet = fleetWindow.allPanes().front();
     const PaneID typedOther = connect(lab, window);

@@ -1,20 +1,26 @@
 // The fleet picker on a long host list: boxes only for the hosts in view, handed from host to host as
 // the list scrolls, each showing whether its own host is ticked; the keyboard walks on past the last box
-// in view, and a tick made anywhere opens that host.
+// in view, and a tick made anywhere opens that host. The list is one stop of the keyboard, with a current
+// row the keys move; a long list is made on another thread.
 
 #include "SheetTestSupport.h"
 
 #include "Views/Kit/WindowedList.h"
 #include "Views/Sheets/FleetPickerSheet.h"
 #include "common/UnreachableHosts.h"
+#include "common/WaitUntil.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
+#include <vector>
 
 namespace ravlen {
 namespace {
@@ -45,20 +51,22 @@ TEST(FleetPicker, ALongListMakesBoxesOnlyForTheHostsInView) {
     EXPECT_LT(first.size(), 20u) << "a box for every host";
     EXPECT_EQ(first.front()->text(), QStringLiteral("node 0"));
 
-    // The keyboard: from the last box in view, Tab goes on to the next host's, scrolled into view.
+    // The keyboard: from the last row in view, Down goes on to the next host's, scrolled into view.
     const std::size_t lastInView = first.size() - 1;
-    first.back()->setFocus(Qt::TabFocusReason);
-    fixture.press(Qt::Key_Tab);
-    auto* focused = qobject_cast<QCheckBox*>(fixture.keyboard());
-    ASSERT_NE(focused, nullptr);
-    EXPECT_EQ(focused->text().toStdString(), "node " + std::to_string(lastInView + 1));
+    auto* list = sheet->findChild<WindowedList*>();
+    ASSERT_NE(list, nullptr);
+    list->setFocus(Qt::TabFocusReason);
+    for (std::size_t row = 0; row < lastInView + 1; ++row)
+        fixture.press(Qt::Key_Down);
+    ASSERT_EQ(list->currentItem(), std::optional<std::size_t>(lastInView + 1));
+    const std::vector<QCheckBox*> scrolled = sheet->toggles();
+    ASSERT_FALSE(scrolled.empty());
+    EXPECT_EQ(scrolled.back()->text().toStdString(), "node " + std::to_string(lastInView + 1));
     fixture.press(Qt::Key_Space);
-    EXPECT_TRUE(focused->isChecked());
+    EXPECT_TRUE(scrolled.back()->isChecked());
     EXPECT_EQ(sheet->openButton()->text(), "Open 1 Sessions");
 
     // Scrolled to the end and back, each box shows its own host and tick.
-    auto* list = sheet->findChild<WindowedList*>();
-    ASSERT_NE(list, nullptr);
     expectGroups(*sheet);
     list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
     EXPECT_EQ(sheet->toggles().back()->text().toStdString(), "node " + std::to_string(count - 1));
@@ -81,6 +89,175 @@ TEST(FleetPicker, ALongListMakesBoxesOnlyForTheHostsInView) {
         for (const PaneDescriptor& pane : tab.panes)
             opened.push_back(std::get<SessionKind::Ssh>(pane.kind.value).hostAlias);
     EXPECT_EQ(opened, (std::vector<std::string>{hosts[lastInView + 1].host, hosts[count - 1].host}));
+    fixture.app.terminateAllSessions();
+}
+
+TEST(FleetPicker, TheListIsOneKeyboardStopWithACurrentRowTheKeysMove) {
+    SheetWindowFixture fixture;
+    constexpr int count = 100;
+    fixture.app.state().setManualHosts(test::unreachableHosts(count));
+    fixture.app.requestFleetPicker(fixture.state);
+    auto* sheet = fixture.shown<FleetPickerSheet>();
+    ASSERT_NE(sheet, nullptr);
+    WindowedList* list = sheet->list();
+
+    // Tab comes to the list from the button before it and leaves it for the button after, as one stop,
+    // with the first row current; no box takes the keyboard on its own.
+    sheet->selectAllButton()->setFocus(Qt::TabFocusReason);
+    fixture.press(Qt::Key_Backtab);
+    ASSERT_EQ(fixture.keyboard(), list);
+    EXPECT_EQ(list->currentItem(), std::optional<std::size_t>(0));
+    fixture.press(Qt::Key_Tab);
+    EXPECT_EQ(fixture.keyboard(), sheet->selectAllButton());
+    fixture.press(Qt::Key_Backtab);
+    ASSERT_EQ(fixture.keyboard(), list);
+    for (QCheckBox* box : sheet->toggles())
+        EXPECT_EQ(box->focusPolicy(), Qt::NoFocus) << box->text().toStdString();
+
+    struct Case {
+        const char* name;
+        std::vector<Qt::Key> keys;
+        std::size_t current;  // 0 when at the first row, count - 1 at the last
+        bool atLeast = false; // `current` is a lower bound
+    };
+    const std::vector<Case> cases = {
+        {"Down", {Qt::Key_Down}, 1},
+        {"Down Down Up", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}, 1},
+        {"Up at the first row", {Qt::Key_Up}, 0},
+        {"End", {Qt::Key_End}, count - 1},
+        {"Down at the last row", {Qt::Key_End, Qt::Key_Down}, count - 1},
+        {"End Home", {Qt::Key_End, Qt::Key_Home}, 0},
+        {"Page Down, past what one view holds", {Qt::Key_PageDown}, 5, true},
+        {"Page Down and Page Up", {Qt::Key_PageDown, Qt::Key_PageUp}, 0},
+        {"Page Up at the first row", {Qt::Key_PageUp}, 0},
+    };
+    for (const Case& test : cases) {
+        fixture.press(Qt::Key_Home);
+        for (Qt::Key key : test.keys)
+            fixture.press(key);
+        const std::optional<std::size_t> current = list->currentItem();
+        ASSERT_TRUE(current.has_value()) << test.name;
+        if (test.atLeast)
+            EXPECT_GE(*current, test.current) << test.name;
+        else
+            EXPECT_EQ(*current, test.current) << test.name;
+        // The current row is scrolled into view, its box showing its host.
+        bool inView = false;
+        for (const auto& [item, widget] : list->shown())
+            inView = inView || (item == *current && static_cast<QCheckBox*>(widget)->text().toStdString() ==
+                                                        "node " + std::to_string(*current));
+        EXPECT_TRUE(inView) << test.name;
+    }
+
+    // Space ticks the current row's box and unticks it again.
+    fixture.press(Qt::Key_Home);
+    fixture.press(Qt::Key_Down);
+    fixture.press(Qt::Key_Space);
+    EXPECT_EQ(sheet->openButton()->text(), "Open 1 Sessions");
+    EXPECT_TRUE(sheet->toggles().at(1)->isChecked());
+    EXPECT_EQ(fixture.keyboard(), list);
+    fixture.press(Qt::Key_Space);
+    EXPECT_FALSE(sheet->toggles().at(1)->isChecked());
+    EXPECT_FALSE(sheet->openButton()->isEnabled());
+
+    // A click ticks a row and makes it the current one.
+    fixture.press(Qt::Key_End);
+    fixture.press(Qt::Key_Home);
+    QCheckBox* third = sheet->toggles().at(2);
+    QTest::mouseClick(third, Qt::LeftButton, Qt::NoModifier, third->rect().center());
+    EXPECT_TRUE(third->isChecked());
+    EXPECT_EQ(list->currentItem(), std::optional<std::size_t>(2));
+    EXPECT_EQ(fixture.keyboard(), list);
+    if (const char* shots = std::getenv("RAVLEN_SCREENSHOTS"))
+        sheet->grab().save(QString::fromUtf8(shots) + "/fleet-picker-keyboard.png");
+    fixture.app.dismissSheet(fixture.state);
+}
+
+TEST(FleetPicker, ALongListArrivesFromAnotherThreadWhileTheSheetAnswers) {
+    SheetWindowFixture fixture;
+    const int count = static_cast<int>(FleetPickerSheet::listedAtOnce) + 500;
+    fixture.app.state().setManualHosts(test::unreachableHosts(count));
+    fixture.app.requestFleetPicker(fixture.state);
+    auto* sheet = fixture.shown<FleetPickerSheet>();
+    ASSERT_NE(sheet, nullptr);
+    // Shown at once; the list comes later, and the sheet does not claim there are no hosts meanwhile.
+    EXPECT_EQ(sheet->list()->count(), 0u);
+    EXPECT_FALSE(sheet->emptyNote()->isVisibleTo(sheet));
+    EXPECT_FALSE(sheet->openButton()->isEnabled());
+    ASSERT_TRUE(test::waitUntil([&] { return sheet->list()->count() == std::size_t(count); }));
+    EXPECT_FALSE(sheet->isListing());
+    ASSERT_FALSE(sheet->toggles().empty());
+    EXPECT_EQ(sheet->toggles().front()->text(), QStringLiteral("node 0"));
+
+    // A change of the hosts while the sheet is open: the new list replaces the old one when it comes, and
+    // the current row stays with its host.
+    sheet->list()->setCurrentItem(3);
+    std::vector<SSHHostProfile> hosts = fixture.app.state().manualHosts();
+    hosts.erase(hosts.begin());
+    fixture.app.state().setManualHosts(hosts);
+    ASSERT_TRUE(test::waitUntil([&] { return sheet->list()->count() == std::size_t(count - 1); }));
+    EXPECT_EQ(sheet->list()->currentItem(), std::optional<std::size_t>(2));
+    EXPECT_EQ(sheet->toggles().front()->text(), QStringLiteral("node 1"));
+    fixture.app.dismissSheet(fixture.state);
+}
+
+TEST(FleetPicker, AFleetOpensItsTabsInStepsWhileTheWindowAnswers) {
+    SheetWindowFixture fixture;
+    constexpr int count = 150;
+    const std::vector<SSHHostProfile> hosts = test::unreachableHosts(count, 200);
+    fixture.app.state().setManualHosts(hosts);
+    fixture.app.requestFleetPicker(fixture.state);
+    auto* sheet = fixture.shown<FleetPickerSheet>();
+    ASSERT_NE(sheet, nullptr);
+    QTest::mouseClick(sheet->selectAllButton(), Qt::LeftButton);
+    ASSERT_EQ(sheet->openButton()->text(), "Open 150 Sessions");
+
+    // A tab a step, whatever the machine's speed; a beat of the event loop between the steps fires while the
+    // fleet's tabs still come in.
+    fixture.app.windows().setStepTime(std::chrono::milliseconds(0));
+    int beats = 0;
+    int beatsWhileOpening = 0;
+    WindowState* fleet = nullptr;
+    QTimer beat;
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        ++beats;
+        if (fleet && fixture.app.windows().isOpeningInSteps(*fleet))
+            ++beatsWhileOpening;
+    });
+    beat.start(0);
+    QTest::mouseClick(sheet->openButton(), Qt::LeftButton);
+    ASSERT_EQ(fixture.app.windows().list().size(), 2u);
+    fleet = fixture.app.windows().list()[1];
+    const auto paneCount = [&] {
+        std::size_t panes = 0;
+        for (const TabModel& tab : fleet->tabs())
+            panes += tab.panes.size();
+        return panes;
+    };
+    // The first tabs come with the window, and its banner counts what is open.
+    EXPECT_LE(paneCount(), AppWindows::panesPerStep);
+    EXPECT_GT(paneCount(), 0u);
+    ASSERT_TRUE(fleet->banner().has_value());
+    EXPECT_EQ(fleet->banner()->text, "Opening sessions: " + std::to_string(paneCount()) + " of " +
+                                         std::to_string(count) + " are open.");
+    ASSERT_TRUE(test::waitUntil([&] { return !fixture.app.windows().isOpeningInSteps(*fleet); }));
+    EXPECT_GE(beatsWhileOpening, 3) << "the steps ran without the loop turning between them";
+    EXPECT_FALSE(fleet->banner().has_value());
+
+    // Every host, in list order, each with its session; the tabs titled in order.
+    std::vector<std::string> opened;
+    std::size_t number = 0;
+    for (const TabModel& tab : fleet->tabs()) {
+        EXPECT_EQ(tab.customTitle.value_or(""), "SSH Fleet " + std::to_string(++number));
+        for (const PaneDescriptor& pane : tab.panes) {
+            opened.push_back(std::get<SessionKind::Ssh>(pane.kind.value).hostAlias);
+            EXPECT_NE(fixture.app.panes().session(pane.id), nullptr) << opened.back();
+        }
+    }
+    std::vector<std::string> wanted;
+    for (const SSHHostProfile& host : hosts)
+        wanted.push_back(host.host);
+    EXPECT_EQ(opened, wanted);
     fixture.app.terminateAllSessions();
 }
 

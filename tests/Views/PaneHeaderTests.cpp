@@ -573,7 +573,7 @@ TEST_F(PaneHeader, AFleetPaneRunningTheLocalShellShowsNoHostNameOrBadge) {
     valid.user = "deploy";
     model->state().setManualHosts({refused, valid});
     WindowState* anchor = model->windows().openWindow(std::vector<TabModel>{shellTab()});
-    model->openFleet({refused.id, valid.id}, *anchor);
+    model->openFleet({{refused.host, refused.id}, {valid.host, valid.id}}, *anchor);
     WindowState& fleet = *model->windows().list().back();
     const std::vector<PaneID> panes = fleet.tabs()[0].layout.panes();
     ASSERT_EQ(panes.size(), 2u);

@@ -1,9 +1,13 @@
 #include "Views/Kit/WindowedList.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 #include <algorithm>
 
@@ -33,6 +37,16 @@ void WindowedList::setPlaceholder(QWidget* placeholder) {
 }
 
 void WindowedList::setItems(std::vector<Item> items) {
+    // The current item stays with what it stands for, or with its place when that went.
+    if (current_ && !items.empty()) {
+        const std::uint64_t key = items_[*current_].key;
+        const auto same =
+            std::find_if(items.begin(), items.end(), [&](const Item& item) { return item.key == key; });
+        current_ = same != items.end() ? static_cast<std::size_t>(same - items.begin())
+                                       : std::min(*current_, items.size() - 1);
+    } else {
+        current_.reset();
+    }
     items_ = std::move(items);
     tops_.resize(items_.size());
     int top = margins_.top();
@@ -101,6 +115,10 @@ QWidget* WindowedList::widgetFor(int kind) {
     }
     QWidget* widget = make_(kind);
     widget->setParent(viewport());
+    if (keyboardNavigation_) {
+        widget->setFocusPolicy(Qt::NoFocus);
+        widget->installEventFilter(this);
+    }
     return widget;
 }
 
@@ -146,6 +164,8 @@ void WindowedList::place(bool refillAll) {
     }
     for (const Shown& shown : shown_)
         shown.widget->show();
+    if (keyboardNavigation_)
+        viewport()->update();
 
     // What went out of view is kept for what comes in. Focus inside it stays in the list rather than moving
     // on to whatever widget follows in the chain.
@@ -203,6 +223,130 @@ const WindowedList::Shown* WindowedList::focusedItem() const {
             return &shown;
     }
     return nullptr;
+}
+
+void WindowedList::setKeyboardNavigation(bool on) {
+    keyboardNavigation_ = on;
+    setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
+    // The widgets made from now on follow; those made before are turned here.
+    std::vector<QWidget*> made;
+    for (const Shown& shown : shown_)
+        made.push_back(shown.widget);
+    for (const auto& [kind, spare] : spare_)
+        made.insert(made.end(), spare.begin(), spare.end());
+    for (QWidget* widget : made) {
+        widget->setFocusPolicy(on ? Qt::NoFocus : Qt::StrongFocus);
+        if (on)
+            widget->installEventFilter(this);
+        else
+            widget->removeEventFilter(this);
+    }
+}
+
+void WindowedList::setCurrentItem(std::size_t item) {
+    if (item >= items_.size())
+        return;
+    current_ = item;
+    reveal(item);
+    viewport()->update();
+}
+
+std::size_t WindowedList::itemPagesAway(std::size_t from, int pages) const {
+    const int target = tops_[from] + pages * std::max(1, viewport()->height() - items_[from].height);
+    // The last item that begins at or above the target, and at least one item on.
+    const auto after = std::upper_bound(tops_.begin(), tops_.end(), target);
+    std::size_t found = after == tops_.begin() ? 0 : static_cast<std::size_t>(after - tops_.begin()) - 1;
+    if (pages > 0 && found <= from)
+        found = std::min(from + 1, items_.size() - 1);
+    if (pages < 0 && found >= from)
+        found = from == 0 ? 0 : from - 1;
+    return found;
+}
+
+void WindowedList::keyPressEvent(QKeyEvent* event) {
+    if (!keyboardNavigation_ || items_.empty() || event->modifiers() & ~Qt::KeypadModifier) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    const std::size_t from = current_.value_or(0);
+    const std::size_t last = items_.size() - 1;
+    std::optional<std::size_t> to;
+    switch (event->key()) {
+    case Qt::Key_Up:
+        to = from == 0 ? 0 : from - 1;
+        break;
+    case Qt::Key_Down:
+        to = current_ ? std::min(from + 1, last) : 0;
+        break;
+    case Qt::Key_PageUp:
+        to = itemPagesAway(from, -1);
+        break;
+    case Qt::Key_PageDown:
+        to = itemPagesAway(from, 1);
+        break;
+    case Qt::Key_Home:
+        to = 0;
+        break;
+    case Qt::Key_End:
+        to = last;
+        break;
+    case Qt::Key_Space:
+        setCurrentItem(from);
+        emit activated(from);
+        event->accept();
+        return;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    setCurrentItem(*to);
+    event->accept();
+}
+
+void WindowedList::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    if (keyboardNavigation_ && !current_ && !items_.empty())
+        current_ = 0;
+    if (current_)
+        reveal(*current_);
+    viewport()->update();
+}
+
+void WindowedList::focusOutEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+}
+
+void WindowedList::paintEvent(QPaintEvent* event) {
+    QAbstractScrollArea::paintEvent(event);
+    if (!keyboardNavigation_ || !current_ || !hasFocus() || *current_ >= items_.size())
+        return;
+    // The ring around the current item, under its widget.
+    const int top = tops_[*current_] - verticalScrollBar()->value();
+    const QRect ring(margins_.left(), top,
+                     std::max(0, viewport()->width() - margins_.left() - margins_.right()),
+                     items_[*current_].height);
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor fill = palette().color(QPalette::Highlight);
+    fill.setAlphaF(0.18);
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 1.5));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(QRectF(ring).adjusted(0.75, 0.75, -0.75, -0.75), 4, 4);
+}
+
+bool WindowedList::eventFilter(QObject* watched, QEvent* event) {
+    if (keyboardNavigation_ && event->type() == QEvent::MouseButtonPress) {
+        for (const Shown& shown : shown_) {
+            if (shown.widget == watched) {
+                current_ = shown.item;
+                setFocus(Qt::MouseFocusReason);
+                viewport()->update();
+                break;
+            }
+        }
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
 }
 
 bool WindowedList::focusNextPrevChild(bool next) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -53,11 +54,28 @@ public:
     // Scrolls the item into view (as little as it can) and gives its widget.
     QWidget* reveal(std::size_t item);
 
+    // The keyboard as in a list of the desktop's: the list is one stop of the focus chain (the items'
+    // widgets take no focus of their own) with a current item, the first one when it gets the focus
+    // without one, drawn with the focus ring. Up, Down, Page Up, Page Down, Home and End move it, scrolling
+    // it into view; Space activates it; a click on an item makes it current. Off by default.
+    void setKeyboardNavigation(bool on);
+    std::optional<std::size_t> currentItem() const { return current_; }
+    void setCurrentItem(std::size_t item);
+
+signals:
+    // Space on the current item.
+    void activated(std::size_t item);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     // Tab and Backtab go on to the items out of view, scrolling them in, before they leave the list.
     bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Shown {
@@ -74,6 +92,8 @@ private:
     // The shown item whose widget holds the focus, if any.
     const Shown* focusedItem() const;
     int contentHeight() const;
+    // The item `pages` viewport heights below (above, when negative) the current one, within the list.
+    std::size_t itemPagesAway(std::size_t from, int pages) const;
 
     Make make_;
     Fill fill_;
@@ -84,6 +104,8 @@ private:
     std::vector<int> tops_; // where each item begins, from the top of the content
     std::vector<Shown> shown_;
     std::map<int, std::vector<QWidget*>> spare_; // hidden widgets by kind, to be handed to items coming in
+    bool keyboardNavigation_ = false;
+    std::optional<std::size_t> current_;
 };
 
 } // namespace ravlen

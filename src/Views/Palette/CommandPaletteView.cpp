@@ -223,11 +223,17 @@ void CommandPaletteView::opened() {
     syncPalette();
     AppModel::PaletteGathering gathered = model_.gatherPaletteItems(state_);
     items_ = std::move(gathered.items);
+    PaletteRanking::prepare(items_);
     if (gathered.laterHosts) {
         // A long host list's entries are made on another thread and join the list when they come; the
         // query typed by then is ranked again.
         calls_.run(
-            laterHostsCall, [make = std::move(gathered.laterHosts)](std::stop_token) { return make(); },
+            laterHostsCall,
+            [make = std::move(gathered.laterHosts)](std::stop_token) {
+                std::vector<PaletteItem> hosts = make();
+                PaletteRanking::prepare(hosts);
+                return hosts;
+            },
             [this, at = gathered.hostsAt](std::vector<PaletteItem> hosts) {
                 items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(std::min(at, items_.size())),
                               std::make_move_iterator(hosts.begin()), std::make_move_iterator(hosts.end()));

@@ -86,7 +86,25 @@ private:
     QLabel* group_ = nullptr;
 };
 
+// Frees a host list on another thread: a long one takes a while to free.
+void freeElsewhere(BackgroundCalls& calls, std::shared_ptr<const std::vector<SSHHostProfile>> hosts) {
+    if (!hosts || hosts->size() <= FleetPickerSheet::listedAtOnce || hosts.use_count() > 1)
+        return;
+    calls.run(
+        "free",
+        [hosts = std::move(hosts)](std::stop_token) mutable {
+            hosts.reset();
+            return true;
+        },
+        [](bool) {});
+}
+
 } // namespace
+
+struct FleetPickerSheet::Listing {
+    Hosts hosts;
+    std::vector<WindowedList::Item> items;
+};
 
 FleetPickerSheet::FleetPickerSheet(WindowState& state, AppModel& model, QWidget* parent)
     : SheetView(parent), model_(model) {
@@ -122,13 +140,23 @@ FleetPickerSheet::FleetPickerSheet(WindowState& state, AppModel& model, QWidget*
         [this](QWidget& widget, std::size_t item) {
             auto& toggle = static_cast<HostToggle&>(widget);
             const QSignalBlocker quiet(toggle);
-            toggle.setHost(hosts_[item]);
-            toggle.setChecked(selected_.contains(hosts_[item].id));
+            toggle.setHost((*hosts_)[item]);
+            toggle.setChecked(selected_.contains((*hosts_)[item].id));
         },
         this);
     list_->setMaximumHeight(260);
     list_->setHeightFollowsItems(true);
     list_->viewport()->setAutoFillBackground(false);
+    list_->setKeyboardNavigation(true);
+    connect(list_, &WindowedList::activated, this, [this](std::size_t item) {
+        if (item >= hosts_->size())
+            return;
+        const Uuid& id = (*hosts_)[item].id;
+        if (!selected_.erase(id))
+            selected_.insert(id);
+        list_->refill();
+        updateOpenButton();
+    });
     column->addWidget(list_);
 
     selectAll_ = button("Select All");
@@ -141,7 +169,7 @@ FleetPickerSheet::FleetPickerSheet(WindowState& state, AppModel& model, QWidget*
     QPointer<WindowState> window(&state);
     AppModel* app = &model;
     connect(selectAll_, &QPushButton::clicked, this, [this] {
-        for (const SSHHostProfile& host : hosts_)
+        for (const SSHHostProfile& host : *hosts_)
             selected_.insert(host.id);
         list_->refill();
         updateOpenButton();
@@ -151,8 +179,15 @@ FleetPickerSheet::FleetPickerSheet(WindowState& state, AppModel& model, QWidget*
             app->dismissSheet(*window);
     });
     connect(open_, &QPushButton::clicked, this, [this, window, app] {
-        if (window)
-            app->openFleet(selected_, *window);
+        if (!window)
+            return;
+        // The chosen hosts of the list shown, in its order; ticked hosts that left it are left out.
+        std::vector<SessionKind::Ssh> chosen;
+        for (const SSHHostProfile& host : *hosts_) {
+            if (selected_.contains(host.id))
+                chosen.push_back({host.host, host.id});
+        }
+        app->openFleet(std::move(chosen), *window);
     });
     connect(&model.state(), &AppState::manualHostsChanged, this, &FleetPickerSheet::refresh);
     connect(&model.state(), &AppState::configHostsChanged, this, &FleetPickerSheet::refresh);
@@ -160,17 +195,43 @@ FleetPickerSheet::FleetPickerSheet(WindowState& state, AppModel& model, QWidget*
 }
 
 void FleetPickerSheet::refresh() {
-    hosts_ = model_.state().hostList();
+    // The aliases are held through the configuration they belong to, which any thread may read.
+    std::shared_ptr<const SSHConfigIndex> config = model_.state().sshConfig();
+    std::vector<SSHHostProfile> saved = model_.state().manualHosts();
+    const int height = HostToggle(*this).sizeHint().height();
+    const auto list = [height](const SSHConfigIndex& config, const std::vector<SSHHostProfile>& saved) {
+        Listing listing;
+        listing.hosts = std::make_shared<const std::vector<SSHHostProfile>>(
+            SSHHostProfile::mergeAliases(config.aliases(), saved));
+        listing.items.reserve(listing.hosts->size());
+        for (const SSHHostProfile& host : *listing.hosts)
+            listing.items.push_back({0, height, 2, std::hash<Uuid>{}(host.id)});
+        return listing;
+    };
+    if (config->aliases().size() + saved.size() <= listedAtOnce) {
+        calls_.stop(listingCall);
+        showListing(list(*config, saved));
+        return;
+    }
+    // The list shown stays until the new one comes; the empty note waits for it too.
+    empty_->setVisible(false);
+    updateOpenButton();
+    calls_.run(
+        listingCall,
+        [config = std::move(config), saved = std::move(saved), list](std::stop_token) {
+            return list(*config, saved);
+        },
+        [this](Listing listing) { showListing(std::move(listing)); });
+}
+
+void FleetPickerSheet::showListing(Listing listing) {
+    Hosts previous = std::exchange(hosts_, std::move(listing.hosts));
     // A box keeps its host across the update (a focused one its focus); one whose host went leaves the
     // focus in the list.
-    std::vector<WindowedList::Item> items;
-    items.reserve(hosts_.size());
-    const int height = HostToggle(*this).sizeHint().height();
-    for (const SSHHostProfile& host : hosts_)
-        items.push_back({0, height, 2, std::hash<Uuid>{}(host.id)});
-    list_->setItems(std::move(items));
-    empty_->setVisible(hosts_.empty());
+    list_->setItems(std::move(listing.items));
+    empty_->setVisible(hosts_->empty());
     updateOpenButton();
+    freeElsewhere(calls_, std::move(previous));
 }
 
 void FleetPickerSheet::updateOpenButton() {
