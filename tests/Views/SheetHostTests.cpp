@@ -408,10 +408,11 @@ TEST(SheetHost, ReturnEnterAndSpaceActOnlyOnTheRingedButtonOrTheDefaultOneFromEl
           {"Cancel", "Cancel", "Cancel"},
           {"Review & Run…", "Review & Run…", "Review & Run…"},
           {"Insert at Prompt", "Insert at Prompt", "Insert at Prompt"}}},
+        // The host list is one stop whose boxes take no focus; Space ticks its current row and presses
+        // no button.
         {"fleet picker (the open button is off until a host is ticked)",
          [](SheetWindowFixture& f) { f.app.requestFleetPicker(f.state); },
          {{"ravlen::WindowedList", "", ""},
-          {"node", "node", "node"},
           {"Select All", "Select All", "Select All"},
           {"Cancel", "Cancel", "Cancel"}},
          false},
