@@ -533,7 +533,8 @@ TEST(TabStrip, OnlyATabArrivingAloneInViewComesInWithATransition) {
         ASSERT_NE(bar.tabRow()->item(last), nullptr) << item.name;
         EXPECT_EQ(bar.tabRow()->items().size(), item.tabs + item.added) << item.name;
         // The tabs before stay where they were.
-        EXPECT_EQ(StripFixture::itemOf(state, 0).geometry(), bar.tabRow()->homeOf(&StripFixture::itemOf(state, 0)))
+        EXPECT_EQ(StripFixture::itemOf(state, 0).geometry(),
+                  bar.tabRow()->homeOf(&StripFixture::itemOf(state, 0)))
             << item.name;
     }
 }

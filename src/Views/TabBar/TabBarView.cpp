@@ -89,12 +89,11 @@ void TabBarView::connectSignals() {
     connect(scroll_->horizontalScrollBar(), &QScrollBar::valueChanged, this, &TabBarView::placeNewTabButton);
     const auto resync = [this] { scheduleSync(); };
     connect(&state_, &WindowState::tabsChanged, this, [this] { syncCall_.schedule(); });
-    for (auto signal :
-         {&WindowState::sidebarVisibleChanged, &WindowState::inspectorChanged,
-          &WindowState::searchVisibleChanged, &WindowState::focusModeChanged,
-          &WindowState::broadcastTabsChanged, &WindowState::isQuickTerminalChanged,
-          &WindowState::isFullScreenChanged, &WindowState::titleBarHeightChanged,
-          &WindowState::trafficLightInsetChanged, &WindowState::workspaceFullScreenChanged}) {
+    for (auto signal : {&WindowState::sidebarVisibleChanged, &WindowState::inspectorChanged,
+                        &WindowState::searchVisibleChanged, &WindowState::focusModeChanged,
+                        &WindowState::broadcastTabsChanged, &WindowState::isQuickTerminalChanged,
+                        &WindowState::isFullScreenChanged, &WindowState::titleBarHeightChanged,
+                        &WindowState::trafficLightInsetChanged, &WindowState::workspaceFullScreenChanged}) {
         connect(&state_, signal, this, resync);
     }
     connect(&state_, &WindowState::selectedTabIDChanged, this, [this] {
