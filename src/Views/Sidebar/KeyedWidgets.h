@@ -41,7 +41,8 @@ void syncKeyedWidgets(QBoxLayout& layout, int firstIndex, std::map<Key, Widget*>
                 layout.removeWidget(widget);
             layout.insertWidget(position, widget);
         }
-        widget->show();
+        if (widget->isHidden())
+            widget->show();
     }
 }
 
