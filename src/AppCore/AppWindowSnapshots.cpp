@@ -70,9 +70,18 @@ void AppWindows::saveLastSession() {
 void AppWindows::scheduleAutosave() {
     if (!environment_.persists || autosaveScheduled_)
         return;
+    if (!tabsToAdd_.empty()) {
+        autosaveHeld_ = true;
+        return;
+    }
     autosaveScheduled_ = true;
     scheduler_.schedule(std::chrono::milliseconds(800), this, [this] {
         autosaveScheduled_ = false;
+        // A fleet that began opening since the request saves once it has opened.
+        if (!tabsToAdd_.empty()) {
+            autosaveHeld_ = true;
+            return;
+        }
         saveLastSession();
     });
 }

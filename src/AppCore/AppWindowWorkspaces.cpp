@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace ravlen {
 
@@ -155,7 +156,7 @@ void AppWindows::openWorkspaceInSteps(WorkspaceSnapshot snapshot) {
         TabsToAdd& rest = tabsToAdd_[id] = std::move(later[index]);
         rest.banner = Banner::make(Banner::Style::info, progressText(rest));
         window.setBanner(rest.banner);
-        connect(&window, &QObject::destroyed, this, [this, id] { tabsToAdd_.erase(id); });
+        connect(&window, &QObject::destroyed, this, [this, id] { finishSteps(id); });
         nextTabsStep(window);
     }
 }
@@ -166,20 +167,17 @@ void AppWindows::addTabsStep(const WindowID& id) {
     if (found == tabsToAdd_.end())
         return;
     if (!window) {
-        tabsToAdd_.erase(found);
+        finishSteps(id);
         return;
     }
     TabsToAdd& rest = found->second;
     // The banner counts while it is this one; one the user closed or another took the place of stays so.
     const bool counting = !window->banner() || *window->banner() == rest.banner;
-    std::vector<TabModel> tabs = window->tabs();
+    std::vector<TabModel> tabs;
     std::size_t panes = 0;
     QElapsedTimer clock;
     clock.start();
-    // Each step also adds at least half as many as are open, so that the steps are few however many
-    // hosts there are: what follows a step (the tab bar, the sidebars, the autosave) looks at every pane.
-    while (!rest.tabs.empty() &&
-           (panes == 0 || panes < rest.opened / 2 || clock.elapsed() < stepTime_.count())) {
+    while (!rest.tabs.empty() && (panes == 0 || clock.elapsed() < stepTime_.count())) {
         TabModel tab = std::move(rest.tabs.front());
         rest.tabs.pop_front();
         for (const PaneDescriptor& pane : tab.panes)
@@ -193,13 +191,19 @@ void AppWindows::addTabsStep(const WindowID& id) {
         rest.banner.text = progressText(rest);
         window->setBanner(done ? std::nullopt : std::optional(rest.banner));
     }
-    window->setTabs(std::move(tabs));
+    window->appendTabs(std::move(tabs));
     scheduleAutosave();
     if (done) {
-        tabsToAdd_.erase(found);
+        finishSteps(id);
         return;
     }
     nextTabsStep(*window);
+}
+
+void AppWindows::finishSteps(const WindowID& window) {
+    tabsToAdd_.erase(window);
+    if (tabsToAdd_.empty() && std::exchange(autosaveHeld_, false))
+        scheduleAutosave();
 }
 
 void AppWindows::nextTabsStep(WindowState& window) {

@@ -119,15 +119,15 @@ public:
     // their sessions in steps, one per turn of the event loop, so the windows keep answering while a fleet
     // of thousands of hosts opens; a window's banner counts the sessions open until its last tab is in.
     static constexpr std::size_t panesPerStep = 24;
-    // A step adds tabs until it has taken this long and holds half as many panes as are open already (at
-    // least one tab): fewer steps leave less for what follows each of them (the tab bar, the sidebars).
-    // Tests take it to nothing.
+    // A step adds tabs until it has taken this long (at least one tab), however many are open already, so
+    // each turn's work is bounded by the step's own tabs. Tests take it to nothing.
     void setStepTime(std::chrono::milliseconds time) { stepTime_ = time; }
 
     // Snapshots and the last session.
     WorkspaceSnapshot currentSnapshot(const std::string& name);
     void saveLastSession();
-    // One save 0.8 s after the first of any number of requests.
+    // One save 0.8 s after the first of any number of requests. While a window is still opening in steps
+    // the save waits until the last one has opened: each save writes every pane open. A quit saves at once.
     void scheduleAutosave();
     bool autosaveScheduled() const { return autosaveScheduled_; }
     // True while a window's tabs are still being added in steps.
@@ -170,6 +170,8 @@ private:
     void openWorkspaceInSteps(WorkspaceSnapshot snapshot);
     void addTabsStep(const WindowID& window);
     void nextTabsStep(WindowState& window);
+    // The window's steps are over (all its tabs in, or the window closed).
+    void finishSteps(const WindowID& window);
     static std::string progressText(const TabsToAdd& rest);
     // The frames of the workspace windows on screen, which a new window must not cover exactly.
     std::vector<Rect> openWindowFrames() const;
@@ -180,6 +182,7 @@ private:
     Lookups lookups_;
     std::vector<WindowState*> windows_; // children of this object
     bool autosaveScheduled_ = false;
+    bool autosaveHeld_ = false; // asked for while a window opened in steps
     std::vector<ScreenDescriptor> lastKnownScreens_;
     std::int64_t cascade_ = 0;
     std::unordered_map<WindowID, TabsToAdd> tabsToAdd_;

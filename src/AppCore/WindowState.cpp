@@ -19,6 +19,13 @@ void WindowState::setTabs(std::vector<TabModel> tabs) {
     paneTabsStale_ = true;
     assign(tabs_, std::move(tabs), &WindowState::tabsChanged);
 }
+void WindowState::appendTabs(std::vector<TabModel> tabs) {
+    if (tabs.empty())
+        return;
+    tabs_.insert(tabs_.end(), std::make_move_iterator(tabs.begin()), std::make_move_iterator(tabs.end()));
+    paneTabsStale_ = true;
+    emit tabsChanged();
+}
 void WindowState::setSelectedTabID(std::optional<TabID> tab) {
     assign(selectedTabID_, tab, &WindowState::selectedTabIDChanged);
 }
@@ -178,9 +185,14 @@ bool WindowState::showsTitleBar() const {
 void WindowState::updateTab(std::size_t index, const std::function<void(TabModel&)>& change) {
     if (index >= tabs_.size())
         return;
-    std::vector<TabModel> tabs = tabs_;
-    change(tabs[index]);
-    setTabs(std::move(tabs));
+    // The one tab is copied and compared, not the window's others.
+    TabModel tab = tabs_[index];
+    change(tab);
+    if (tab == tabs_[index])
+        return;
+    tabs_[index] = std::move(tab);
+    paneTabsStale_ = true;
+    emit tabsChanged();
 }
 
 } // namespace ravlen

@@ -37,6 +37,9 @@ public:
 
     const std::vector<TabModel>& tabs() const { return tabs_; }
     void setTabs(std::vector<TabModel> tabs);
+    // Adds tabs after the last one without copying or comparing those already there; a fleet adds its
+    // tabs a few at a time to a window that may hold thousands.
+    void appendTabs(std::vector<TabModel> tabs);
     const std::optional<TabID>& selectedTabID() const { return selectedTabID_; }
     void setSelectedTabID(std::optional<TabID> tab);
     const std::optional<std::int64_t>& screenSlot() const { return screenSlot_; }

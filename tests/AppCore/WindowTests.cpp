@@ -3,6 +3,7 @@
 
 #include "WindowManager/PlacementEngine.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -265,6 +266,60 @@ TEST_F(Windows, TenAutosaveRequestsWriteOnceEightHundredMillisecondsAfterTheFirs
     model.windows().scheduleAutosave();
     scheduler.advance(std::chrono::seconds(1));
     EXPECT_FALSE(std::filesystem::exists(lastSession));
+}
+
+TEST_F(Windows, AFleetOpeningInStepsIsSavedOnceItHasOpenedAndAQuitMeanwhileSavesWhatIsOpen) {
+    AppModel& model = makeModel();
+    model.windows().openWindow(std::vector<TabModel>{shellTab()});
+    model.windows().setStepTime(std::chrono::milliseconds(0));
+    const auto lastSession = data() / "last-session.json";
+    const auto savedPanes = [&] {
+        std::size_t panes = 0;
+        const auto saved = model.state().stores().lastSession.load().value();
+        for (const WindowModel& window : saved->windows)
+            for (const TabModel& tab : window.tabs)
+                panes += tab.panes.size();
+        return panes;
+    };
+    const auto openPanes = [&] {
+        std::size_t panes = 0;
+        for (const WindowState* window : model.windows().list())
+            panes += window->allPanes().size();
+        return panes;
+    };
+    std::vector<SessionKind::Ssh> hosts;
+    for (int host = 1; host <= 60; ++host)
+        hosts.push_back({"host" + std::to_string(host), std::nullopt});
+
+    // Each step asks for a save; the debounce passes between the steps, yet nothing is written until the
+    // last tab is in, and then once.
+    model.windows().openPreset(WorkspacePreset::sshFleet, hosts, {}, nullptr);
+    WindowState* fleet = model.windows().list().back();
+    int steps = 0;
+    while (model.windows().isOpeningInSteps(*fleet) && steps < 100) {
+        QCoreApplication::processEvents();
+        ++steps;
+        if (!model.windows().isOpeningInSteps(*fleet))
+            break;
+        scheduler.advance(std::chrono::milliseconds(900));
+        EXPECT_FALSE(std::filesystem::exists(lastSession)) << "written while opening, step " << steps;
+    }
+    ASSERT_FALSE(model.windows().isOpeningInSteps(*fleet));
+    EXPECT_GE(steps, 3);
+    EXPECT_TRUE(model.windows().autosaveScheduled());
+    scheduler.advance(std::chrono::milliseconds(800));
+    ASSERT_TRUE(std::filesystem::exists(lastSession));
+    EXPECT_EQ(savedPanes(), openPanes());
+    EXPECT_EQ(savedPanes(), 61u);
+
+    // A quit saves at once what is open, though the fleet's last tabs have not come yet.
+    model.windows().openPreset(WorkspacePreset::sshFleet, hosts, {}, nullptr);
+    WindowState* second = model.windows().list().back();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(model.windows().isOpeningInSteps(*second));
+    model.windows().saveLastSession();
+    EXPECT_EQ(savedPanes(), openPanes());
+    EXPECT_LT(savedPanes(), 121u);
 }
 
 TEST_F(Windows, AFullScreenWindowIsSavedWithItsEarlierFrame) {

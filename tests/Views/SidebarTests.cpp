@@ -186,5 +186,37 @@ TEST_F(Sidebar, TheFleetPresetAsksForHostsAndOthersOpenWindows) {
     EXPECT_EQ(model->windows().list().size(), 3u);
 }
 
+TEST_F(Sidebar, TabsAddedToAWindowGiveContentToTheirOwnRowsAlone) {
+    openTwoWindows();
+    std::vector<TabModel> many;
+    for (int tab = 0; tab < 40; ++tab)
+        many.push_back(testing::shellTab());
+    second->appendTabs(std::move(many));
+    SidebarView& own = sidebarOf(*first);
+    ASSERT_EQ(second->allPanes().size(), 41u);
+
+    // A step of a fleet opening: two more tabs. Only their rows are filled, in both windows' sidebars.
+    const std::size_t before = own.sessionRowUpdates();
+    std::vector<TabModel> step{testing::shellTab(), testing::shellTab()};
+    const PaneID added = step.back().panes.front().id;
+    second->appendTabs(std::move(step));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(own.sessionRowUpdates() - before, 2u);
+    ASSERT_NE(own.sessionRow(added), nullptr);
+    EXPECT_EQ(own.sessionRow(added)->content().title, QString::fromStdString(model->paneTitle(added)));
+
+    // A pane renamed in a kept tab shows its new name; a change of the settings fills every row.
+    const PaneID renamed = second->tabs()[7].panes.front().id;
+    model->renamePane(renamed, "db primary");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(own.sessionRow(renamed)->content().title, "db primary");
+    const std::size_t beforeSettings = own.sessionRowUpdates();
+    AppSettings settings = model->state().settings();
+    settings.dynamicAccent = !settings.dynamicAccent;
+    model->state().setSettings(settings);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(own.sessionRowUpdates() - beforeSettings, 44u);
+}
+
 } // namespace
 } // namespace ravlen

@@ -507,6 +507,38 @@ TEST(TabStrip, NewTabsButtonsAndTheBadgeComeInWithATransitionThatEnds) {
     EXPECT_EQ(bar.findChildren<SnapshotScaleOverlay*>().size(), 1);
 }
 
+TEST(TabStrip, OnlyATabArrivingAloneInViewComesInWithATransition) {
+    struct Case {
+        const char* name;
+        std::size_t tabs;  // in the window before
+        std::size_t added; // together, after the last
+        int transitions;
+    };
+    const Case cases[] = {
+        {"one tab, in view", 1, 1, 1},
+        {"three tabs together, as a fleet's step adds them", 1, 3, 0},
+        {"one tab after forty, out of view", 40, 1, 0},
+    };
+    for (const Case& item : cases) {
+        StripFixture fixture;
+        WindowState& state = fixture.openTabs(item.tabs);
+        TabBarView& bar = StripFixture::barOf(state);
+        std::vector<TabModel> added;
+        for (std::size_t tab = 0; tab < item.added; ++tab)
+            added.push_back(testing::shellTab());
+        const TabID last = added.back().id;
+        state.appendTabs(std::move(added));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(bar.findChildren<SnapshotScaleOverlay*>().size(), item.transitions) << item.name;
+        ASSERT_NE(bar.tabRow()->item(last), nullptr) << item.name;
+        EXPECT_EQ(bar.tabRow()->items().size(), item.tabs + item.added) << item.name;
+        // The tabs before stay where they were.
+        EXPECT_EQ(StripFixture::itemOf(state, 0).geometry(),
+                  bar.tabRow()->homeOf(&StripFixture::itemOf(state, 0)))
+            << item.name;
+    }
+}
+
 TEST(TabStrip, RightClickOutsideTheTabsOpensTheToolbarMenuAndOnATabItsOwnMenu) {
     StripFixture fixture;
     WindowState& state = fixture.openTabs();

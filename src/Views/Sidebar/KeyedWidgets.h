@@ -6,8 +6,8 @@
 #include <QBoxLayout>
 #include <QWidget>
 
-#include <algorithm>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace ravlen {
@@ -15,8 +15,10 @@ namespace ravlen {
 template <class Key, class Widget, class Make>
 void syncKeyedWidgets(QBoxLayout& layout, int firstIndex, std::map<Key, Widget*>& widgets,
                       const std::vector<Key>& keys, Make make) {
+    // Looked up in a set: a fleet window lists thousands of panes.
+    const std::set<Key> kept(keys.begin(), keys.end());
     for (auto entry = widgets.begin(); entry != widgets.end();) {
-        if (std::find(keys.begin(), keys.end(), entry->first) == keys.end()) {
+        if (!kept.contains(entry->first)) {
             layout.removeWidget(entry->second);
             entry->second->hide();
             // It may be the widget whose click led here: it goes once that event is over.
@@ -28,15 +30,19 @@ void syncKeyedWidgets(QBoxLayout& layout, int firstIndex, std::map<Key, Widget*>
     }
     for (std::size_t index = 0; index < keys.size(); ++index) {
         Widget*& widget = widgets[keys[index]];
-        if (widget == nullptr)
+        const bool made = widget == nullptr;
+        if (made)
             widget = make(keys[index]);
         const int position = firstIndex + static_cast<int>(index);
         QLayoutItem* item = layout.itemAt(position);
         if (item == nullptr || item->widget() != widget) {
-            layout.removeWidget(widget);
+            // A widget just made is in no layout yet: looking for it would walk all the others.
+            if (!made)
+                layout.removeWidget(widget);
             layout.insertWidget(position, widget);
         }
-        widget->show();
+        if (widget->isHidden())
+            widget->show();
     }
 }
 

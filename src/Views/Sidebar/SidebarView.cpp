@@ -18,6 +18,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <set>
+#include <utility>
+
 namespace ravlen {
 
 namespace {
@@ -60,6 +63,8 @@ public:
     QLabel* header = nullptr;
     IconButton* merge = nullptr;
     std::map<PaneID, SessionRow*> rows;
+    // What each tab held when its rows were last given content.
+    std::map<TabID, TabModel> shownTabs;
 };
 
 SidebarView::SidebarView(WindowState& state, AppModel& model, QWidget* parent)
@@ -87,15 +92,15 @@ SidebarView::SidebarView(WindowState& state, AppModel& model, QWidget* parent)
     content->setAutoFillBackground(false); // the scroll area turned it on: the window shows through
 
     for (auto signal : {&PaneSessions::tickChanged, &PaneSessions::completionsChanged})
-        connect(&model_.panes(), signal, this, [this] { syncCall_.schedule(); });
+        connect(&model_.panes(), signal, this, [this] { scheduleEverything(); });
     for (auto signal :
          {&AppState::savedWorkspacesChanged, &AppState::settingsChanged, &AppState::systemIsDarkChanged,
           &AppState::increaseContrastChanged, &AppState::reduceMotionChanged}) {
-        connect(&model_.state(), signal, this, [this] { syncCall_.schedule(); });
+        connect(&model_.state(), signal, this, [this] { scheduleEverything(); });
     }
     connect(&model_.windows(), &AppWindows::windowsChanged, this, [this] {
         watchWindows();
-        syncCall_.schedule();
+        scheduleEverything();
     });
     watchWindows();
     syncNow();
@@ -135,25 +140,46 @@ void SidebarView::watchWindows() {
         disconnect(connection);
     windowConnections_.clear();
     for (WindowState* window : model_.windows().list()) {
-        for (auto signal : {&WindowState::tabsChanged, &WindowState::selectedTabIDChanged})
-            windowConnections_.push_back(connect(window, signal, this, [this] { syncCall_.schedule(); }));
+        windowConnections_.push_back(
+            connect(window, &WindowState::tabsChanged, this, [this] { syncCall_.schedule(); }));
+        windowConnections_.push_back(
+            connect(window, &WindowState::selectedTabIDChanged, this, [this] { scheduleEverything(); }));
     }
+}
+
+void SidebarView::scheduleEverything() {
+    everything_ = true;
+    syncCall_.schedule();
 }
 
 void SidebarView::syncNow() {
     syncCall_.cancel();
+    everything_ = true;
     sync();
 }
 
 void SidebarView::sync() {
+    const bool everything = std::exchange(everything_, false);
     const WindowColours palette = windowColours(model_, state_);
     const ChromeContext chrome = windowChrome(model_.state());
     for (QLabel* header : sectionHeaders_)
         setTextColour(*header, palette.secondaryText());
-    syncSessions(palette);
+    syncSessions(palette, everything);
     syncWorkspaces();
     syncDisplays();
-    for (ChromeWidget* widget : this->widget()->findChildren<ChromeWidget*>()) {
+    // When only tabs changed, the colours are those every kept widget has already.
+    QList<ChromeWidget*> widgets;
+    if (everything) {
+        widgets = this->widget()->findChildren<ChromeWidget*>();
+    } else {
+        for (QWidget* made : made_) {
+            if (auto* widget = qobject_cast<ChromeWidget*>(made))
+                widgets.push_back(widget);
+            widgets.append(made->findChildren<ChromeWidget*>());
+        }
+    }
+    made_.clear();
+    for (ChromeWidget* widget : widgets) {
         widget->setChrome(chrome);
         // A dot takes its own pane's accent, set with its row's content.
         if (qobject_cast<StatusDot*>(widget) == nullptr)
@@ -161,18 +187,18 @@ void SidebarView::sync() {
     }
 }
 
-void SidebarView::syncSessions(const WindowColours& palette) {
+void SidebarView::syncSessions(const WindowColours& palette, bool everything) {
     std::vector<WindowID> ids;
     for (const WindowState* window : model_.windows().list())
         ids.push_back(window->id());
     syncKeyedWidgets(*sessions_, 1, groups_, ids, [this](const WindowID& id) { return makeWindowGroup(id); });
     std::size_t number = 0;
     for (const WindowState* window : model_.windows().list())
-        syncWindowGroup(*groups_.at(window->id()), *window, ++number, palette);
+        syncWindowGroup(*groups_.at(window->id()), *window, ++number, palette, everything);
 }
 
 void SidebarView::syncWindowGroup(WindowGroup& group, const WindowState& window, std::size_t number,
-                                  const WindowColours& palette) {
+                                  const WindowColours& palette, bool everything) {
     const bool isThis = window.id() == state_.id();
     group.header->setText(SidebarTexts::windowHeader(number, isThis));
     setTextColour(*group.header, palette.secondaryText());
@@ -188,8 +214,20 @@ void SidebarView::syncWindowGroup(WindowGroup& group, const WindowState& window,
         return row;
     });
 
+    std::set<TabID> tabs;
     for (const TabModel& tab : window.tabs()) {
+        tabs.insert(tab.id);
+        // A tab as it was when its rows were last given content needs nothing more for a change of
+        // tabs: what else a row shows (a session's title or activity, the selection) syncs everything.
+        auto shown = group.shownTabs.find(tab.id);
+        if (!everything && shown != group.shownTabs.end() && shown->second == tab)
+            continue;
+        if (shown == group.shownTabs.end())
+            group.shownTabs.emplace(tab.id, tab);
+        else
+            shown->second = tab;
         for (const PaneID& pane : tab.layout.panes()) {
+            ++sessionRowUpdates_;
             const TerminalSession* session = model_.panes().session(pane);
             SessionRow::Content content;
             content.title = QString::fromStdString(model_.paneTitle(pane));
@@ -203,10 +241,12 @@ void SidebarView::syncWindowGroup(WindowGroup& group, const WindowState& window,
             group.rows.at(pane)->setContent(content, WindowColours{palette.theme, model_.accent(pane)});
         }
     }
+    std::erase_if(group.shownTabs, [&](const auto& shown) { return !tabs.contains(shown.first); });
 }
 
 SidebarView::WindowGroup* SidebarView::makeWindowGroup(const WindowID& window) {
     auto* group = new WindowGroup(widget());
+    made_.push_back(group);
     connect(group->merge, &IconButton::triggered, this, [this, window] {
         if (WindowState* source = model_.windows().windowWithID(window); source && source != &state_)
             model_.windows().mergeWindow(*source, state_);
@@ -216,6 +256,7 @@ SidebarView::WindowGroup* SidebarView::makeWindowGroup(const WindowID& window) {
 
 SessionRow* SidebarView::makeSessionRow(const PaneID& pane) {
     auto* row = new SessionRow;
+    made_.push_back(row);
     // Before its first content: a dot decides on its pulse by the motion setting it has then.
     row->setChrome(windowChrome(model_.state()));
     connect(row, &SessionRow::clicked, this, [this, pane] { activatePane(pane); });

@@ -39,6 +39,9 @@ public:
 
     // Updates now instead of on the next turn.
     void syncNow();
+    // How many session rows were given their content since it was made, for tests: a change of a
+    // window's tabs gives content to the rows of the tabs that changed, not to every row.
+    std::size_t sessionRowUpdates() const { return sessionRowUpdates_; }
 
     // What it shows, for tests.
     QStringList sectionTitles() const;
@@ -57,10 +60,12 @@ private:
     QVBoxLayout* addSection(QVBoxLayout& column, const QString& title);
     void buildPresets(QVBoxLayout& section);
     void watchWindows();
+    // Something besides the windows' tabs changed: every row is given its content again.
+    void scheduleEverything();
     void sync();
-    void syncSessions(const WindowColours& palette);
+    void syncSessions(const WindowColours& palette, bool everything);
     void syncWindowGroup(WindowGroup& group, const WindowState& window, std::size_t number,
-                         const WindowColours& palette);
+                         const WindowColours& palette, bool everything);
     void syncWorkspaces();
     void syncDisplays();
     WindowGroup* makeWindowGroup(const WindowID& window);
@@ -73,6 +78,9 @@ private:
     WindowState& state_;
     AppModel& model_;
     CoalescedCall syncCall_{*this, [this] { sync(); }};
+    bool everything_ = true;
+    std::vector<QWidget*> made_; // rows and groups made since the last sync
+    std::size_t sessionRowUpdates_ = 0;
     std::vector<QMetaObject::Connection> windowConnections_;
 
     std::vector<QLabel*> sectionHeaders_;

@@ -26,6 +26,7 @@
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <utility>
 
 namespace ravlen {
 
@@ -87,12 +88,12 @@ void TabBarView::connectSignals() {
     connect(row_, &TabRow::piecesPlaced, this, &TabBarView::layoutPieces);
     connect(scroll_->horizontalScrollBar(), &QScrollBar::valueChanged, this, &TabBarView::placeNewTabButton);
     const auto resync = [this] { scheduleSync(); };
-    for (auto signal :
-         {&WindowState::tabsChanged, &WindowState::sidebarVisibleChanged, &WindowState::inspectorChanged,
-          &WindowState::searchVisibleChanged, &WindowState::focusModeChanged,
-          &WindowState::broadcastTabsChanged, &WindowState::isQuickTerminalChanged,
-          &WindowState::isFullScreenChanged, &WindowState::titleBarHeightChanged,
-          &WindowState::trafficLightInsetChanged, &WindowState::workspaceFullScreenChanged}) {
+    connect(&state_, &WindowState::tabsChanged, this, [this] { syncCall_.schedule(); });
+    for (auto signal : {&WindowState::sidebarVisibleChanged, &WindowState::inspectorChanged,
+                        &WindowState::searchVisibleChanged, &WindowState::focusModeChanged,
+                        &WindowState::broadcastTabsChanged, &WindowState::isQuickTerminalChanged,
+                        &WindowState::isFullScreenChanged, &WindowState::titleBarHeightChanged,
+                        &WindowState::trafficLightInsetChanged, &WindowState::workspaceFullScreenChanged}) {
         connect(&state_, signal, this, resync);
     }
     connect(&state_, &WindowState::selectedTabIDChanged, this, [this] {
@@ -113,10 +114,12 @@ void TabBarView::connectSignals() {
 }
 
 void TabBarView::scheduleSync() {
+    everything_ = true;
     syncCall_.schedule();
 }
 
 void TabBarView::syncNow() {
+    everything_ = true;
     sync(false);
     InsertionTransition::finishAll(*this);
     row_->finishAnimation();
@@ -150,7 +153,7 @@ void TabBarView::sync(bool animate) {
 
     row_->setThemePalette(palette);
     row_->setChrome(chrome);
-    row_->sync(metrics, std::max(1, height()), moving);
+    row_->sync(metrics, std::max(1, height()), moving, std::exchange(everything_, false));
 
     const RGBColor warning = palette.warningTone();
     privateBadge_->setThemePalette(palette);

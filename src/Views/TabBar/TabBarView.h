@@ -86,6 +86,8 @@ private:
     QVariantAnimation* scrollAnimation_ = nullptr;
     TabBarLayout::Result layout_;
     bool selectionChanged_ = false;
+    // Something besides the tabs changed since the last sync: every tab's item is synced again.
+    bool everything_ = true;
     CoalescedCall syncCall_{*this, [this] { sync(true); }};
 };
 

@@ -74,7 +74,8 @@ std::vector<TabItemView*> TabRow::items() const {
     return ordered_;
 }
 
-void TabRow::sync(const ChromeMetrics& metrics, int height, bool animate) {
+void TabRow::sync(const ChromeMetrics& metrics, int height, bool animate, bool everything) {
+    everything = everything || !(metrics == metrics_);
     metrics_ = metrics;
     // Where the plate stands before the items change: syncing them lays the row out again.
     const std::optional<QRectF> from = plate_;
@@ -108,6 +109,7 @@ void TabRow::sync(const ChromeMetrics& metrics, int height, bool animate) {
             view->deleteLater();
             homes_.erase(view);
             slideStarts_.erase(view);
+            shownTabs_.erase(view);
         }
     }
     items_ = std::move(kept);
@@ -124,8 +126,17 @@ void TabRow::sync(const ChromeMetrics& metrics, int height, bool animate) {
         }
     }
     for (std::size_t index = 0; index < ordered_.size(); ++index) {
-        ordered_[index]->setChrome(chrome());
-        ordered_[index]->sync(state_.tabs()[index], metrics);
+        TabItemView* view = ordered_[index];
+        const TabModel& tab = state_.tabs()[index];
+        view->setChrome(chrome());
+        auto shown = shownTabs_.find(view);
+        if (!everything && shown != shownTabs_.end() && shown->second == tab)
+            continue;
+        view->sync(tab, metrics);
+        if (shown == shownTabs_.end())
+            shownTabs_.emplace(view, tab);
+        else
+            shown->second = tab;
     }
 
     newTab_->setThemePalette(themePalette());
@@ -134,13 +145,14 @@ void TabRow::sync(const ChromeMetrics& metrics, int height, bool animate) {
 
     setFixedHeight(height);
     relayout();
+    // Only what moves slides: tabs added after the last stay where they were.
+    std::erase_if(starts, [this](const auto& start) { return homeOf(start.first) == start.second; });
     if (!starts.empty()) {
         slidePieces(starts);
     }
-    if (transitions) {
-        for (TabItemView* view : made) {
-            InsertionTransition::enter(*view, chrome().motion);
-        }
+    const QRect seen = visibleRegion().boundingRect();
+    if (transitions && made.size() == 1 && homeOf(made.front()).intersects(seen)) {
+        InsertionTransition::enter(*made.front(), chrome().motion);
     }
     movePlate(from, animate);
     update();

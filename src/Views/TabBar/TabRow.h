@@ -9,6 +9,7 @@
 #include "DesignSystem/ChromeDensity.h"
 #include "Support/Identifiers.h"
 #include "Views/Kit/ChromeWidget.h"
+#include "WorkspaceKit/TabModel.h"
 
 #include <QRectF>
 
@@ -48,8 +49,11 @@ public:
            ItemMaker makeItem, QWidget& buttonHost, QWidget* parent = nullptr);
 
     // Items for the window's tabs as they are now: kept per tab, made for new tabs, dropped for gone
-    // ones, put in order. `animate` slides the selection plate to its new place.
-    void sync(const ChromeMetrics& metrics, int height, bool animate);
+    // ones, put in order. `animate` slides the selection plate to its new place, and the tabs that move
+    // to theirs; a tab that arrives alone and in view fades in, tabs arriving together (a fleet's step)
+    // appear in place. Unless `everything` (the tabs alone changed), only the items of tabs that differ
+    // from what their items last showed are synced again, so adding tabs to thousands costs the new ones.
+    void sync(const ChromeMetrics& metrics, int height, bool animate, bool everything = true);
     // Whether an item would show another activity, title or subtitle if synced now.
     bool showsStaleTexts() const;
     // Places the items again at their natural widths; the plate follows at once. The row's width
@@ -97,6 +101,7 @@ private:
     QRectF plateStart_; // where the running plate slide began
     QVariantAnimation* plateAnimation_ = nullptr;
     std::map<QWidget*, QRect> homes_;
+    std::map<const TabItemView*, TabModel> shownTabs_; // what each item was last synced with
     std::map<QWidget*, QRect> slideStarts_;
     double slideProgress_ = 1;
     QVariantAnimation* slideAnimation_ = nullptr;
