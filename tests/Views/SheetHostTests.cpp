@@ -412,8 +412,6 @@ TEST(SheetHost, ReturnEnterAndSpaceActOnlyOnTheRingedButtonOrTheDefaultOneFromEl
         // no button.
         {"fleet picker (the open button is off until a host is ticked)",
          [](SheetWindowFixture& f) { f.app.requestFleetPicker(f.state); },
-         // The host list is one stop: its rows' boxes take no focus of their own (Space on the list ticks
-         // the current row).
          {{"ravlen::WindowedList", "", ""},
           {"Select All", "Select All", "Select All"},
           {"Cancel", "Cancel", "Cancel"}},
