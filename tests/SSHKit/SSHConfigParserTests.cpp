@@ -1,5 +1,6 @@
 #include "SSHKit/SSHConfigParser.h"
 #include "SSHKit/SSHWildcard.h"
+#include "common/CaseTable.h"
 #include "common/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -341,6 +342,30 @@ TEST(SSHWildcard, MatchesStarsAndQuestionMarks) {
         SCOPED_TRACE(c.pattern + " ~ " + c.text);
         EXPECT_EQ(SSHWildcard::matches(c.pattern, c.text), c.matches);
     }
+}
+
+// Host patterns, as ssh matches them: over bytes, each piece between stars at its leftmost place.
+TEST(SSHWildcard, HostPatternsMatchByteByByte) {
+    struct Case {
+        std::string pattern;
+        std::string input;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"*", "", true},           {"*", "anything", true},    {"a*b", "ab", true},
+        {"a*b", "axxb", true},     {"a*b", "axxbc", false},    {"?", "", false},
+        {"?", "x", true},          {"A", "a", false},          {"", "", true},
+        {"", "a", false},          {"a**b", "ab", true},       {"*.example", "web.example", true},
+        {"w?b*", "web01", true},   {"*x1y*", "ax1yb", true},   {"*x1y*", "ax1b", false},
+        {"*ab*ab*", "abab", true}, {"*ab*ab*", "aba", false},  {"*a?c*", "xxabdabc", true},
+        {"*a?c*", "abdc", false},  {"a*a", "a", false},        {"*a?*b", "aab", true},
+        {"?\u00e9", "x\u00e9", true}, {"??\u00e9", "x\u00e9", false}, {"?", "\u00e9", false},
+        {"??", "\u00e9", true},   {"?", "e\u0301", false},   {"e*", "e\u0301", true},
+        {"*\u0301", "e\u0301", true}, {"*??*", "\u00e9", true}, {"*???*", "\u00e9", false},
+    };
+    test::forEachCase(cases, [](const Case& c) {
+        EXPECT_EQ(SSHWildcard::matchesBytes(c.pattern, c.input), c.matches) << c.pattern;
+    });
 }
 
 TEST(SSHConfigFileSystem, LiveReadsIncludesInByteOrderAndOnlyRegularUtf8Files) {
