@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -39,8 +40,13 @@ std::string manyHosts() {
     return config;
 }
 
-// Every row in view shows its own host: the details its number gives.
+// Every row in view shows its own host: the details its number gives, once they arrived from the thread
+// that resolves them.
 void expectRowsShowTheirOwnHosts(const HostsPanelView& panel) {
+    EXPECT_TRUE(waitUntil([&] {
+        const std::vector<HostRow*> rows = panel.rows();
+        return std::all_of(rows.begin(), rows.end(), [](const HostRow* row) { return row->host().user; });
+    }));
     for (const HostRow* row : panel.rows()) {
         const std::string label = row->labelLabel()->fullText().toStdString();
         ASSERT_EQ(label.rfind("node-", 0), 0u) << label;

@@ -188,20 +188,65 @@ void HostsPanelView::showHost(HostRow& row, const SSHHostProfile& host) {
 SSHHostProfile HostsPanelView::resolved(const SSHHostProfile& host) {
     if (host.source != SSHHostProfile::Source::sshConfig)
         return host;
-    const std::shared_ptr<const SSHConfigIndex>& config = model_.state().sshConfig();
-    // Kept for the rows scrolled past, and forgotten with the configuration; bounded however far the list
-    // is scrolled.
-    constexpr std::size_t keptResolutions = 4096;
-    if (resolvedFrom_ != config || resolved_.size() >= keptResolutions) {
+    // Forgotten with the configuration they were resolved in.
+    if (resolvedFrom_ != model_.state().sshConfig()) {
         resolved_.clear();
-        resolvedFrom_ = config;
+        resolvedFrom_ = model_.state().sshConfig();
     }
-    auto found = resolved_.find(host.host);
-    if (found == resolved_.end())
-        found = resolved_.emplace(host.host, config->resolve(host.host)).first;
+    const auto found = resolved_.find(host.host);
+    if (found == resolved_.end()) {
+        // An alias no command hands to ssh has nothing to wait for.
+        if (SSHHostResolver::isResolvable(host.host))
+            resolveCall_.schedule();
+        return host;
+    }
     SSHHostProfile shown = host;
     shown.takeConfigSettings(found->second);
     return shown;
+}
+
+void HostsPanelView::resolveInView() {
+    std::shared_ptr<const SSHConfigIndex> config = model_.state().sshConfig();
+    std::vector<std::string> aliases;
+    for (const HostRow* row : list_->rows()) {
+        const SSHHostProfile& host = row->host();
+        if (host.source == SSHHostProfile::Source::sshConfig && SSHHostResolver::isResolvable(host.host) &&
+            (resolvedFrom_ != config || !resolved_.contains(host.host)))
+            aliases.push_back(host.host);
+    }
+    if (aliases.empty())
+        return;
+    struct Resolved {
+        std::shared_ptr<const SSHConfigIndex> config;
+        std::vector<SSHConfigHost> hosts;
+    };
+    // A newer call, for the rows in view then, supersedes this one.
+    calls_.run(
+        resolvingCall,
+        [config, aliases = std::move(aliases)](std::stop_token stop) {
+            Resolved answer{config, {}};
+            for (const std::string& alias : aliases) {
+                if (stop.stop_requested())
+                    break;
+                answer.hosts.push_back(config->resolve(alias));
+            }
+            return answer;
+        },
+        [this](Resolved answer) {
+            if (answer.config != model_.state().sshConfig())
+                return; // resolved in a configuration read since
+            // Kept for the rows scrolled past; bounded however far the list is scrolled.
+            constexpr std::size_t keptResolutions = 4096;
+            if (resolvedFrom_ != answer.config || resolved_.size() + answer.hosts.size() > keptResolutions) {
+                resolved_.clear();
+                resolvedFrom_ = answer.config;
+            }
+            for (SSHConfigHost& host : answer.hosts) {
+                std::string alias = host.alias;
+                resolved_.insert_or_assign(std::move(alias), std::move(host));
+            }
+            list_->refill();
+        });
 }
 
 WindowedList* HostsPanelView::listView() const {

@@ -2,7 +2,8 @@
 // The hosts panel: every host of ~/.ssh/config and every saved host, filtered and grouped, each with its
 // open sessions and whether its key is known. The list is merged, filtered and grouped again when the
 // configuration, the saved hosts or the filter change (off the GUI thread once it is long), from the
-// aliases alone; a configuration host's alias is resolved only when its row comes into view. Other
+// aliases alone; a configuration host's alias is resolved only when its row comes into view, on another
+// thread: the row shows the alias until its settings arrive. Other
 // changes (sessions, marks, colours) show the rows in view again. Updates happen in place, so the filter's
 // caret and the scroll stay where they are.
 //
@@ -89,6 +90,7 @@ protected:
 private:
     using Listing = std::shared_ptr<const std::vector<HostList::Group>>;
     static constexpr const char* listingCall = "listing";
+    static constexpr const char* resolvingCall = "resolving";
 
     void sync();
     void watchSessions();
@@ -98,8 +100,11 @@ private:
     void showPlaceholder();
     HostRow* makeRow();
     void showHost(HostRow& row, const SSHHostProfile& host);
-    // The host as its row shows it: a configuration host with its alias resolved.
+    // The host as its row shows it: a configuration host with its alias resolved, or as it is until its
+    // settings arrive (asked for then).
     SSHHostProfile resolved(const SSHHostProfile& host);
+    // Resolves, on another thread, the aliases of the rows in view that have no settings yet.
+    void resolveInView();
     void startKnownPass();
     using Targets = std::shared_ptr<const std::vector<KnownHostCheck::Target>>;
     using Lookups = std::shared_ptr<const std::vector<KnownHostCheck::Lookup>>; // none until the first check
@@ -138,6 +143,7 @@ private:
     std::unique_ptr<HostListView> list_;
 
     CoalescedCall syncCall_{*this, [this] { sync(); }};
+    CoalescedCall resolveCall_{*this, [this] { resolveInView(); }};
     BackgroundCalls calls_{this}; // declared last: stopped first
 };
 
