@@ -29,12 +29,12 @@
 #include "Panels/Kit/PanelHeader.h"
 #include "Panels/PanelFactory.h"
 #include "Views/Chrome/InspectorCard.h"
+#include "Views/Kit/IconButton.h"
 #include "Views/Palette/CommandPaletteView.h"
 #include "Views/Root/WindowRootView.h"
 #include "Views/Sheets/FleetPickerSheet.h"
 #include "Views/Window/RavWindow.h"
 #include "Views/Workspace/WorkspaceWindowController.h"
-#include "Views/Kit/IconButton.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -92,7 +92,9 @@ double threadCpuMs() {
 double processCpuMs() {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
-    const auto ms = [](const timeval& time) { return double(time.tv_sec) * 1e3 + double(time.tv_usec) / 1e3; };
+    const auto ms = [](const timeval& time) {
+        return double(time.tv_sec) * 1e3 + double(time.tv_usec) / 1e3;
+    };
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
@@ -187,9 +189,8 @@ int main(int argc, char** argv) {
     };
     const std::string config = bench::configOfShape(shape, count);
     if (config.empty() || count <= 0) {
-        std::fprintf(stderr,
-                     "usage: ravlen-hosts-bench [blocks|line|unanchored|shared-ends|fleet|stars|"
-                     "stars-non-ascii|stars-huge|long-names|long-names-cjk] [COUNT]\n");
+        std::fprintf(stderr, "usage: ravlen-hosts-bench [blocks|line|unanchored|shared-ends|fleet|stars|"
+                             "stars-non-ascii|stars-huge|long-names|long-names-cjk] [COUNT]\n");
         return 2;
     }
     QApplication application(argc, argv);

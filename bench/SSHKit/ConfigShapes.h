@@ -127,24 +127,20 @@ inline std::string configOfShape(std::string_view shape, int count) {
         return fleetConfig(count);
     // COUNT "Host *N*" patterns and 200 aliases of 255 characters.
     if (shape == "stars")
-        return starredPatternsConfig(count, 200, [](int index) {
-            return longName(index, "abcdefghijklmnopqrstuvwxyz", 255);
-        });
+        return starredPatternsConfig(
+            count, 200, [](int index) { return longName(index, "abcdefghijklmnopqrstuvwxyz", 255); });
     // COUNT "Host *N*" patterns and 200 short aliases outside ASCII.
     if (shape == "stars-non-ascii")
-        return starredPatternsConfig(count, 200, [](int index) {
-            return "h\u00f4te-" + std::to_string(index) + "-\u00f1and\u00fa";
-        });
+        return starredPatternsConfig(
+            count, 200, [](int index) { return "h\u00f4te-" + std::to_string(index) + "-\u00f1and\u00fa"; });
     // COUNT "Host *N*" patterns and 20 aliases of 50,000 characters.
     if (shape == "stars-huge")
-        return starredPatternsConfig(count, 20, [](int index) {
-            return longName(index, "abcdefghijklmnopqrstuvwxyz", 50000);
-        });
+        return starredPatternsConfig(
+            count, 20, [](int index) { return longName(index, "abcdefghijklmnopqrstuvwxyz", 50000); });
     // COUNT hosts of 60,000-character names, in ASCII and in CJK.
     if (shape == "long-names")
-        return starredPatternsConfig(0, count, [](int index) {
-            return longName(index, "abcdefghijklmnopqrstuvwxyz", 60000);
-        });
+        return starredPatternsConfig(
+            0, count, [](int index) { return longName(index, "abcdefghijklmnopqrstuvwxyz", 60000); });
     if (shape == "long-names-cjk")
         return starredPatternsConfig(0, count, [](int index) {
             return longNameOf(index, "\u6f22\u5b57\u540d\u524d\u4e3b\u6a5f", 60000, 3);

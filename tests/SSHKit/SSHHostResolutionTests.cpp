@@ -225,9 +225,9 @@ TEST(SSHHostResolution, NonAsciiAliasesResolveAsSshMatchesThem) {
                                "Host *\u00e9*\n  User has-e-acute\n"
                                "Host caf\u00e9 *\u6f22*\n  User named\n"
                                "Host *\n  User none\n";
-    const SSHConfigIndex index(SSHConfigParser{SSHConfigFileSystem::inMemory({{"/h/.ssh/config", config}}),
-                                               "/h", 16}
-                                   .parseFile("~/.ssh/config"));
+    const SSHConfigIndex index(
+        SSHConfigParser{SSHConfigFileSystem::inMemory({{"/h/.ssh/config", config}}), "/h", 16}.parseFile(
+            "~/.ssh/config"));
     struct Case {
         std::string input;
         std::string user;
@@ -256,11 +256,11 @@ TEST(SSHHostResolution, NonAsciiAliasesResolveAsSshMatchesThem) {
 TEST(SSHHostResolution, AnAliasLongerThanAnyHostSshIsGivenHasNoSettings) {
     const std::string fits(255, 'a');
     const std::string over(256, 'a');
-    const SSHConfigIndex index(
-        SSHConfigParser{SSHConfigFileSystem::inMemory(
-                            {{"/h/.ssh/config", "Host " + fits + " " + over + "\n  User named\nHost a*\n  Port 2222\n"}}),
-                        "/h", 16}
-            .parseFile("~/.ssh/config"));
+    const SSHConfigIndex index(SSHConfigParser{
+        SSHConfigFileSystem::inMemory(
+            {{"/h/.ssh/config", "Host " + fits + " " + over + "\n  User named\nHost a*\n  Port 2222\n"}}),
+        "/h", 16}
+                                   .parseFile("~/.ssh/config"));
     EXPECT_EQ(index.resolve(fits).user, "named");
     EXPECT_EQ(index.resolve(fits).port, 2222);
     const SSHConfigHost unresolved = index.resolve(over);

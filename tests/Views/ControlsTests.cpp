@@ -76,7 +76,8 @@ TEST(ElidedLabel, ALongTextIsCutToItsEndsBeforeItIsLaidOut) {
         label.show();
         EXPECT_EQ(label.fullText(), text);
         const QFontMetrics metrics(label.font());
-        const QString longestLaidOut = c.filler.repeated(int(2 * ElidedLabel::laidOutEnd / c.filler.size() + 1));
+        const QString longestLaidOut =
+            c.filler.repeated(int(2 * ElidedLabel::laidOutEnd / c.filler.size() + 1));
         EXPECT_LE(label.sizeHint().width(), metrics.horizontalAdvance(longestLaidOut));
         const QString shown = label.text();
         EXPECT_LE(metrics.horizontalAdvance(shown), 200);
@@ -108,8 +109,9 @@ TEST(ElidedLabel, TheCutKeepsWholeCharacters) {
         for (qsizetype shift = 0; shift < c.cluster.size(); ++shift) {
             // The cluster begins `shift` before the head's cut and, mirrored, the tail's.
             const qsizetype end = ElidedLabel::laidOutEnd;
-            const QString text = QString(end - shift, QLatin1Char('a')) + c.cluster + QString(3000, QLatin1Char('b')) +
-                                 c.cluster + QString(end - c.cluster.size() + shift, QLatin1Char('z'));
+            const QString text = QString(end - shift, QLatin1Char('a')) + c.cluster +
+                                 QString(3000, QLatin1Char('b')) + c.cluster +
+                                 QString(end - c.cluster.size() + shift, QLatin1Char('z'));
             for (const Qt::TextElideMode mode : {Qt::ElideRight, Qt::ElideMiddle, Qt::ElideLeft}) {
                 SCOPED_TRACE(::testing::Message() << "shift " << shift << ", mode " << int(mode));
                 const QString laidOut = ElidedLabel::laidOutText(text, mode);

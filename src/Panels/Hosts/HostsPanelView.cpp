@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace ravlen {
 
@@ -156,16 +157,37 @@ void HostsPanelView::relist() {
     calls_.run(
         listingCall,
         [config = std::move(config), saved = std::move(saved), filter = std::move(filter),
-         list](std::stop_token) { return list(*config, saved, filter); },
+         list](std::stop_token stop) -> Listing {
+            Listing made = list(*config, saved, filter);
+            // Superseded by a newer filter: freed here rather than where its answer is dropped.
+            return stop.stop_requested() ? nullptr : made;
+        },
         [this](Listing listing) {
+            if (!listing)
+                return;
             showListing(std::move(listing));
             showPlaceholder();
         });
 }
 
 void HostsPanelView::showListing(Listing listing) {
-    listing_ = std::move(listing);
+    Listing previous = std::exchange(listing_, std::move(listing));
     list_->setGroups(listing_);
+    // A list of millions of hosts takes seconds to free: the last hold on it goes on another thread.
+    const auto hostCount = [](const Listing& listing) {
+        std::size_t count = 0;
+        for (const HostList::Group& group : *listing)
+            count += group.hosts.size();
+        return count;
+    };
+    if (previous && previous.use_count() == 1 && hostCount(previous) > listedAtOnce)
+        calls_.run(
+            "freeing-" + std::to_string(++freeCount_),
+            [previous = std::move(previous)](std::stop_token) mutable {
+                previous.reset();
+                return true;
+            },
+            [](bool) {});
 }
 
 HostRow* HostsPanelView::makeRow() {
@@ -262,12 +284,21 @@ void HostsPanelView::showEvent(QShowEvent* event) {
 }
 
 void HostsPanelView::refresh() {
-    // The known-hosts pass follows once the configuration has been read again.
+    // The known-hosts pass follows once the configuration has been read again; the passes of the read
+    // before are of no use by then.
+    stopKnownPasses();
     model_.state().readSSHConfig();
     syncCall_.schedule();
 }
 
+void HostsPanelView::stopKnownPasses() {
+    for (const std::string& pass : passes_)
+        calls_.stop(pass);
+    passes_.clear();
+}
+
 void HostsPanelView::startKnownPass() {
+    stopKnownPasses();
     // The first hosts of the merged list come from the first aliases: only those are merged.
     const std::vector<std::string>& aliases = model_.state().sshConfig()->aliases();
     const std::vector<std::string> first(
@@ -301,6 +332,8 @@ void HostsPanelView::checkNext(const std::string& pass, Targets targets, std::si
             const Lookups found = lookups ? lookups
                                           : std::make_shared<const std::vector<KnownHostCheck::Lookup>>(
                                                 KnownHostCheck::lookups(*targets, home, files));
+            if (stop.stop_requested())
+                return Checked{KnownHostStatus::indeterminate, found};
             return Checked{KnownHostCheck::status((*found)[index], home, runner, std::move(stop)), found};
         },
         [this, pass, targets, index](Checked checked) {

@@ -7,7 +7,8 @@
 // changes (sessions, marks, colours) show the rows in view again. Updates happen in place, so the filter's
 // caret and the scroll stay where they are.
 //
-// Known-hosts passes: the panel's first show starts one and so does every refresh. A pass checks the
+// Known-hosts passes: the panel's first show starts one and so does every refresh, which stops the one
+// still running (with its ssh-keygen). A pass checks the
 // first 60 merged hosts one after the other, one background call per host; its first call reads
 // ~/.ssh/config and resolves those hosts, once for all of them. Each answer is shown as it arrives, then
 // the next host's call starts. Ending the panel stops every pass it started, the running ssh-keygen with
@@ -105,7 +106,9 @@ private:
     SSHHostProfile resolved(const SSHHostProfile& host);
     // Resolves, on another thread, the aliases of the rows in view that have no settings yet.
     void resolveInView();
+    // A pass starts with each read of the configuration, and stops the passes before it.
     void startKnownPass();
+    void stopKnownPasses();
     using Targets = std::shared_ptr<const std::vector<KnownHostCheck::Target>>;
     using Lookups = std::shared_ptr<const std::vector<KnownHostCheck::Lookup>>; // none until the first check
     void checkNext(const std::string& pass, Targets targets, std::size_t index, Lookups lookups);
@@ -126,6 +129,7 @@ private:
     std::map<Uuid, KnownHostStatus> known_;
     std::vector<std::string> passes_; // the keys of the passes still running
     std::uint64_t passCount_ = 0;
+    std::uint64_t freeCount_ = 0;
     std::vector<QMetaObject::Connection> sessionWatches_;
     bool listingStale_ = true; // the aliases, the saved hosts or the filter changed since the list was made
     Listing listing_;          // none until the first list is shown

@@ -52,8 +52,8 @@ void setLine(QLabel& label, const QString& text, const QFont& font, const QColor
     colours.setColor(QPalette::WindowText, colour);
     label.setPalette(colours);
     const QFontMetrics metrics(font);
-    const QString shown =
-        metrics.elidedText(ElidedLabel::laidOutText(text, Qt::ElideRight), Qt::ElideRight, std::max(0, budget));
+    const QString shown = metrics.elidedText(ElidedLabel::laidOutText(text, Qt::ElideRight), Qt::ElideRight,
+                                             std::max(0, budget));
     if (label.text() != shown) {
         label.setText(shown);
     }
