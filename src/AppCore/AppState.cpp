@@ -60,7 +60,8 @@ void AppState::readSSHConfig() {
         sshConfigCall,
         [home = environment_.homeFolder, kept = sshConfig_](std::stop_token stop) {
             // A newer read stops this one at its next step: its answer would be dropped.
-            const SSHConfigParser parser{SSHConfigFileSystem::live(), home, 16};
+            SSHConfigParser parser{SSHConfigFileSystem::live(), home, 16};
+            parser.stop = stop;
             SSHConfig parsed = parser.parseFile(home + "/.ssh/config");
             if (stop.stop_requested())
                 return SSHConfigRead{};

@@ -344,6 +344,20 @@ TEST(SSHWildcard, MatchesStarsAndQuestionMarks) {
     }
 }
 
+// A read whose answer will be dropped stops where it is once asked to: a refresh clicked again and again
+// reads the file once more, not once for every click.
+TEST(SSHConfigParser, AStoppedParseEndsAtTheNextLine) {
+    const std::map<std::string, std::string> files{
+        {home + "/.ssh/config", "Host a\n  User ua\nInclude more\nHost b\n"},
+        {home + "/.ssh/more", "Host c\n"}};
+    SSHConfigParser parser{SSHConfigFileSystem::inMemory(files), home, 16};
+    EXPECT_EQ(parser.parseFile("~/.ssh/config").aliases, (Strings{"a", "c", "b"}));
+    std::stop_source stop;
+    stop.request_stop();
+    parser.stop = stop.get_token();
+    EXPECT_EQ(parser.parseFile("~/.ssh/config").aliases, Strings{});
+}
+
 // Host patterns, as ssh matches them: over bytes, each piece between stars at its leftmost place.
 TEST(SSHWildcard, HostPatternsMatchByteByByte) {
     struct Case {

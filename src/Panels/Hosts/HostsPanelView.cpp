@@ -149,7 +149,13 @@ void HostsPanelView::relist() {
         return std::make_shared<const std::vector<HostList::Group>>(
             HostList::groups(SSHHostProfile::mergeAliases(config.aliases(), saved), filter));
     };
-    if (config->aliases().size() + saved.size() <= listedAtOnce) {
+    // Long names cost as much to filter as many hosts do.
+    std::size_t bytes = 0;
+    for (const std::string& alias : config->aliases())
+        bytes += alias.size();
+    for (const SSHHostProfile& host : saved)
+        bytes += host.label.size() + host.group.value_or("").size();
+    if (config->aliases().size() + saved.size() <= listedAtOnce && bytes <= listedAtOnceBytes) {
         calls_.stop(listingCall);
         showListing(list(*config, saved, filter));
         return;
@@ -331,7 +337,7 @@ void HostsPanelView::checkNext(const std::string& pass, Targets targets, std::si
             // The pass's first check reads the configuration, for all of its hosts at once.
             const Lookups found = lookups ? lookups
                                           : std::make_shared<const std::vector<KnownHostCheck::Lookup>>(
-                                                KnownHostCheck::lookups(*targets, home, files));
+                                                KnownHostCheck::lookups(*targets, home, files, stop));
             if (stop.stop_requested())
                 return Checked{KnownHostStatus::indeterminate, found};
             return Checked{KnownHostCheck::status((*found)[index], home, runner, std::move(stop)), found};

@@ -52,6 +52,8 @@ public:
     // Up to this many hosts the list is made on the GUI thread at once; a longer one on another thread,
     // the list shown until then staying.
     static constexpr std::size_t listedAtOnce = 2000;
+    // Nor when their names pass this many bytes together.
+    static constexpr std::size_t listedAtOnceBytes = 256 * 1024;
 
     // `runner` runs every ssh-keygen of the known-hosts passes and `configFiles` is what they read
     // ~/.ssh/config through; tests hand in their own.
