@@ -172,8 +172,10 @@ HostsPanelView* hostsPanel(WindowState& state) {
 int main(int argc, char** argv) {
     // A line at a time, so that a run stopped from outside keeps what it measured.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    // Two malloc arenas, as the application keeps (src/App/MallocArenas.cpp), so that memory freed on other
-    // threads counts as it does there.
+    // Two malloc arenas and no fast lists, as the application keeps (src/App/MallocArenas.cpp), so that
+    // memory freed on other threads counts as it does there.
+    if (std::getenv("GLIBC_TUNABLES") == nullptr)
+        mallopt(M_MXFAST, 0);
     if (std::getenv("MALLOC_ARENA_MAX") == nullptr)
         mallopt(M_ARENA_MAX, 2);
     if (std::getenv("QT_QPA_PLATFORM") == nullptr)

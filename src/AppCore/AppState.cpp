@@ -58,9 +58,10 @@ struct AppState::SSHConfigRead {
 void AppState::readSSHConfig() {
     calls_.run(
         sshConfigCall,
-        [home = environment_.homeFolder, kept = sshConfig_](std::stop_token stop) {
+        [home = environment_.homeFolder, files = environment_.sshConfigFiles,
+         kept = sshConfig_](std::stop_token stop) {
             // A newer read stops this one at its next step: its answer would be dropped.
-            SSHConfigParser parser{SSHConfigFileSystem::live(), home, 16};
+            SSHConfigParser parser{files, home, 16};
             parser.stop = stop;
             SSHConfig parsed = parser.parseFile(home + "/.ssh/config");
             if (stop.stop_requested())

@@ -144,5 +144,29 @@ TEST(HostsPanelManyHosts, RowsAreMadeForWhatIsInViewAndActOnTheirOwnHosts) {
     expectRowsShowTheirOwnHosts(panel);
 }
 
+// A long list the filter replaces is freed on another thread: freeing millions of hosts takes seconds.
+TEST(HostsPanelManyHosts, ALongListThatIsReplacedIsFreedOnAnotherThread) {
+    testing::ModelFixture fixture;
+    fixture.writeFile(fixture.home() / ".ssh" / "config", manyHosts());
+    AppModel& model = fixture.makeModel();
+    ASSERT_TRUE(waitUntil([&] { return model.state().hasReadSSHConfig(); }));
+    WindowState& state = *model.windows().openWindow();
+    HostsPanelView panel(state, model);
+    panel.resize(360, 420);
+    panel.show();
+    ASSERT_TRUE(waitUntil([&] { return !panel.rows().empty() && !panel.isListing(); }));
+    EXPECT_EQ(panel.listsFreedElsewhere(), 0u) << "nothing was replaced yet";
+
+    QTest::keyClicks(panel.filterField(), "node-2345");
+    ASSERT_TRUE(waitUntil([&] { return !panel.isListing() && firstLabel(panel) == "node-2345"; }));
+    EXPECT_TRUE(waitUntil([&] { return panel.listsFreedElsewhere() == 1; }))
+        << "the whole list was freed on the GUI thread";
+
+    // The short list the filter left is freed where it is replaced.
+    panel.filterField()->clear();
+    ASSERT_TRUE(waitUntil([&] { return !panel.isListing() && firstLabel(panel) == "node-0"; }));
+    EXPECT_EQ(panel.listsFreedElsewhere(), 1u);
+}
+
 } // namespace
 } // namespace ravlen

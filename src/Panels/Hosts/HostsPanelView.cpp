@@ -162,38 +162,46 @@ void HostsPanelView::relist() {
     }
     calls_.run(
         listingCall,
-        [config = std::move(config), saved = std::move(saved), filter = std::move(filter),
-         list](std::stop_token stop) -> Listing {
+        [config = std::move(config), saved = std::move(saved), filter = std::move(filter), list,
+         sizes = list_->sizes()](std::stop_token stop) -> LaidListing {
             Listing made = list(*config, saved, filter);
             // Superseded by a newer filter: freed here rather than where its answer is dropped.
-            return stop.stop_requested() ? nullptr : made;
+            if (stop.stop_requested())
+                return {};
+            WindowedList::Laid laid = HostListView::lay(*made, sizes);
+            return {std::move(made), std::move(laid)};
         },
-        [this](Listing listing) {
-            if (!listing)
+        [this](LaidListing laid) {
+            if (!laid.listing)
                 return;
-            showListing(std::move(listing));
+            showListing(std::move(laid.listing), std::move(laid.items));
             showPlaceholder();
         });
 }
 
 void HostsPanelView::showListing(Listing listing) {
+    const HostListView::Sizes sizes = list_->sizes();
+    WindowedList::Laid laid = HostListView::lay(*listing, sizes);
+    showListing(std::move(listing), std::move(laid));
+}
+
+void HostsPanelView::showListing(Listing listing, WindowedList::Laid laid) {
     Listing previous = std::exchange(listing_, std::move(listing));
-    list_->setGroups(listing_);
-    // A list of millions of hosts takes seconds to free: the last hold on it goes on another thread.
-    const auto hostCount = [](const Listing& listing) {
-        std::size_t count = 0;
-        for (const HostList::Group& group : *listing)
-            count += group.hosts.size();
-        return count;
-    };
-    if (previous && previous.use_count() == 1 && hostCount(previous) > listedAtOnce)
+    WindowedList::Laid previousItems = list_->setGroups(listing_, std::move(laid));
+    // A list of millions of hosts takes seconds to free: the last hold on it goes on another thread, with
+    // its items.
+    if (previousItems.items.size() > listedAtOnce) {
         calls_.run(
             "freeing-" + std::to_string(++freeCount_),
-            [previous = std::move(previous)](std::stop_token) mutable {
+            [previous = std::move(previous), items = std::move(previousItems),
+             freed = freedElsewhere_](std::stop_token) mutable {
                 previous.reset();
+                items = {};
+                ++*freed;
                 return true;
             },
             [](bool) {});
+    }
 }
 
 HostRow* HostsPanelView::makeRow() {
@@ -305,47 +313,61 @@ void HostsPanelView::stopKnownPasses() {
 
 void HostsPanelView::startKnownPass() {
     stopKnownPasses();
-    // The first hosts of the merged list come from the first aliases: only those are merged.
+    // The first hosts of the merged list come from the first aliases: only those are merged, on the
+    // pass's thread (a name can be long enough to take a while to merge).
     const std::vector<std::string>& aliases = model_.state().sshConfig()->aliases();
-    const std::vector<std::string> first(
-        aliases.begin(), aliases.begin() + std::ptrdiff_t(std::min(aliases.size(), knownHostsLimit)));
-    auto hosts = SSHHostProfile::mergeAliases(first, model_.state().manualHosts());
-    if (hosts.size() > knownHostsLimit)
-        hosts.resize(knownHostsLimit);
-    std::vector<KnownHostCheck::Target> targets;
-    for (const SSHHostProfile& host : hosts)
-        targets.push_back(KnownHostCheck::Target::of(host));
+    auto first = std::make_shared<const Unmerged>(Unmerged{
+        {aliases.begin(), aliases.begin() + std::ptrdiff_t(std::min(aliases.size(), knownHostsLimit))},
+        model_.state().manualHosts()});
     const std::string pass = "known-hosts-" + std::to_string(++passCount_);
     passes_.push_back(pass);
-    checkNext(pass, std::make_shared<const std::vector<KnownHostCheck::Target>>(std::move(targets)), 0,
-              nullptr);
+    checkNext(pass, std::move(first), nullptr, 0, nullptr);
 }
 
-void HostsPanelView::checkNext(const std::string& pass, Targets targets, std::size_t index, Lookups lookups) {
-    if (index >= targets->size()) {
+void HostsPanelView::checkNext(const std::string& pass, std::shared_ptr<const Unmerged> unmerged,
+                               Targets targets, std::size_t index, Lookups lookups) {
+    if (targets && index >= targets->size()) {
         std::erase(passes_, pass);
         return;
     }
     struct Checked {
-        KnownHostStatus status;
+        Targets targets;
+        std::optional<KnownHostStatus> status; // none for a pass with no hosts
         Lookups lookups;
     };
     calls_.run(
         pass,
-        [targets, index, lookups = std::move(lookups), home = model_.environment().homeFolder,
-         files = configFiles_, runner = runner_](std::stop_token stop) {
-            // The pass's first check reads the configuration, for all of its hosts at once.
+        [unmerged = std::move(unmerged), targets = std::move(targets), index, lookups = std::move(lookups),
+         home = model_.environment().homeFolder, files = configFiles_,
+         runner = runner_](std::stop_token stop) {
+            // The pass's first check merges its hosts and reads the configuration, for all of them at once.
+            Targets merged = targets;
+            if (!merged) {
+                auto hosts = SSHHostProfile::mergeAliases(unmerged->aliases, unmerged->saved);
+                if (hosts.size() > knownHostsLimit)
+                    hosts.resize(knownHostsLimit);
+                std::vector<KnownHostCheck::Target> made;
+                for (const SSHHostProfile& host : hosts)
+                    made.push_back(KnownHostCheck::Target::of(host));
+                merged = std::make_shared<const std::vector<KnownHostCheck::Target>>(std::move(made));
+            }
+            if (merged->empty())
+                return Checked{merged, std::nullopt, nullptr};
             const Lookups found = lookups ? lookups
                                           : std::make_shared<const std::vector<KnownHostCheck::Lookup>>(
-                                                KnownHostCheck::lookups(*targets, home, files, stop));
+                                                KnownHostCheck::lookups(*merged, home, files, stop));
             if (stop.stop_requested())
-                return Checked{KnownHostStatus::indeterminate, found};
-            return Checked{KnownHostCheck::status((*found)[index], home, runner, std::move(stop)), found};
+                return Checked{merged, KnownHostStatus::indeterminate, found};
+            return Checked{merged, KnownHostCheck::status((*found)[index], home, runner, std::move(stop)),
+                           found};
         },
-        [this, pass, targets, index](Checked checked) {
-            known_[(*targets)[index].id] = checked.status;
-            syncCall_.schedule();
-            checkNext(pass, targets, index + 1, std::move(checked.lookups));
+        [this, pass, index](Checked checked) {
+            if (checked.status) {
+                known_[(*checked.targets)[index].id] = *checked.status;
+                syncCall_.schedule();
+            }
+            checkNext(pass, nullptr, std::move(checked.targets), checked.status ? index + 1 : index,
+                      std::move(checked.lookups));
         });
 }
 

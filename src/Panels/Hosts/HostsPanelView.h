@@ -26,6 +26,7 @@
 
 #include <QWidget>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -71,6 +72,8 @@ public:
     // True while a pass this panel started still has hosts to check.
     bool isCheckingKnownHosts() const { return !passes_.empty(); }
     const std::map<Uuid, KnownHostStatus>& known() const { return known_; }
+    // How many superseded long lists were freed, each on the thread it was handed to.
+    std::uint64_t listsFreedElsewhere() const { return *freedElsewhere_; }
 
     PanelHeader* header() const { return header_; }
     QLineEdit* filterField() const { return filter_; }
@@ -91,7 +94,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    using Listing = std::shared_ptr<const std::vector<HostList::Group>>;
+    using Listing = HostListView::Groups;
+    struct LaidListing {
+        Listing listing; // none for a list superseded while it was made
+        WindowedList::Laid items;
+    };
     static constexpr const char* listingCall = "listing";
     static constexpr const char* resolvingCall = "resolving";
 
@@ -100,6 +107,7 @@ private:
     // Makes the list again from the configuration's aliases, the saved hosts and the filter.
     void relist();
     void showListing(Listing listing);
+    void showListing(Listing listing, WindowedList::Laid items);
     void showPlaceholder();
     HostRow* makeRow();
     void showHost(HostRow& row, const SSHHostProfile& host);
@@ -111,9 +119,16 @@ private:
     // A pass starts with each read of the configuration, and stops the passes before it.
     void startKnownPass();
     void stopKnownPasses();
-    using Targets = std::shared_ptr<const std::vector<KnownHostCheck::Target>>;
-    using Lookups = std::shared_ptr<const std::vector<KnownHostCheck::Lookup>>; // none until the first check
-    void checkNext(const std::string& pass, Targets targets, std::size_t index, Lookups lookups);
+    // The hosts of a pass before they are merged.
+    struct Unmerged {
+        std::vector<std::string> aliases;
+        std::vector<SSHHostProfile> saved;
+    };
+    using Targets = std::shared_ptr<const std::vector<KnownHostCheck::Target>>; // none until the first check
+    using Lookups = std::shared_ptr<const std::vector<KnownHostCheck::Lookup>>; // likewise
+    // The first check of a pass takes `unmerged`, the others the targets it made.
+    void checkNext(const std::string& pass, std::shared_ptr<const Unmerged> unmerged, Targets targets,
+                   std::size_t index, Lookups lookups);
 
     void toggleFavorite(const SSHHostProfile& host);
     void connectInNewTab(const SSHHostProfile& host);
@@ -132,6 +147,8 @@ private:
     std::vector<std::string> passes_; // the keys of the passes still running
     std::uint64_t passCount_ = 0;
     std::uint64_t freeCount_ = 0;
+    std::shared_ptr<std::atomic<std::uint64_t>> freedElsewhere_ =
+        std::make_shared<std::atomic<std::uint64_t>>(0);
     std::vector<QMetaObject::Connection> sessionWatches_;
     bool listingStale_ = true; // the aliases, the saved hosts or the filter changed since the list was made
     Listing listing_;          // none until the first list is shown

@@ -6,6 +6,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <utility>
 
 namespace ravlen {
 
@@ -20,7 +21,7 @@ WindowedList::WindowedList(Make make, Fill fill, QWidget* parent)
 
 void WindowedList::setMargins(QMargins margins) {
     margins_ = margins;
-    setItems(std::move(items_));
+    setItems(std::move(laid_.items));
 }
 
 void WindowedList::setPlaceholder(QWidget* placeholder) {
@@ -32,20 +33,32 @@ void WindowedList::setPlaceholder(QWidget* placeholder) {
     place(false);
 }
 
-void WindowedList::setItems(std::vector<Item> items) {
-    items_ = std::move(items);
-    tops_.resize(items_.size());
-    int top = margins_.top();
-    for (std::size_t index = 0; index < items_.size(); ++index) {
+WindowedList::Laid WindowedList::lay(std::vector<Item> items, int topMargin) {
+    Laid laid{std::move(items), {}, topMargin};
+    laid.tops.resize(laid.items.size());
+    int top = topMargin;
+    for (std::size_t index = 0; index < laid.items.size(); ++index) {
         if (index > 0)
-            top += items_[index].gapAbove;
-        tops_[index] = top;
-        top += items_[index].height;
+            top += laid.items[index].gapAbove;
+        laid.tops[index] = top;
+        top += laid.items[index].height;
     }
+    return laid;
+}
+
+void WindowedList::setItems(std::vector<Item> items) {
+    setLaidItems(lay(std::move(items), margins_.top()));
+}
+
+WindowedList::Laid WindowedList::setLaidItems(Laid laid) {
+    if (laid.topMargin != margins_.top())
+        laid = lay(std::move(laid.items), margins_.top());
+    Laid previous = std::exchange(laid_, std::move(laid));
     updateRange();
     place(true);
     if (heightFollowsItems_)
         updateGeometry();
+    return previous;
 }
 
 void WindowedList::refill() {
@@ -65,11 +78,11 @@ QSize WindowedList::sizeHint() const {
 }
 
 int WindowedList::contentHeight() const {
-    if (items_.empty()) {
+    if (laid_.items.empty()) {
         const int placeholder = placeholder_ ? placeholder_->sizeHint().height() : 0;
         return margins_.top() + placeholder + margins_.bottom();
     }
-    return tops_.back() + items_.back().height + margins_.bottom();
+    return laid_.tops.back() + laid_.items.back().height + margins_.bottom();
 }
 
 void WindowedList::updateRange() {
@@ -109,23 +122,23 @@ void WindowedList::place(bool refillAll) {
     const int bottom = top + viewport()->height();
     const int width = std::max(0, viewport()->width() - margins_.left() - margins_.right());
     if (placeholder_) {
-        placeholder_->setVisible(items_.empty());
+        placeholder_->setVisible(laid_.items.empty());
         placeholder_->setGeometry(margins_.left(), margins_.top() - top, width,
                                   placeholder_->sizeHint().height());
     }
 
     // The first item whose bottom is below the top of the view.
-    std::size_t first =
-        static_cast<std::size_t>(std::upper_bound(tops_.begin(), tops_.end(), top) - tops_.begin());
+    std::size_t first = static_cast<std::size_t>(std::upper_bound(laid_.tops.begin(), laid_.tops.end(), top) -
+                                                 laid_.tops.begin());
     first = first == 0 ? 0 : first - 1;
-    while (first < items_.size() && tops_[first] + items_[first].height <= top)
+    while (first < laid_.items.size() && laid_.tops[first] + laid_.items[first].height <= top)
         ++first;
 
     std::vector<Shown> previous = std::move(shown_);
     shown_.clear();
     std::vector<bool> kept(previous.size(), false);
-    for (std::size_t index = first; index < items_.size() && tops_[index] < bottom; ++index) {
-        const Item& item = items_[index];
+    for (std::size_t index = first; index < laid_.items.size() && laid_.tops[index] < bottom; ++index) {
+        const Item& item = laid_.items[index];
         QWidget* widget = nullptr;
         bool sameItem = false;
         // The widgets in view are a few dozen: a look along them is cheaper than any map.
@@ -141,7 +154,7 @@ void WindowedList::place(bool refillAll) {
             widget = widgetFor(item.kind);
         if (refillAll || !sameItem)
             fill_(*widget, index);
-        widget->setGeometry(margins_.left(), tops_[index] - top, width, item.height);
+        widget->setGeometry(margins_.left(), laid_.tops[index] - top, width, item.height);
         shown_.push_back({index, widget, item.kind, item.key});
     }
     for (const Shown& shown : shown_)
@@ -180,11 +193,11 @@ std::vector<std::pair<std::size_t, QWidget*>> WindowedList::shown() const {
 }
 
 QWidget* WindowedList::reveal(std::size_t item) {
-    if (item >= items_.size())
+    if (item >= laid_.items.size())
         return nullptr;
     QScrollBar* bar = verticalScrollBar();
-    const int top = tops_[item];
-    const int bottom = top + items_[item].height;
+    const int top = laid_.tops[item];
+    const int bottom = top + laid_.items[item].height;
     if (top < bar->value())
         bar->setValue(top);
     else if (bottom > bar->value() + viewport()->height())
@@ -211,9 +224,9 @@ bool WindowedList::focusNextPrevChild(bool next) {
         // The next item of the same kind, in view or not.
         const int kind = focused->kind;
         std::size_t index = focused->item;
-        while (next ? index + 1 < items_.size() : index > 0) {
+        while (next ? index + 1 < laid_.items.size() : index > 0) {
             index = next ? index + 1 : index - 1;
-            if (items_[index].kind != kind)
+            if (laid_.items[index].kind != kind)
                 continue;
             if (QWidget* widget = reveal(index)) {
                 widget->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
