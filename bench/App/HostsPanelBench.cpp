@@ -1,17 +1,23 @@
 // The hosts panel opened on a large ~/.ssh/config as a user opens it: a real workspace window on the
 // offscreen platform, the model reading the configuration on its own thread, then the inspector switched to
 // the command palette opened with a host's name typed into it, the fleet picker opened, then the hosts
-// panel opened, a filter typed, the list scrolled to its end and the filter cleared. For each step it
+// panel opened, a filter typed, the list scrolled to its end, the filter cleared and the whole list
+// scrolled to its end. For each step it
 // reports the longest turn of the event loop (the longest gap between the beats of a 5 ms timer: how long
 // the window could not answer) and how long the step took to settle; for the panel, the resident memory it
-// added once settled and at its peak.
+// added once settled and at its peak. The step "refresh" (not run by default) then clicks the panel's
+// Refresh five times in a row, 50 ms apart, and waits until every read and known-hosts pass has ended,
+// reporting the processor time the process spent meanwhile and the memory it added at its peak.
 //
 //   ravlen-hosts-bench [SHAPE] [COUNT]   RAVLEN_HOSTS_BENCH_STEPS="palette fleet panel filter" by default
+//   RAVLEN_HOSTS_BENCH_FILTER: what the filter step types, "99" by default
 //
 // SHAPE is one of bench/SSHKit/ConfigShapes.h: blocks (COUNT Host blocks of one name, the default), line
 // (one Host line of COUNT aliases), unanchored (Host hN *xNy*), shared-ends (Host hN h*N*h), fleet,
-// non-ascii (Host ŝervéŕ-N-Ωmega), short-line (line, aliases in base 36). COUNT defaults to 100000. Run with
-// QT_QPA_PLATFORM=offscreen (set when unset).
+// non-ascii (Host ŝervéŕ-N-Ωmega), short-line (line, aliases in base 36), stars (COUNT Host *N* patterns and
+// 200 aliases of 255 characters), stars-non-ascii (the same with short aliases outside ASCII), stars-huge
+// (the same with 20 aliases of 50,000 characters), long-names and long-names-cjk (COUNT hosts of
+// 60,000-character names). COUNT defaults to 100000. Run with QT_QPA_PLATFORM=offscreen (set when unset).
 //
 // The step "open" (not run by default) opens every host from the fleet picker: Select All, then the open
 // button, until the fleet window holds a session for each host; it reports the resident memory that added.
@@ -21,10 +27,13 @@
 
 #include "AIAssistant/SecretStore.h"
 #include "AppCore/AppModel.h"
+#include "AppCore/BackgroundCalls.h"
 #include "Panels/Hosts/HostRow.h"
 #include "Panels/Hosts/HostsPanelView.h"
+#include "Panels/Kit/PanelHeader.h"
 #include "Panels/PanelFactory.h"
 #include "Views/Chrome/InspectorCard.h"
+#include "Views/Kit/IconButton.h"
 #include "Views/Palette/CommandPaletteView.h"
 #include "Views/Root/WindowRootView.h"
 #include "Views/Sheets/FleetPickerSheet.h"
@@ -51,6 +60,7 @@
 #include <functional>
 #include <malloc.h>
 #include <string>
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -81,6 +91,16 @@ double threadCpuMs() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Processor time of every thread of the process, in ms.
+double processCpuMs() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& time) {
+        return double(time.tv_sec) * 1e3 + double(time.tv_usec) / 1e3;
+    };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
 void resetPeak() {
@@ -210,8 +230,10 @@ void openFleetStep(AppModel& model, WindowState& state, Heartbeat& beat,
 int main(int argc, char** argv) {
     // A line at a time, so that a run stopped from outside keeps what it measured.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    // Two malloc arenas, as the application keeps (src/App/MallocArenas.cpp), so that memory freed on other
-    // threads counts as it does there.
+    // Two malloc arenas and no fast lists, as the application keeps (src/App/MallocArenas.cpp), so that
+    // memory freed on other threads counts as it does there.
+    if (std::getenv("GLIBC_TUNABLES") == nullptr)
+        mallopt(M_MXFAST, 0);
     if (std::getenv("MALLOC_ARENA_MAX") == nullptr)
         mallopt(M_ARENA_MAX, 2);
     if (std::getenv("QT_QPA_PLATFORM") == nullptr)
@@ -228,8 +250,9 @@ int main(int argc, char** argv) {
     };
     const std::string config = bench::configOfShape(shape, count);
     if (config.empty() || count <= 0) {
-        std::fprintf(stderr, "usage: ravlen-hosts-bench "
-                             "[blocks|line|unanchored|shared-ends|fleet|non-ascii|short-line] [COUNT]\n");
+        std::fprintf(stderr, "usage: ravlen-hosts-bench [blocks|line|unanchored|shared-ends|fleet|non-ascii|"
+                             "short-line|stars|stars-non-ascii|stars-huge|long-names|long-names-cjk] [COUNT]
+");
         return 2;
     }
     QApplication application(argc, argv);
@@ -323,17 +346,40 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the hosts panel did not open\n");
         return 1;
     }
+    if (runs("refresh")) {
+        const double cpuStart = processCpuMs();
+        const double refreshBefore = residentMiB();
+        resetPeak();
+        step(
+            "refresh", beat,
+            [&] {
+                for (int click = 0; click < 5; ++click)
+                    QTimer::singleShot(50 * click, [&] {
+                        QTest::mouseClick(panel->header()->refreshButton(), Qt::LeftButton);
+                    });
+            },
+            [&] {
+                return !model->state().isReadingSSHConfig() && !panel->isCheckingKnownHosts() &&
+                       BackgroundCalls::waitForAll(std::chrono::milliseconds(0));
+            });
+        const double refreshPeak = peakMiB();
+        std::printf("refresh  %.0f ms of processor time, peak %.0f MiB (+%.0f)\n", processCpuMs() - cpuStart,
+                    refreshPeak, refreshPeak - refreshBefore);
+    }
     if (!runs("filter"))
         return 0;
+    const char* filterText = std::getenv("RAVLEN_HOSTS_BENCH_FILTER");
+    const std::string filter = filterText ? filterText : "99";
     // Settled once the rows in view are the filter's (or, cleared, no longer only those).
     const auto rowsMatch = [&] {
         const std::vector<HostRow*> rows = panel->rows();
-        return !rows.empty() && std::all_of(rows.begin(), rows.end(), [](const HostRow* row) {
-            return row->host().label.find("99") != std::string::npos;
+        return !rows.empty() && std::all_of(rows.begin(), rows.end(), [&](const HostRow* row) {
+            return row->host().label.find(filter) != std::string::npos;
         });
     };
     step(
-        "filter", beat, [&] { QTest::keyClicks(panel->filterField(), QStringLiteral("99")); }, rowsMatch);
+        "filter", beat, [&] { QTest::keyClicks(panel->filterField(), QString::fromStdString(filter)); },
+        rowsMatch);
     step(
         "scroll", beat,
         [&] {
@@ -345,6 +391,14 @@ int main(int argc, char** argv) {
         [] { return true; });
     step(
         "clear", beat, [&] { panel->filterField()->clear(); }, [&] { return !rowsMatch(); });
+    step(
+        "end", beat,
+        [&] {
+            QScrollBar* bar =
+                panel->findChild<QAbstractScrollArea*>(QStringLiteral("HostList"))->verticalScrollBar();
+            bar->setValue(bar->maximum());
+        },
+        [] { return true; });
     std::printf("memory   at the end %.0f MiB\n", residentMiB());
     return 0;
 }

@@ -63,6 +63,37 @@ inline std::string sharedEndsPatternsConfig(int blocks) {
     return text;
 }
 
+// N blocks of one pattern that no index can narrow ("Host *7*"), then `aliases` hosts each named by
+// `name(k)`, every one of which is tested against every pattern.
+template <class Name> std::string starredPatternsConfig(int patterns, int aliases, Name name) {
+    std::string text;
+    for (int index = 0; index < aliases; ++index)
+        text += "Host " + name(index) + "\n  HostName " + address(index) + "\n";
+    for (int index = 0; index < patterns; ++index)
+        text += "Host *" + std::to_string(index) + "*\n  User u" + std::to_string(index) + "\n";
+    return text;
+}
+
+// "h7-" and then `piece` again and again, to `length` bytes.
+inline std::string longName(int index, std::string_view piece, std::size_t length) {
+    std::string name = "h" + std::to_string(index) + "-";
+    while (name.size() < length)
+        name += piece;
+    name.resize(length);
+    return name;
+}
+
+// The same, to `characters` code points of a text whose code points all take `bytes` bytes.
+inline std::string longNameOf(int index, std::string_view piece, std::size_t characters, std::size_t bytes) {
+    std::string name = "h" + std::to_string(index) + "-";
+    std::size_t count = name.size();
+    for (; count + piece.size() / bytes <= characters; count += piece.size() / bytes)
+        name += piece;
+    for (std::size_t at = 0; count < characters; at += bytes, ++count)
+        name += piece.substr(at, bytes);
+    return name;
+}
+
 // N plain blocks of one name and three settings each.
 inline std::string blocksConfig(int blocks) {
     std::string text;
@@ -126,6 +157,26 @@ inline std::string configOfShape(std::string_view shape, int count) {
         return shortOneLineConfig(count);
     if (shape == "non-ascii")
         return nonAsciiConfig(count);
+    // COUNT "Host *N*" patterns and 200 aliases of 255 characters.
+    if (shape == "stars")
+        return starredPatternsConfig(
+            count, 200, [](int index) { return longName(index, "abcdefghijklmnopqrstuvwxyz", 255); });
+    // COUNT "Host *N*" patterns and 200 short aliases outside ASCII.
+    if (shape == "stars-non-ascii")
+        return starredPatternsConfig(
+            count, 200, [](int index) { return "h\u00f4te-" + std::to_string(index) + "-\u00f1and\u00fa"; });
+    // COUNT "Host *N*" patterns and 20 aliases of 50,000 characters.
+    if (shape == "stars-huge")
+        return starredPatternsConfig(
+            count, 20, [](int index) { return longName(index, "abcdefghijklmnopqrstuvwxyz", 50000); });
+    // COUNT hosts of 60,000-character names, in ASCII and in CJK.
+    if (shape == "long-names")
+        return starredPatternsConfig(
+            0, count, [](int index) { return longName(index, "abcdefghijklmnopqrstuvwxyz", 60000); });
+    if (shape == "long-names-cjk")
+        return starredPatternsConfig(0, count, [](int index) {
+            return longNameOf(index, "\u6f22\u5b57\u540d\u524d\u4e3b\u6a5f", 60000, 3);
+        });
     return {};
 }
 

@@ -6,7 +6,8 @@
 
 namespace ravlen::MallocArenas {
 
-// Caps glibc's arenas unless the user set MALLOC_ARENA_MAX. Call before any other thread starts.
+// Caps glibc's arenas unless the user set MALLOC_ARENA_MAX, and turns off its fast lists of small freed
+// blocks unless the user tunes glibc. Call before any other thread starts.
 void limit();
 
 } // namespace ravlen::MallocArenas

@@ -12,6 +12,7 @@
 #include "AppCore/Question.h"
 #include "AppCore/ScreenSpace.h"
 #include "AppCore/WindowController.h"
+#include "SSHKit/SSHConfigFileSystem.h"
 #include "SessionStore/StoreLocations.h"
 #include "TerminalCore/Scheduler.h"
 #include "WindowManager/ScreenDescriptor.h"
@@ -47,6 +48,8 @@ struct AppEnvironment {
     // The pointer in the display space; none when unknown.
     std::function<std::optional<ScreenPoint>()> pointer;
     std::string homeFolder;
+    // What the application's reads of ~/.ssh/config go through.
+    SSHConfigFileSystem sshConfigFiles = SSHConfigFileSystem::live();
 
     // The running application's: the keyring, the attached screens, the system scheduler, clipboard,
     // desktop, notification server and appearance portal, Qt's application state and cursor, the

@@ -58,9 +58,17 @@ struct AppState::SSHConfigRead {
 void AppState::readSSHConfig() {
     calls_.run(
         sshConfigCall,
-        [home = environment_.homeFolder, kept = sshConfig_](std::stop_token) {
-            const SSHConfigParser parser{SSHConfigFileSystem::live(), home, 16};
-            auto read = std::make_shared<const SSHConfigIndex>(parser.parseFile(home + "/.ssh/config"));
+        [home = environment_.homeFolder, files = environment_.sshConfigFiles,
+         kept = sshConfig_](std::stop_token stop) {
+            // A newer read stops this one at its next step: its answer would be dropped.
+            SSHConfigParser parser{files, home, 16};
+            parser.stop = stop;
+            SSHConfig parsed = parser.parseFile(home + "/.ssh/config");
+            if (stop.stop_requested())
+                return SSHConfigRead{};
+            auto read = std::make_shared<const SSHConfigIndex>(std::move(parsed));
+            if (stop.stop_requested())
+                return SSHConfigRead{};
             // Compared here, not on the GUI thread: a large configuration takes a while to compare too.
             return SSHConfigRead{read->config() == kept->config() ? nullptr : std::move(read)};
         },

@@ -61,7 +61,8 @@ public:
     std::vector<SSHHostProfile> hostList() const;
     // Reads ~/.ssh/config and every file it includes off the GUI thread, since a large one takes a
     // while and no window should wait for it: a configuration that differs from the one kept replaces it
-    // (configHostsChanged), then sshConfigRead is emitted. A newer read supersedes one still running.
+    // (configHostsChanged), then sshConfigRead is emitted. A newer read supersedes one still running,
+    // which stops at its next step.
     void readSSHConfig();
     bool hasReadSSHConfig() const { return hasReadSSHConfig_; }
     bool isReadingSSHConfig() const { return calls_.isRunning(sshConfigCall); }

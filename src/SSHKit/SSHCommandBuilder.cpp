@@ -12,8 +12,6 @@ namespace {
 
 using Field = SSHCommandError::Field;
 
-constexpr std::size_t longestHost = 255;
-
 bool isAsciiAlphanumeric(char32_t c) {
     return (c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z');
 }

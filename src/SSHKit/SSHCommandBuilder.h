@@ -73,6 +73,8 @@ Result<SSHCommand, SSHCommandError> sshCommand(const SSHHostProfile& profile,
 Result<SSHCommand, SSHCommandError> sftpCommand(const SSHHostProfile& profile,
                                                 const std::vector<SSHOption>& extraOptions = {});
 
+// The longest host name a command passes to ssh, in bytes.
+inline constexpr std::size_t longestHost = 255;
 Checked validateHost(std::string_view host);
 Checked validateUser(std::string_view user);
 Checked validatePort(std::int64_t port);

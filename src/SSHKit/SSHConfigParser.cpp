@@ -145,6 +145,8 @@ void SSHConfigParser::parseText(std::string_view text, const std::string& baseDi
     auto& condition = state.condition;
     auto& into = state.into;
     for (const auto& line : lines(text)) {
+        if (stop.stop_requested())
+            return;
         auto split = splitKeyword(utf8::encode(line));
         if (!split)
             continue;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -33,6 +34,9 @@ struct SSHConfigParser {
     // A pattern stopped by either is noted, and what it matched so far is still read.
     std::size_t maxGlobEntriesPerInclude = 20000;
     std::size_t maxGlobEntries = 50000;
+    // Once stop is requested the parse ends at the next line, giving what it read so far: for a caller
+    // that will drop the answer.
+    std::stop_token stop;
 
     // An unreadable file gives an empty configuration.
     SSHConfig parseFile(std::string_view path) const;

@@ -1,5 +1,6 @@
 #include "SSHKit/SSHHostResolver.h"
 
+#include "SSHKit/SSHCommandBuilder.h"
 #include "SSHKit/SSHWildcard.h"
 #include "Support/Utf8.h"
 
@@ -29,7 +30,7 @@ bool isName(std::string_view pattern) {
 
 bool anyMatches(const std::vector<std::string_view>& patterns, std::string_view alias) {
     return std::any_of(patterns.begin(), patterns.end(),
-                       [&](std::string_view pattern) { return SSHWildcard::matches(pattern, alias); });
+                       [&](std::string_view pattern) { return SSHWildcard::matchesBytes(pattern, alias); });
 }
 
 template <class T> void keepFirst(std::optional<T>& kept, const std::optional<T>& value) {
@@ -137,9 +138,15 @@ void SSHHostResolver::take(SSHConfigHost& host, const Settings& settings,
     }
 }
 
+bool SSHHostResolver::isResolvable(std::string_view alias) {
+    return alias.size() <= SSHCommandBuilder::longestHost;
+}
+
 SSHConfigHost SSHHostResolver::resolve(std::string_view alias) const {
     SSHConfigHost host;
     host.alias = std::string(alias);
+    if (!isResolvable(alias))
+        return host;
     std::vector<std::size_t> applying = alwaysRuns_;
     if (const auto found = runsNaming_.find(alias); found != runsNaming_.end())
         applying.insert(applying.end(), found->second.begin(), found->second.end());

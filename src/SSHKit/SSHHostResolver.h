@@ -24,7 +24,10 @@ public:
     // Holds views into `config`, which must outlive the resolver.
     explicit SSHHostResolver(const SSHConfig& config);
 
+    // An alias longer than any host a command hands to ssh is not looked up: nothing can open it, and
+    // a long one would cost its length for every pattern. It comes back with no settings.
     SSHConfigHost resolve(std::string_view alias) const;
+    static bool isResolvable(std::string_view alias);
 
 private:
     // The first value of each setting in one run of directives, as resolving keeps them.

@@ -82,7 +82,7 @@ void SSHPatternIndex::finish() {
 
 void SSHPatternIndex::appendMatchingRuns(std::string_view alias, std::vector<std::size_t>& runs) const {
     const auto test = [&](const Filed& filed) {
-        if (SSHWildcard::matches(filed.pattern, alias))
+        if (SSHWildcard::matchesBytes(filed.pattern, alias))
             runs.push_back(filed.run);
     };
     prefixes_.forEachKeyStarting(alias, test);

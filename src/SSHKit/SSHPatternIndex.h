@@ -3,8 +3,8 @@
 // begin or end with, so an alias is tested only against the patterns that can match it. A pattern is
 // filed under the longer of its literal prefix (before the first "*" or "?") and its literal suffix
 // (after the last one); only a pattern with neither ("*", "*web*") is tested against every alias.
-// Literal bytes compare as they stand: matching over user-perceived characters never matches a literal
-// part of a pattern with different bytes, so the filing loses no match.
+// Matching is by bytes, so a literal part of a pattern matches only the same bytes: the filing loses no
+// match.
 
 #include <cstddef>
 #include <string>

@@ -4,9 +4,15 @@
 #include "common/FilePermissionsEnforced.h"
 #include "common/StoreLimitCheck.h"
 
+#include "AppCore/BackgroundCalls.h"
+
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace ravlen::testing {
 namespace {
@@ -139,6 +145,54 @@ TEST_F(AppModelCreation, TheSSHConfigurationIsReadAfterStartAndItsHostsArrive) {
     model.state().readSSHConfig();
     ASSERT_TRUE(waitUntil([&] { return read.count() == 2; }));
     EXPECT_EQ(hostsChanged.count(), 1);
+}
+
+// A read of ~/.ssh/config still running when a newer one starts is stopped: it ends at its next line and
+// reads no more of the files, rather than working on for an answer that would be dropped.
+TEST_F(AppModelCreation, ANewerReadOfTheSSHConfigurationStopsTheOneRunning) {
+    // The first read is held inside its read of ~/.ssh/config until the second read has started.
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool entered = false;
+        bool released = false;
+        int configReads = 0;
+        int includedReads = 0;
+    };
+    const auto gate = std::make_shared<Gate>();
+    const SSHConfigFileSystem files =
+        SSHConfigFileSystem::inMemory({{(home() / ".ssh" / "config").string(), "Host first\nInclude more\n"},
+                                       {(home() / ".ssh" / "more").string(), "Host second\n"}});
+    environment.sshConfigFiles.glob = files.glob;
+    environment.sshConfigFiles.read = [files, gate](const std::string& path, std::size_t maximumBytes) {
+        std::unique_lock lock(gate->mutex);
+        if (path.ends_with("/.ssh/more"))
+            ++gate->includedReads;
+        if (path.ends_with("/.ssh/config") && ++gate->configReads == 1) {
+            gate->entered = true;
+            gate->changed.notify_all();
+            gate->changed.wait_for(lock, std::chrono::seconds(10), [&] { return gate->released; });
+        }
+        return files.read(path, maximumBytes);
+    };
+    AppModel model(environment);
+    QSignalSpy read(&model.state(), &AppState::sshConfigRead);
+    {
+        std::unique_lock lock(gate->mutex);
+        ASSERT_TRUE(gate->changed.wait_for(lock, std::chrono::seconds(10), [&] { return gate->entered; }));
+    }
+    model.state().readSSHConfig();
+    {
+        const std::lock_guard lock(gate->mutex);
+        gate->released = true;
+        gate->changed.notify_all();
+    }
+    ASSERT_TRUE(waitUntil(
+        [&] { return read.count() == 1 && BackgroundCalls::waitForAll(std::chrono::milliseconds(0)); }));
+    const std::lock_guard lock(gate->mutex);
+    EXPECT_EQ(gate->configReads, 2);
+    EXPECT_EQ(gate->includedReads, 1) << "the stopped read went on to the file its second line includes";
+    EXPECT_EQ(model.state().sshConfig()->aliases(), (std::vector<std::string>{"first", "second"}));
 }
 
 // A pane launched before the read (a restored session's, say) must not take a saved host for the

@@ -3,6 +3,10 @@
 // 60-host limit, and a pass that ends with its panel.
 
 #include "HostsPanelSupport.h"
+#include "Panels/Kit/PanelHeader.h"
+#include "Views/Kit/IconButton.h"
+#include <QTest>
+#include <thread>
 
 #include "Panels/Hosts/KnownHostCheck.h"
 #include "RavProcess/ProcessRunner.h"
@@ -200,14 +204,50 @@ TEST(HostsPanelKnownHosts, EndingThePanelStopsItsPassesAndTheirChildren) {
     model.state().setManualHosts({savedHost("one", "one.test"), savedHost("two", "two.test")});
     auto panel = std::make_unique<HostsPanelView>(*fixture.state, model, std::make_shared<SleepingRunner>());
     panel->show();
-    panel->refresh(); // a second pass beside the first
     const auto sleeping = [] {
         const auto commands = test::childCommands();
         return std::count(commands.begin(), commands.end(), "sleep");
     };
-    ASSERT_TRUE(waitUntil([&] { return sleeping() == 2; })) << "the two checks never started";
+    ASSERT_TRUE(waitUntil([&] { return sleeping() == 1; })) << "the check never started";
     panel.reset();
     EXPECT_TRUE(waitUntil([] { return !test::hasChild("sleep"); }));
+}
+
+// Each check it is asked for blocks until it is told to stop, and counts the stops it saw.
+class StopCountingRunner final : public SSHProcessRunning {
+public:
+    Result<SSHProcessResult, ProcessRunError> run(const std::string&, const std::vector<std::string>&,
+                                                  std::stop_token stop) const override {
+        ++started;
+        for (int wait = 0; wait < 1000 && !stop.stop_requested(); ++wait)
+            std::this_thread::sleep_for(10ms);
+        if (stop.stop_requested())
+            ++stopped;
+        return SSHProcessResult{1, {}, {}};
+    }
+    mutable std::atomic<int> started{0};
+    mutable std::atomic<int> stopped{0};
+};
+
+// Clicking Refresh again and again starts a new pass each time, and each stops the one before it: the
+// checks never pile up.
+TEST(HostsPanelKnownHosts, ARefreshStopsThePassBeforeIt) {
+    HostsPanelFixture fixture;
+    AppModel& model = *fixture.window.model;
+    model.state().setManualHosts({savedHost("one", "one.test"), savedHost("two", "two.test")});
+    const auto runner = std::make_shared<StopCountingRunner>();
+    auto panel = std::make_unique<HostsPanelView>(*fixture.state, model, runner);
+    panel->show();
+    ASSERT_TRUE(waitUntil([&] { return runner->started == 1; }));
+    for (int click = 1; click <= 3; ++click) {
+        QTest::mouseClick(panel->header()->refreshButton(), Qt::LeftButton);
+        EXPECT_TRUE(waitUntil([&] { return runner->stopped == click; })) << "click " << click;
+        EXPECT_TRUE(waitUntil([&] { return runner->started == click + 1; })) << "click " << click;
+    }
+    EXPECT_TRUE(panel->isCheckingKnownHosts());
+    panel.reset();
+    EXPECT_TRUE(waitUntil([&] { return runner->stopped == 4; }));
+    EXPECT_EQ(runner->started, 4);
 }
 
 } // namespace

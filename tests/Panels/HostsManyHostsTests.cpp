@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -39,8 +40,13 @@ std::string manyHosts() {
     return config;
 }
 
-// Every row in view shows its own host: the details its number gives.
+// Every row in view shows its own host: the details its number gives, once they arrived from the thread
+// that resolves them.
 void expectRowsShowTheirOwnHosts(const HostsPanelView& panel) {
+    EXPECT_TRUE(waitUntil([&] {
+        const std::vector<HostRow*> rows = panel.rows();
+        return std::all_of(rows.begin(), rows.end(), [](const HostRow* row) { return row->host().user; });
+    }));
     for (const HostRow* row : panel.rows()) {
         const std::string label = row->labelLabel()->fullText().toStdString();
         ASSERT_EQ(label.rfind("node-", 0), 0u) << label;
@@ -137,6 +143,30 @@ TEST(HostsPanelManyHosts, RowsAreMadeForWhatIsInViewAndActOnTheirOwnHosts) {
     }));
     EXPECT_EQ(firstLabel(panel), "node-2345");
     expectRowsShowTheirOwnHosts(panel);
+}
+
+// A long list the filter replaces is freed on another thread: freeing millions of hosts takes seconds.
+TEST(HostsPanelManyHosts, ALongListThatIsReplacedIsFreedOnAnotherThread) {
+    testing::ModelFixture fixture;
+    fixture.writeFile(fixture.home() / ".ssh" / "config", manyHosts());
+    AppModel& model = fixture.makeModel();
+    ASSERT_TRUE(waitUntil([&] { return model.state().hasReadSSHConfig(); }));
+    WindowState& state = *model.windows().openWindow();
+    HostsPanelView panel(state, model);
+    panel.resize(360, 420);
+    panel.show();
+    ASSERT_TRUE(waitUntil([&] { return !panel.rows().empty() && !panel.isListing(); }));
+    EXPECT_EQ(panel.listsFreedElsewhere(), 0u) << "nothing was replaced yet";
+
+    QTest::keyClicks(panel.filterField(), "node-2345");
+    ASSERT_TRUE(waitUntil([&] { return !panel.isListing() && firstLabel(panel) == "node-2345"; }));
+    EXPECT_TRUE(waitUntil([&] { return panel.listsFreedElsewhere() == 1; }))
+        << "the whole list was freed on the GUI thread";
+
+    // The short list the filter left is freed where it is replaced.
+    panel.filterField()->clear();
+    ASSERT_TRUE(waitUntil([&] { return !panel.isListing() && firstLabel(panel) == "node-0"; }));
+    EXPECT_EQ(panel.listsFreedElsewhere(), 1u);
 }
 
 } // namespace

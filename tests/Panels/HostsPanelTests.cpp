@@ -56,7 +56,10 @@ TEST(HostsPanel, TheInspectorShowsGroupedHostsWithPlainTextLabels) {
     HostRow* bold = HostsPanelFixture::rowLabelled(*panel, "<b>x</b>");
     EXPECT_EQ(bold->labelLabel()->textFormat(), Qt::PlainText);
     EXPECT_EQ(bold->accessibleName(), "Host <b>x</b>");
-    EXPECT_EQ(HostsPanelFixture::rowLabelled(*panel, "web1")->detailLabel()->fullText(), "deploy@web1");
+    // A configuration host's settings come from another thread.
+    EXPECT_TRUE(testing::waitUntil([&] {
+        return HostsPanelFixture::rowLabelled(*panel, "web1")->detailLabel()->fullText() == "deploy@web1";
+    }));
     EXPECT_EQ(bold->sessionDot()->toolTip(), "No open session");
     EXPECT_EQ(bold->favoriteButton()->symbol(), "star.fill");
     EXPECT_FALSE(panel->noHostsLabel()->isVisibleTo(panel));
@@ -276,6 +279,28 @@ TEST(HostsPanel, RefreshReadsTheConfigurationAgainAndChecksKnownHostsAgain) {
     EXPECT_TRUE(panel.isCheckingKnownHosts());
     ASSERT_TRUE(testing::waitUntil([&] { return !panel.isCheckingKnownHosts(); }));
     EXPECT_EQ(panel.known().size(), 3u); // db1 from the first pass stays, never shown
+}
+
+// Resolving an alias can take a while on a large configuration, so it happens on another thread: a row
+// shows the alias alone until its settings arrive. An alias longer than ssh is ever given is never
+// resolved and says why.
+TEST(HostsPanel, ARowShowsItsAliasUntilItsSettingsArrive) {
+    const std::string tooLong = "far-" + std::string(300, 'x');
+    HostsPanelFixture fixture("Host db1\n  HostName 10.0.0.9\n  User deploy\n  Port 2222\nHost " + tooLong +
+                              "\n  User nobody\n");
+    HostsPanelView panel(*fixture.state, *fixture.window.model);
+    panel.resize(360, 420);
+    panel.show();
+    panel.syncNow();
+    HostRow* row = HostsPanelFixture::rowLabelled(panel, "db1");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->detailLabel()->fullText(), "db1");
+    EXPECT_TRUE(testing::waitUntil([&] { return row->detailLabel()->fullText() == "deploy@db1:2222"; }));
+    EXPECT_EQ(row->host().user, "deploy");
+    HostRow* far = HostsPanelFixture::rowLabelled(panel, tooLong);
+    ASSERT_NE(far, nullptr);
+    EXPECT_EQ(far->detailLabel()->fullText(), "Name too long to open (over 255 bytes)");
+    EXPECT_FALSE(far->host().user);
 }
 
 TEST(HostsPanel, AddAndFleetOpenTheirSheets) {

@@ -1,5 +1,6 @@
 #include "SSHKit/SSHConfigParser.h"
 #include "SSHKit/SSHWildcard.h"
+#include "common/CaseTable.h"
 #include "common/OpenWatch.h"
 #include "common/TemporaryDirectory.h"
 
@@ -346,6 +347,64 @@ TEST(SSHWildcard, MatchesStarsAndQuestionMarks) {
         SCOPED_TRACE(c.pattern + " ~ " + c.text);
         EXPECT_EQ(SSHWildcard::matches(c.pattern, c.text), c.matches);
     }
+}
+
+// A read whose answer will be dropped stops where it is once asked to: a refresh clicked again and again
+// reads the file once more, not once for every click.
+TEST(SSHConfigParser, AStoppedParseEndsAtTheNextLine) {
+    const std::map<std::string, std::string> files{
+        {home + "/.ssh/config", "Host a\n  User ua\nInclude more\nHost b\n"},
+        {home + "/.ssh/more", "Host c\n"}};
+    SSHConfigParser parser{SSHConfigFileSystem::inMemory(files), home, 16};
+    EXPECT_EQ(parser.parseFile("~/.ssh/config").aliases, (Strings{"a", "c", "b"}));
+    std::stop_source stop;
+    stop.request_stop();
+    parser.stop = stop.get_token();
+    EXPECT_EQ(parser.parseFile("~/.ssh/config").aliases, Strings{});
+}
+
+// Host patterns, as ssh matches them: over bytes, each piece between stars at its leftmost place.
+TEST(SSHWildcard, HostPatternsMatchByteByByte) {
+    struct Case {
+        std::string pattern;
+        std::string input;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"*", "", true},
+        {"*", "anything", true},
+        {"a*b", "ab", true},
+        {"a*b", "axxb", true},
+        {"a*b", "axxbc", false},
+        {"?", "", false},
+        {"?", "x", true},
+        {"A", "a", false},
+        {"", "", true},
+        {"", "a", false},
+        {"a**b", "ab", true},
+        {"*.example", "web.example", true},
+        {"w?b*", "web01", true},
+        {"*x1y*", "ax1yb", true},
+        {"*x1y*", "ax1b", false},
+        {"*ab*ab*", "abab", true},
+        {"*ab*ab*", "aba", false},
+        {"*a?c*", "xxabdabc", true},
+        {"*a?c*", "abdc", false},
+        {"a*a", "a", false},
+        {"*a?*b", "aab", true},
+        {"?\u00e9", "x\u00e9", true},
+        {"??\u00e9", "x\u00e9", false},
+        {"?", "\u00e9", false},
+        {"??", "\u00e9", true},
+        {"?", "e\u0301", false},
+        {"e*", "e\u0301", true},
+        {"*\u0301", "e\u0301", true},
+        {"*??*", "\u00e9", true},
+        {"*???*", "\u00e9", false},
+    };
+    test::forEachCase(cases, [](const Case& c) {
+        EXPECT_EQ(SSHWildcard::matchesBytes(c.pattern, c.input), c.matches) << c.pattern;
+    });
 }
 
 TEST(SSHConfigFileSystem, LiveReadsIncludesInByteOrderAndOnlyRegularUtf8Files) {

@@ -215,5 +215,58 @@ TEST(SSHHostResolution, AKeptConfigurationResolvesEachAliasAsResolvingThemAllDid
     });
 }
 
+// Host patterns match as ssh matches them, byte by byte (each answer below is what `ssh -G` gives): where
+// matching over user-perceived characters gave another answer, the row is marked.
+TEST(SSHHostResolution, NonAsciiAliasesResolveAsSshMatchesThem) {
+    const std::string config = "Host h?st\n  User one-byte\n"
+                               "Host e*\n  User e-prefix\n"
+                               "Host *\u0301\n  User combining-end\n"
+                               "Host ??\n  User two-bytes\n"
+                               "Host *\u00e9*\n  User has-e-acute\n"
+                               "Host caf\u00e9 *\u6f22*\n  User named\n"
+                               "Host *\n  User none\n";
+    const SSHConfigIndex index(
+        SSHConfigParser{SSHConfigFileSystem::inMemory({{"/h/.ssh/config", config}}), "/h", 16}.parseFile(
+            "~/.ssh/config"));
+    struct Case {
+        std::string input;
+        std::string user;
+    };
+    const Case cases[] = {
+        {"h\u00e9st", "has-e-acute"}, // "?" takes one byte of the two of "\u00e9" (was one-byte)
+        {"hxst", "one-byte"},
+        {"e\u0301", "e-prefix"}, // begins with the byte "e" (was none)
+        {"\u00e9", "two-bytes"}, // two bytes (was has-e-acute)
+        {"\u00e9\u00e9", "has-e-acute"},
+        {"x", "none"},
+        {"caf\u00e9", "has-e-acute"},
+        {"cafe\u0301", "combining-end"},
+        {"xx", "two-bytes"},
+        {"\u6f22\u5b57", "named"},
+        {"ab\u6f22", "named"},
+        {"h\u00e9", "has-e-acute"},
+    };
+    test::forEachCase(cases, [&](const Case& c) {
+        EXPECT_EQ(index.resolve(c.input).user, c.user);
+        EXPECT_EQ(index.resolve(c.input), test::scannedHost(index.config(), c.input));
+    });
+}
+
+// The longest host a command hands to ssh is 255 bytes: a longer alias is not looked up at all.
+TEST(SSHHostResolution, AnAliasLongerThanAnyHostSshIsGivenHasNoSettings) {
+    const std::string fits(255, 'a');
+    const std::string over(256, 'a');
+    const SSHConfigIndex index(SSHConfigParser{
+        SSHConfigFileSystem::inMemory(
+            {{"/h/.ssh/config", "Host " + fits + " " + over + "\n  User named\nHost a*\n  Port 2222\n"}}),
+        "/h", 16}
+                                   .parseFile("~/.ssh/config"));
+    EXPECT_EQ(index.resolve(fits).user, "named");
+    EXPECT_EQ(index.resolve(fits).port, 2222);
+    const SSHConfigHost unresolved = index.resolve(over);
+    EXPECT_EQ(unresolved.alias, over);
+    EXPECT_EQ(unresolved, SSHConfigHost{.alias = over});
+}
+
 } // namespace
 } // namespace ravlen

@@ -1,11 +1,13 @@
 // The shared controls driven as the user would: hovering, pressing, new pulse values, long texts.
 
 #include "KitTestSupport.h"
+#include "common/CaseTable.h"
 
 #include "AppCore/WindowRecords.h"
 #include "TerminalCore/ManualScheduler.h"
 #include "Views/Chrome/BannerView.h"
 #include "Views/Chrome/BroadcastBanner.h"
+#include "Views/Kit/ElidedLabel.h"
 #include "Views/Kit/EmptyStateView.h"
 #include "Views/Kit/HoverRow.h"
 #include "Views/Kit/IconButton.h"
@@ -18,6 +20,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
@@ -49,6 +52,84 @@ struct ButtonFixture {
     QWidget window;
     IconButton* button = nullptr;
 };
+
+// A host name can be sixty thousand characters long: the label lays out only what a line can show of its
+// ends, so its size and its shortened text cost a screenful, whatever the length.
+TEST(ElidedLabel, ALongTextIsCutToItsEndsBeforeItIsLaidOut) {
+    struct Case {
+        std::string name;
+        Qt::TextElideMode mode;
+        QString filler;
+    };
+    const Case cases[] = {
+        {"right", Qt::ElideRight, QStringLiteral("abcdefghij")},
+        {"middle", Qt::ElideMiddle, QStringLiteral("abcdefghij")},
+        {"left", Qt::ElideLeft, QStringLiteral("abcdefghij")},
+        {"right, CJK", Qt::ElideRight, QStringLiteral("\u6f22\u5b57\u540d\u524d\u4e3b")},
+        {"middle, CJK", Qt::ElideMiddle, QStringLiteral("\u6f22\u5b57\u540d\u524d\u4e3b")},
+    };
+    test::forEachCase(cases, [](const Case& c) {
+        const QString text = QStringLiteral("START") + c.filler.repeated(6000) + QStringLiteral("END");
+        ElidedLabel label(c.mode);
+        label.setFullText(text);
+        label.resize(200, label.sizeHint().height());
+        label.show();
+        EXPECT_EQ(label.fullText(), text);
+        const QFontMetrics metrics(label.font());
+        const QString longestLaidOut =
+            c.filler.repeated(int(2 * ElidedLabel::laidOutEnd / c.filler.size() + 1));
+        EXPECT_LE(label.sizeHint().width(), metrics.horizontalAdvance(longestLaidOut));
+        const QString shown = label.text();
+        EXPECT_LE(metrics.horizontalAdvance(shown), 200);
+        EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+        EXPECT_EQ(shown.startsWith(QStringLiteral("START")), c.mode != Qt::ElideLeft) << shown.toStdString();
+        EXPECT_EQ(shown.endsWith(QStringLiteral("END")), c.mode != Qt::ElideRight) << shown.toStdString();
+    });
+}
+
+// The cut never splits a user-perceived character: a combining mark, a surrogate pair, a joined emoji or a
+// CR LF lying across it stays whole on the side it begins on, or goes.
+TEST(ElidedLabel, TheCutKeepsWholeCharacters) {
+    struct Case {
+        std::string name;
+        QString cluster;
+    };
+    const Case cases[] = {
+        {"combining mark", QStringLiteral("e\u0301\u0301")},
+        {"surrogate pair", QString::fromUcs4(U"\U0001F600")},
+        {"joined emoji", QString::fromUcs4(U"\U0001F469\u200D\U0001F467\u200D\U0001F466")},
+        {"CR LF", QStringLiteral("\r\n")},
+    };
+    const auto isEdge = [](const QString& text, qsizetype at) {
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+        finder.setPosition(at);
+        return finder.isAtBoundary();
+    };
+    test::forEachCase(cases, [&](const Case& c) {
+        for (qsizetype shift = 0; shift < c.cluster.size(); ++shift) {
+            // The cluster begins `shift` before the head's cut and, mirrored, the tail's.
+            const qsizetype end = ElidedLabel::laidOutEnd;
+            const QString text = QString(end - shift, QLatin1Char('a')) + c.cluster +
+                                 QString(3000, QLatin1Char('b')) + c.cluster +
+                                 QString(end - c.cluster.size() + shift, QLatin1Char('z'));
+            for (const Qt::TextElideMode mode : {Qt::ElideRight, Qt::ElideMiddle, Qt::ElideLeft}) {
+                SCOPED_TRACE(::testing::Message() << "shift " << shift << ", mode " << int(mode));
+                const QString laidOut = ElidedLabel::laidOutText(text, mode);
+                const qsizetype ellipsis = laidOut.indexOf(QChar(0x2026));
+                ASSERT_GE(ellipsis, 0);
+                const QString head = laidOut.left(ellipsis);
+                const QString tail = laidOut.mid(ellipsis + 1);
+                EXPECT_TRUE(text.startsWith(head));
+                EXPECT_TRUE(text.endsWith(tail));
+                EXPECT_TRUE(isEdge(text, head.size()));
+                EXPECT_TRUE(isEdge(text, text.size() - tail.size()));
+                EXPECT_LE(head.size(), end);
+                EXPECT_LE(tail.size(), end);
+                EXPECT_GE(head.size() + tail.size(), mode == Qt::ElideMiddle ? end : end - c.cluster.size());
+            }
+        }
+    });
+}
 
 TEST(IconButton, RichTipShowsOnlyAfterTheDelayWhileHovered) {
     ButtonFixture fixture;

@@ -3,6 +3,7 @@
 // whole Host line: the reference the indexed resolver is compared with (tests and the fuzz target).
 
 #include "SSHKit/SSHConfig.h"
+#include "SSHKit/SSHHostResolver.h"
 #include "SSHKit/SSHWildcard.h"
 #include "Support/Utf8.h"
 
@@ -18,7 +19,7 @@ inline bool scannedLineApplies(const SSHConfig::Condition& condition, std::strin
         return condition.kind == SSHConfig::Condition::Kind::always;
     bool matched = false;
     for (const auto& pattern : *condition.patterns) {
-        if (SSHWildcard::matches(pattern.text, alias)) {
+        if (SSHWildcard::matchesBytes(pattern.text, alias)) {
             if (pattern.negated)
                 return false;
             matched = true;
@@ -42,6 +43,8 @@ inline std::optional<int> scannedPort(const std::string& text) {
 inline SSHConfigHost scannedHost(const SSHConfig& config, const std::string& alias) {
     SSHConfigHost host;
     host.alias = alias;
+    if (!SSHHostResolver::isResolvable(alias))
+        return host;
     for (const auto& directive : config.directives) {
         if (!scannedLineApplies(directive.condition, alias))
             continue;

@@ -1,6 +1,8 @@
 #include "Panels/Hosts/HostList.h"
 
+#include "Panels/Hosts/HostsPanelTexts.h"
 #include "Panels/Kit/PlainOrder.h"
+#include "SSHKit/SSHCommandBuilder.h"
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
@@ -28,6 +30,8 @@ std::string heading(std::string_view key) {
 }
 
 std::string detail(const SSHHostProfile& host) {
+    if (host.host.size() > SSHCommandBuilder::longestHost)
+        return HostsPanelTexts::hostTooLong;
     std::string text;
     if (host.user)
         text += *host.user + "@";

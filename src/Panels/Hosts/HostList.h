@@ -24,7 +24,8 @@ struct Group {
 std::string groupKey(const SSHHostProfile& host);
 // The key upper-cased by the default Unicode mapping, whatever the user's language.
 std::string heading(std::string_view key);
-// "user@host:port via jump", each part only when set; the host as stored (a configuration alias).
+// "user@host:port via jump", each part only when set; the host as stored (a configuration alias). A
+// host longer than ssh is ever given says so instead.
 std::string detail(const SSHHostProfile& host);
 // The label contains the filter, or else the group does; an empty filter passes every host.
 bool passes(const SSHHostProfile& host, std::string_view filter);

@@ -14,6 +14,8 @@
 namespace ravlen {
 namespace {
 
+const QMargins margins(10, 0, 10, 10);
+
 QLabel* makeHeading() {
     auto* label = new QLabel;
     label->setTextFormat(Qt::PlainText);
@@ -38,28 +40,45 @@ HostListView::HostListView(MakeRow makeRow, ShowHost showHost, QWidget* placehol
             return makeRow();
         },
         [this](QWidget& widget, std::size_t item) { fill(widget, item); }, parent);
-    list_->setMargins(QMargins(10, 0, 10, 10));
+    list_->setMargins(margins);
     list_->setPlaceholder(placeholder);
 }
 
-void HostListView::setGroups(std::shared_ptr<const std::vector<HostList::Group>> groups) {
-    groups_ = std::move(groups);
-    groupStarts_.clear();
+HostListView::Sizes HostListView::sizes() const {
+    return {headingHeight_, rowHeight_, margins.top()};
+}
+
+WindowedList::Laid HostListView::lay(const std::vector<HostList::Group>& groups, Sizes sizes) {
     std::vector<WindowedList::Item> items;
     std::size_t count = 0;
-    for (const HostList::Group& group : *groups_)
+    for (const HostList::Group& group : groups)
         count += 1 + group.hosts.size();
     items.reserve(count);
     // Keys tell the rows of one host, and the headings of one group, from update to update.
     const std::hash<std::string> keyHash;
     const std::hash<Uuid> idHash;
-    for (const HostList::Group& group : *groups_) {
-        groupStarts_.push_back(items.size());
-        items.push_back({heading, headingHeight_, groupGap, keyHash(group.key)});
+    for (const HostList::Group& group : groups) {
+        items.push_back({heading, sizes.heading, groupGap, keyHash(group.key)});
         for (const SSHHostProfile& host : group.hosts)
-            items.push_back({row, rowHeight_, rowGap, idHash(host.id)});
+            items.push_back({row, sizes.row, rowGap, idHash(host.id)});
     }
-    list_->setItems(std::move(items));
+    return WindowedList::lay(std::move(items), sizes.topMargin);
+}
+
+void HostListView::setGroups(Groups groups) {
+    WindowedList::Laid laid = lay(*groups, sizes());
+    setGroups(std::move(groups), std::move(laid));
+}
+
+WindowedList::Laid HostListView::setGroups(Groups groups, WindowedList::Laid laid) {
+    groups_ = std::move(groups);
+    groupStarts_.clear();
+    std::size_t start = 0;
+    for (const HostList::Group& group : *groups_) {
+        groupStarts_.push_back(start);
+        start += 1 + group.hosts.size();
+    }
+    return list_->setLaidItems(std::move(laid));
 }
 
 void HostListView::refill() {

@@ -4,6 +4,7 @@
 // The panel shows each host in its row (the rows are handed from host to host as the list scrolls).
 
 #include "Panels/Hosts/HostList.h"
+#include "Views/Kit/WindowedList.h"
 
 #include <QColor>
 
@@ -20,7 +21,6 @@ class QWidget;
 namespace ravlen {
 
 class HostRow;
-class WindowedList;
 
 class HostListView {
 public:
@@ -30,8 +30,21 @@ public:
     // The list's widget is made with `parent`; `placeholder` shows in it while there are no groups.
     HostListView(MakeRow makeRow, ShowHost showHost, QWidget* placeholder, QWidget* parent);
 
+    using Groups = std::shared_ptr<const std::vector<HostList::Group>>;
+    // The heights the list's items take, to lay them on another thread.
+    struct Sizes {
+        int heading = 0;
+        int row = 0;
+        int topMargin = 0;
+    };
+
     WindowedList* widget() const { return list_; }
-    void setGroups(std::shared_ptr<const std::vector<HostList::Group>> groups);
+    Sizes sizes() const;
+    // The items of the groups laid out, on any thread: a list of millions takes a while.
+    static WindowedList::Laid lay(const std::vector<HostList::Group>& groups, Sizes sizes);
+    void setGroups(Groups groups);
+    // Shows groups laid by lay(), and gives back the items before for the caller to free.
+    WindowedList::Laid setGroups(Groups groups, WindowedList::Laid laid);
     // Shows the hosts in view again: what they show changed (sessions, marks, colours), not the list.
     void refill();
     void setHeadingColour(const QColor& colour);
@@ -53,7 +66,7 @@ private:
 
     ShowHost showHost_;
     WindowedList* list_ = nullptr;
-    std::shared_ptr<const std::vector<HostList::Group>> groups_;
+    Groups groups_;
     std::vector<std::size_t> groupStarts_; // the item of each group's heading
     QColor headingColour_;
     int headingHeight_ = 0;

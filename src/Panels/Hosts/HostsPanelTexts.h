@@ -24,6 +24,8 @@ inline constexpr const char* connectMenuItem = "Connect in New Tab";
 inline constexpr const char* sftpMenuItem = "Open SFTP in New Tab";
 inline constexpr const char* editMenuItem = "Edit\u2026";
 inline constexpr const char* deleteMenuItem = "Delete";
+// The detail line of a host whose name is longer than ssh is ever given (it cannot be opened).
+inline constexpr const char* hostTooLong = "Name too long to open (over 255 bytes)";
 
 // "No open session", or "3 open session(s)".
 std::string sessionsToolTip(int openSessions);

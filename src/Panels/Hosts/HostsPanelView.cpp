@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace ravlen {
 
@@ -148,24 +149,59 @@ void HostsPanelView::relist() {
         return std::make_shared<const std::vector<HostList::Group>>(
             HostList::groups(SSHHostProfile::mergeAliases(config.aliases(), saved), filter));
     };
-    if (config->aliases().size() + saved.size() <= listedAtOnce) {
+    // Long names cost as much to filter as many hosts do.
+    std::size_t bytes = 0;
+    for (const std::string& alias : config->aliases())
+        bytes += alias.size();
+    for (const SSHHostProfile& host : saved)
+        bytes += host.label.size() + host.group.value_or("").size();
+    if (config->aliases().size() + saved.size() <= listedAtOnce && bytes <= listedAtOnceBytes) {
         calls_.stop(listingCall);
         showListing(list(*config, saved, filter));
         return;
     }
     calls_.run(
         listingCall,
-        [config = std::move(config), saved = std::move(saved), filter = std::move(filter),
-         list](std::stop_token) { return list(*config, saved, filter); },
-        [this](Listing listing) {
-            showListing(std::move(listing));
+        [config = std::move(config), saved = std::move(saved), filter = std::move(filter), list,
+         sizes = list_->sizes()](std::stop_token stop) -> LaidListing {
+            Listing made = list(*config, saved, filter);
+            // Superseded by a newer filter: freed here rather than where its answer is dropped.
+            if (stop.stop_requested())
+                return {};
+            WindowedList::Laid laid = HostListView::lay(*made, sizes);
+            return {std::move(made), std::move(laid)};
+        },
+        [this](LaidListing laid) {
+            if (!laid.listing)
+                return;
+            showListing(std::move(laid.listing), std::move(laid.items));
             showPlaceholder();
         });
 }
 
 void HostsPanelView::showListing(Listing listing) {
-    listing_ = std::move(listing);
-    list_->setGroups(listing_);
+    const HostListView::Sizes sizes = list_->sizes();
+    WindowedList::Laid laid = HostListView::lay(*listing, sizes);
+    showListing(std::move(listing), std::move(laid));
+}
+
+void HostsPanelView::showListing(Listing listing, WindowedList::Laid laid) {
+    Listing previous = std::exchange(listing_, std::move(listing));
+    WindowedList::Laid previousItems = list_->setGroups(listing_, std::move(laid));
+    // A list of millions of hosts takes seconds to free: the last hold on it goes on another thread, with
+    // its items.
+    if (previousItems.items.size() > listedAtOnce) {
+        calls_.run(
+            "freeing-" + std::to_string(++freeCount_),
+            [previous = std::move(previous), items = std::move(previousItems),
+             freed = freedElsewhere_](std::stop_token) mutable {
+                previous.reset();
+                items = {};
+                ++*freed;
+                return true;
+            },
+            [](bool) {});
+    }
 }
 
 HostRow* HostsPanelView::makeRow() {
@@ -188,20 +224,65 @@ void HostsPanelView::showHost(HostRow& row, const SSHHostProfile& host) {
 SSHHostProfile HostsPanelView::resolved(const SSHHostProfile& host) {
     if (host.source != SSHHostProfile::Source::sshConfig)
         return host;
-    const std::shared_ptr<const SSHConfigIndex>& config = model_.state().sshConfig();
-    // Kept for the rows scrolled past, and forgotten with the configuration; bounded however far the list
-    // is scrolled.
-    constexpr std::size_t keptResolutions = 4096;
-    if (resolvedFrom_ != config || resolved_.size() >= keptResolutions) {
+    // Forgotten with the configuration they were resolved in.
+    if (resolvedFrom_ != model_.state().sshConfig()) {
         resolved_.clear();
-        resolvedFrom_ = config;
+        resolvedFrom_ = model_.state().sshConfig();
     }
-    auto found = resolved_.find(host.host);
-    if (found == resolved_.end())
-        found = resolved_.emplace(host.host, config->resolve(host.host)).first;
+    const auto found = resolved_.find(host.host);
+    if (found == resolved_.end()) {
+        // An alias no command hands to ssh has nothing to wait for.
+        if (SSHHostResolver::isResolvable(host.host))
+            resolveCall_.schedule();
+        return host;
+    }
     SSHHostProfile shown = host;
     shown.takeConfigSettings(found->second);
     return shown;
+}
+
+void HostsPanelView::resolveInView() {
+    std::shared_ptr<const SSHConfigIndex> config = model_.state().sshConfig();
+    std::vector<std::string> aliases;
+    for (const HostRow* row : list_->rows()) {
+        const SSHHostProfile& host = row->host();
+        if (host.source == SSHHostProfile::Source::sshConfig && SSHHostResolver::isResolvable(host.host) &&
+            (resolvedFrom_ != config || !resolved_.contains(host.host)))
+            aliases.push_back(host.host);
+    }
+    if (aliases.empty())
+        return;
+    struct Resolved {
+        std::shared_ptr<const SSHConfigIndex> config;
+        std::vector<SSHConfigHost> hosts;
+    };
+    // A newer call, for the rows in view then, supersedes this one.
+    calls_.run(
+        resolvingCall,
+        [config, aliases = std::move(aliases)](std::stop_token stop) {
+            Resolved answer{config, {}};
+            for (const std::string& alias : aliases) {
+                if (stop.stop_requested())
+                    break;
+                answer.hosts.push_back(config->resolve(alias));
+            }
+            return answer;
+        },
+        [this](Resolved answer) {
+            if (answer.config != model_.state().sshConfig())
+                return; // resolved in a configuration read since
+            // Kept for the rows scrolled past; bounded however far the list is scrolled.
+            constexpr std::size_t keptResolutions = 4096;
+            if (resolvedFrom_ != answer.config || resolved_.size() + answer.hosts.size() > keptResolutions) {
+                resolved_.clear();
+                resolvedFrom_ = answer.config;
+            }
+            for (SSHConfigHost& host : answer.hosts) {
+                std::string alias = host.alias;
+                resolved_.insert_or_assign(std::move(alias), std::move(host));
+            }
+            list_->refill();
+        });
 }
 
 WindowedList* HostsPanelView::listView() const {
@@ -217,51 +298,76 @@ void HostsPanelView::showEvent(QShowEvent* event) {
 }
 
 void HostsPanelView::refresh() {
-    // The known-hosts pass follows once the configuration has been read again.
+    // The known-hosts pass follows once the configuration has been read again; the passes of the read
+    // before are of no use by then.
+    stopKnownPasses();
     model_.state().readSSHConfig();
     syncCall_.schedule();
 }
 
-void HostsPanelView::startKnownPass() {
-    // The first hosts of the merged list come from the first aliases: only those are merged.
-    const std::vector<std::string>& aliases = model_.state().sshConfig()->aliases();
-    const std::vector<std::string> first(
-        aliases.begin(), aliases.begin() + std::ptrdiff_t(std::min(aliases.size(), knownHostsLimit)));
-    auto hosts = SSHHostProfile::mergeAliases(first, model_.state().manualHosts());
-    if (hosts.size() > knownHostsLimit)
-        hosts.resize(knownHostsLimit);
-    std::vector<KnownHostCheck::Target> targets;
-    for (const SSHHostProfile& host : hosts)
-        targets.push_back(KnownHostCheck::Target::of(host));
-    const std::string pass = "known-hosts-" + std::to_string(++passCount_);
-    passes_.push_back(pass);
-    checkNext(pass, std::make_shared<const std::vector<KnownHostCheck::Target>>(std::move(targets)), 0,
-              nullptr);
+void HostsPanelView::stopKnownPasses() {
+    for (const std::string& pass : passes_)
+        calls_.stop(pass);
+    passes_.clear();
 }
 
-void HostsPanelView::checkNext(const std::string& pass, Targets targets, std::size_t index, Lookups lookups) {
-    if (index >= targets->size()) {
+void HostsPanelView::startKnownPass() {
+    stopKnownPasses();
+    // The first hosts of the merged list come from the first aliases: only those are merged, on the
+    // pass's thread (a name can be long enough to take a while to merge).
+    const std::vector<std::string>& aliases = model_.state().sshConfig()->aliases();
+    auto first = std::make_shared<const Unmerged>(Unmerged{
+        {aliases.begin(), aliases.begin() + std::ptrdiff_t(std::min(aliases.size(), knownHostsLimit))},
+        model_.state().manualHosts()});
+    const std::string pass = "known-hosts-" + std::to_string(++passCount_);
+    passes_.push_back(pass);
+    checkNext(pass, std::move(first), nullptr, 0, nullptr);
+}
+
+void HostsPanelView::checkNext(const std::string& pass, std::shared_ptr<const Unmerged> unmerged,
+                               Targets targets, std::size_t index, Lookups lookups) {
+    if (targets && index >= targets->size()) {
         std::erase(passes_, pass);
         return;
     }
     struct Checked {
-        KnownHostStatus status;
+        Targets targets;
+        std::optional<KnownHostStatus> status; // none for a pass with no hosts
         Lookups lookups;
     };
     calls_.run(
         pass,
-        [targets, index, lookups = std::move(lookups), home = model_.environment().homeFolder,
-         files = configFiles_, runner = runner_](std::stop_token stop) {
-            // The pass's first check reads the configuration, for all of its hosts at once.
+        [unmerged = std::move(unmerged), targets = std::move(targets), index, lookups = std::move(lookups),
+         home = model_.environment().homeFolder, files = configFiles_,
+         runner = runner_](std::stop_token stop) {
+            // The pass's first check merges its hosts and reads the configuration, for all of them at once.
+            Targets merged = targets;
+            if (!merged) {
+                auto hosts = SSHHostProfile::mergeAliases(unmerged->aliases, unmerged->saved);
+                if (hosts.size() > knownHostsLimit)
+                    hosts.resize(knownHostsLimit);
+                std::vector<KnownHostCheck::Target> made;
+                for (const SSHHostProfile& host : hosts)
+                    made.push_back(KnownHostCheck::Target::of(host));
+                merged = std::make_shared<const std::vector<KnownHostCheck::Target>>(std::move(made));
+            }
+            if (merged->empty())
+                return Checked{merged, std::nullopt, nullptr};
             const Lookups found = lookups ? lookups
                                           : std::make_shared<const std::vector<KnownHostCheck::Lookup>>(
-                                                KnownHostCheck::lookups(*targets, home, files));
-            return Checked{KnownHostCheck::status((*found)[index], home, runner, std::move(stop)), found};
+                                                KnownHostCheck::lookups(*merged, home, files, stop));
+            if (stop.stop_requested())
+                return Checked{merged, KnownHostStatus::indeterminate, found};
+            return Checked{merged, KnownHostCheck::status((*found)[index], home, runner, std::move(stop)),
+                           found};
         },
-        [this, pass, targets, index](Checked checked) {
-            known_[(*targets)[index].id] = checked.status;
-            syncCall_.schedule();
-            checkNext(pass, targets, index + 1, std::move(checked.lookups));
+        [this, pass, index](Checked checked) {
+            if (checked.status) {
+                known_[(*checked.targets)[index].id] = *checked.status;
+                syncCall_.schedule();
+            }
+            checkNext(pass, nullptr, std::move(checked.targets), checked.status ? index + 1 : index,
+                      std::move(checked.lookups));
         });
 }
 

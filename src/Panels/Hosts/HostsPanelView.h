@@ -2,11 +2,13 @@
 // The hosts panel: every host of ~/.ssh/config and every saved host, filtered and grouped, each with its
 // open sessions and whether its key is known. The list is merged, filtered and grouped again when the
 // configuration, the saved hosts or the filter change (off the GUI thread once it is long), from the
-// aliases alone; a configuration host's alias is resolved only when its row comes into view. Other
+// aliases alone; a configuration host's alias is resolved only when its row comes into view, on another
+// thread: the row shows the alias until its settings arrive. Other
 // changes (sessions, marks, colours) show the rows in view again. Updates happen in place, so the filter's
 // caret and the scroll stay where they are.
 //
-// Known-hosts passes: the panel's first show starts one and so does every refresh. A pass checks the
+// Known-hosts passes: the panel's first show starts one and so does every refresh, which stops the one
+// still running (with its ssh-keygen). A pass checks the
 // first 60 merged hosts one after the other, one background call per host; its first call reads
 // ~/.ssh/config and resolves those hosts, once for all of them. Each answer is shown as it arrives, then
 // the next host's call starts. Ending the panel stops every pass it started, the running ssh-keygen with
@@ -24,6 +26,7 @@
 
 #include <QWidget>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -50,6 +53,8 @@ public:
     // Up to this many hosts the list is made on the GUI thread at once; a longer one on another thread,
     // the list shown until then staying.
     static constexpr std::size_t listedAtOnce = 2000;
+    // Nor when their names pass this many bytes together.
+    static constexpr std::size_t listedAtOnceBytes = 256 * 1024;
 
     // `runner` runs every ssh-keygen of the known-hosts passes and `configFiles` is what they read
     // ~/.ssh/config through; tests hand in their own.
@@ -67,6 +72,8 @@ public:
     // True while a pass this panel started still has hosts to check.
     bool isCheckingKnownHosts() const { return !passes_.empty(); }
     const std::map<Uuid, KnownHostStatus>& known() const { return known_; }
+    // How many superseded long lists were freed, each on the thread it was handed to.
+    std::uint64_t listsFreedElsewhere() const { return *freedElsewhere_; }
 
     PanelHeader* header() const { return header_; }
     QLineEdit* filterField() const { return filter_; }
@@ -87,23 +94,41 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    using Listing = std::shared_ptr<const std::vector<HostList::Group>>;
+    using Listing = HostListView::Groups;
+    struct LaidListing {
+        Listing listing; // none for a list superseded while it was made
+        WindowedList::Laid items;
+    };
     static constexpr const char* listingCall = "listing";
+    static constexpr const char* resolvingCall = "resolving";
 
     void sync();
     void watchSessions();
     // Makes the list again from the configuration's aliases, the saved hosts and the filter.
     void relist();
     void showListing(Listing listing);
+    void showListing(Listing listing, WindowedList::Laid items);
     void showPlaceholder();
     HostRow* makeRow();
     void showHost(HostRow& row, const SSHHostProfile& host);
-    // The host as its row shows it: a configuration host with its alias resolved.
+    // The host as its row shows it: a configuration host with its alias resolved, or as it is until its
+    // settings arrive (asked for then).
     SSHHostProfile resolved(const SSHHostProfile& host);
+    // Resolves, on another thread, the aliases of the rows in view that have no settings yet.
+    void resolveInView();
+    // A pass starts with each read of the configuration, and stops the passes before it.
     void startKnownPass();
-    using Targets = std::shared_ptr<const std::vector<KnownHostCheck::Target>>;
-    using Lookups = std::shared_ptr<const std::vector<KnownHostCheck::Lookup>>; // none until the first check
-    void checkNext(const std::string& pass, Targets targets, std::size_t index, Lookups lookups);
+    void stopKnownPasses();
+    // The hosts of a pass before they are merged.
+    struct Unmerged {
+        std::vector<std::string> aliases;
+        std::vector<SSHHostProfile> saved;
+    };
+    using Targets = std::shared_ptr<const std::vector<KnownHostCheck::Target>>; // none until the first check
+    using Lookups = std::shared_ptr<const std::vector<KnownHostCheck::Lookup>>; // likewise
+    // The first check of a pass takes `unmerged`, the others the targets it made.
+    void checkNext(const std::string& pass, std::shared_ptr<const Unmerged> unmerged, Targets targets,
+                   std::size_t index, Lookups lookups);
 
     void toggleFavorite(const SSHHostProfile& host);
     void connectInNewTab(const SSHHostProfile& host);
@@ -121,6 +146,9 @@ private:
     std::map<Uuid, KnownHostStatus> known_;
     std::vector<std::string> passes_; // the keys of the passes still running
     std::uint64_t passCount_ = 0;
+    std::uint64_t freeCount_ = 0;
+    std::shared_ptr<std::atomic<std::uint64_t>> freedElsewhere_ =
+        std::make_shared<std::atomic<std::uint64_t>>(0);
     std::vector<QMetaObject::Connection> sessionWatches_;
     bool listingStale_ = true; // the aliases, the saved hosts or the filter changed since the list was made
     Listing listing_;          // none until the first list is shown
@@ -138,6 +166,7 @@ private:
     std::unique_ptr<HostListView> list_;
 
     CoalescedCall syncCall_{*this, [this] { sync(); }};
+    CoalescedCall resolveCall_{*this, [this] { resolveInView(); }};
     BackgroundCalls calls_{this}; // declared last: stopped first
 };
 

@@ -21,8 +21,9 @@ Lookup lookup(const Target& target, const SSHConfigIndex& config) {
 }
 
 std::vector<Lookup> lookups(const std::vector<Target>& targets, const std::string& homeFolder,
-                            const SSHConfigFileSystem& fileSystem) {
-    const SSHConfigParser parser{fileSystem, homeFolder, 16};
+                            const SSHConfigFileSystem& fileSystem, std::stop_token stop) {
+    SSHConfigParser parser{fileSystem, homeFolder, 16};
+    parser.stop = std::move(stop);
     const SSHConfigIndex config(parser.parseFile(configPath(homeFolder)));
     std::vector<Lookup> found;
     found.reserve(targets.size());

@@ -42,8 +42,9 @@ struct Lookup {
 
 Lookup lookup(const Target& target, const SSHConfigIndex& config);
 // The lookups of a pass's hosts, from ~/.ssh/config read once for all of them.
+// A stop ends the read early, with lookups that must be dropped.
 std::vector<Lookup> lookups(const std::vector<Target>& targets, const std::string& homeFolder,
-                            const SSHConfigFileSystem& fileSystem);
+                            const SSHConfigFileSystem& fileSystem, std::stop_token stop = {});
 
 // Blocks while ssh-keygen runs.
 KnownHostStatus status(const Lookup& lookup, const std::string& homeFolder,

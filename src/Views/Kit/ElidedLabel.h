@@ -1,6 +1,7 @@
 #pragma once
 // A one-line plain-text label that gives up the head, middle or tail of its text, as "…", when it is too
-// narrow.
+// narrow. A text longer than any line can show is cut to its ends by whole characters before it is laid
+// out, so a name of a hundred thousand characters costs what a screenful does.
 
 #include <QLabel>
 
@@ -11,6 +12,13 @@ class ElidedLabel : public QLabel {
 
 public:
     explicit ElidedLabel(Qt::TextElideMode mode, QWidget* parent = nullptr);
+
+    // The most characters laid out from each end of a text: more than any line shows.
+    static constexpr qsizetype laidOutEnd = 1000;
+    // The text as a label lays it out: a text longer than twice laidOutEnd is cut, at the edges of whole
+    // user-perceived characters, to its first laidOutEnd characters (ElideRight), its last (ElideLeft) or
+    // both (ElideMiddle), "…" standing for what was cut.
+    static QString laidOutText(const QString& text, Qt::TextElideMode mode);
 
     void setFullText(const QString& text);
     QString fullText() const { return fullText_; }
@@ -28,6 +36,7 @@ private:
 
     Qt::TextElideMode mode_;
     QString fullText_;
+    QString laidOut_; // laidOutText(fullText_)
 };
 
 } // namespace ravlen

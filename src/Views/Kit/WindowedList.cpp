@@ -10,6 +10,7 @@
 #include <QStyleOptionFocusRect>
 
 #include <algorithm>
+#include <utility>
 
 namespace ravlen {
 
@@ -24,7 +25,7 @@ WindowedList::WindowedList(Make make, Fill fill, QWidget* parent)
 
 void WindowedList::setMargins(QMargins margins) {
     margins_ = margins;
-    setItems(std::move(items_));
+    setItems(std::move(laid_.items));
 }
 
 void WindowedList::setPlaceholder(QWidget* placeholder) {
@@ -36,30 +37,42 @@ void WindowedList::setPlaceholder(QWidget* placeholder) {
     place(false);
 }
 
+WindowedList::Laid WindowedList::lay(std::vector<Item> items, int topMargin) {
+    Laid laid{std::move(items), {}, topMargin};
+    laid.tops.resize(laid.items.size());
+    int top = topMargin;
+    for (std::size_t index = 0; index < laid.items.size(); ++index) {
+        if (index > 0)
+            top += laid.items[index].gapAbove;
+        laid.tops[index] = top;
+        top += laid.items[index].height;
+    }
+    return laid;
+}
+
 void WindowedList::setItems(std::vector<Item> items) {
+    setLaidItems(lay(std::move(items), margins_.top()));
+}
+
+WindowedList::Laid WindowedList::setLaidItems(Laid laid) {
+    if (laid.topMargin != margins_.top())
+        laid = lay(std::move(laid.items), margins_.top());
     // The current item stays with what it stands for, or with its place when that went.
-    if (current_ && !items.empty()) {
-        const std::uint64_t key = items_[*current_].key;
-        const auto same =
-            std::find_if(items.begin(), items.end(), [&](const Item& item) { return item.key == key; });
-        current_ = same != items.end() ? static_cast<std::size_t>(same - items.begin())
-                                       : std::min(*current_, items.size() - 1);
+    if (current_ && !laid.items.empty()) {
+        const std::uint64_t key = laid_.items[*current_].key;
+        const auto same = std::find_if(laid.items.begin(), laid.items.end(),
+                                       [&](const Item& item) { return item.key == key; });
+        current_ = same != laid.items.end() ? static_cast<std::size_t>(same - laid.items.begin())
+                                            : std::min(*current_, laid.items.size() - 1);
     } else {
         current_.reset();
     }
-    items_ = std::move(items);
-    tops_.resize(items_.size());
-    int top = margins_.top();
-    for (std::size_t index = 0; index < items_.size(); ++index) {
-        if (index > 0)
-            top += items_[index].gapAbove;
-        tops_[index] = top;
-        top += items_[index].height;
-    }
+    Laid previous = std::exchange(laid_, std::move(laid));
     updateRange();
     place(true);
     if (heightFollowsItems_)
         updateGeometry();
+    return previous;
 }
 
 void WindowedList::refill() {
@@ -79,11 +92,11 @@ QSize WindowedList::sizeHint() const {
 }
 
 int WindowedList::contentHeight() const {
-    if (items_.empty()) {
+    if (laid_.items.empty()) {
         const int placeholder = placeholder_ ? placeholder_->sizeHint().height() : 0;
         return margins_.top() + placeholder + margins_.bottom();
     }
-    return tops_.back() + items_.back().height + margins_.bottom();
+    return laid_.tops.back() + laid_.items.back().height + margins_.bottom();
 }
 
 void WindowedList::updateRange() {
@@ -127,23 +140,23 @@ void WindowedList::place(bool refillAll) {
     const int bottom = top + viewport()->height();
     const int width = std::max(0, viewport()->width() - margins_.left() - margins_.right());
     if (placeholder_) {
-        placeholder_->setVisible(items_.empty());
+        placeholder_->setVisible(laid_.items.empty());
         placeholder_->setGeometry(margins_.left(), margins_.top() - top, width,
                                   placeholder_->sizeHint().height());
     }
 
     // The first item whose bottom is below the top of the view.
-    std::size_t first =
-        static_cast<std::size_t>(std::upper_bound(tops_.begin(), tops_.end(), top) - tops_.begin());
+    std::size_t first = static_cast<std::size_t>(std::upper_bound(laid_.tops.begin(), laid_.tops.end(), top) -
+                                                 laid_.tops.begin());
     first = first == 0 ? 0 : first - 1;
-    while (first < items_.size() && tops_[first] + items_[first].height <= top)
+    while (first < laid_.items.size() && laid_.tops[first] + laid_.items[first].height <= top)
         ++first;
 
     std::vector<Shown> previous = std::move(shown_);
     shown_.clear();
     std::vector<bool> kept(previous.size(), false);
-    for (std::size_t index = first; index < items_.size() && tops_[index] < bottom; ++index) {
-        const Item& item = items_[index];
+    for (std::size_t index = first; index < laid_.items.size() && laid_.tops[index] < bottom; ++index) {
+        const Item& item = laid_.items[index];
         QWidget* widget = nullptr;
         bool sameItem = false;
         // The widgets in view are a few dozen: a look along them is cheaper than any map.
@@ -159,7 +172,7 @@ void WindowedList::place(bool refillAll) {
             widget = widgetFor(item.kind);
         if (refillAll || !sameItem)
             fill_(*widget, index);
-        widget->setGeometry(margins_.left(), tops_[index] - top, width, item.height);
+        widget->setGeometry(margins_.left(), laid_.tops[index] - top, width, item.height);
         shown_.push_back({index, widget, item.kind, item.key});
     }
     for (const Shown& shown : shown_)
@@ -200,11 +213,11 @@ std::vector<std::pair<std::size_t, QWidget*>> WindowedList::shown() const {
 }
 
 QWidget* WindowedList::reveal(std::size_t item) {
-    if (item >= items_.size())
+    if (item >= laid_.items.size())
         return nullptr;
     QScrollBar* bar = verticalScrollBar();
-    const int top = tops_[item];
-    const int bottom = top + items_[item].height;
+    const int top = laid_.tops[item];
+    const int bottom = top + laid_.items[item].height;
     if (top < bar->value())
         bar->setValue(top);
     else if (bottom > bar->value() + viewport()->height())
@@ -244,7 +257,7 @@ void WindowedList::setKeyboardNavigation(bool on) {
 }
 
 void WindowedList::setCurrentItem(std::size_t item) {
-    if (item >= items_.size())
+    if (item >= laid_.items.size())
         return;
     current_ = item;
     reveal(item);
@@ -252,24 +265,26 @@ void WindowedList::setCurrentItem(std::size_t item) {
 }
 
 std::size_t WindowedList::itemPagesAway(std::size_t from, int pages) const {
-    const int target = tops_[from] + pages * std::max(1, viewport()->height() - items_[from].height);
+    const int target =
+        laid_.tops[from] + pages * std::max(1, viewport()->height() - laid_.items[from].height);
     // The last item that begins at or above the target, and at least one item on.
-    const auto after = std::upper_bound(tops_.begin(), tops_.end(), target);
-    std::size_t found = after == tops_.begin() ? 0 : static_cast<std::size_t>(after - tops_.begin()) - 1;
+    const auto after = std::upper_bound(laid_.tops.begin(), laid_.tops.end(), target);
+    std::size_t found =
+        after == laid_.tops.begin() ? 0 : static_cast<std::size_t>(after - laid_.tops.begin()) - 1;
     if (pages > 0 && found <= from)
-        found = std::min(from + 1, items_.size() - 1);
+        found = std::min(from + 1, laid_.items.size() - 1);
     if (pages < 0 && found >= from)
         found = from == 0 ? 0 : from - 1;
     return found;
 }
 
 void WindowedList::keyPressEvent(QKeyEvent* event) {
-    if (!keyboardNavigation_ || items_.empty() || event->modifiers() & ~Qt::KeypadModifier) {
+    if (!keyboardNavigation_ || laid_.items.empty() || event->modifiers() & ~Qt::KeypadModifier) {
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }
     const std::size_t from = current_.value_or(0);
-    const std::size_t last = items_.size() - 1;
+    const std::size_t last = laid_.items.size() - 1;
     std::optional<std::size_t> to;
     switch (event->key()) {
     case Qt::Key_Up:
@@ -305,7 +320,7 @@ void WindowedList::keyPressEvent(QKeyEvent* event) {
 
 void WindowedList::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
-    if (keyboardNavigation_ && !current_ && !items_.empty())
+    if (keyboardNavigation_ && !current_ && !laid_.items.empty())
         current_ = 0;
     if (current_)
         reveal(*current_);
@@ -319,13 +334,13 @@ void WindowedList::focusOutEvent(QFocusEvent* event) {
 
 void WindowedList::paintEvent(QPaintEvent* event) {
     QAbstractScrollArea::paintEvent(event);
-    if (!keyboardNavigation_ || !current_ || !hasFocus() || *current_ >= items_.size())
+    if (!keyboardNavigation_ || !current_ || !hasFocus() || *current_ >= laid_.items.size())
         return;
     // The ring around the current item, under its widget.
-    const int top = tops_[*current_] - verticalScrollBar()->value();
+    const int top = laid_.tops[*current_] - verticalScrollBar()->value();
     const QRect ring(margins_.left(), top,
                      std::max(0, viewport()->width() - margins_.left() - margins_.right()),
-                     items_[*current_].height);
+                     laid_.items[*current_].height);
     QPainter painter(viewport());
     painter.setRenderHint(QPainter::Antialiasing);
     QColor fill = palette().color(QPalette::Highlight);
@@ -355,9 +370,9 @@ bool WindowedList::focusNextPrevChild(bool next) {
         // The next item of the same kind, in view or not.
         const int kind = focused->kind;
         std::size_t index = focused->item;
-        while (next ? index + 1 < items_.size() : index > 0) {
+        while (next ? index + 1 < laid_.items.size() : index > 0) {
             index = next ? index + 1 : index - 1;
-            if (items_[index].kind != kind)
+            if (laid_.items[index].kind != kind)
                 continue;
             if (QWidget* widget = reveal(index)) {
                 widget->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);

@@ -39,11 +39,22 @@ public:
     void setMargins(QMargins margins);
     // Shown at the top, inside the margins, while there are no items; owned by the list.
     void setPlaceholder(QWidget* placeholder);
+    // Items with where each begins: what setItems() works out on the GUI thread, made on any thread for a
+    // list of millions (`topMargin` as setMargins() gives it).
+    struct Laid {
+        std::vector<Item> items;
+        std::vector<int> tops;
+        int topMargin = 0;
+    };
+    static Laid lay(std::vector<Item> items, int topMargin);
     // Replaces the items and fills the shown widgets again; the scroll position stays where it can.
     void setItems(std::vector<Item> items);
+    // The same with the items laid already; gives back the items before, for the caller to free where it
+    // likes. Laid for another top margin, they are laid again here.
+    Laid setLaidItems(Laid laid);
     // Fills the shown widgets again: what they show changed, the items did not.
     void refill();
-    std::size_t count() const { return items_.size(); }
+    std::size_t count() const { return laid_.items.size(); }
     // Asks for the height of all the items (within the maximum height), for a list that should not
     // scroll while it has room; otherwise the list asks for what any scroll area does.
     void setHeightFollowsItems(bool follows);
@@ -100,8 +111,7 @@ private:
     QMargins margins_;
     QWidget* placeholder_ = nullptr;
     bool heightFollowsItems_ = false;
-    std::vector<Item> items_;
-    std::vector<int> tops_; // where each item begins, from the top of the content
+    Laid laid_; // the items, and where each begins from the top of the content
     std::vector<Shown> shown_;
     std::map<int, std::vector<QWidget*>> spare_; // hidden widgets by kind, to be handed to items coming in
     bool keyboardNavigation_ = false;

@@ -1,6 +1,7 @@
 #include "Views/TabBar/TabItemView.h"
 
 #include "AppCore/AppModel.h"
+#include "Views/Kit/ElidedLabel.h"
 #include "Views/Kit/Fonts.h"
 #include "Views/Kit/IconButton.h"
 #include "Views/Kit/StatusDot.h"
@@ -51,7 +52,8 @@ void setLine(QLabel& label, const QString& text, const QFont& font, const QColor
     colours.setColor(QPalette::WindowText, colour);
     label.setPalette(colours);
     const QFontMetrics metrics(font);
-    const QString shown = metrics.elidedText(text, Qt::ElideRight, std::max(0, budget));
+    const QString shown = metrics.elidedText(ElidedLabel::laidOutText(text, Qt::ElideRight), Qt::ElideRight,
+                                             std::max(0, budget));
     if (label.text() != shown) {
         label.setText(shown);
     }
