@@ -8,7 +8,6 @@
 
 #include <cstdlib>
 #include <map>
-#include <mutex>
 #include <set>
 
 namespace ravlen {
@@ -86,26 +85,17 @@ listedConfiguration(const GitRunner& runner, const std::filesystem::path& direct
     return std::move(*entries);
 }
 
-// The configuration sections the installed git documents, asked of each git executable once per process:
-// `git help --config` lists every key git reads. Where git cannot tell, nothing is known and keys are judged
-// without it.
-const std::set<std::string>* knownSections(const GitRunner& runner, std::stop_token stop) {
-    static std::mutex lock;
-    static std::map<std::string, std::optional<std::set<std::string>>> asked;
-    std::scoped_lock guard(lock);
-    if (const auto found = asked.find(runner.executable); found != asked.end())
-        return found->second ? &*found->second : nullptr;
+// The configuration sections the installed git documents: `git help --config` lists every key git reads.
+// Asked of the git that is about to run, each time a check needs it, since a git replaced by an update may
+// read sections the one before did not. None where git cannot tell: keys are then judged without it.
+std::optional<std::set<std::string>> knownSections(const GitRunner& runner, std::stop_token stop) {
     std::vector<std::string> line(GitRunner::globalArguments.begin(), GitRunner::globalArguments.end());
     line.insert(line.end(), {"help", "--config"});
     // Asked outside every repository, so that no repository's configuration takes part.
-    const auto output = startGit(runner, std::move(line), {}, "/", 1 << 20, stop);
-    if (!output && output.error().kind == GitError::Kind::cancelled)
-        return nullptr; // asked again next time
-    std::optional<std::set<std::string>> sections;
-    if (output && !output->timedOut && !output->outputTruncated && output->exitStatus == 0)
-        sections = gitconfig::sectionsFromHelp(output->standardOutput);
-    const auto& kept = asked.emplace(runner.executable, std::move(sections)).first->second;
-    return kept ? &*kept : nullptr;
+    const auto output = startGit(runner, std::move(line), {}, "/", 1 << 20, std::move(stop));
+    if (!output || output->timedOut || output->outputTruncated || output->exitStatus != 0)
+        return std::nullopt;
+    return gitconfig::sectionsFromHelp(output->standardOutput);
 }
 
 // What the listing could start is switched off, or git is not run.
@@ -122,7 +112,13 @@ checkedConfiguration(const GitRunner& runner, const std::filesystem::path& direc
         if (auto why = gitconfig::uncheckableOrigin(*file, directory))
             return fail(unchecked(gitconfig::fileOwner(entry.scope) + " file " + utf8::sanitized(*why)));
     }
-    auto overrides = gitconfig::judge(*entries, [&runner, &stop]() { return knownSections(runner, stop); });
+    // Asked at most once per check, and only when a key of the user's or the system's files needs it.
+    std::optional<std::optional<std::set<std::string>>> known;
+    auto overrides = gitconfig::judge(*entries, [&]() -> const std::set<std::string>* {
+        if (!known)
+            known = knownSections(runner, stop);
+        return *known ? &**known : nullptr;
+    });
     if (!overrides)
         return fail(unchecked(utf8::sanitized(overrides.error())));
     return std::move(*overrides);

@@ -311,6 +311,33 @@ TEST(GitRunner, KeysOfOtherToolsInYourOwnFilesLeaveGitOn) {
     }
 }
 
+// What git knows is asked of the git about to run, not remembered: a git updated in place that now reads a
+// section must see a program key there refused, though the git before it let the key be.
+TEST(GitRunner, TheSectionsGitKnowsAreAskedOfTheGitThatRuns) {
+    const test::GitTestRepository repository;
+    const auto home = repository.folder() / "home";
+    std::filesystem::create_directories(home);
+    std::ofstream(home / ".gitconfig") << "[cinnabar]\n\thelper = /usr/bin/false\n";
+    // A git whose list of keys is a file the test rewrites, as an update would; it is git for all else.
+    const auto help = repository.folder() / "help.txt";
+    const auto git = repository.folder() / "git";
+    std::ofstream(git) << "#!/bin/sh\nfor a in \"$@\"; do [ \"$a\" = --config ] && exec cat '"
+                       << help.string() << "'; done\nexec /usr/bin/git \"$@\"\n";
+    std::filesystem::permissions(git, std::filesystem::perms::owner_all);
+    const GitRunner runner{git, 20s, 1 << 20};
+    const test::HomeForGit forGit(home);
+    std::ofstream(help) << "core.editor\nfilter.<driver>.clean\n";
+    const auto before = GitRepository{repository.root(), runner}.status();
+    EXPECT_TRUE(before.ok()) << before.error().description();
+    std::ofstream(help, std::ios::app) << "cinnabar.helper\n";
+    const auto after = GitRepository{repository.root(), runner}.status();
+    ASSERT_FALSE(after.ok());
+    EXPECT_NE(after.error().description().find("your file"), std::string::npos)
+        << after.error().description();
+    EXPECT_NE(after.error().description().find("sets cinnabar.helper"), std::string::npos)
+        << after.error().description();
+}
+
 // A folder is outside every work tree only when git says so; any other failure of the discovery is told as
 // git tells it.
 TEST_F(GitRunnerWithFakeGit, DiscoverySaysNotARepositoryOnlyWhenGitDoes) {
