@@ -519,6 +519,26 @@ TEST(PaneCard, ShowsTheHeaderOnlyAmongSeveralPanesAndTheNoteOverTheBottomOfTheTe
     EXPECT_EQ(paneViewOf(state, panes[1])->header(), nullptr);
 }
 
+// The header's strip follows the card's rounded top corners: outside the curve shows what lies behind
+// the card, as the card's own bottom corners do, not the strip's colour.
+TEST(PaneCard, TheHeaderStripFollowsTheCardsRoundedCorners) {
+    WindowFixture fixture;
+    WindowState& state = fixture.open(std::vector<TabModel>{panesTab(2)});
+    WindowFixture::windowOf(state).resize(900, 600);
+    PaneView* card = paneViewOf(state, state.tabs()[0].layout.panes()[1]);
+    ASSERT_NE(card, nullptr);
+    ASSERT_NE(card->header(), nullptr);
+    const QImage picture = card->grab().toImage();
+    const QColor strip = picture.pixelColor(card->width() / 2, 2);
+    const QColor behind = picture.pixelColor(card->width() - 1, card->height() - 1);
+    for (const QPoint corner : {QPoint(0, 0), QPoint(card->width() - 1, 0)}) {
+        EXPECT_FALSE(testing::near(picture.pixelColor(corner), strip, 8)) << corner.x();
+        EXPECT_TRUE(testing::near(picture.pixelColor(corner), behind, 8)) << corner.x();
+    }
+    // Below the curve the strip reaches the card's edge (inside the ring's hairline).
+    EXPECT_TRUE(testing::near(picture.pixelColor(3, 12), strip, 8));
+}
+
 // A refused profile's note in a narrow pane: every word of it shows, wrapped over as many lines as it
 // takes, none cut off.
 TEST_F(PaneHeader, ARefusedProfilesNoteWrapsWholeInANarrowPane) {

@@ -288,12 +288,28 @@ void PaneHeaderView::setButtonsOpacity(double opacity) {
     close_->setOpacity(opacity);
 }
 
+void PaneHeaderView::setOutline(const QPainterPath& outline) {
+    if (outline != outline_) {
+        outline_ = outline;
+        update();
+    }
+}
+
 void PaneHeaderView::paintEvent(QPaintEvent*) {
     if (!model_)
         return;
     QPainter painter(this);
-    painter.fillRect(
-        rect(), toQColor(palette_.theme.elevatedSurface(), model_->state().settings().backgroundOpacity));
+    const QColor surface =
+        toQColor(palette_.theme.elevatedSurface(), model_->state().settings().backgroundOpacity);
+    if (outline_.isEmpty()) {
+        painter.fillRect(rect(), surface);
+    } else {
+        // Drawn inside the outline rather than clipped to it, so its curved edges are antialiased.
+        QPainterPath strip;
+        strip.addRect(QRectF(rect()));
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(outline_.intersected(strip), surface);
+    }
     painter.fillRect(QRect(0, height() - 1, width(), 1), palette_.hairline());
 }
 

@@ -12,6 +12,7 @@
 #include "Views/Panes/PaneSessionWatch.h"
 #include "Views/Panes/PaneTexts.h"
 
+#include <QPainterPath>
 #include <QPoint>
 #include <QPointer>
 #include <QWidget>
@@ -46,6 +47,10 @@ public:
 
     const PaneID& pane() const { return pane_; }
     void sync();
+    // The card's outline in the header's coordinates (it sits at the card's top left): the header fills
+    // only what lies inside it, so its strip follows the card's rounded top corners. Empty: its whole
+    // rectangle.
+    void setOutline(const QPainterPath& outline);
 
     // What a drag of this header carries: the pane's payload as plain text.
     static QMimeData* dragData(const PaneID& pane);
@@ -98,6 +103,7 @@ private:
     QPointer<WindowState> window_;
     QPointer<AppModel> model_;
     WindowColours palette_;
+    QPainterPath outline_;
     bool focused_ = false;
     bool hovering_ = false;
     CoalescedCall syncCall_{*this, [this] { sync(); }};

@@ -3,7 +3,6 @@
 #include "AppCore/AppModel.h"
 #include "Views/Kit/WindowChrome.h"
 #include "Views/Panes/CardShape.h"
-#include "Views/Panes/CornerClipEffect.h"
 #include "Views/Panes/PaneHeaderView.h"
 #include "Views/Panes/PaneNoteView.h"
 #include "Views/Panes/PaneRingView.h"
@@ -120,19 +119,8 @@ void PaneView::layoutChildren() {
 }
 
 void PaneView::clipHeaderToCard() {
-    auto* effect = qobject_cast<CornerClipEffect*>(header_->graphicsEffect());
-    if (radius_ <= 0) {
-        if (effect != nullptr) {
-            header_->setGraphicsEffect(nullptr);
-        }
-        return;
-    }
-    if (effect == nullptr) {
-        effect = new CornerClipEffect(header_);
-        header_->setGraphicsEffect(effect);
-    }
     // The header sits at the card's top left, so the card's outline is already in its coordinates.
-    effect->setShape(CardShape::outline(QRectF(rect()), radius_));
+    header_->setOutline(radius_ > 0 ? CardShape::outline(QRectF(rect()), radius_) : QPainterPath());
 }
 
 void PaneView::paintEvent(QPaintEvent*) {
