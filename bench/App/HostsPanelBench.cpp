@@ -132,6 +132,42 @@ private:
     double longest_ = 0;
 };
 
+// With RAVLEN_HOSTS_BENCH_TRACE set, each step also names its longest event deliveries (over 30 ms):
+// what received it and the event's type, which tells a paint from a posted call or a timer.
+class TracingApplication final : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (!tracing_ || depth_ > 0)
+            return QApplication::notify(receiver, event);
+        ++depth_;
+        QElapsedTimer clock;
+        clock.start();
+        const char* name = receiver->metaObject()->className();
+        const int type = event->type();
+        const bool result = QApplication::notify(receiver, event);
+        const double ms = clock.nsecsElapsed() / 1e6;
+        --depth_;
+        if (ms > 30)
+            slowest_.push_back({ms, std::string(name) + " event " + std::to_string(type)});
+        return result;
+    }
+    void setTracing(bool on) { tracing_ = on; }
+    // The slowest deliveries since the last call, slowest first.
+    void printSlowest() {
+        std::sort(slowest_.begin(), slowest_.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (std::size_t index = 0; index < slowest_.size() && index < 8; ++index)
+            std::printf("         %8.1f ms  %s\n", slowest_[index].first, slowest_[index].second.c_str());
+        slowest_.clear();
+    }
+
+private:
+    bool tracing_ = false;
+    int depth_ = 0;
+    std::vector<std::pair<double, std::string>> slowest_;
+};
+
 // Runs the event loop from `action` until `settled` has held for a quiet half second (or `limitSeconds`
 // passed); prints the step's longest turn and how long it took.
 void step(const char* name, Heartbeat& beat, const std::function<void()>& action,
@@ -159,6 +195,7 @@ void step(const char* name, Heartbeat& beat, const std::function<void()>& action
     const bool done = settledAt >= 0;
     std::printf("%-8s longest turn %8.1f ms   settled after %8.0f ms%s\n", name, beat.longestMs(),
                 double(done ? settledAt : clock.elapsed()), done ? "" : " (did not settle)");
+    static_cast<TracingApplication*>(QCoreApplication::instance())->printSlowest();
 }
 
 WindowRootView* rootView(WindowState& state) {
@@ -223,6 +260,11 @@ void openFleetStep(AppModel& model, WindowState& state, Heartbeat& beat,
     const double peak = peakMiB();
     std::printf("memory   before %.0f MiB, with the fleet open %.0f MiB (+%.0f), peak %.0f MiB (+%.0f)\n",
                 before, opened, opened - before, peak, peak - before);
+    // What a paint of a graphics effect walks: every widget of its window.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            std::printf("widgets  %s: %lld\n", qPrintable(window->windowTitle()),
+                        static_cast<long long>(window->findChildren<QWidget*>().size()));
 }
 
 } // namespace
@@ -254,7 +296,8 @@ int main(int argc, char** argv) {
                              "short-line|stars|stars-non-ascii|stars-huge|long-names|long-names-cjk] [COUNT]\n");
         return 2;
     }
-    QApplication application(argc, argv);
+    TracingApplication application(argc, argv);
+    application.setTracing(std::getenv("RAVLEN_HOSTS_BENCH_TRACE") != nullptr);
 
     char folderTemplate[] = "/tmp/ravlen-hosts-bench-XXXXXX";
     const std::filesystem::path folder = ::mkdtemp(folderTemplate);

@@ -4,12 +4,12 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdint>
+#include <cstring>
 #include <fcntl.h>
-#include <pthread.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <string>
 #include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 #include <vector>
@@ -17,65 +17,63 @@
 namespace ravlen::ChildSpawner {
 namespace {
 
-// Everything the child needs, prepared before the fork: after it, another thread may hold the
-// allocator's lock, so the child may only make system calls.
-struct ChildPlan {
-    const char* executable = nullptr;
-    std::vector<char*> argv;
-    std::vector<char*> envp;
-    const char* workingDirectory = nullptr;
-    int slave = -1;
-    int errorPipe = -1;
-    long openMax = 1024;
+// How the child becomes the program, carried out by the C library between its clone and execve.
+// The child shares this process's memory until execve (no page tables are copied, however large the
+// application has grown), so it runs only these steps and nothing of ours.
+class ChildSteps {
+public:
+    ChildSteps() {
+        posix_spawnattr_init(&attributes_);
+        posix_spawn_file_actions_init(&actions_);
+    }
+    ~ChildSteps() {
+        posix_spawn_file_actions_destroy(&actions_);
+        posix_spawnattr_destroy(&attributes_);
+    }
+    ChildSteps(const ChildSteps&) = delete;
+    ChildSteps& operator=(const ChildSteps&) = delete;
+
+    // Returns 0 or the error number of the step that could not be set.
+    int plan(const std::string& ttyName, const char* workingDirectory) {
+        // Ignored signals survive exec; a program must not start with SIGPIPE or SIGINT ignored because
+        // this application ignores them, nor with any signal blocked.
+        // Every signal, the C library's own two included: sigfillset leaves those out, and the child
+        // would then hand them to the program ignored.
+        sigset_t all;
+        std::memset(&all, 0xff, sizeof all);
+        sigset_t none;
+        sigemptyset(&none);
+        // What forkpty's login_tty does: a new session, then the terminal opened without O_NOCTTY as
+        // its first descriptor, which makes it the session's controlling terminal.
+        const short flags = POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+        for (const int error : {posix_spawnattr_setsigdefault(&attributes_, &all),
+                                posix_spawnattr_setsigmask(&attributes_, &none),
+                                posix_spawnattr_setflags(&attributes_, flags),
+                                posix_spawn_file_actions_addopen(&actions_, 0, ttyName.c_str(), O_RDWR, 0),
+                                posix_spawn_file_actions_adddup2(&actions_, 0, 1),
+                                posix_spawn_file_actions_adddup2(&actions_, 0, 2),
+                                // Only 0 to 2 reach the program, whatever another thread opened.
+                                posix_spawn_file_actions_addclosefrom_np(&actions_, 3)}) {
+            if (error != 0) {
+                return error;
+            }
+        }
+        if (workingDirectory != nullptr) {
+            return posix_spawn_file_actions_addchdir_np(&actions_, workingDirectory);
+        }
+        return 0;
+    }
+
+    // Returns 0 once the program runs, or the error number of the step or execve that failed (the
+    // failed child is reaped by then).
+    int run(pid_t& pid, const char* executable, char* const* argv, char* const* envp) const {
+        return posix_spawn(&pid, executable, &actions_, &attributes_, argv, envp);
+    }
+
+private:
+    posix_spawnattr_t attributes_;
+    posix_spawn_file_actions_t actions_;
 };
-
-[[noreturn]] void reportAndExit(int errorPipe, std::int32_t errorNumber) {
-    ssize_t written;
-    do {
-        written = ::write(errorPipe, &errorNumber, sizeof errorNumber);
-    } while (written < 0 && errno == EINTR);
-    _exit(127);
-}
-
-// Runs in the forked child.
-[[noreturn]] void becomeProgram(const ChildPlan& plan) {
-    // What forkpty's login_tty does: a new session with the slave as its controlling terminal.
-    if (setsid() < 0 || ioctl(plan.slave, TIOCSCTTY, 0) < 0) {
-        reportAndExit(plan.errorPipe, errno);
-    }
-    for (int fd = 0; fd <= 2; ++fd) {
-        if (plan.slave != fd && dup2(plan.slave, fd) < 0) {
-            reportAndExit(plan.errorPipe, errno);
-        }
-        fcntl(fd, F_SETFD, 0);
-    }
-
-    // Ignored signals survive exec; a program must not start with SIGPIPE or SIGINT ignored because
-    // this application ignores them.
-    struct sigaction defaultAction {};
-    defaultAction.sa_handler = SIG_DFL;
-    for (int signal = 1; signal < NSIG; ++signal) {
-        if (signal != SIGKILL && signal != SIGSTOP) {
-            sigaction(signal, &defaultAction, nullptr); // glibc's reserved signals refuse harmlessly
-        }
-    }
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-
-    // Close-on-exec rather than close, so the error pipe stays usable until execve succeeds.
-    if (close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) < 0) {
-        for (long fd = 3; fd < plan.openMax; ++fd) {
-            fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
-        }
-    }
-
-    if (plan.workingDirectory != nullptr && chdir(plan.workingDirectory) < 0) {
-        reportAndExit(plan.errorPipe, errno);
-    }
-    execve(plan.executable, plan.argv.data(), plan.envp.data());
-    reportAndExit(plan.errorPipe, errno);
-}
 
 Result<std::string, int> openMaster(UniqueFd& master) {
     master.reset(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
@@ -90,24 +88,6 @@ Result<std::string, int> openMaster(UniqueFd& master) {
         return fail(error);
     }
     return std::string(name);
-}
-
-// Reads the child's start report: four bytes hold the error number of a failed start; end of file
-// means execve closed the pipe, so the program runs.
-bool startFailed(int readEnd, std::int32_t& errorNumber) {
-    std::size_t received = 0;
-    auto* bytes = reinterpret_cast<char*>(&errorNumber);
-    while (received < sizeof errorNumber) {
-        const ssize_t count = ::read(readEnd, bytes + received, sizeof errorNumber - received);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            break;
-        }
-        received += static_cast<std::size_t>(count);
-    }
-    return received == sizeof errorNumber;
 }
 
 } // namespace
@@ -126,35 +106,29 @@ Result<SpawnedChild, PTYError> spawn(const PTYLaunchConfiguration& configuration
     for (const auto& [name, value] : configuration.environment) {
         environment.push_back(name + "=" + value);
     }
-    ChildPlan plan;
-    plan.executable = configuration.executable.c_str();
+    std::vector<char*> argv;
     for (std::string& argument : arguments) {
-        plan.argv.push_back(argument.data());
+        argv.push_back(argument.data());
     }
-    plan.argv.push_back(nullptr);
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
     for (std::string& entry : environment) {
-        plan.envp.push_back(entry.data());
+        envp.push_back(entry.data());
     }
-    plan.envp.push_back(nullptr);
+    envp.push_back(nullptr);
+    const char* workingDirectory = nullptr;
     if (configuration.workingDirectory && !configuration.workingDirectory->empty()) {
-        plan.workingDirectory = configuration.workingDirectory->c_str();
+        workingDirectory = configuration.workingDirectory->c_str();
     }
-    plan.openMax = sysconf(_SC_OPEN_MAX) > 0 ? sysconf(_SC_OPEN_MAX) : 1024;
 
     // Every descriptor is close-on-exec from birth, so a program another thread starts meanwhile
     // never inherits this terminal (it would keep the terminal open after our program ends).
-    int pipeEnds[2] = {-1, -1};
-    if (pipe2(pipeEnds, O_CLOEXEC) < 0) {
-        return fail(PTYError::openptyFailed(errno));
-    }
-    UniqueFd errorRead(pipeEnds[0]);
-    UniqueFd errorWrite(pipeEnds[1]);
-
     UniqueFd master;
     auto ttyName = openMaster(master);
     if (!ttyName) {
         return fail(PTYError::openptyFailed(ttyName.error()));
     }
+    // Held open until the program has its own, so the terminal is never without a slave meanwhile.
     UniqueFd slave(open(ttyName->c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
     if (!slave) {
         return fail(PTYError::openptyFailed(errno));
@@ -164,36 +138,17 @@ Result<SpawnedChild, PTYError> spawn(const PTYLaunchConfiguration& configuration
     if (tcsetattr(slave.get(), TCSANOW, &attributes) < 0 || ioctl(slave.get(), TIOCSWINSZ, &size) < 0) {
         return fail(PTYError::openptyFailed(errno));
     }
-    plan.slave = slave.get();
-    plan.errorPipe = errorWrite.get();
 
-    // Blocked across the fork so none of this application's handlers can run in the child before
-    // it resets them.
-    sigset_t all;
-    sigset_t previous;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &previous);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        becomeProgram(plan);
+    ChildSteps steps;
+    if (const int error = steps.plan(*ttyName, workingDirectory); error != 0) {
+        return fail(PTYError::openptyFailed(error));
     }
-    const int forkError = errno;
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    pid_t pid = -1;
+    if (const int error = steps.run(pid, configuration.executable.c_str(), argv.data(), envp.data());
+        error != 0) {
+        return fail(PTYError::spawnFailed(error, configuration.executable));
+    }
     slave.reset();
-    errorWrite.reset();
-    if (pid < 0) {
-        return fail(PTYError::openptyFailed(forkError));
-    }
-
-    std::int32_t childError = 0;
-    const bool failed = startFailed(errorRead.get(), childError);
-    errorRead.reset();
-    if (failed) {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        return fail(PTYError::spawnFailed(childError, configuration.executable));
-    }
 
     const int flags = fcntl(master.get(), F_GETFL);
     fcntl(master.get(), F_SETFL, flags | O_NONBLOCK);

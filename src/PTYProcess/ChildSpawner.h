@@ -17,7 +17,8 @@ struct SpawnedChild {
     std::string ttyName;
 };
 
-// Validates the configuration, opens the pseudo-terminal, forks and executes the program with
+// Validates the configuration, opens the pseudo-terminal and starts the program (posix_spawn: no
+// copy of this process's page tables, however large it has grown) with
 // exactly the configured arguments and environment, every signal at its default action, none
 // blocked and only descriptors 0 to 2 open. Returns once the program runs, or with the reason it
 // could not (the failed child is reaped before returning).
