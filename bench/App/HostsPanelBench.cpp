@@ -156,7 +156,8 @@ public:
     void setTracing(bool on) { tracing_ = on; }
     // The slowest deliveries since the last call, slowest first.
     void printSlowest() {
-        std::sort(slowest_.begin(), slowest_.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        std::sort(slowest_.begin(), slowest_.end(),
+                  [](const auto& a, const auto& b) { return a.first > b.first; });
         for (std::size_t index = 0; index < slowest_.size() && index < 8; ++index)
             std::printf("         %8.1f ms  %s\n", slowest_[index].first, slowest_[index].second.c_str());
         slowest_.clear();
@@ -292,8 +293,9 @@ int main(int argc, char** argv) {
     };
     const std::string config = bench::configOfShape(shape, count);
     if (config.empty() || count <= 0) {
-        std::fprintf(stderr, "usage: ravlen-hosts-bench [blocks|line|unanchored|shared-ends|fleet|non-ascii|"
-                             "short-line|stars|stars-non-ascii|stars-huge|long-names|long-names-cjk] [COUNT]\n");
+        std::fprintf(stderr,
+                     "usage: ravlen-hosts-bench [blocks|line|unanchored|shared-ends|fleet|non-ascii|"
+                     "short-line|stars|stars-non-ascii|stars-huge|long-names|long-names-cjk] [COUNT]\n");
         return 2;
     }
     TracingApplication application(argc, argv);

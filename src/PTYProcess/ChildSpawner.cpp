@@ -46,14 +46,14 @@ public:
         // What forkpty's login_tty does: a new session, then the terminal opened without O_NOCTTY as
         // its first descriptor, which makes it the session's controlling terminal.
         const short flags = POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
-        for (const int error : {posix_spawnattr_setsigdefault(&attributes_, &all),
-                                posix_spawnattr_setsigmask(&attributes_, &none),
-                                posix_spawnattr_setflags(&attributes_, flags),
-                                posix_spawn_file_actions_addopen(&actions_, 0, ttyName.c_str(), O_RDWR, 0),
-                                posix_spawn_file_actions_adddup2(&actions_, 0, 1),
-                                posix_spawn_file_actions_adddup2(&actions_, 0, 2),
-                                // Only 0 to 2 reach the program, whatever another thread opened.
-                                posix_spawn_file_actions_addclosefrom_np(&actions_, 3)}) {
+        for (const int error :
+             {posix_spawnattr_setsigdefault(&attributes_, &all),
+              posix_spawnattr_setsigmask(&attributes_, &none), posix_spawnattr_setflags(&attributes_, flags),
+              posix_spawn_file_actions_addopen(&actions_, 0, ttyName.c_str(), O_RDWR, 0),
+              posix_spawn_file_actions_adddup2(&actions_, 0, 1),
+              posix_spawn_file_actions_adddup2(&actions_, 0, 2),
+              // Only 0 to 2 reach the program, whatever another thread opened.
+              posix_spawn_file_actions_addclosefrom_np(&actions_, 3)}) {
             if (error != 0) {
                 return error;
             }
