@@ -2,29 +2,64 @@
 
 #include <sys/random.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <random>
 
 namespace ravlen {
 
-Uuid Uuid::random() {
-    Uuid uuid;
-    auto* bytes = uuid.bytes_.data();
-    std::size_t filled = 0;
-    while (filled < 16) {
-        const ssize_t got = getrandom(bytes + filled, 16 - filled, 0);
-        if (got <= 0) {
-            // getrandom only fails before the pool is seeded or on EINTR; fall back to the library generator.
-            std::random_device device;
-            for (; filled < 16; ++filled) {
-                bytes[filled] = static_cast<std::uint8_t>(device());
-            }
-            break;
+namespace {
+
+// Random bytes asked of the kernel a batch at a time, per thread: a fleet of thousands of panes takes
+// an identifier for each pane, tab and split, and a system call for each cost more than the rest of
+// building them.
+class RandomBytes {
+public:
+    void take(std::uint8_t* bytes, std::size_t count) {
+        while (count > 0) {
+            if (next_ == batch_.size())
+                refill();
+            const std::size_t taken = std::min(count, batch_.size() - next_);
+            std::memcpy(bytes, batch_.data() + next_, taken);
+            // Handed out once: nothing kept reveals an identifier given before.
+            std::memset(batch_.data() + next_, 0, taken);
+            next_ += taken;
+            bytes += taken;
+            count -= taken;
         }
-        filled += static_cast<std::size_t>(got);
     }
-    bytes[6] = (bytes[6] & 0x0F) | 0x40; // version 4
-    bytes[8] = (bytes[8] & 0x3F) | 0x80; // RFC 4122 variant
+
+private:
+    void refill() {
+        std::size_t filled = 0;
+        while (filled < batch_.size()) {
+            const ssize_t got = getrandom(batch_.data() + filled, batch_.size() - filled, 0);
+            if (got <= 0) {
+                // getrandom only fails before the pool is seeded or on EINTR; fall back to the library
+                // generator.
+                std::random_device device;
+                for (; filled < batch_.size(); ++filled)
+                    batch_[filled] = static_cast<std::uint8_t>(device());
+                break;
+            }
+            filled += static_cast<std::size_t>(got);
+        }
+        next_ = 0;
+    }
+
+    std::array<std::uint8_t, 1024> batch_{};
+    std::size_t next_ = 1024;
+};
+
+} // namespace
+
+Uuid Uuid::random() {
+    thread_local RandomBytes source;
+    Uuid uuid;
+    source.take(uuid.bytes_.data(), uuid.bytes_.size());
+    uuid.bytes_[6] = (uuid.bytes_[6] & 0x0F) | 0x40; // version 4
+    uuid.bytes_[8] = (uuid.bytes_[8] & 0x3F) | 0x80; // RFC 4122 variant
     return uuid;
 }
 

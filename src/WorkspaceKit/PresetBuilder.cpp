@@ -140,37 +140,44 @@ WindowModel gridPreset(WorkspacePreset preset, std::size_t paneCount, std::int64
                            options)});
 }
 
+// A list of one window, moved in (a braced list would copy it, every pane of a fleet with it).
+std::vector<WindowModel> only(WindowModel window) {
+    std::vector<WindowModel> windows;
+    windows.push_back(std::move(window));
+    return windows;
+}
+
 } // namespace
 
 WorkspaceSnapshot build(WorkspacePreset preset, const PresetOptions& options) {
     std::vector<WindowModel> windows;
     switch (preset) {
     case WorkspacePreset::codeTestsLogs:
-        windows = {codeTestsLogs(options)};
+        windows = only(codeTestsLogs(options));
         break;
     case WorkspacePreset::sshFleet:
-        windows = {sshFleet(options)};
+        windows = only(sshFleet(options));
         break;
     case WorkspacePreset::agentCommandCenter:
-        windows = {agentCommandCenter(options)};
+        windows = only(agentCommandCenter(options));
         break;
     case WorkspacePreset::dualMonitor:
         windows = dualMonitor(options);
         break;
     case WorkspacePreset::fourPanes:
-        windows = {gridPreset(preset, 4, 2, options)};
+        windows = only(gridPreset(preset, 4, 2, options));
         break;
     case WorkspacePreset::grid2:
-        windows = {gridPreset(preset, 2, 2, options)};
+        windows = only(gridPreset(preset, 2, 2, options));
         break;
     case WorkspacePreset::grid3:
-        windows = {gridPreset(preset, 3, 3, options)};
+        windows = only(gridPreset(preset, 3, 3, options));
         break;
     case WorkspacePreset::grid6:
-        windows = {gridPreset(preset, 6, 3, options)};
+        windows = only(gridPreset(preset, 6, 3, options));
         break;
     case WorkspacePreset::grid8:
-        windows = {gridPreset(preset, 8, 4, options)};
+        windows = only(gridPreset(preset, 8, 4, options));
         break;
     }
     return WorkspaceSnapshot{Uuid::random(), std::string(title(preset)), std::move(windows),
