@@ -144,13 +144,16 @@ public:
         ++depth_;
         QElapsedTimer clock;
         clock.start();
+        const double cpuBefore = threadCpuMs();
         const char* name = receiver->metaObject()->className();
         const int type = event->type();
         const bool result = QApplication::notify(receiver, event);
         const double ms = clock.nsecsElapsed() / 1e6;
+        const double cpu = threadCpuMs() - cpuBefore;
         --depth_;
         if (ms > 30)
-            slowest_.push_back({ms, std::string(name) + " event " + std::to_string(type)});
+            slowest_.push_back({ms, std::string(name) + " event " + std::to_string(type) + " (processor " +
+                                        std::to_string(static_cast<int>(cpu)) + " ms)"});
         return result;
     }
     void setTracing(bool on) { tracing_ = on; }

@@ -110,7 +110,7 @@ void AppWindows::openPreset(WorkspacePreset preset, std::vector<SessionKind::Ssh
     const int own = presetPaneCount(preset, comfortable);
     const PresetOptions options(directory, std::move(hosts), std::move(agentCommands),
                                 static_cast<std::int64_t>(screens.size()), std::max({comfortable, own, 1}));
-    const WorkspaceSnapshot snapshot = PresetBuilder::build(preset, options);
+    WorkspaceSnapshot snapshot = PresetBuilder::build(preset, options);
 
     const auto fit = static_cast<std::size_t>(comfortable) * snapshot.windows.size();
     if (fit < snapshot.paneCount()) {
@@ -122,7 +122,7 @@ void AppWindows::openPreset(WorkspacePreset preset, std::vector<SessionKind::Ssh
         }
     }
     if (snapshot.paneCount() > panesPerStep)
-        openWorkspaceInSteps(snapshot);
+        openWorkspaceInSteps(std::move(snapshot)); // a fleet's thousands of panes, not copied
     else
         openWorkspace(snapshot, true);
 }
