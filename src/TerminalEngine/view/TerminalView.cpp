@@ -393,11 +393,17 @@ void TerminalView::updateGridSize(bool reportEvenIfUnchanged) {
             access.resize(columns, rows);
             syncScrollBar(access);
         }
-        const qreal ratio = devicePixelRatioF();
-        image_ = QImage(QSize(columns * metrics.width, rows * metrics.height) * ratio,
-                        QImage::Format_ARGB32_Premultiplied);
-        image_.setDevicePixelRatio(ratio);
-        image_.fill(QColor::fromRgba(renderer_->colors().defaultBackground()));
+        // A view not shown yet (being made and placed, or in a tab behind) gets its picture when it
+        // first draws: a window opening with many panes would otherwise fill one per size it passes.
+        if (isVisible()) {
+            const qreal ratio = devicePixelRatioF();
+            image_ = QImage(QSize(columns * metrics.width, rows * metrics.height) * ratio,
+                            QImage::Format_ARGB32_Premultiplied);
+            image_.setDevicePixelRatio(ratio);
+            image_.fill(QColor::fromRgba(renderer_->colors().defaultBackground()));
+        } else {
+            image_ = QImage();
+        }
         shown_.assign(static_cast<std::size_t>(rows), RowSnapshot{});
         unfinished_.assign(static_cast<std::size_t>(rows), false);
         markAllRowsForRepaint();
