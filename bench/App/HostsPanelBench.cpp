@@ -264,6 +264,19 @@ void openFleetStep(AppModel& model, WindowState& state, Heartbeat& beat,
     const double peak = peakMiB();
     std::printf("memory   before %.0f MiB, with the fleet open %.0f MiB (+%.0f), peak %.0f MiB (+%.0f)\n",
                 before, opened, opened - before, peak, peak - before);
+    // The autosave that follows, timed alone: the snapshot of every window, then its file written.
+    QElapsedTimer saving;
+    saving.start();
+    const WorkspaceSnapshot snapshot = model.windows().currentSnapshot("Last Session");
+    const double snapshotMs = saving.nsecsElapsed() / 1e6;
+    model.state().saveLastSession(snapshot);
+    std::printf("autosave snapshot %.1f ms, then written in %.1f ms\n", snapshotMs,
+                saving.nsecsElapsed() / 1e6 - snapshotMs);
+    std::error_code missing;
+    std::printf("autosave file %.1f MiB\n",
+                double(std::filesystem::file_size(folder / "data" / "last-session.json", missing)) / 1048576);
+    for (const std::string& warning : model.state().storageWarnings())
+        std::printf("warning  %s\n", warning.c_str());
     // What a paint of a graphics effect walks: every widget of its window.
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->isVisible())
