@@ -85,7 +85,10 @@ void AppState::takeSSHConfig(SSHConfigRead read) {
 }
 
 std::optional<SSHHostProfile> AppState::hostProfile(const std::string& alias) const {
-    auto found = SSHHostProfile::firstNamed(sshConfig_->aliases(), manualHosts_, alias);
+    // A fleet asks this once a pane: the aliases are looked up, not searched.
+    auto found = SSHHostProfile::firstNamed(
+        sshConfig_->aliases(), manualHosts_, alias,
+        [config = sshConfig_.get()](std::string_view name) { return config->positionOf(name); });
     if (found && found->source == SSHHostProfile::Source::sshConfig)
         found->takeConfigSettings(sshConfig_->resolve(found->host));
     return found;
@@ -96,8 +99,7 @@ std::optional<SSHHostProfile> AppState::hostProfile(const SessionKind::Ssh& host
         return hostProfile(host.hostAlias);
     if (const SSHHostProfile* saved = manualHost(*host.hostID))
         return *saved;
-    const auto& aliases = sshConfig_->aliases();
-    if (std::find(aliases.begin(), aliases.end(), host.hostAlias) == aliases.end())
+    if (!sshConfig_->positionOf(host.hostAlias))
         return std::nullopt;
     // The configuration's host of that very alias, with the label a saved copy gives it; never another
     // alias that a saved copy labels with this one's name.

@@ -7,8 +7,11 @@
 #include "SSHKit/SSHConfig.h"
 #include "SSHKit/SSHHostResolver.h"
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace ravlen {
@@ -24,12 +27,15 @@ public:
     // The concrete aliases in order of first appearance, each once.
     const std::vector<std::string>& aliases() const { return config_.aliases; }
     const std::vector<std::string>& notes() const { return config_.notes; }
+    // Where the alias stands in aliases(), if it is one of them; found without a search.
+    std::optional<std::size_t> positionOf(std::string_view alias) const;
     // As SSHConfig::resolve; safe to call from any thread.
     SSHConfigHost resolve(std::string_view alias) const { return resolver_.resolve(alias); }
 
 private:
     const SSHConfig config_;
     const SSHHostResolver resolver_;
+    std::unordered_map<std::string_view, std::size_t> positions_; // views into config_.aliases
 };
 
 } // namespace ravlen

@@ -81,17 +81,27 @@ std::vector<SSHHostProfile> SSHHostProfile::mergeAliases(const std::vector<std::
 
 std::optional<SSHHostProfile> SSHHostProfile::firstNamed(const std::vector<std::string>& configAliases,
                                                          const std::vector<SSHHostProfile>& saved,
-                                                         std::string_view name) {
+                                                         std::string_view name,
+                                                         const AliasPosition& positionOf) {
+    const auto position = [&](std::string_view alias) -> std::optional<std::size_t> {
+        if (positionOf)
+            return positionOf(alias);
+        const auto found = std::find(configAliases.begin(), configAliases.end(), alias);
+        return found == configAliases.end() ? std::nullopt
+                                            : std::optional(std::size_t(found - configAliases.begin()));
+    };
     // A configuration profile is named by its alias, or by the label a saved copy gives it: the earliest
     // alias either way, the saved copies being few.
     const Overrides overrides = overridesOf(saved);
-    auto first = std::find(configAliases.begin(), configAliases.end(), name);
+    std::optional<std::size_t> first = position(name);
     for (const auto& [alias, override] : overrides) {
-        if (override->label == name)
-            first = std::find(configAliases.begin(), first, alias);
+        if (override->label != name)
+            continue;
+        if (const auto labelled = position(alias); labelled && (!first || *labelled < *first))
+            first = labelled;
     }
-    if (first != configAliases.end())
-        return configProfile(*first, overrides);
+    if (first)
+        return configProfile(configAliases[*first], overrides);
     for (const auto& profile : saved) {
         if (profile.source == Source::manual && (profile.host == name || profile.label == name))
             return profile;

@@ -8,7 +8,9 @@
 #include "Support/Uuid.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,11 +43,14 @@ struct SSHHostProfile {
     // takeConfigSettings() adds when they are needed. Everything else is merge()'s.
     static std::vector<SSHHostProfile> mergeAliases(const std::vector<std::string>& configAliases,
                                                     const std::vector<SSHHostProfile>& saved);
+    // Where an alias stands in the configuration's list of aliases, if it is one of them.
+    using AliasPosition = std::function<std::optional<std::size_t>(std::string_view alias)>;
     // The first profile of mergeAliases()'s list whose host or label is `name`, found without making
-    // the list.
+    // the list; `positionOf` (SSHConfigIndex::positionOf) spares a search of the aliases.
     static std::optional<SSHHostProfile> firstNamed(const std::vector<std::string>& configAliases,
                                                     const std::vector<SSHHostProfile>& saved,
-                                                    std::string_view name);
+                                                    std::string_view name,
+                                                    const AliasPosition& positionOf = {});
     // A configuration profile's connection settings from its alias resolved, as merge() sets them.
     void takeConfigSettings(const SSHConfigHost& resolved);
     // The same identifier for the same alias in every run and on every machine.

@@ -99,6 +99,11 @@ TEST(SSHHostProfile, TheListOfAliasesIsTheMergedListWithoutTheConfigurationsSett
     }
     EXPECT_EQ(SSHHostProfile::mergeAliases(aliases, savedHosts), unresolved);
 
+    const SSHHostProfile::AliasPosition firstPlaces =
+        [&](std::string_view alias) -> std::optional<std::size_t> {
+        const auto found = std::find(aliases.begin(), aliases.end(), alias);
+        return found == aliases.end() ? std::nullopt : std::optional(std::size_t(found - aliases.begin()));
+    };
     for (const std::string name :
          {"web", "db", "cache", "api", "10.0.0.5", "box", "gone", "orphan", "nothing", ""}) {
         SCOPED_TRACE(name);
@@ -109,6 +114,8 @@ TEST(SSHHostProfile, TheListOfAliasesIsTheMergedListWithoutTheConfigurationsSett
         ASSERT_EQ(found.has_value(), walked != unresolved.end());
         if (found)
             EXPECT_EQ(*found, *walked);
+        // The same with each alias's place looked up, as a configuration index gives it.
+        EXPECT_EQ(SSHHostProfile::firstNamed(aliases, savedHosts, name, firstPlaces), found);
     }
     // With its alias resolved, a configuration host is merge()'s again.
     auto db = *SSHHostProfile::firstNamed(aliases, savedHosts, "db");

@@ -212,6 +212,11 @@ TEST(SSHHostResolution, AKeptConfigurationResolvesEachAliasAsResolvingThemAllDid
         }
         for (const std::string alias : {"h7", "x7y", "hx7yh", "a14", "elsewhere", ""})
             EXPECT_EQ(kept.resolve(alias), test::scannedHost(config, alias)) << alias;
+        // Each alias is found where it stands, without a search; a name that is none is not.
+        for (std::size_t index = 0; index < kept.aliases().size(); ++index)
+            ASSERT_EQ(kept.positionOf(kept.aliases()[index]), index) << kept.aliases()[index];
+        for (const std::string name : {"elsewhere", "", "h*"})
+            EXPECT_EQ(kept.positionOf(name), std::nullopt) << name;
     });
 }
 
