@@ -2,6 +2,7 @@
 
 #include "KitTestSupport.h"
 #include "WindowTestSupport.h"
+#include "common/PaneModelSupport.h"
 
 #include "AppCore/AppModel.h"
 #include "TerminalCore/TerminalSession.h"
@@ -12,6 +13,7 @@
 #include "Views/Sidebar/SidebarRows.h"
 #include "Views/Sidebar/SidebarView.h"
 
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -32,7 +34,9 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // The sidebar once laid out: it makes rows only for what it has room to show.
     static SidebarView& sidebarOf(WindowState& window) {
+        QCoreApplication::processEvents();
         auto* sidebar = rootOf(window).findChild<SidebarView*>();
         EXPECT_NE(sidebar, nullptr);
         sidebar->syncNow();
@@ -41,6 +45,22 @@ protected:
 
     static void click(QWidget& widget) {
         QTest::mouseClick(&widget, Qt::LeftButton, {}, widget.rect().center());
+    }
+
+    // Drags the sidebar's scroll bar to its end.
+    static void scrollToTheEnd(SidebarView& sidebar) {
+        for (QScrollBar* bar : sidebar.findChildren<QScrollBar*>())
+            if (bar->orientation() == Qt::Vertical)
+                bar->setValue(bar->maximum());
+        QCoreApplication::processEvents();
+    }
+
+    static std::vector<SessionRow*> sessionRowsShown(const SidebarView& sidebar) {
+        std::vector<SessionRow*> shown;
+        for (SessionRow* row : sidebar.findChildren<SessionRow*>())
+            if (row->isVisibleTo(&sidebar))
+                shown.push_back(row);
+        return shown;
     }
 
     WindowState* first = nullptr;
@@ -163,11 +183,12 @@ TEST_F(Sidebar, DeletingTheLastWorkspaceShowsThePlaceholderWithTheChordInForce) 
     EXPECT_EQ(own.workspaceRow(saved)->title(), "Desk");
     EXPECT_EQ(own.workspaceRow(saved)->accessibleDescription(),
               "2 window(s), 2 session(s). Opens new processes in the saved layout.");
-    EXPECT_TRUE(own.noWorkspaces()->isHidden());
+    EXPECT_EQ(own.noWorkspaces(), nullptr);
     click(*own.deleteButton(saved));
     EXPECT_TRUE(model->state().savedWorkspaces().empty());
     own.syncNow();
     EXPECT_EQ(own.workspaceRow(saved), nullptr);
+    ASSERT_NE(own.noWorkspaces(), nullptr);
     EXPECT_FALSE(own.noWorkspaces()->isHidden());
     EXPECT_EQ(own.noWorkspaces()->title(), "No saved workspace");
     EXPECT_EQ(own.noWorkspaces()->message(),
@@ -194,6 +215,9 @@ TEST_F(Sidebar, TabsAddedToAWindowGiveContentToTheirOwnRowsAlone) {
     second->appendTabs(std::move(many));
     SidebarView& own = sidebarOf(*first);
     ASSERT_EQ(second->allPanes().size(), 41u);
+    // The last rows in view, with room below them for the rows to come.
+    scrollToTheEnd(own);
+    ASSERT_NE(own.sessionRow(second->tabs().back().panes.front().id), nullptr);
 
     // A step of a fleet opening: two more tabs. Only their rows are filled, in both windows' sidebars.
     const std::size_t before = own.sessionRowUpdates();
@@ -205,8 +229,8 @@ TEST_F(Sidebar, TabsAddedToAWindowGiveContentToTheirOwnRowsAlone) {
     ASSERT_NE(own.sessionRow(added), nullptr);
     EXPECT_EQ(own.sessionRow(added)->content().title, QString::fromStdString(model->paneTitle(added)));
 
-    // A pane renamed in a kept tab shows its new name; a change of the settings fills every row.
-    const PaneID renamed = second->tabs()[7].panes.front().id;
+    // A pane renamed in a kept tab shows its new name; a change of the settings fills every row in view.
+    const PaneID renamed = second->tabs()[second->tabs().size() - 4].panes.front().id;
     model->renamePane(renamed, "db primary");
     QCoreApplication::processEvents();
     EXPECT_EQ(own.sessionRow(renamed)->content().title, "db primary");
@@ -215,7 +239,37 @@ TEST_F(Sidebar, TabsAddedToAWindowGiveContentToTheirOwnRowsAlone) {
     settings.dynamicAccent = !settings.dynamicAccent;
     model->state().setSettings(settings);
     QCoreApplication::processEvents();
-    EXPECT_EQ(own.sessionRowUpdates() - beforeSettings, 44u);
+    const std::size_t shown = sessionRowsShown(own).size();
+    EXPECT_GT(shown, 2u);
+    EXPECT_EQ(own.sessionRowUpdates() - beforeSettings, shown);
+}
+
+TEST_F(Sidebar, AWindowOfThousandsOfPanesMakesRowsForWhatIsInViewAndScrollsToTheLast) {
+    openTwoWindows();
+    std::vector<TabModel> many;
+    for (int tab = 0; tab < 400; ++tab)
+        many.push_back(testing::panesTab(5));
+    second->appendTabs(std::move(many));
+    ASSERT_EQ(second->allPanes().size(), 2001u);
+    SidebarView& own = sidebarOf(*first);
+
+    // Rows for about what fits in the sidebar's height, not one per pane.
+    SessionRow* top = own.sessionRow(testing::firstPane(*first));
+    ASSERT_NE(top, nullptr);
+    const std::size_t fit = static_cast<std::size_t>(own.height() / top->height()) + 2;
+    EXPECT_GT(sessionRowsShown(own).size(), 5u);
+    EXPECT_LE(own.findChildren<SessionRow*>().size(), fit);
+
+    scrollToTheEnd(own);
+    const PaneID last = second->tabs().back().layout.panes().back();
+    SessionRow* row = own.sessionRow(last);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->content().title, QString::fromStdString(model->paneTitle(last)));
+    EXPECT_EQ(row->accessibleName(), "Session " + row->content().title + ", ended");
+    EXPECT_LE(own.findChildren<SessionRow*>().size(), fit);
+    click(*row);
+    EXPECT_EQ(second->selectedTabID(), second->tabs().back().id);
+    EXPECT_EQ(second->focusedPane(), last);
 }
 
 } // namespace
