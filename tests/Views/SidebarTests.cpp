@@ -47,11 +47,19 @@ protected:
         QTest::mouseClick(&widget, Qt::LeftButton, {}, widget.rect().center());
     }
 
-    // Drags the sidebar's scroll bar to its end.
-    static void scrollToTheEnd(SidebarView& sidebar) {
+    static QScrollBar& scrollBar(const SidebarView& sidebar) {
+        QScrollBar* vertical = nullptr;
         for (QScrollBar* bar : sidebar.findChildren<QScrollBar*>())
             if (bar->orientation() == Qt::Vertical)
-                bar->setValue(bar->maximum());
+                vertical = bar;
+        EXPECT_NE(vertical, nullptr);
+        return *vertical;
+    }
+
+    // Drags the sidebar's scroll bar to its end or its top.
+    static void scrollToTheEnd(SidebarView& sidebar, bool end = true) {
+        QScrollBar& bar = scrollBar(sidebar);
+        bar.setValue(end ? bar.maximum() : 0);
         QCoreApplication::processEvents();
     }
 
@@ -261,15 +269,76 @@ TEST_F(Sidebar, AWindowOfThousandsOfPanesMakesRowsForWhatIsInViewAndScrollsToThe
     EXPECT_LE(own.findChildren<SessionRow*>().size(), fit);
 
     scrollToTheEnd(own);
+    const TabID lastTab = second->tabs().back().id;
     const PaneID last = second->tabs().back().layout.panes().back();
     SessionRow* row = own.sessionRow(last);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->content().title, QString::fromStdString(model->paneTitle(last)));
     EXPECT_EQ(row->accessibleName(), "Session " + row->content().title + ", ended");
     EXPECT_LE(own.findChildren<SessionRow*>().size(), fit);
+
+    // An update keeps the place scrolled to, and the row under the pointer.
+    const int scrolled = scrollBar(own).value();
+    testing::pointerEnters(*row);
+    model->panes().bumpTick();
+    second->appendTabs({testing::shellTab()});
+    own.syncNow();
+    EXPECT_EQ(scrollBar(own).value(), scrolled);
+    EXPECT_EQ(own.sessionRow(last), row);
+    EXPECT_TRUE(row->isHovering());
     click(*row);
-    EXPECT_EQ(second->selectedTabID(), second->tabs().back().id);
+    EXPECT_EQ(second->selectedTabID(), lastTab);
     EXPECT_EQ(second->focusedPane(), last);
+}
+
+TEST_F(Sidebar, ACompletionPulsesOnceThoughRowsAreHandedOnAsTheSidebarScrolls) {
+    openTwoWindows();
+    std::vector<TabModel> many;
+    for (int tab = 0; tab < 60; ++tab)
+        many.push_back(testing::shellTab());
+    first->appendTabs(std::move(many));
+    SidebarView& own = sidebarOf(*first);
+    const auto pulsesPlayed = [&] {
+        int played = 0;
+        for (const StatusDot* dot : own.findChildren<StatusDot*>())
+            played += dot->pulsesPlayed();
+        return played;
+    };
+    const auto scrollBackAndForth = [&] {
+        for (int pass = 0; pass < 2; ++pass) {
+            scrollToTheEnd(own, false);
+            own.syncNow();
+            scrollToTheEnd(own);
+            model->panes().bumpTick();
+            own.syncNow();
+        }
+    };
+
+    // One in view pulses at once; one out of view pulses when it first comes into view.
+    const PaneID top = testing::firstPane(*first);
+    const PaneID last = testing::firstPane(*second); // below the first window's many rows
+    ASSERT_EQ(own.sessionRow(last), nullptr);
+    model->panes().noteCompletion(top, "make", 30);
+    model->panes().noteCompletion(last, "make", 30);
+    own.syncNow();
+    EXPECT_EQ(pulsesPlayed(), 1);
+    scrollToTheEnd(own);
+    ASSERT_NE(own.sessionRow(last), nullptr);
+    EXPECT_TRUE(own.sessionRow(last)->content().pulse.has_value());
+    EXPECT_EQ(pulsesPlayed(), 2);
+
+    // Rows handed on to other panes and back show each completion without playing it again.
+    scrollBackAndForth();
+    EXPECT_EQ(pulsesPlayed(), 2);
+    scrollToTheEnd(own, false);
+    ASSERT_NE(own.sessionRow(top), nullptr);
+    EXPECT_TRUE(own.sessionRow(top)->content().pulse.has_value());
+    EXPECT_EQ(pulsesPlayed(), 2);
+
+    // A new completion of the same pane pulses again.
+    model->panes().noteCompletion(top, "make", 30);
+    own.syncNow();
+    EXPECT_EQ(pulsesPlayed(), 3);
 }
 
 } // namespace
