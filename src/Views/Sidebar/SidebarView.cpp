@@ -110,17 +110,6 @@ int heightOf(QWidget&& widget) {
 
 } // namespace
 
-// The items of the list in the making, with what each stands for.
-struct SidebarView::Column {
-    std::vector<WindowedList::Item> items;
-    std::vector<Entry> entries;
-
-    void add(Entry entry, int height, int gapAbove, std::uint64_t key) {
-        items.push_back({entry.kind, height, gapAbove, key});
-        entries.push_back(std::move(entry));
-    }
-};
-
 SidebarView::SidebarView(WindowState& state, AppModel& model, QWidget* parent)
     : QWidget(parent), state_(state), model_(model) {
     setAttribute(Qt::WA_NoSystemBackground);
@@ -214,43 +203,42 @@ void SidebarView::sync() {
         });
     }
 
-    Column column;
-    column.entries.reserve(entries_.size());
-    column.items.reserve(entries_.size());
+    // The room of the lists before is kept for the next: a fleet's steps sync many times.
+    entries_.clear();
+    items_.clear();
     const auto addHeading = [&](Section section) {
-        column.add({.kind = headingItem, .index = section}, heights_.heading, sectionGap, section);
+        add({.kind = headingItem, .index = section}, heights_.heading, sectionGap, section);
     };
 
     addHeading(sessionsSection);
-    addSessions(column, everything);
+    addSessions(everything);
 
     addHeading(presetsSection);
     for (std::size_t index = 0; index < allCases<WorkspacePreset>().size(); ++index)
-        column.add({.kind = presetItem, .index = index}, heights_.row, rowGap, index);
+        add({.kind = presetItem, .index = index}, heights_.row, rowGap, index);
 
     addHeading(workspacesSection);
     const auto& saved = model_.state().savedWorkspaces();
     if (saved.empty()) {
         fillNoWorkspaces(*emptyStateProbe_);
         const int width = std::max(1, list_->viewport()->width() - margins.left() - margins.right());
-        column.add({.kind = placeholderItem}, emptyStateProbe_->heightForWidth(width), rowGap, 0);
+        add({.kind = placeholderItem}, emptyStateProbe_->heightForWidth(width), rowGap, 0);
     }
     for (std::size_t index = 0; index < saved.size(); ++index)
-        column.add({.kind = workspaceItem, .index = index, .workspace = saved[index].id}, heights_.workspace,
-                   rowGap, keyOf(saved[index].id));
+        add({.kind = workspaceItem, .index = index, .workspace = saved[index].id}, heights_.workspace, rowGap,
+            keyOf(saved[index].id));
 
     addHeading(displaysSection);
     // Read each time: displays come and go without the model announcing it.
     screens_ = model_.windows().currentScreens();
     for (std::size_t index = 0; index < screens_.size(); ++index)
-        column.add({.kind = displayItem, .index = index, .display = screens_[index].id}, heights_.row, rowGap,
-                   screens_[index].id);
+        add({.kind = displayItem, .index = index, .display = screens_[index].id}, heights_.row, rowGap,
+            screens_[index].id);
 
-    entries_ = std::move(column.entries);
     shownBefore_ = list_->shown();
     syncing_ = true;
     syncingEverything_ = everything;
-    list_->setItems(std::move(column.items));
+    items_ = list_->setLaidItems(WindowedList::lay(std::move(items_), margins.top())).items;
     syncing_ = false;
     // What went out of view is forgotten.
     const auto inView = list_->shown();
@@ -260,38 +248,44 @@ void SidebarView::sync() {
     });
 }
 
-void SidebarView::addSessions(Column& column, bool everything) {
-    std::map<std::pair<WindowID, TabID>, TabModel> looked;
+void SidebarView::add(Entry entry, int height, int gapAbove, std::uint64_t key) {
+    items_.push_back({entry.kind, height, gapAbove, key});
+    entries_.push_back(std::move(entry));
+}
+
+void SidebarView::addSessions(bool everything) {
+    ++syncs_;
+    std::size_t tabs = 0;
     std::size_t number = 0;
     for (const WindowState* window : model_.windows().list()) {
         const bool isThis = window->id() == state_.id();
-        column.add({.kind = windowItem, .index = number++, .window = window->id()},
-                   isThis ? heights_.ownWindowHeader : heights_.windowHeader, rowGap,
-                   keyOf(window->id().raw()));
-        for (std::size_t index = 0; index < window->tabs().size(); ++index) {
+        add({.kind = windowItem, .index = number++, .window = window->id()},
+            isThis ? heights_.ownWindowHeader : heights_.windowHeader, rowGap, keyOf(window->id().raw()));
+        for (std::size_t index = 0; index < window->tabs().size(); ++index, ++tabs) {
             const TabModel& tab = window->tabs()[index];
             // A tab as it was when the sidebar last looked needs nothing more for a change of tabs: what
             // else a row shows (a session's title or activity, the selection) syncs everything.
-            auto shown = shownTabs_.extract({window->id(), tab.id});
-            const bool stale = everything || shown.empty() || shown.mapped() != tab;
-            if (shown.empty())
-                looked.emplace(std::pair{window->id(), tab.id}, tab);
-            else {
-                if (shown.mapped() != tab)
-                    shown.mapped() = tab;
-                looked.insert(std::move(shown));
+            auto [found, added] = shownTabs_.try_emplace(tab.id);
+            ShownTab& shown = found->second;
+            const bool changed = added || shown.window != window->id() || shown.tab != tab;
+            if (changed) {
+                shown.window = window->id();
+                shown.tab = tab;
+                shown.panes = tab.layout.panes();
             }
-            for (const PaneID& pane : tab.layout.panes())
-                column.add({.kind = sessionItem,
-                            .index = index,
-                            .window = window->id(),
-                            .tab = tab.id,
-                            .pane = pane,
-                            .stale = stale},
-                           heights_.session, windowRowGap, keyOf(pane.raw()));
+            shown.sync = syncs_;
+            for (const PaneID& pane : shown.panes)
+                add({.kind = sessionItem,
+                     .index = index,
+                     .window = window->id(),
+                     .tab = tab.id,
+                     .pane = pane,
+                     .stale = everything || changed},
+                    heights_.session, windowRowGap, keyOf(pane.raw()));
         }
     }
-    shownTabs_ = std::move(looked);
+    if (shownTabs_.size() > tabs)
+        std::erase_if(shownTabs_, [this](const auto& shown) { return shown.second.sync != syncs_; });
 }
 
 QWidget* SidebarView::make(int kind) {

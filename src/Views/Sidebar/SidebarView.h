@@ -14,6 +14,7 @@
 #include "Views/Kit/ChromeWidget.h"
 #include "Views/Kit/CoalescedCall.h"
 #include "Views/Kit/WindowColours.h"
+#include "Views/Kit/WindowedList.h"
 #include "WindowManager/ScreenDescriptor.h"
 #include "WorkspaceKit/WorkspacePreset.h"
 
@@ -34,7 +35,6 @@ class EmptyStateView;
 class IconButton;
 class SessionRow;
 class SidebarRow;
-class WindowedList;
 
 class SidebarView : public QWidget {
     Q_OBJECT
@@ -95,8 +95,8 @@ private:
     // Something besides the windows' tabs changed: every row is given its content again.
     void scheduleEverything();
     void sync();
-    struct Column;
-    void addSessions(Column& column, bool everything);
+    void add(Entry entry, int height, int gapAbove, std::uint64_t key);
+    void addSessions(bool everything);
     QWidget* make(int kind);
     void applyChrome(ChromeWidget& widget) const;
     // What the widget in view shows, or nullptr.
@@ -120,15 +120,23 @@ private:
 
     WindowColours palette_;
     ChromeContext chrome_;
-    std::vector<Entry> entries_; // one per item of the list
+    std::vector<Entry> entries_;            // one per item of the list
+    std::vector<WindowedList::Item> items_; // the room of the items before, for the next sync
     std::vector<ScreenDescriptor> screens_;
     // What each widget in view shows, and the widgets in view before the sync in progress.
     std::unordered_map<const QWidget*, Entry> shownEntries_;
     std::vector<std::pair<std::size_t, QWidget*>> shownBefore_;
     bool syncing_ = false;
     bool syncingEverything_ = false;
-    // What each tab held when the sidebar last looked at it, by window.
-    std::map<std::pair<WindowID, TabID>, TabModel> shownTabs_;
+    // What each tab held when the sidebar last looked at it, with its panes in order.
+    struct ShownTab {
+        WindowID window;
+        TabModel tab;
+        std::vector<PaneID> panes;
+        std::uint64_t sync = 0; // the last sync that saw it
+    };
+    std::unordered_map<TabID, ShownTab> shownTabs_;
+    std::uint64_t syncs_ = 0;
     // The completion each pane's dot last showed: a row handed to a pane whose completion pulsed already
     // shows it without pulsing again.
     std::map<PaneID, QUuid> pulsed_;
