@@ -43,6 +43,13 @@ protected:
         return *sidebar;
     }
 
+    static void appendShellTabs(WindowState& window, int count) {
+        std::vector<TabModel> tabs;
+        for (int tab = 0; tab < count; ++tab)
+            tabs.push_back(testing::shellTab());
+        window.appendTabs(std::move(tabs));
+    }
+
     static void click(QWidget& widget) {
         QTest::mouseClick(&widget, Qt::LeftButton, {}, widget.rect().center());
     }
@@ -217,10 +224,7 @@ TEST_F(Sidebar, TheFleetPresetAsksForHostsAndOthersOpenWindows) {
 
 TEST_F(Sidebar, TabsAddedToAWindowGiveContentToTheirOwnRowsAlone) {
     openTwoWindows();
-    std::vector<TabModel> many;
-    for (int tab = 0; tab < 40; ++tab)
-        many.push_back(testing::shellTab());
-    second->appendTabs(std::move(many));
+    appendShellTabs(*second, 40);
     SidebarView& own = sidebarOf(*first);
     ASSERT_EQ(second->allPanes().size(), 41u);
     // The last rows in view, with room below them for the rows to come.
@@ -293,10 +297,7 @@ TEST_F(Sidebar, AWindowOfThousandsOfPanesMakesRowsForWhatIsInViewAndScrollsToThe
 
 TEST_F(Sidebar, ACompletionPulsesOnceThoughRowsAreHandedOnAsTheSidebarScrolls) {
     openTwoWindows();
-    std::vector<TabModel> many;
-    for (int tab = 0; tab < 60; ++tab)
-        many.push_back(testing::shellTab());
-    first->appendTabs(std::move(many));
+    appendShellTabs(*first, 60);
     SidebarView& own = sidebarOf(*first);
     const auto pulsesPlayed = [&] {
         int played = 0;

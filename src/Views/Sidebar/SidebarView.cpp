@@ -104,10 +104,6 @@ public:
     IconButton* remove = nullptr;
 };
 
-int heightOf(QWidget&& widget) {
-    return widget.sizeHint().height();
-}
-
 } // namespace
 
 SidebarView::SidebarView(WindowState& state, AppModel& model, QWidget* parent)
@@ -131,7 +127,7 @@ SidebarView::SidebarView(WindowState& state, AppModel& model, QWidget* parent)
     heights_.windowHeader = header.sizeHint().height();
     header.merge->hide();
     heights_.ownWindowHeader = header.sizeHint().height();
-    heights_.session = heightOf(SessionRow());
+    heights_.session = SessionRow().sizeHint().height();
     SidebarRow row;
     row.setContent("display", QStringLiteral("X"), QString());
     heights_.row = row.sizeHint().height();
