@@ -250,8 +250,9 @@ int main(int argc, char** argv) {
     };
     const std::string config = bench::configOfShape(shape, count);
     if (config.empty() || count <= 0) {
-        std::fprintf(stderr, "usage: ravlen-hosts-bench [blocks|line|unanchored|shared-ends|fleet|non-ascii|"
-                             "short-line|stars|stars-non-ascii|stars-huge|long-names|long-names-cjk] [COUNT]\n");
+        std::fprintf(stderr,
+                     "usage: ravlen-hosts-bench [blocks|line|unanchored|shared-ends|fleet|non-ascii|"
+                     "short-line|stars|stars-non-ascii|stars-huge|long-names|long-names-cjk] [COUNT]\n");
         return 2;
     }
     QApplication application(argc, argv);
