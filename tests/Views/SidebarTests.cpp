@@ -2,6 +2,7 @@
 
 #include "KitTestSupport.h"
 #include "WindowTestSupport.h"
+#include "common/PaneModelSupport.h"
 
 #include "AppCore/AppModel.h"
 #include "TerminalCore/TerminalSession.h"
@@ -12,6 +13,7 @@
 #include "Views/Sidebar/SidebarRows.h"
 #include "Views/Sidebar/SidebarView.h"
 
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -32,15 +34,48 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // The sidebar once laid out: it makes rows only for what it has room to show.
     static SidebarView& sidebarOf(WindowState& window) {
+        QCoreApplication::processEvents();
         auto* sidebar = rootOf(window).findChild<SidebarView*>();
         EXPECT_NE(sidebar, nullptr);
         sidebar->syncNow();
         return *sidebar;
     }
 
+    static void appendShellTabs(WindowState& window, int count) {
+        std::vector<TabModel> tabs;
+        for (int tab = 0; tab < count; ++tab)
+            tabs.push_back(testing::shellTab());
+        window.appendTabs(std::move(tabs));
+    }
+
     static void click(QWidget& widget) {
         QTest::mouseClick(&widget, Qt::LeftButton, {}, widget.rect().center());
+    }
+
+    static QScrollBar& scrollBar(const SidebarView& sidebar) {
+        QScrollBar* vertical = nullptr;
+        for (QScrollBar* bar : sidebar.findChildren<QScrollBar*>())
+            if (bar->orientation() == Qt::Vertical)
+                vertical = bar;
+        EXPECT_NE(vertical, nullptr);
+        return *vertical;
+    }
+
+    // Drags the sidebar's scroll bar to its end or its top.
+    static void scrollToTheEnd(SidebarView& sidebar, bool end = true) {
+        QScrollBar& bar = scrollBar(sidebar);
+        bar.setValue(end ? bar.maximum() : 0);
+        QCoreApplication::processEvents();
+    }
+
+    static std::vector<SessionRow*> sessionRowsShown(const SidebarView& sidebar) {
+        std::vector<SessionRow*> shown;
+        for (SessionRow* row : sidebar.findChildren<SessionRow*>())
+            if (row->isVisibleTo(&sidebar))
+                shown.push_back(row);
+        return shown;
     }
 
     WindowState* first = nullptr;
@@ -163,11 +198,12 @@ TEST_F(Sidebar, DeletingTheLastWorkspaceShowsThePlaceholderWithTheChordInForce) 
     EXPECT_EQ(own.workspaceRow(saved)->title(), "Desk");
     EXPECT_EQ(own.workspaceRow(saved)->accessibleDescription(),
               "2 window(s), 2 session(s). Opens new processes in the saved layout.");
-    EXPECT_TRUE(own.noWorkspaces()->isHidden());
+    EXPECT_EQ(own.noWorkspaces(), nullptr);
     click(*own.deleteButton(saved));
     EXPECT_TRUE(model->state().savedWorkspaces().empty());
     own.syncNow();
     EXPECT_EQ(own.workspaceRow(saved), nullptr);
+    ASSERT_NE(own.noWorkspaces(), nullptr);
     EXPECT_FALSE(own.noWorkspaces()->isHidden());
     EXPECT_EQ(own.noWorkspaces()->title(), "No saved workspace");
     EXPECT_EQ(own.noWorkspaces()->message(),
@@ -188,12 +224,12 @@ TEST_F(Sidebar, TheFleetPresetAsksForHostsAndOthersOpenWindows) {
 
 TEST_F(Sidebar, TabsAddedToAWindowGiveContentToTheirOwnRowsAlone) {
     openTwoWindows();
-    std::vector<TabModel> many;
-    for (int tab = 0; tab < 40; ++tab)
-        many.push_back(testing::shellTab());
-    second->appendTabs(std::move(many));
+    appendShellTabs(*second, 40);
     SidebarView& own = sidebarOf(*first);
     ASSERT_EQ(second->allPanes().size(), 41u);
+    // The last rows in view, with room below them for the rows to come.
+    scrollToTheEnd(own);
+    ASSERT_NE(own.sessionRow(second->tabs().back().panes.front().id), nullptr);
 
     // A step of a fleet opening: two more tabs. Only their rows are filled, in both windows' sidebars.
     const std::size_t before = own.sessionRowUpdates();
@@ -205,8 +241,8 @@ TEST_F(Sidebar, TabsAddedToAWindowGiveContentToTheirOwnRowsAlone) {
     ASSERT_NE(own.sessionRow(added), nullptr);
     EXPECT_EQ(own.sessionRow(added)->content().title, QString::fromStdString(model->paneTitle(added)));
 
-    // A pane renamed in a kept tab shows its new name; a change of the settings fills every row.
-    const PaneID renamed = second->tabs()[7].panes.front().id;
+    // A pane renamed in a kept tab shows its new name; a change of the settings fills every row in view.
+    const PaneID renamed = second->tabs()[second->tabs().size() - 4].panes.front().id;
     model->renamePane(renamed, "db primary");
     QCoreApplication::processEvents();
     EXPECT_EQ(own.sessionRow(renamed)->content().title, "db primary");
@@ -215,7 +251,95 @@ TEST_F(Sidebar, TabsAddedToAWindowGiveContentToTheirOwnRowsAlone) {
     settings.dynamicAccent = !settings.dynamicAccent;
     model->state().setSettings(settings);
     QCoreApplication::processEvents();
-    EXPECT_EQ(own.sessionRowUpdates() - beforeSettings, 44u);
+    const std::size_t shown = sessionRowsShown(own).size();
+    EXPECT_GT(shown, 2u);
+    EXPECT_EQ(own.sessionRowUpdates() - beforeSettings, shown);
+}
+
+TEST_F(Sidebar, AWindowOfThousandsOfPanesMakesRowsForWhatIsInViewAndScrollsToTheLast) {
+    openTwoWindows();
+    std::vector<TabModel> many;
+    for (int tab = 0; tab < 400; ++tab)
+        many.push_back(testing::panesTab(5));
+    second->appendTabs(std::move(many));
+    ASSERT_EQ(second->allPanes().size(), 2001u);
+    SidebarView& own = sidebarOf(*first);
+
+    // Rows for about what fits in the sidebar's height, not one per pane.
+    SessionRow* top = own.sessionRow(testing::firstPane(*first));
+    ASSERT_NE(top, nullptr);
+    const std::size_t fit = static_cast<std::size_t>(own.height() / top->height()) + 2;
+    EXPECT_GT(sessionRowsShown(own).size(), 5u);
+    EXPECT_LE(own.findChildren<SessionRow*>().size(), fit);
+
+    scrollToTheEnd(own);
+    const TabID lastTab = second->tabs().back().id;
+    const PaneID last = second->tabs().back().layout.panes().back();
+    SessionRow* row = own.sessionRow(last);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->content().title, QString::fromStdString(model->paneTitle(last)));
+    EXPECT_EQ(row->accessibleName(), "Session " + row->content().title + ", ended");
+    EXPECT_LE(own.findChildren<SessionRow*>().size(), fit);
+
+    // An update keeps the place scrolled to, and the row under the pointer.
+    const int scrolled = scrollBar(own).value();
+    testing::pointerEnters(*row);
+    model->panes().bumpTick();
+    second->appendTabs({testing::shellTab()});
+    own.syncNow();
+    EXPECT_EQ(scrollBar(own).value(), scrolled);
+    EXPECT_EQ(own.sessionRow(last), row);
+    EXPECT_TRUE(row->isHovering());
+    click(*row);
+    EXPECT_EQ(second->selectedTabID(), lastTab);
+    EXPECT_EQ(second->focusedPane(), last);
+}
+
+TEST_F(Sidebar, ACompletionPulsesOnceThoughRowsAreHandedOnAsTheSidebarScrolls) {
+    openTwoWindows();
+    appendShellTabs(*first, 60);
+    SidebarView& own = sidebarOf(*first);
+    const auto pulsesPlayed = [&] {
+        int played = 0;
+        for (const StatusDot* dot : own.findChildren<StatusDot*>())
+            played += dot->pulsesPlayed();
+        return played;
+    };
+    const auto scrollBackAndForth = [&] {
+        for (int pass = 0; pass < 2; ++pass) {
+            scrollToTheEnd(own, false);
+            own.syncNow();
+            scrollToTheEnd(own);
+            model->panes().bumpTick();
+            own.syncNow();
+        }
+    };
+
+    // One in view pulses at once; one out of view pulses when it first comes into view.
+    const PaneID top = testing::firstPane(*first);
+    const PaneID last = testing::firstPane(*second); // below the first window's many rows
+    ASSERT_EQ(own.sessionRow(last), nullptr);
+    model->panes().noteCompletion(top, "make", 30);
+    model->panes().noteCompletion(last, "make", 30);
+    own.syncNow();
+    EXPECT_EQ(pulsesPlayed(), 1);
+    scrollToTheEnd(own);
+    ASSERT_NE(own.sessionRow(last), nullptr);
+    EXPECT_TRUE(own.sessionRow(last)->content().pulse.has_value());
+    EXPECT_EQ(pulsesPlayed(), 2);
+
+    // Rows handed on to other panes and back show each completion without playing it again.
+    scrollBackAndForth();
+    EXPECT_EQ(pulsesPlayed(), 2);
+    scrollToTheEnd(own, false);
+    ASSERT_NE(own.sessionRow(top), nullptr);
+    EXPECT_TRUE(own.sessionRow(top)->content().pulse.has_value());
+    EXPECT_EQ(pulsesPlayed(), 2);
+
+    // A new completion of the same pane pulses again.
+    model->panes().noteCompletion(top, "make", 30);
+    own.syncNow();
+    EXPECT_EQ(pulsesPlayed(), 3);
 }
 
 } // namespace

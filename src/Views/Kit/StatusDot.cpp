@@ -45,12 +45,22 @@ void StatusDot::setActivity(SessionActivity activity) {
     update();
 }
 
-void StatusDot::setPulse(std::optional<QUuid> pulse) {
+void StatusDot::setPulse(std::optional<QUuid> pulse, bool played) {
     if (pulse == pulse_) {
         return;
     }
     pulse_ = pulse;
     if (!pulse || chrome().motion.reduced) {
+        // At rest: a dot handed on from a pulse in progress stops it.
+        pulseAnimation_->stop();
+        pulsing_ = false;
+        update();
+        return;
+    }
+    if (played) {
+        pulseAnimation_->stop();
+        pulsing_ = true;
+        pulseProgress_ = 1;
         update();
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // A session's activity as a small dot: green when idle, accent with a halo when busy, a ring when ended.
-// A new pulse value plays a ring that grows from the dot while fading out, once per value.
+// A new pulse value plays a ring that grows from the dot while fading out, once per value, unless it is
+// given as one that played already.
 
 #include "Views/Kit/ChromeWidget.h"
 #include "Views/Kit/SessionActivity.h"
@@ -25,7 +26,9 @@ public:
 
     SessionActivity activity() const { return activity_; }
     void setActivity(SessionActivity activity);
-    void setPulse(std::optional<QUuid> pulse);
+    // `played`: the pulse played already elsewhere (a row's dot handed on to another pane): the dot shows
+    // it as it is once played, without playing it.
+    void setPulse(std::optional<QUuid> pulse, bool played = false);
 
     // How many pulses have started playing, for whoever needs to know one did.
     int pulsesPlayed() const { return pulsesPlayed_; }

@@ -88,13 +88,13 @@ SessionRow::SessionRow(QWidget* parent) : ClickableRow(parent) {
     layout->addWidget(program_);
 }
 
-void SessionRow::setContent(const Content& content, const WindowColours& dotPalette) {
+void SessionRow::setContent(const Content& content, const WindowColours& dotPalette, bool pulsePlayed) {
     dot_->setThemePalette(dotPalette);
     if (content == content_)
         return;
     content_ = content;
     dot_->setActivity(content.activity);
-    dot_->setPulse(content.pulse);
+    dot_->setPulse(content.pulse, pulsePlayed);
     title_->setFont(Fonts::system(12, content.selected ? QFont::Medium : QFont::Normal));
     title_->setFullText(content.title);
     program_->setText(content.program.value_or(QString()));

@@ -3,7 +3,7 @@
 // for presets, saved workspaces and displays; `SessionRow` shows one pane: its activity dot, its title
 // shortened in the middle and, while a job runs, the program's name. Both light up under the pointer and
 // report a left click anywhere on them. Rows are kept and updated in place, so one under the pointer
-// stays the same widget from one update to the next.
+// stays the same widget from one update to the next, and handed on to other items as the sidebar scrolls.
 
 #include "Views/Kit/HoverRow.h"
 #include "Views/Kit/SessionActivity.h"
@@ -68,8 +68,9 @@ public:
         bool selected = false;
         bool operator==(const Content&) const = default;
     };
-    // The dot takes the row's own palette (the pane's accent); the rest the window's.
-    void setContent(const Content& content, const WindowColours& dotPalette);
+    // The dot takes the row's own palette (the pane's accent); the rest the window's. A row handed on to
+    // another pane shows a pulse that already played (in the row that showed it first) as played.
+    void setContent(const Content& content, const WindowColours& dotPalette, bool pulsePlayed = false);
     const Content& content() const { return content_; }
     StatusDot* dot() const { return dot_; }
     QString programText() const;

@@ -3,25 +3,30 @@
 // the workspace presets, the saved workspaces and the attached displays. A click focuses a pane in any
 // window (raising that window), opens a preset, a saved workspace or a window on a display; small
 // buttons merge another window into this one and delete a saved workspace. It follows the model's
-// once-a-second tick and its lists, updating its rows in place, keyed by pane, workspace and display.
-// The root view gives it its width; it draws no background of its own.
+// once-a-second tick and its lists. The whole column is one `WindowedList`: a fleet lists thousands of
+// panes, and widgets are made only for the rows in view, handed on as it scrolls; a row kept in view
+// across an update (the same pane, window, workspace or display) keeps its widget, so one under the
+// pointer stays the same widget. The root view gives it its width; it draws no background of its own.
 
 #include "AppCore/WindowState.h"
 #include "Support/Identifiers.h"
 #include "Support/Uuid.h"
+#include "Views/Kit/ChromeWidget.h"
 #include "Views/Kit/CoalescedCall.h"
 #include "Views/Kit/WindowColours.h"
+#include "Views/Kit/WindowedList.h"
+#include "WindowManager/ScreenDescriptor.h"
 #include "WorkspaceKit/WorkspacePreset.h"
 
 #include <QMetaObject>
-#include <QScrollArea>
+#include <QUuid>
+#include <QWidget>
 
 #include <cstdint>
 #include <map>
+#include <unordered_map>
+#include <utility>
 #include <vector>
-
-class QLabel;
-class QVBoxLayout;
 
 namespace ravlen {
 
@@ -31,7 +36,7 @@ class IconButton;
 class SessionRow;
 class SidebarRow;
 
-class SidebarView : public QScrollArea {
+class SidebarView : public QWidget {
     Q_OBJECT
 
 public:
@@ -39,61 +44,103 @@ public:
 
     // Updates now instead of on the next turn.
     void syncNow();
-    // How many session rows were given their content since it was made, for tests: a change of a
-    // window's tabs gives content to the rows of the tabs that changed, not to every row.
+    // How many times a session row was given its content since it was made, for tests: a change of a
+    // window's tabs gives content to the rows in view of the tabs that changed, not to every row.
     std::size_t sessionRowUpdates() const { return sessionRowUpdates_; }
 
-    // What it shows, for tests.
+    // What it shows, for tests. Widgets exist only for the rows in view: the accessors of a row, a button
+    // or the placeholder give nullptr (or leave out) one scrolled out of view.
     QStringList sectionTitles() const;
     QStringList windowHeaders() const;
     IconButton* mergeButton(const WindowID& window) const;
     SessionRow* sessionRow(const PaneID& pane) const;
-    std::vector<SidebarRow*> presetRows() const { return presetRows_; }
+    std::vector<SidebarRow*> presetRows() const;
     SidebarRow* workspaceRow(const Uuid& workspace) const;
     IconButton* deleteButton(const Uuid& workspace) const;
-    EmptyStateView* noWorkspaces() const { return noWorkspaces_; }
+    EmptyStateView* noWorkspaces() const;
     SidebarRow* displayRow(std::uint32_t display) const;
+    WindowedList* list() const { return list_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    class WindowGroup;
+    enum Kind : int {
+        headingItem,
+        windowItem,
+        sessionItem,
+        presetItem,
+        workspaceItem,
+        placeholderItem,
+        displayItem
+    };
+    // What one item of the list stands for.
+    struct Entry {
+        Kind kind = headingItem;
+        // The section's place, the window's number from 0, the tab's place in its window (a session
+        // row), or the preset's, saved workspace's or display's place in its list.
+        std::size_t index = 0;
+        WindowID window; // window headers and session rows
+        TabID tab;       // session rows
+        PaneID pane;     // session rows
+        Uuid workspace;
+        std::uint32_t display = 0;
+        bool stale = false; // a session row whose tab changed since its content was last worked out
+    };
+    struct Heights {
+        int heading = 0, windowHeader = 0, ownWindowHeader = 0, session = 0, row = 0, workspace = 0;
+    };
 
-    QVBoxLayout* addSection(QVBoxLayout& column, const QString& title);
-    void buildPresets(QVBoxLayout& section);
     void watchWindows();
     // Something besides the windows' tabs changed: every row is given its content again.
     void scheduleEverything();
     void sync();
-    void syncSessions(const WindowColours& palette, bool everything);
-    void syncWindowGroup(WindowGroup& group, const WindowState& window, std::size_t number,
-                         const WindowColours& palette, bool everything);
-    void syncWorkspaces();
-    void syncDisplays();
-    WindowGroup* makeWindowGroup(const WindowID& window);
-    SessionRow* makeSessionRow(const PaneID& pane);
-    QWidget* makeWorkspaceEntry(const Uuid& workspace);
-    SidebarRow* makeDisplayRow(std::uint32_t display);
+    void add(Entry entry, int height, int gapAbove, std::uint64_t key);
+    void addSessions(bool everything);
+    QWidget* make(int kind);
+    void applyChrome(ChromeWidget& widget) const;
+    // What the widget in view shows, or nullptr.
+    const Entry* entryOf(const QWidget* widget) const;
+    void fill(QWidget& widget, std::size_t item);
+    void fillSession(SessionRow& row, const Entry& entry);
+    void fillNoWorkspaces(EmptyStateView& view) const;
     void activatePane(const PaneID& pane);
     void openPreset(WorkspacePreset preset);
+    // The widget in view showing an entry of that kind that `matches`, or nullptr.
+    template <class Widget, class Matches> Widget* shownWidget(Kind kind, Matches matches) const;
 
     WindowState& state_;
     AppModel& model_;
+    WindowedList* list_ = nullptr;
+    EmptyStateView* emptyStateProbe_ = nullptr; // hidden: measures the placeholder's height for a width
+    Heights heights_;
     CoalescedCall syncCall_{*this, [this] { sync(); }};
     bool everything_ = true;
-    std::vector<QWidget*> made_; // rows and groups made since the last sync
-    std::size_t sessionRowUpdates_ = 0;
     std::vector<QMetaObject::Connection> windowConnections_;
 
-    std::vector<QLabel*> sectionHeaders_;
-    QVBoxLayout* sessions_ = nullptr;
-    std::map<WindowID, WindowGroup*> groups_;
-    std::vector<SidebarRow*> presetRows_;
-    QVBoxLayout* workspaces_ = nullptr;
-    EmptyStateView* noWorkspaces_ = nullptr;
-    std::map<Uuid, QWidget*> workspaceEntries_;
-    std::map<Uuid, SidebarRow*> workspaceRows_;
-    std::map<Uuid, IconButton*> deleteButtons_;
-    QVBoxLayout* displays_ = nullptr;
-    std::map<std::uint32_t, SidebarRow*> displayRows_;
+    WindowColours palette_;
+    ChromeContext chrome_;
+    std::vector<Entry> entries_;            // one per item of the list
+    std::vector<WindowedList::Item> items_; // the room of the items before, for the next sync
+    std::vector<ScreenDescriptor> screens_;
+    // What each widget in view shows, and the widgets in view before the sync in progress.
+    std::unordered_map<const QWidget*, Entry> shownEntries_;
+    std::vector<std::pair<std::size_t, QWidget*>> shownBefore_;
+    bool syncing_ = false;
+    bool syncingEverything_ = false;
+    // What each tab held when the sidebar last looked at it, with its panes in order.
+    struct ShownTab {
+        WindowID window;
+        TabModel tab;
+        std::vector<PaneID> panes;
+        std::uint64_t sync = 0; // the last sync that saw it
+    };
+    std::unordered_map<TabID, ShownTab> shownTabs_;
+    std::uint64_t syncs_ = 0;
+    // The completion each pane's dot last showed: a row handed to a pane whose completion pulsed already
+    // shows it without pulsing again.
+    std::map<PaneID, QUuid> pulsed_;
+    std::size_t sessionRowUpdates_ = 0;
 };
 
 } // namespace ravlen
