@@ -53,6 +53,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -107,6 +108,11 @@ void resetPeak() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
+double nowMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 // The beats of a 5 ms timer: the longest gap between two of them is the longest the event loop was busy.
 class Heartbeat {
 public:
@@ -114,26 +120,33 @@ public:
         timer_.setTimerType(Qt::PreciseTimer);
         timer_.setInterval(5);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
-            longest_ = std::max(longest_, sinceBeat_.nsecsElapsed() / 1e6);
-            sinceBeat_.restart();
+            const double now = nowMs();
+            if (now - lastBeat_ > longest_) {
+                longest_ = now - lastBeat_;
+                longestFrom_ = lastBeat_;
+            }
+            lastBeat_ = now;
         });
-        sinceBeat_.start();
+        lastBeat_ = nowMs();
         timer_.start();
     }
     void reset() {
         longest_ = 0;
-        sinceBeat_.restart();
+        longestFrom_ = lastBeat_ = nowMs();
     }
-    double longestMs() const { return std::max(longest_, sinceBeat_.nsecsElapsed() / 1e6); }
+    double longestMs() const { return std::max(longest_, nowMs() - lastBeat_); }
+    // When the longest gap began (on nowMs()'s clock).
+    double longestFrom() const { return nowMs() - lastBeat_ > longest_ ? lastBeat_ : longestFrom_; }
 
 private:
     QTimer timer_;
-    QElapsedTimer sinceBeat_;
+    double lastBeat_ = 0;
     double longest_ = 0;
+    double longestFrom_ = 0;
 };
 
-// With RAVLEN_HOSTS_BENCH_TRACE set, each step also names its longest event deliveries (over 30 ms):
-// what received it and the event's type, which tells a paint from a posted call or a timer.
+// With RAVLEN_HOSTS_BENCH_TRACE set, each step also names the event deliveries of its longest turn (those
+// over 2 ms): what received each and the event's type, which tells a paint from a posted call or a timer.
 class TracingApplication final : public QApplication {
 public:
     using QApplication::QApplication;
@@ -142,34 +155,41 @@ public:
         if (!tracing_ || depth_ > 0)
             return QApplication::notify(receiver, event);
         ++depth_;
-        QElapsedTimer clock;
-        clock.start();
+        const double start = nowMs();
         const double cpuBefore = threadCpuMs();
         const char* name = receiver->metaObject()->className();
         const int type = event->type();
         const bool result = QApplication::notify(receiver, event);
-        const double ms = clock.nsecsElapsed() / 1e6;
+        const double ms = nowMs() - start;
         const double cpu = threadCpuMs() - cpuBefore;
         --depth_;
-        if (ms > 30)
-            slowest_.push_back({ms, std::string(name) + " event " + std::to_string(type) + " (processor " +
-                                        std::to_string(static_cast<int>(cpu)) + " ms)"});
+        if (ms > 2)
+            deliveries_.push_back({start, ms,
+                                   std::string(name) + " event " + std::to_string(type) + " (processor " +
+                                       std::to_string(static_cast<int>(cpu)) + " ms)"});
         return result;
     }
     void setTracing(bool on) { tracing_ = on; }
-    // The slowest deliveries since the last call, slowest first.
-    void printSlowest() {
-        std::sort(slowest_.begin(), slowest_.end(),
-                  [](const auto& a, const auto& b) { return a.first > b.first; });
-        for (std::size_t index = 0; index < slowest_.size() && index < 8; ++index)
-            std::printf("         %8.1f ms  %s\n", slowest_[index].first, slowest_[index].second.c_str());
-        slowest_.clear();
+    // The deliveries within the heartbeat's longest gap, in order; forgets them all.
+    void printLongestTurn(const Heartbeat& beat) {
+        const double from = beat.longestFrom();
+        const double to = from + beat.longestMs();
+        for (const Delivery& delivery : deliveries_)
+            if (delivery.start >= from && delivery.start < to)
+                std::printf("         +%6.1f ms: %6.1f ms  %s\n", delivery.start - from, delivery.ms,
+                            delivery.what.c_str());
+        deliveries_.clear();
     }
 
 private:
+    struct Delivery {
+        double start = 0;
+        double ms = 0;
+        std::string what;
+    };
     bool tracing_ = false;
     int depth_ = 0;
-    std::vector<std::pair<double, std::string>> slowest_;
+    std::vector<Delivery> deliveries_;
 };
 
 // Runs the event loop from `action` until `settled` has held for a quiet half second (or `limitSeconds`
@@ -199,7 +219,7 @@ void step(const char* name, Heartbeat& beat, const std::function<void()>& action
     const bool done = settledAt >= 0;
     std::printf("%-8s longest turn %8.1f ms   settled after %8.0f ms%s\n", name, beat.longestMs(),
                 double(done ? settledAt : clock.elapsed()), done ? "" : " (did not settle)");
-    static_cast<TracingApplication*>(QCoreApplication::instance())->printSlowest();
+    static_cast<TracingApplication*>(QCoreApplication::instance())->printLongestTurn(beat);
 }
 
 WindowRootView* rootView(WindowState& state) {
