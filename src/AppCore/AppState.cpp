@@ -78,8 +78,17 @@ void AppState::readSSHConfig() {
 void AppState::takeSSHConfig(SSHConfigRead read) {
     hasReadSSHConfig_ = true;
     if (read.changed) {
-        sshConfig_ = std::move(read.changed);
+        std::shared_ptr<const SSHConfigIndex> previous = std::exchange(sshConfig_, std::move(read.changed));
         emit configHostsChanged();
+        // A configuration of millions of hosts takes seconds to free: the hold on the one replaced goes on
+        // another thread (the last one, unless a reader still has it).
+        calls_.run(
+            "ssh-config-freeing-" + std::to_string(++configsFreed_),
+            [previous = std::move(previous)](std::stop_token) mutable {
+                previous.reset();
+                return true;
+            },
+            [](bool) {});
     }
     emit sshConfigRead();
 }

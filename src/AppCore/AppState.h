@@ -20,6 +20,7 @@
 
 #include <QObject>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -182,6 +183,7 @@ private:
     std::vector<std::string> storageWarnings_;
     std::vector<StorageWarningKey> storageWarningKeys_; // one for each of storageWarnings_, in its order
     bool hasReadSSHConfig_ = false;
+    std::uint64_t configsFreed_ = 0;
     BackgroundCalls calls_{this};
 };
 

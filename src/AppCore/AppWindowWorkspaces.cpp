@@ -207,9 +207,17 @@ void AppWindows::finishSteps(const WindowID& window) {
 }
 
 void AppWindows::nextTabsStep(WindowState& window) {
-    // On the next turn of the event loop, whatever the clock: the window is the context, so once it has
-    // closed no step comes.
-    QTimer::singleShot(0, &window, [this, id = window.id()] { addTabsStep(id); });
+    // On the next turn of the event loop, whatever the clock, from a timer of the window's own: so once
+    // it has closed no step comes, and the other timers (a cursor's blink, an animation, the tick) take
+    // their turns between the steps. A call posted to the window instead would run with what the step
+    // itself posted, the repaints and the views' updates, before any timer, and step after step so.
+    auto* timer = new QTimer(&window);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, this, [this, timer, id = window.id()] {
+        timer->deleteLater();
+        addTabsStep(id);
+    });
+    timer->start(0);
 }
 
 bool AppWindows::isOpeningInSteps(const WindowState& window) const {
