@@ -297,10 +297,17 @@ void openFleetStep(AppModel& model, WindowState& state, Heartbeat& beat,
                 double(std::filesystem::file_size(folder / "data" / "last-session.json", missing)) / 1048576);
     for (const std::string& warning : model.state().storageWarnings())
         std::printf("warning  %s\n", warning.c_str());
+    if (std::getenv("RAVLEN_HOSTS_BENCH_FILLS")) {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            for (QWidget* widget : window->findChildren<QWidget*>())
+                if (widget->isVisible() && widget->autoFillBackground())
+                    std::printf("fills    %s %dx%d %s\n", widget->metaObject()->className(), widget->width(),
+                                widget->height(), qPrintable(widget->objectName()));
+    }
     // What a paint of a graphics effect walks: every widget of its window.
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->isVisible())
-            std::printf("widgets  %s: %lld\n", qPrintable(window->windowTitle()),
+            std::printf("widgets  %s (%dx%d): %lld\n", qPrintable(window->windowTitle()), window->width(), window->height(),
                         static_cast<long long>(window->findChildren<QWidget*>().size()));
 }
 

@@ -1,10 +1,9 @@
 #include "PTYProcess/ChildSpawner.h"
 
 #include "PTYProcess/TerminalAttributes.h"
+#include "Support/PosixSpawn.h"
 
 #include <cerrno>
-#include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -19,61 +18,24 @@ namespace {
 
 // How the child becomes the program, carried out by the C library between its clone and execve.
 // The child shares this process's memory until execve (no page tables are copied, however large the
-// application has grown), so it runs only these steps and nothing of ours.
-class ChildSteps {
-public:
-    ChildSteps() {
-        posix_spawnattr_init(&attributes_);
-        posix_spawn_file_actions_init(&actions_);
+// application has grown), so it runs only these steps and nothing of ours. Returns 0 or the error
+// number of the step that could not be set.
+int planChild(PosixSpawnSetup& setup, const std::string& ttyName, const char* workingDirectory) {
+    // What forkpty's login_tty does: a new session, then the terminal opened without O_NOCTTY as its
+    // first descriptor, which makes it the session's controlling terminal.
+    for (const int error : {setup.startWithDefaultSignals(POSIX_SPAWN_SETSID),
+                            posix_spawn_file_actions_addopen(&setup.actions, 0, ttyName.c_str(), O_RDWR, 0),
+                            posix_spawn_file_actions_adddup2(&setup.actions, 0, 1),
+                            posix_spawn_file_actions_adddup2(&setup.actions, 0, 2),
+                            // Only 0 to 2 reach the program, whatever another thread opened.
+                            posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3)}) {
+        if (error != 0)
+            return error;
     }
-    ~ChildSteps() {
-        posix_spawn_file_actions_destroy(&actions_);
-        posix_spawnattr_destroy(&attributes_);
-    }
-    ChildSteps(const ChildSteps&) = delete;
-    ChildSteps& operator=(const ChildSteps&) = delete;
-
-    // Returns 0 or the error number of the step that could not be set.
-    int plan(const std::string& ttyName, const char* workingDirectory) {
-        // Ignored signals survive exec; a program must not start with SIGPIPE or SIGINT ignored because
-        // this application ignores them, nor with any signal blocked.
-        // Every signal, the C library's own two included: sigfillset leaves those out, and the child
-        // would then hand them to the program ignored.
-        sigset_t all;
-        std::memset(&all, 0xff, sizeof all);
-        sigset_t none;
-        sigemptyset(&none);
-        // What forkpty's login_tty does: a new session, then the terminal opened without O_NOCTTY as
-        // its first descriptor, which makes it the session's controlling terminal.
-        const short flags = POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
-        for (const int error :
-             {posix_spawnattr_setsigdefault(&attributes_, &all),
-              posix_spawnattr_setsigmask(&attributes_, &none), posix_spawnattr_setflags(&attributes_, flags),
-              posix_spawn_file_actions_addopen(&actions_, 0, ttyName.c_str(), O_RDWR, 0),
-              posix_spawn_file_actions_adddup2(&actions_, 0, 1),
-              posix_spawn_file_actions_adddup2(&actions_, 0, 2),
-              // Only 0 to 2 reach the program, whatever another thread opened.
-              posix_spawn_file_actions_addclosefrom_np(&actions_, 3)}) {
-            if (error != 0) {
-                return error;
-            }
-        }
-        if (workingDirectory != nullptr) {
-            return posix_spawn_file_actions_addchdir_np(&actions_, workingDirectory);
-        }
-        return 0;
-    }
-
-    // Returns 0 once the program runs, or the error number of the step or execve that failed (the
-    // failed child is reaped by then).
-    int run(pid_t& pid, const char* executable, char* const* argv, char* const* envp) const {
-        return posix_spawn(&pid, executable, &actions_, &attributes_, argv, envp);
-    }
-
-private:
-    posix_spawnattr_t attributes_;
-    posix_spawn_file_actions_t actions_;
-};
+    if (workingDirectory != nullptr)
+        return posix_spawn_file_actions_addchdir_np(&setup.actions, workingDirectory);
+    return 0;
+}
 
 Result<std::string, int> openMaster(UniqueFd& master) {
     master.reset(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
@@ -106,16 +68,8 @@ Result<SpawnedChild, PTYError> spawn(const PTYLaunchConfiguration& configuration
     for (const auto& [name, value] : configuration.environment) {
         environment.push_back(name + "=" + value);
     }
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& entry : environment) {
-        envp.push_back(entry.data());
-    }
-    envp.push_back(nullptr);
+    std::vector<char*> argv = nullTerminatedPointers(arguments);
+    std::vector<char*> envp = nullTerminatedPointers(environment);
     const char* workingDirectory = nullptr;
     if (configuration.workingDirectory && !configuration.workingDirectory->empty()) {
         workingDirectory = configuration.workingDirectory->c_str();
@@ -139,12 +93,14 @@ Result<SpawnedChild, PTYError> spawn(const PTYLaunchConfiguration& configuration
         return fail(PTYError::openptyFailed(errno));
     }
 
-    ChildSteps steps;
-    if (const int error = steps.plan(*ttyName, workingDirectory); error != 0) {
+    PosixSpawnSetup setup;
+    if (const int error = planChild(setup, *ttyName, workingDirectory); error != 0) {
         return fail(PTYError::openptyFailed(error));
     }
+    // glibc reports a failed chdir or execve through posix_spawn's own result, the child reaped.
     pid_t pid = -1;
-    if (const int error = steps.run(pid, configuration.executable.c_str(), argv.data(), envp.data());
+    if (const int error = posix_spawn(&pid, configuration.executable.c_str(), &setup.actions,
+                                      &setup.attributes, argv.data(), envp.data());
         error != 0) {
         return fail(PTYError::spawnFailed(error, configuration.executable));
     }

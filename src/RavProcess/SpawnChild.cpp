@@ -1,5 +1,7 @@
 #include "RavProcess/SpawnChild.h"
 
+#include "Support/PosixSpawn.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -14,44 +16,14 @@ extern "C" {
 extern char** environ;
 
 namespace ravlen::detail {
-namespace {
-
-class SpawnSetup {
-public:
-    SpawnSetup() {
-        posix_spawn_file_actions_init(&actions_);
-        posix_spawnattr_init(&attributes_);
-    }
-    ~SpawnSetup() {
-        posix_spawn_file_actions_destroy(&actions_);
-        posix_spawnattr_destroy(&attributes_);
-    }
-    SpawnSetup(const SpawnSetup&) = delete;
-    SpawnSetup& operator=(const SpawnSetup&) = delete;
-
-    posix_spawn_file_actions_t actions_;
-    posix_spawnattr_t attributes_;
-};
-
-std::vector<char*> pointersTo(std::vector<std::string>& texts) {
-    std::vector<char*> pointers;
-    pointers.reserve(texts.size() + 1);
-    for (auto& text : texts) {
-        pointers.push_back(text.data());
-    }
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
-} // namespace
 
 Result<SpawnedChild, std::string>
 spawnChild(const std::filesystem::path& executable, const std::vector<std::string>& arguments,
            const std::optional<std::map<std::string, std::string>>& environment,
            const std::optional<std::filesystem::path>& currentDirectory, int standardOutput,
            int standardError) {
-    SpawnSetup setup;
-    auto* actions = &setup.actions_;
+    PosixSpawnSetup setup;
+    auto* actions = &setup.actions;
     int status = posix_spawn_file_actions_addopen(actions, 0, "/dev/null", O_RDONLY, 0);
     if (status == 0)
         status = posix_spawn_file_actions_adddup2(actions, standardOutput, 1);
@@ -67,16 +39,8 @@ spawnChild(const std::filesystem::path& executable, const std::vector<std::strin
 
     // A tool must start with default signal dispositions and nothing blocked, whatever the
     // application ignores (SIGPIPE) or blocks in the spawning thread.
-    sigset_t all;
-    sigset_t none;
-    sigfillset(&all);
-    sigemptyset(&none);
     if (status == 0)
-        status = posix_spawnattr_setsigdefault(&setup.attributes_, &all);
-    if (status == 0)
-        status = posix_spawnattr_setsigmask(&setup.attributes_, &none);
-    if (status == 0)
-        status = posix_spawnattr_setflags(&setup.attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+        status = setup.startWithDefaultSignals();
     if (status != 0) {
         return fail(std::string(std::strerror(status)));
     }
@@ -91,7 +55,7 @@ spawnChild(const std::filesystem::path& executable, const std::vector<std::strin
     argumentTexts.reserve(arguments.size() + 1);
     argumentTexts.push_back(program.string());
     argumentTexts.insert(argumentTexts.end(), arguments.begin(), arguments.end());
-    auto argv = pointersTo(argumentTexts);
+    auto argv = nullTerminatedPointers(argumentTexts);
 
     std::vector<std::string> environmentTexts;
     std::vector<char*> envp;
@@ -99,12 +63,12 @@ spawnChild(const std::filesystem::path& executable, const std::vector<std::strin
         for (const auto& [name, value] : *environment) {
             environmentTexts.push_back(name + "=" + value);
         }
-        envp = pointersTo(environmentTexts);
+        envp = nullTerminatedPointers(environmentTexts);
     }
 
     pid_t pid = 0;
     // glibc reports a failed exec (and a failed chdir) through posix_spawn's own result.
-    status = posix_spawn(&pid, program.c_str(), actions, &setup.attributes_, argv.data(),
+    status = posix_spawn(&pid, program.c_str(), actions, &setup.attributes, argv.data(),
                          environment ? envp.data() : environ);
     if (status != 0) {
         return fail(std::string(std::strerror(status)));

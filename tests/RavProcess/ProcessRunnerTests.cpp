@@ -197,6 +197,19 @@ TEST(ProcessRunner, StandardInputIsTheNullDevice) {
     EXPECT_FALSE(result->timedOut);
 }
 
+// Nothing ignored or blocked reaches a tool, the C library's own signals included: the shell's own
+// status is read, a program that leaves its signals as it found them.
+TEST(ProcessRunner, AToolStartsWithNoSignalIgnoredOrBlocked) {
+    struct sigaction ignore {};
+    struct sigaction previous {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGUSR1, &ignore, &previous);
+    auto result = runProcess(shell("grep -E '^Sig(Blk|Ign)' /proc/$$/status", 5s));
+    sigaction(SIGUSR1, &previous, nullptr);
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result->standardOutput, "SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\n");
+}
+
 TEST(ProcessRunner, RunsInTheGivenWorkingDirectory) {
     test::TemporaryDirectory folder;
     ProcessRequest request;
