@@ -307,8 +307,8 @@ void openFleetStep(AppModel& model, WindowState& state, Heartbeat& beat,
     // What a paint of a graphics effect walks: every widget of its window.
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->isVisible())
-            std::printf("widgets  %s (%dx%d): %lld\n", qPrintable(window->windowTitle()), window->width(), window->height(),
-                        static_cast<long long>(window->findChildren<QWidget*>().size()));
+            std::printf("widgets  %s (%dx%d): %lld\n", qPrintable(window->windowTitle()), window->width(),
+                        window->height(), static_cast<long long>(window->findChildren<QWidget*>().size()));
 }
 
 } // namespace
