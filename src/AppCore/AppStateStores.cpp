@@ -95,21 +95,18 @@ void AppState::saveWorkspaces() {
 void AppState::saveLastSession(const WorkspaceSnapshot& snapshot) {
     if (!environment_.persists)
         return;
-    lastSessionWriter_.writeNow([&] { return stores_.lastSession.save(snapshot); },
-                                [this](const Status<StoreFailure>& saved) {
-                                    takeSaveOutcome(stores_.lastSession.path, saved);
-                                });
+    lastSessionWriter_.writeNow(
+        [&] { return stores_.lastSession.save(snapshot); },
+        [this](const Status<StoreFailure>& saved) { takeSaveOutcome(stores_.lastSession.path, saved); });
 }
 
 void AppState::saveLastSessionInBackground(WorkspaceSnapshot snapshot) {
     if (!environment_.persists)
         return;
     // The store is copied: its codec and path are all the write needs, and the thread shares nothing.
-    lastSessionWriter_.hand([store = stores_.lastSession,
-                             snapshot = std::move(snapshot)] { return store.save(snapshot); },
-                            [this](const Status<StoreFailure>& saved) {
-                                takeSaveOutcome(stores_.lastSession.path, saved);
-                            });
+    lastSessionWriter_.hand(
+        [store = stores_.lastSession, snapshot = std::move(snapshot)] { return store.save(snapshot); },
+        [this](const Status<StoreFailure>& saved) { takeSaveOutcome(stores_.lastSession.path, saved); });
 }
 
 void AppState::removeLastSession() {

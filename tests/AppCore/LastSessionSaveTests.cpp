@@ -19,8 +19,10 @@ protected:
         std::vector<TabModel> list;
         for (int tab = 0; tab < tabs; ++tab)
             list.push_back(shellTab("/home/user/project/" + std::to_string(tab)));
-        return WorkspaceSnapshot{
-            Uuid::random(), name, {WindowModel::make(WindowID::random(), list)}, std::chrono::system_clock::now()};
+        return WorkspaceSnapshot{Uuid::random(),
+                                 name,
+                                 {WindowModel::make(WindowID::random(), list)},
+                                 std::chrono::system_clock::now()};
     }
 
     std::optional<std::string> savedName() const {

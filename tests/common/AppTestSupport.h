@@ -71,7 +71,8 @@ struct ModelFixture {
         std::ofstream(path) << text;
     }
 
-    // Whether the last session's file is there once its writes off the GUI thread (the autosave's) have ended.
+    // Whether the last session's file is there once its writes off the GUI thread (the autosave's) have
+    // ended.
     bool lastSessionWritten() const {
         model->state().waitForLastSessionWrites();
         return std::filesystem::exists(data() / "last-session.json");
