@@ -41,7 +41,7 @@ protected:
 
 TEST_F(LastSessionSaves, ASaveMadeAtOnceAfterABackgroundOneLeavesItsOwnSessionOnDisk) {
     AppModel& model = makeModel();
-    model.state().saveLastSessionInBackground(session("in the background", 3000));
+    model.state().saveLastSessionInBackground(session("in the background", 1500));
     model.state().saveLastSession(session("at once", 1));
     EXPECT_EQ(savedName(), "at once");
     settle();
@@ -100,7 +100,7 @@ TEST_F(LastSessionSaves, ADeletedSessionIsNotPutBackByABackgroundWriteStillGoing
     for (const Case& item : cases) {
         AppModel& model = makeModel();
         model.state().saveLastSession(session("earlier", 1));
-        model.state().saveLastSessionInBackground(session("in the background", 3000));
+        model.state().saveLastSessionInBackground(session("in the background", 1500));
         item.remove(model.state());
         EXPECT_FALSE(std::filesystem::exists(lastSession())) << item.name;
         settle();

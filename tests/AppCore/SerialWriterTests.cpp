@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -63,17 +64,29 @@ std::jthread openLater(std::shared_ptr<testing::ReadGate> gate) {
     });
 }
 
-TEST(SerialWriter, AHandedWriteRunsOffTheGuiThreadAndItsAnswerComesBackToIt) {
+// A writer whose writes and answers the test records, its first write held at a gate the test opens.
+class SerialWriterTest : public ::testing::Test {
+protected:
+    // Hands over a write held at the gate and returns once it has begun, so that the next one waits.
+    void holdFirstWrite(SerialWriter& held, int write) {
+        held.hand(heldWrite(log, gate, write), deliver);
+        ASSERT_TRUE(waitUntil([&] { return log->held == 1; }));
+    }
+
     QObject owner;
-    SerialWriter writer(&owner);
-    auto log = std::make_shared<WriteLog>();
-    auto gate = std::make_shared<testing::ReadGate>();
-    std::atomic<Qt::HANDLE> writingThread = nullptr;
+    SerialWriter writer{&owner};
+    std::shared_ptr<WriteLog> log = std::make_shared<WriteLog>();
+    std::shared_ptr<testing::ReadGate> gate = std::make_shared<testing::ReadGate>();
     std::vector<int> delivered;
+    std::function<void(int)> deliver = [this](int answer) { delivered.push_back(answer); };
+};
+
+TEST_F(SerialWriterTest, AHandedWriteRunsOffTheGuiThreadAndItsAnswerComesBackToIt) {
+    std::atomic<Qt::HANDLE> writingThread = nullptr;
     bool deliveredOnGuiThread = true;
 
     writer.hand(
-        [log, gate, &writingThread] {
+        [this, &writingThread] {
             writingThread = QThread::currentThreadId();
             gate->pass(std::stop_token{});
             log->add(1);
@@ -93,16 +106,8 @@ TEST(SerialWriter, AHandedWriteRunsOffTheGuiThreadAndItsAnswerComesBackToIt) {
     EXPECT_TRUE(deliveredOnGuiThread);
 }
 
-TEST(SerialWriter, TheNewestWaitingWriteWinsAndNothingOlderIsWrittenAfterIt) {
-    QObject owner;
-    SerialWriter writer(&owner);
-    auto log = std::make_shared<WriteLog>();
-    auto gate = std::make_shared<testing::ReadGate>();
-    std::vector<int> delivered;
-    const auto deliver = [&](int answer) { delivered.push_back(answer); };
-
-    writer.hand(heldWrite(log, gate, 1), deliver);
-    ASSERT_TRUE(waitUntil([&] { return log->held == 1; }));
+TEST_F(SerialWriterTest, TheNewestWaitingWriteWinsAndNothingOlderIsWrittenAfterIt) {
+    holdFirstWrite(writer, 1);
     for (int write = 2; write <= 4; ++write)
         writer.hand(quickWrite(log, write), deliver);
     gate->open();
@@ -130,16 +135,8 @@ TEST(SerialWriter, TheNewestWaitingWriteWinsAndNothingOlderIsWrittenAfterIt) {
     EXPECT_TRUE(std::is_sorted(delivered.begin(), delivered.end()));
 }
 
-TEST(SerialWriter, AWriteMadeAtOnceDropsTheWaitingOneWaitsForTheRunningOneAndOutranksItsAnswer) {
-    QObject owner;
-    SerialWriter writer(&owner);
-    auto log = std::make_shared<WriteLog>();
-    auto gate = std::make_shared<testing::ReadGate>();
-    std::vector<int> delivered;
-    const auto deliver = [&](int answer) { delivered.push_back(answer); };
-
-    writer.hand(heldWrite(log, gate, 1), deliver);
-    ASSERT_TRUE(waitUntil([&] { return log->held == 1; }));
+TEST_F(SerialWriterTest, AWriteMadeAtOnceDropsTheWaitingOneWaitsForTheRunningOneAndOutranksItsAnswer) {
+    holdFirstWrite(writer, 1);
     writer.hand(quickWrite(log, 2), deliver);
     {
         auto opener = openLater(gate);
@@ -156,18 +153,12 @@ TEST(SerialWriter, AWriteMadeAtOnceDropsTheWaitingOneWaitsForTheRunningOneAndOut
     EXPECT_EQ(delivered, (std::vector<int>{3, 4}));
 }
 
-TEST(SerialWriter, DestroyingItEndsTheRunningWriteDropsTheWaitingOneAndDeliversNothing) {
-    QObject owner;
-    auto log = std::make_shared<WriteLog>();
-    auto gate = std::make_shared<testing::ReadGate>();
-    std::vector<int> delivered;
-    const auto deliver = [&](int answer) { delivered.push_back(answer); };
+TEST_F(SerialWriterTest, DestroyingItEndsTheRunningWriteDropsTheWaitingOneAndDeliversNothing) {
     {
         std::jthread opener;
-        SerialWriter writer(&owner);
-        writer.hand(heldWrite(log, gate, 1), deliver);
-        ASSERT_TRUE(waitUntil([&] { return log->held == 1; }));
-        writer.hand(quickWrite(log, 2), deliver);
+        SerialWriter going(&owner);
+        holdFirstWrite(going, 1);
+        going.hand(quickWrite(log, 2), deliver);
         opener = openLater(gate);
         // The writer goes first, while its first write is still held.
     }
