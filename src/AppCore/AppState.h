@@ -131,8 +131,8 @@ public:
     // Deletes the last session's file once no background write of it is waiting or running, so that
     // none puts it back.
     void removeLastSession();
-    // Returns once every background write of the last session has ended; its outcome is taken on a later
-    // turn of the event loop. For tests and benchmarks.
+    // Returns once every background write of the last session has ended, the one waiting written too; its
+    // outcome is taken on a later turn of the event loop. A quit that saves nothing itself waits here.
     void waitForLastSessionWrites() { lastSessionWriter_.waitUntilWritten(); }
 
 signals:

@@ -68,6 +68,8 @@ bool AppWindows::keepsLastSession() const {
 void AppWindows::saveLastSession() {
     if (keepsLastSession())
         state_.saveLastSession(currentSnapshot("Last Session"));
+    else
+        state_.waitForLastSessionWrites(); // the newest autosave still waiting is written, not dropped
 }
 
 void AppWindows::scheduleAutosave() {

@@ -125,7 +125,8 @@ public:
 
     // Snapshots and the last session.
     WorkspaceSnapshot currentSnapshot(const std::string& name);
-    // Written before it returns (a quit's save), after any autosave still being written.
+    // Written before it returns (a quit's save), after any autosave still being written; with nothing to
+    // save, the autosaves handed over are written before it returns.
     void saveLastSession();
     // One save 0.8 s after the first of any number of requests, written off the GUI thread. While a window
     // is still opening in steps the save waits until the last one has opened: each save writes every pane
