@@ -292,6 +292,14 @@ void openFleetStep(AppModel& model, WindowState& state, Heartbeat& beat,
     model.state().saveLastSession(snapshot);
     std::printf("autosave snapshot %.1f ms, then written in %.1f ms\n", snapshotMs,
                 saving.nsecsElapsed() / 1e6 - snapshotMs);
+    // The same as the timer makes it: the snapshot taken and handed to the writer thread, which encodes
+    // and writes it while the GUI thread goes on.
+    saving.restart();
+    model.state().saveLastSessionInBackground(model.windows().currentSnapshot("Last Session"));
+    const double handedMs = saving.nsecsElapsed() / 1e6;
+    model.state().waitForLastSessionWrites();
+    std::printf("autosave in the background: %.1f ms on the GUI thread, written %.1f ms later\n", handedMs,
+                saving.nsecsElapsed() / 1e6 - handedMs);
     std::error_code missing;
     std::printf("autosave file %.1f MiB\n",
                 double(std::filesystem::file_size(folder / "data" / "last-session.json", missing)) / 1048576);

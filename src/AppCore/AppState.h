@@ -8,6 +8,7 @@
 #include "AppCore/AppAction.h"
 #include "AppCore/AppEnvironment.h"
 #include "AppCore/BackgroundCalls.h"
+#include "AppCore/SerialWriter.h"
 #include "DesignSystem/MotionTokens.h"
 #include "DesignSystem/TerminalTheme.h"
 #include "SSHKit/SSHConfigIndex.h"
@@ -121,7 +122,19 @@ public:
     void saveSnippets();
     void saveProviders();
     void saveWorkspaces();
+    // Written before it returns, after any background write of the last session has ended; one still
+    // waiting is dropped.
     void saveLastSession(const WorkspaceSnapshot& snapshot);
+    // Encoded and written on the last session's writer thread, after the write in progress; it replaces
+    // one still waiting. Its outcome becomes or drops the storage warning once back on the GUI thread,
+    // unless a later save's outcome has been taken already.
+    void saveLastSessionInBackground(WorkspaceSnapshot snapshot);
+    // Deletes the last session's file once no background write of it is waiting or running, so that
+    // none puts it back.
+    void removeLastSession();
+    // Returns once every background write of the last session has ended, the one waiting written too; its
+    // outcome is taken on a later turn of the event loop. A quit that saves nothing itself waits here.
+    void waitForLastSessionWrites() { lastSessionWriter_.waitUntilWritten(); }
 
 signals:
     void settingsChanged();
@@ -148,6 +161,8 @@ private:
     // A failed save stands as one warning per store and kind of failure, its text that of the latest
     // such failure; the store's next successful save takes its warnings away.
     template <class T> void save(const VersionedStore<T>& store, const T& value);
+    // A save's outcome for the store file at `path`: a failure's warning put up, or its warnings dropped.
+    void takeSaveOutcome(const std::filesystem::path& path, const Status<StoreFailure>& saved);
     // What a storage warning stands for: a problem found in reading (its own text), or a store file
     // whose saves fail in one way.
     struct StorageWarningKey {
@@ -185,6 +200,8 @@ private:
     bool hasReadSSHConfig_ = false;
     std::uint64_t configsFreed_ = 0;
     BackgroundCalls calls_{this};
+    // Declared last, so destroyed first: its write in progress ends while everything it reports to lives.
+    SerialWriter lastSessionWriter_{this};
 };
 
 } // namespace ravlen

@@ -14,7 +14,7 @@ void AppState::setSettings(AppSettings settings) {
         settingsReaction_(previous);
     save(stores_.settings, settings_);
     if (!previous.privateMode && settings_.privateMode)
-        stores_.lastSession.remove();
+        removeLastSession();
 }
 
 TerminalTheme AppState::theme() const {

@@ -58,13 +58,15 @@ std::optional<WorkspaceSnapshot> AppState::loadLastSession() {
 template <class T> void AppState::save(const VersionedStore<T>& store, const T& value) {
     if (!environment_.persists)
         return;
-    auto saved = store.save(value);
+    takeSaveOutcome(store.path, store.save(value));
+}
+
+void AppState::takeSaveOutcome(const std::filesystem::path& path, const Status<StoreFailure>& saved) {
     if (saved) {
-        dropSaveWarnings(store.path.string());
+        dropSaveWarnings(path.string());
         return;
     }
-    putStorageWarning({store.path.string(), saved.error().kind},
-                      "Could not save: " + saved.error().description());
+    putStorageWarning({path.string(), saved.error().kind}, "Could not save: " + saved.error().description());
 }
 
 template AppSettings AppState::load(const VersionedStore<AppSettings>&, AppSettings, const std::string&);
@@ -91,7 +93,25 @@ void AppState::saveWorkspaces() {
     save(stores_.workspaces, savedWorkspaces_);
 }
 void AppState::saveLastSession(const WorkspaceSnapshot& snapshot) {
-    save(stores_.lastSession, snapshot);
+    if (!environment_.persists)
+        return;
+    lastSessionWriter_.writeNow(
+        [&] { return stores_.lastSession.save(snapshot); },
+        [this](const Status<StoreFailure>& saved) { takeSaveOutcome(stores_.lastSession.path, saved); });
+}
+
+void AppState::saveLastSessionInBackground(WorkspaceSnapshot snapshot) {
+    if (!environment_.persists)
+        return;
+    // The store is copied: its codec and path are all the write needs, and the thread shares nothing.
+    lastSessionWriter_.hand(
+        [store = stores_.lastSession, snapshot = std::move(snapshot)] { return store.save(snapshot); },
+        [this](const Status<StoreFailure>& saved) { takeSaveOutcome(stores_.lastSession.path, saved); });
+}
+
+void AppState::removeLastSession() {
+    lastSessionWriter_.settle();
+    stores_.lastSession.remove();
 }
 
 } // namespace ravlen

@@ -61,10 +61,15 @@ WorkspaceSnapshot AppWindows::currentSnapshot(const std::string& name) {
     return snapshot;
 }
 
+bool AppWindows::keepsLastSession() const {
+    return environment_.persists && !state_.settings().privateMode && !windows_.empty();
+}
+
 void AppWindows::saveLastSession() {
-    if (!environment_.persists || state_.settings().privateMode || windows_.empty())
-        return;
-    state_.saveLastSession(currentSnapshot("Last Session"));
+    if (keepsLastSession())
+        state_.saveLastSession(currentSnapshot("Last Session"));
+    else
+        state_.waitForLastSessionWrites(); // the newest autosave still waiting is written, not dropped
 }
 
 void AppWindows::scheduleAutosave() {
@@ -82,7 +87,9 @@ void AppWindows::scheduleAutosave() {
             autosaveHeld_ = true;
             return;
         }
-        saveLastSession();
+        // Only the snapshot is taken here: a large session takes a while to encode and write.
+        if (keepsLastSession())
+            state_.saveLastSessionInBackground(currentSnapshot("Last Session"));
     });
 }
 

@@ -125,9 +125,12 @@ public:
 
     // Snapshots and the last session.
     WorkspaceSnapshot currentSnapshot(const std::string& name);
+    // Written before it returns (a quit's save), after any autosave still being written; with nothing to
+    // save, the autosaves handed over are written before it returns.
     void saveLastSession();
-    // One save 0.8 s after the first of any number of requests. While a window is still opening in steps
-    // the save waits until the last one has opened: each save writes every pane open. A quit saves at once.
+    // One save 0.8 s after the first of any number of requests, written off the GUI thread. While a window
+    // is still opening in steps the save waits until the last one has opened: each save writes every pane
+    // open. A quit saves at once.
     void scheduleAutosave();
     bool autosaveScheduled() const { return autosaveScheduled_; }
     // True while a window's tabs are still being added in steps.
@@ -175,6 +178,9 @@ private:
     static std::string progressText(const TabsToAdd& rest);
     // The frames of the workspace windows on screen, which a new window must not cover exactly.
     std::vector<Rect> openWindowFrames() const;
+    // True when the last session is saved at all: the environment persists, private mode is off and a
+    // window is open.
+    bool keepsLastSession() const;
 
     AppState& state_;
     const AppEnvironment& environment_;

@@ -10,6 +10,7 @@
 #include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace ravlen::envelope {
 
@@ -151,18 +152,18 @@ std::optional<fs::path> setAside(const fs::path& path, SystemTime now) {
     return location;
 }
 
-std::string serialise(const Json& payload, std::int64_t version) {
+std::string serialise(Json payload, std::int64_t version) {
     Json document = Json::object();
-    document["payload"] = payload;
+    document["payload"] = std::move(payload);
     document["schemaVersion"] = version;
     return json::dump(document, 2) + "\n";
 }
 
-Status<StoreFailure> write(const fs::path& path, std::int64_t version, const Json& payload) {
+Status<StoreFailure> write(const fs::path& path, std::int64_t version, Json payload) {
     if (auto kept = keptAsItIs(path)) {
         return fail(std::move(*kept));
     }
-    const std::string bytes = serialise(payload, version);
+    const std::string bytes = serialise(std::move(payload), version);
     // A file the reader would refuse is lost data at the next start: the change is refused here instead,
     // and the file keeps what it held.
     if (bytes.size() > maximumFileBytes) {

@@ -52,16 +52,16 @@ std::filesystem::path setAsideLocation(const std::filesystem::path& path, System
 // An existing set-aside file is never replaced: a second unreadable file in the same second stays in place.
 std::optional<std::filesystem::path> setAside(const std::filesystem::path& path, SystemTime now);
 
-// The whole file text for a payload.
-std::string serialise(const json::Json& payload, std::int64_t version);
+// The whole file text for a payload, which is moved into the envelope rather than copied: a large
+// session's payload is most of the file.
+std::string serialise(json::Json payload, std::int64_t version);
 
 // Writes the envelope through a hidden temporary file and an atomic rename, then sets mode 0600. Text
 // over maximumFileBytes, which reading would refuse, is not written: that fails with `tooLargeToWrite`
 // and the file stays as it was. A file
 // that reading leaves in place (no permission to read it, too large, or not a regular file) holds data
 // this build never saw, or was put there on purpose, so it is not replaced: that fails with `replace`.
-Status<StoreFailure> write(const std::filesystem::path& path, std::int64_t version,
-                           const json::Json& payload);
+Status<StoreFailure> write(const std::filesystem::path& path, std::int64_t version, json::Json payload);
 
 // Removes the file; a missing file or any other failure is ignored.
 void remove(const std::filesystem::path& path);

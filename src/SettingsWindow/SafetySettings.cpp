@@ -76,7 +76,7 @@ void SafetySettings::addPrivacySection() {
 }
 
 void SafetySettings::deleteLayoutAndHistory() {
-    state_.stores().lastSession.remove();
+    state_.removeLastSession();
     state_.stores().history.clear();
 }
 

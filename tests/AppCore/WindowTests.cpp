@@ -242,14 +242,15 @@ TEST_F(Windows, TenAutosaveRequestsWriteOnceEightHundredMillisecondsAfterTheFirs
         model.windows().scheduleAutosave();
         scheduler.advance(std::chrono::milliseconds(30));
     }
-    EXPECT_FALSE(std::filesystem::exists(lastSession));
+    EXPECT_FALSE(lastSessionWritten());
     scheduler.advance(std::chrono::milliseconds(800 - 300 - 1));
-    EXPECT_FALSE(std::filesystem::exists(lastSession));
+    EXPECT_FALSE(lastSessionWritten());
     scheduler.advance(std::chrono::milliseconds(1));
-    ASSERT_TRUE(std::filesystem::exists(lastSession));
-    const auto written = std::filesystem::last_write_time(lastSession);
+    ASSERT_TRUE(lastSessionWritten());
+    const auto writtenAt = std::filesystem::last_write_time(lastSession);
     scheduler.advance(std::chrono::seconds(5));
-    EXPECT_EQ(std::filesystem::last_write_time(lastSession), written);
+    model.state().waitForLastSessionWrites();
+    EXPECT_EQ(std::filesystem::last_write_time(lastSession), writtenAt);
     EXPECT_FALSE(model.windows().autosaveScheduled());
 
     const auto saved = model.state().stores().lastSession.load().value();
@@ -265,14 +266,13 @@ TEST_F(Windows, TenAutosaveRequestsWriteOnceEightHundredMillisecondsAfterTheFirs
     model.state().setSettings(settings);
     model.windows().scheduleAutosave();
     scheduler.advance(std::chrono::seconds(1));
-    EXPECT_FALSE(std::filesystem::exists(lastSession));
+    EXPECT_FALSE(lastSessionWritten());
 }
 
 TEST_F(Windows, AFleetOpeningInStepsIsSavedOnceItHasOpenedAndAQuitMeanwhileSavesWhatIsOpen) {
     AppModel& model = makeModel();
     model.windows().openWindow(std::vector<TabModel>{shellTab()});
     model.windows().setStepTime(std::chrono::milliseconds(0));
-    const auto lastSession = data() / "last-session.json";
     const auto savedPanes = [&] {
         std::size_t panes = 0;
         const auto saved = model.state().stores().lastSession.load().value();
@@ -302,13 +302,13 @@ TEST_F(Windows, AFleetOpeningInStepsIsSavedOnceItHasOpenedAndAQuitMeanwhileSaves
         if (!model.windows().isOpeningInSteps(*fleet))
             break;
         scheduler.advance(std::chrono::milliseconds(900));
-        EXPECT_FALSE(std::filesystem::exists(lastSession)) << "written while opening, step " << steps;
+        EXPECT_FALSE(lastSessionWritten()) << "written while opening, step " << steps;
     }
     ASSERT_FALSE(model.windows().isOpeningInSteps(*fleet));
     EXPECT_GE(steps, 3);
     EXPECT_TRUE(model.windows().autosaveScheduled());
     scheduler.advance(std::chrono::milliseconds(800));
-    ASSERT_TRUE(std::filesystem::exists(lastSession));
+    ASSERT_TRUE(lastSessionWritten());
     EXPECT_EQ(savedPanes(), openPanes());
     EXPECT_EQ(savedPanes(), 61u);
 

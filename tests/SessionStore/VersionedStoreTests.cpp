@@ -78,6 +78,38 @@ TEST(VersionedStore, SavedFileIsSortedWithPayloadFirstAndLeavesNoTemporaryFile) 
     EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{"snippets.json"});
 }
 
+// Files written by every earlier build are compared and rewritten by this one: the text stays the same,
+// byte for byte, down to its indentation, the order of its keys and the newline that ends it.
+TEST(VersionedStore, TheFileTextIsTheSortedPayloadIndentedByTwoInsideTheEnvelope) {
+    TemporaryDirectory folder;
+    const Json payload = Json::parse(R"({"windows": [{"tabs": [], "title": "caf\u00e9 \"one\"", "size": 1.5,
+        "layout": {"split": null, "panes": [1, 2]}, "empty": {}}], "count": 3})");
+    const std::string expected = "{\n"
+                                 "  \"payload\": {\n"
+                                 "    \"count\": 3,\n"
+                                 "    \"windows\": [\n"
+                                 "      {\n"
+                                 "        \"empty\": {},\n"
+                                 "        \"layout\": {\n"
+                                 "          \"panes\": [\n"
+                                 "            1,\n"
+                                 "            2\n"
+                                 "          ],\n"
+                                 "          \"split\": null\n"
+                                 "        },\n"
+                                 "        \"size\": 1.5,\n"
+                                 "        \"tabs\": [],\n"
+                                 "        \"title\": \"caf\xC3\xA9 \\\"one\\\"\"\n"
+                                 "      }\n"
+                                 "    ]\n"
+                                 "  },\n"
+                                 "  \"schemaVersion\": 2\n"
+                                 "}\n";
+    EXPECT_EQ(envelope::serialise(payload, 2), expected);
+    ASSERT_TRUE(envelope::write(folder / "last-session.json", 2, payload).ok());
+    EXPECT_EQ(readFile(folder / "last-session.json"), expected);
+}
+
 TEST(VersionedStore, SaveNarrowsAWiderExistingFileTo0600) {
     TemporaryDirectory folder;
     writeFile(folder / "settings.json", envelopeText(1, goodPayload));

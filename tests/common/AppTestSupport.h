@@ -71,6 +71,13 @@ struct ModelFixture {
         std::ofstream(path) << text;
     }
 
+    // Whether the last session's file is there once its writes off the GUI thread (the autosave's) have
+    // ended.
+    bool lastSessionWritten() const {
+        model->state().waitForLastSessionWrites();
+        return std::filesystem::exists(data() / "last-session.json");
+    }
+
     // Local shells run /bin/sh, so the tests do not depend on the account's shell.
     AppModel& makeModel() {
         model = std::make_unique<AppModel>(environment);
