@@ -157,9 +157,7 @@ void AppWindows::openWorkspaceInSteps(WorkspaceSnapshot snapshot) {
         rest.banner = Banner::make(Banner::Style::info, progressText(rest));
         window.setBanner(rest.banner);
         connect(&window, &QObject::destroyed, this, [this, id] { finishSteps(id); });
-        // The window's first show, its banner's place and its panes' first frames come before the first
-        // step, not in the same turn.
-        nextTabsStep(window, stepTime_);
+        nextTabsStep(window);
     }
 }
 
@@ -199,7 +197,7 @@ void AppWindows::addTabsStep(const WindowID& id) {
         finishSteps(id);
         return;
     }
-    nextTabsStep(*window, std::chrono::milliseconds(0));
+    nextTabsStep(*window);
 }
 
 void AppWindows::finishSteps(const WindowID& window) {
@@ -208,8 +206,8 @@ void AppWindows::finishSteps(const WindowID& window) {
         scheduleAutosave();
 }
 
-void AppWindows::nextTabsStep(WindowState& window, std::chrono::milliseconds delay) {
-    // After `delay` (none: on the next turn of the event loop), from a timer of the window's own: so once
+void AppWindows::nextTabsStep(WindowState& window) {
+    // On the next turn of the event loop, whatever the clock, from a timer of the window's own: so once
     // it has closed no step comes, and the other timers (a cursor's blink, an animation, the tick) take
     // their turns between the steps. A call posted to the window instead would run with what the step
     // itself posted, the repaints and the views' updates, before any timer, and step after step so.
@@ -219,7 +217,7 @@ void AppWindows::nextTabsStep(WindowState& window, std::chrono::milliseconds del
         timer->deleteLater();
         addTabsStep(id);
     });
-    timer->start(delay);
+    timer->start(0);
 }
 
 bool AppWindows::isOpeningInSteps(const WindowState& window) const {

@@ -172,7 +172,7 @@ private:
     // Opens the snapshot with each window's first tabs; the others follow in steps.
     void openWorkspaceInSteps(WorkspaceSnapshot snapshot);
     void addTabsStep(const WindowID& window);
-    void nextTabsStep(WindowState& window, std::chrono::milliseconds delay);
+    void nextTabsStep(WindowState& window);
     // The window's steps are over (all its tabs in, or the window closed).
     void finishSteps(const WindowID& window);
     static std::string progressText(const TabsToAdd& rest);
