@@ -145,17 +145,21 @@ void AppWindows::openWorkspaceInSteps(WorkspaceSnapshot snapshot) {
                          std::make_move_iterator(window.tabs.end()));
         window.tabs.resize(kept);
         rest.opened = panes;
+        if (!rest.tabs.empty()) {
+            rest.banner = Banner::make(Banner::Style::info, progressText(rest));
+            // Shown from the window's first layout: arriving later, it would lay the first panes out again.
+            bannersAtOpening_[window.id] = rest.banner;
+        }
         later.push_back(std::move(rest));
     }
     const std::vector<WindowState*> opened = openWorkspace(snapshot, true);
+    bannersAtOpening_.clear();
     for (std::size_t index = 0; index < opened.size() && index < later.size(); ++index) {
         if (later[index].tabs.empty())
             continue;
         WindowState& window = *opened[index];
         const WindowID id = window.id();
-        TabsToAdd& rest = tabsToAdd_[id] = std::move(later[index]);
-        rest.banner = Banner::make(Banner::Style::info, progressText(rest));
-        window.setBanner(rest.banner);
+        tabsToAdd_[id] = std::move(later[index]);
         connect(&window, &QObject::destroyed, this, [this, id] { finishSteps(id); });
         nextTabsStep(window);
     }

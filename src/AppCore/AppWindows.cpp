@@ -48,6 +48,8 @@ WindowState* AppWindows::openWindow(std::optional<std::vector<TabModel>> tabs,
         tabs = std::vector<TabModel>{TabModel::single(newPaneDescriptor(SessionKind::localShell(), inherit))};
     }
     auto* window = new WindowState(id, std::move(*tabs), selectedTab, state_.settings().showSidebar, this);
+    if (auto banner = bannersAtOpening_.extract(id))
+        window->setBanner(std::move(banner.mapped()));
     for (const TabModel& tab : window->tabs()) {
         for (const PaneDescriptor& pane : tab.panes)
             lookups_.ensureSession(pane);

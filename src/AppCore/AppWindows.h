@@ -192,6 +192,8 @@ private:
     std::vector<ScreenDescriptor> lastKnownScreens_;
     std::int64_t cascade_ = 0;
     std::unordered_map<WindowID, TabsToAdd> tabsToAdd_;
+    // The progress banner a window opening in steps shows from the moment it is made.
+    std::unordered_map<WindowID, Banner> bannersAtOpening_;
     std::chrono::milliseconds stepTime_{20};
 };
 
