@@ -146,7 +146,8 @@ private:
 };
 
 // With RAVLEN_HOSTS_BENCH_TRACE set, each step also names the event deliveries of its longest turn (those
-// over 2 ms): what received each and the event's type, which tells a paint from a posted call or a timer.
+// over as many milliseconds as it says, 2 when it says 1 or nothing): what received each and the event's
+// type, which tells a paint from a posted call or a timer.
 class TracingApplication final : public QApplication {
 public:
     using QApplication::QApplication;
@@ -157,19 +158,25 @@ public:
         ++depth_;
         const double start = nowMs();
         const double cpuBefore = threadCpuMs();
-        const char* name = receiver->metaObject()->className();
+        std::string name = receiver->metaObject()->className();
+        // Which window, for a widget: the picker's or the fleet's.
+        if (const auto* widget = qobject_cast<const QWidget*>(receiver); widget && widget->window())
+            name += " in \"" + widget->window()->windowTitle().toStdString() + "\"";
         const int type = event->type();
         const bool result = QApplication::notify(receiver, event);
         const double ms = nowMs() - start;
         const double cpu = threadCpuMs() - cpuBefore;
         --depth_;
-        if (ms > 2)
+        if (ms > over_)
             deliveries_.push_back({start, ms,
-                                   std::string(name) + " event " + std::to_string(type) + " (processor " +
+                                   name + " event " + std::to_string(type) + " (processor " +
                                        std::to_string(static_cast<int>(cpu)) + " ms)"});
         return result;
     }
-    void setTracing(bool on) { tracing_ = on; }
+    void setTracing(bool on, double over) {
+        tracing_ = on;
+        over_ = over;
+    }
     // The deliveries within the heartbeat's longest gap, in order; forgets them all.
     void printLongestTurn(const Heartbeat& beat) {
         const double from = beat.longestFrom();
@@ -188,6 +195,7 @@ private:
         std::string what;
     };
     bool tracing_ = false;
+    double over_ = 2;
     int depth_ = 0;
     std::vector<Delivery> deliveries_;
 };
@@ -350,7 +358,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     TracingApplication application(argc, argv);
-    application.setTracing(std::getenv("RAVLEN_HOSTS_BENCH_TRACE") != nullptr);
+    const char* trace = std::getenv("RAVLEN_HOSTS_BENCH_TRACE");
+    const double traceOver = trace ? std::atof(trace) : 0;
+    application.setTracing(trace != nullptr, traceOver > 0 && traceOver != 1 ? traceOver : 2);
 
     char folderTemplate[] = "/tmp/ravlen-hosts-bench-XXXXXX";
     const std::filesystem::path folder = ::mkdtemp(folderTemplate);

@@ -9,6 +9,7 @@
 #include "WorkspaceKit/PresetBuilder.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -152,16 +153,34 @@ void AppWindows::openWorkspaceInSteps(WorkspaceSnapshot snapshot) {
         }
         later.push_back(std::move(rest));
     }
+    // Each window goes on screen on a later turn than the one that made it, and its steps begin once it is
+    // drawn: making a fleet's window, showing it (which starts its first sessions), drawing it whole and
+    // adding tabs each cost tens of milliseconds, and in one turn they would hold the event loop together.
+    leavesWindowsOffScreen_ = true;
     const std::vector<WindowState*> opened = openWorkspace(snapshot, true);
+    leavesWindowsOffScreen_ = false;
     bannersAtOpening_.clear();
     for (std::size_t index = 0; index < opened.size() && index < later.size(); ++index) {
-        if (later[index].tabs.empty())
-            continue;
         WindowState& window = *opened[index];
         const WindowID id = window.id();
-        tabsToAdd_[id] = std::move(later[index]);
-        connect(&window, &QObject::destroyed, this, [this, id] { finishSteps(id); });
-        nextTabsStep(window);
+        const bool steps = !later[index].tabs.empty();
+        if (steps) {
+            tabsToAdd_[id] = std::move(later[index]);
+            connect(&window, &QObject::destroyed, this, [this, id] { finishSteps(id); });
+        }
+        onLaterTurn(window, [this, &window, steps, fullScreen = snapshot.windows[index].isFullScreen] {
+            putOnScreen(window, fullScreen);
+            if (!steps)
+                return;
+            const auto firstStep = [self = QPointer<AppWindows>(this), id = window.id()] {
+                if (WindowState* opening = self ? self->windowWithID(id) : nullptr)
+                    self->nextTabsStep(*opening);
+            };
+            if (WindowController* controller = window.controller())
+                controller->whenOnScreen(firstStep);
+            else
+                firstStep();
+        });
     }
 }
 
@@ -211,15 +230,18 @@ void AppWindows::finishSteps(const WindowID& window) {
 }
 
 void AppWindows::nextTabsStep(WindowState& window) {
-    // On the next turn of the event loop, whatever the clock, from a timer of the window's own: so once
-    // it has closed no step comes, and the other timers (a cursor's blink, an animation, the tick) take
-    // their turns between the steps. A call posted to the window instead would run with what the step
-    // itself posted, the repaints and the views' updates, before any timer, and step after step so.
+    onLaterTurn(window, [this, id = window.id()] { addTabsStep(id); });
+}
+
+void AppWindows::onLaterTurn(WindowState& window, std::function<void()> call) {
+    // A timer, not a posted call: Qt runs timers once nothing is posted, so what this turn posted (the
+    // repaints, the views' updates) comes first, and the other timers (a cursor's blink, an animation, the
+    // tick) take their turns between such calls. A posted call would run with that work in one turn.
     auto* timer = new QTimer(&window);
     timer->setSingleShot(true);
-    connect(timer, &QTimer::timeout, this, [this, timer, id = window.id()] {
+    connect(timer, &QTimer::timeout, timer, [timer, call = std::move(call)] {
         timer->deleteLater();
-        addTabsStep(id);
+        call();
     });
     timer->start(0);
 }

@@ -80,17 +80,21 @@ WindowState* AppWindows::openWindow(std::optional<std::vector<TabModel>> tabs,
     if (auto controller = lookups_.makeController(*window, frame))
         window->setController(std::move(controller));
     appendWindow(window);
+    if (!leavesWindowsOffScreen_)
+        putOnScreen(*window, fullScreen);
+    scheduleAutosave();
+    return window;
+}
 
+void AppWindows::putOnScreen(WindowState& window, bool fullScreen) {
     if (environment_.showsWindows) {
-        if (WindowController* controller = window->controller()) {
+        if (WindowController* controller = window.controller()) {
             controller->show();
             if (fullScreen)
                 controller->toggleFullScreen();
         }
     }
-    lookups_.focusCurrentPane(*window);
-    scheduleAutosave();
-    return window;
+    lookups_.focusCurrentPane(window);
 }
 
 std::vector<Rect> AppWindows::openWindowFrames() const {

@@ -173,6 +173,11 @@ private:
     void openWorkspaceInSteps(WorkspaceSnapshot snapshot);
     void addTabsStep(const WindowID& window);
     void nextTabsStep(WindowState& window);
+    // Shows the window (in full screen if asked) and gives its focused pane the keyboard.
+    void putOnScreen(WindowState& window, bool fullScreen);
+    // Calls `call` from a zero timer of `window`'s: on a later turn of the event loop than this one, after
+    // everything posted before it (repaints, the views' updates), and never once the window has closed.
+    static void onLaterTurn(WindowState& window, std::function<void()> call);
     // The window's steps are over (all its tabs in, or the window closed).
     void finishSteps(const WindowID& window);
     static std::string progressText(const TabsToAdd& rest);
@@ -194,6 +199,8 @@ private:
     std::unordered_map<WindowID, TabsToAdd> tabsToAdd_;
     // The progress banner a window opening in steps shows from the moment it is made.
     std::unordered_map<WindowID, Banner> bannersAtOpening_;
+    // While set, a window is made without being put on screen; its opener puts it there.
+    bool leavesWindowsOffScreen_ = false;
     std::chrono::milliseconds stepTime_{20};
 };
 

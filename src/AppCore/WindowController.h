@@ -42,6 +42,10 @@ public:
     // Written by the pane canvas whenever the rectangle it lays panes out in changes.
     virtual void setCanvasBounds(const Rect&) {}
 
+    // Calls `call` once the window is first drawn on screen; at once when it has been, or when there is
+    // no window to draw.
+    virtual void whenOnScreen(std::function<void()> call) { call(); }
+
     // Re-applies appearance, background, opacity from the model's settings and theme.
     virtual void applyAppearance() = 0;
     // Fades the window buttons in or out (at once with reduced motion).

@@ -7,9 +7,12 @@
 
 #include "Views/Kit/WindowedList.h"
 #include "Views/Sheets/FleetPickerSheet.h"
+#include "Views/Window/RavWindow.h"
+#include "Views/Workspace/WorkspaceWindowController.h"
 #include "common/UnreachableHosts.h"
 #include "common/WaitUntil.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -19,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -201,6 +205,25 @@ TEST(FleetPicker, ALongListArrivesFromAnotherThreadWhileTheSheetAnswers) {
     fixture.app.dismissSheet(fixture.state);
 }
 
+// Calls `exposed` with each window the platform exposes.
+class ExposureWatch final : public QObject {
+public:
+    explicit ExposureWatch(std::function<void(QObject*)> exposed) : exposed_(std::move(exposed)) {
+        qApp->installEventFilter(this);
+    }
+    ~ExposureWatch() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose)
+            exposed_(watched);
+        return false;
+    }
+
+private:
+    std::function<void(QObject*)> exposed_;
+};
+
 TEST(FleetPicker, AFleetOpensItsTabsInStepsWhileTheWindowAnswers) {
     SheetWindowFixture fixture;
     constexpr int count = 150;
@@ -225,23 +248,41 @@ TEST(FleetPicker, AFleetOpensItsTabsInStepsWhileTheWindowAnswers) {
             ++beatsWhileOpening;
     });
     beat.start(0);
-    QTest::mouseClick(sheet->openButton(), Qt::LeftButton);
-    ASSERT_EQ(fixture.app.windows().list().size(), 2u);
-    fleet = fixture.app.windows().list()[1];
+    // The panes the fleet's window holds when the platform first exposes it, which is when Qt draws it.
     const auto paneCount = [&] {
         std::size_t panes = 0;
         for (const TabModel& tab : fleet->tabs())
             panes += tab.panes.size();
         return panes;
     };
+    std::optional<std::size_t> panesWhenFirstDrawn;
+    RavWindow* fleetWindow = nullptr;
+    ExposureWatch watch([&](QObject* exposed) {
+        if (fleetWindow && exposed == fleetWindow->windowHandle() && !panesWhenFirstDrawn)
+            panesWhenFirstDrawn = paneCount();
+    });
+    QTest::mouseClick(sheet->openButton(), Qt::LeftButton);
+    ASSERT_EQ(fixture.app.windows().list().size(), 2u);
+    fleet = fixture.app.windows().list()[1];
+    auto* controller = dynamic_cast<WorkspaceWindowController*>(fleet->controller());
+    ASSERT_NE(controller, nullptr);
+    fleetWindow = controller->window();
+    // Made in the click's turn, put on screen in a later one: making, showing and drawing it would
+    // otherwise hold the loop together.
+    EXPECT_FALSE(fleetWindow->isVisible());
     // The first tabs come with the window, and its banner counts what is open.
-    EXPECT_LE(paneCount(), AppWindows::panesPerStep);
-    EXPECT_GT(paneCount(), 0u);
+    const std::size_t panesAtOpening = paneCount();
+    EXPECT_LE(panesAtOpening, AppWindows::panesPerStep);
+    EXPECT_GT(panesAtOpening, 0u);
     ASSERT_TRUE(fleet->banner().has_value());
     EXPECT_EQ(fleet->banner()->text, "Opening sessions: " + std::to_string(paneCount()) + " of " +
                                          std::to_string(count) + " are open.");
     ASSERT_TRUE(test::waitUntil([&] { return !fixture.app.windows().isOpeningInSteps(*fleet); }));
     EXPECT_GE(beatsWhileOpening, 3) << "the steps ran without the loop turning between them";
+    // The steps began once the window was on screen and drawn with its first tabs.
+    EXPECT_TRUE(fleetWindow->isVisible());
+    ASSERT_TRUE(panesWhenFirstDrawn.has_value());
+    EXPECT_EQ(*panesWhenFirstDrawn, panesAtOpening) << "a step came before the window was first drawn";
     EXPECT_FALSE(fleet->banner().has_value());
 
     // Every host, in list order, each with its session; the tabs titled in order.

@@ -86,10 +86,13 @@ TEST(TerminalHost, AProcessStartsOnlyInAContainerStrictlyLargerThan60By30) {
         container->setParent(&host);
         container->resize(c.size);
         container->show();
+        // Not in the turn that shows it, which also draws the window: on the next one.
+        EXPECT_FALSE(model.panes().session(pane)->status().isRunning());
         QCoreApplication::processEvents();
         EXPECT_EQ(model.panes().session(pane)->status().isRunning(), c.starts);
-        // Growing past both limits starts it on the next layout.
+        // Growing past both limits starts it on the turn after.
         container->resize(100, 50);
+        QCoreApplication::processEvents();
         EXPECT_TRUE(model.panes().session(pane)->status().isRunning());
         RavTerminalView* view = container->hostedView();
         ASSERT_NE(view, nullptr);

@@ -6,6 +6,8 @@
 #include "Views/Panes/CardShape.h"
 #include "Views/Panes/RavTerminalView.h"
 
+#include <QTimer>
+
 #include <algorithm>
 
 namespace ravlen {
@@ -78,7 +80,7 @@ void TerminalContainerView::attach(RavTerminalView& view) {
     };
     layoutHostedView();
     view.show();
-    startIfLargeEnough();
+    startLater();
     claimFocus();
 }
 
@@ -117,6 +119,16 @@ void TerminalContainerView::startIfLargeEnough() {
     model_->panes().startIfNeeded(pane_);
 }
 
+void TerminalContainerView::startLater() {
+    if (startTimer_ == nullptr) {
+        startTimer_ = new QTimer(this);
+        startTimer_->setSingleShot(true);
+        connect(startTimer_, &QTimer::timeout, this, &TerminalContainerView::startIfLargeEnough);
+    }
+    if (!startTimer_->isActive())
+        startTimer_->start(0);
+}
+
 void TerminalContainerView::claimFocus() {
     if (model_ && hostedView() != nullptr) {
         model_->claimFocusIfNeeded(pane_);
@@ -126,13 +138,13 @@ void TerminalContainerView::claimFocus() {
 void TerminalContainerView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     layoutHostedView();
-    startIfLargeEnough();
+    startLater();
 }
 
 void TerminalContainerView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     layoutHostedView();
-    startIfLargeEnough();
+    startLater();
     claimFocus();
 }
 

@@ -2,8 +2,9 @@
 // The place of a pane's terminal in a pane view. The first container to show a session makes its terminal
 // view and attaches it to the session, which owns it for the session's whole life; a container only
 // borrows it: it adopts the view from wherever it was (another pane view, another window), gives it its
-// frame, starts the session once it is on screen and large enough, and hands the view back before it
-// goes, since Qt would otherwise delete the view with it.
+// frame, starts the session once it is on screen and large enough (on the turn after, when the window
+// has been drawn), and hands the view back before it goes, since Qt would otherwise delete the view with
+// it.
 
 // Qt's headers first: moc cannot parse the standard library's concepts header before them.
 #include <QPointer>
@@ -12,6 +13,8 @@
 
 #include "AppCore/PaneFloor.h"
 #include "Support/Identifiers.h"
+
+class QTimer;
 
 namespace ravlen {
 
@@ -52,12 +55,16 @@ private:
     void attach(RavTerminalView& view);
     void layoutHostedView();
     void startIfLargeEnough();
+    // On a later turn, once what this turn posted is done: the window's first drawing comes first, and
+    // the process starts at the size the layout settles on.
+    void startLater();
     void claimFocus();
     void applyClipShape();
 
     PaneID pane_;
     QPointer<AppModel> model_;
     QPointer<RavTerminalView> hosted_; // the session may delete its view first
+    QTimer* startTimer_ = nullptr;
     double radius_ = 0;
     bool roundsTop_ = true;
 };

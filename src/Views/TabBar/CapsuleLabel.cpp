@@ -25,6 +25,7 @@ void CapsuleLabel::setText(const QString& text) {
         return;
     }
     text_ = text;
+    size_.reset();
     updateGeometry();
     update();
 }
@@ -34,6 +35,7 @@ void CapsuleLabel::setLook(const Look& look) {
         return;
     }
     look_ = look;
+    size_.reset();
     updateGeometry();
     update();
 }
@@ -46,11 +48,15 @@ double CapsuleLabel::symbolWidth() const {
 }
 
 QSize CapsuleLabel::sizeHint() const {
-    const QFontMetricsF metrics(look_.font);
-    const double width =
-        symbolWidth() + metrics.horizontalAdvance(text_) + look_.padding.left() + look_.padding.right();
-    const double height = metrics.height() + look_.padding.top() + look_.padding.bottom();
-    return QSize(static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height)));
+    // Asked for at every layout of the tab strip, once per tab: measured once per text and look.
+    if (!size_) {
+        const QFontMetricsF metrics(look_.font);
+        const double width =
+            symbolWidth() + metrics.horizontalAdvance(text_) + look_.padding.left() + look_.padding.right();
+        const double height = metrics.height() + look_.padding.top() + look_.padding.bottom();
+        size_ = QSize(static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height)));
+    }
+    return *size_;
 }
 
 void CapsuleLabel::paintEvent(QPaintEvent*) {

@@ -7,8 +7,10 @@
 #include <QColor>
 #include <QFont>
 #include <QMargins>
+#include <QSize>
 #include <QString>
 
+#include <optional>
 #include <string>
 
 namespace ravlen {
@@ -46,6 +48,7 @@ private:
 
     QString text_;
     Look look_;
+    mutable std::optional<QSize> size_; // measured for text_ and look_
 };
 
 } // namespace ravlen

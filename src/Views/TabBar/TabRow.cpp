@@ -150,8 +150,8 @@ void TabRow::sync(const ChromeMetrics& metrics, int height, bool animate, bool e
     if (!starts.empty()) {
         slidePieces(starts);
     }
-    const QRect seen = visibleRegion().boundingRect();
-    if (transitions && made.size() == 1 && homeOf(made.front()).intersects(seen)) {
+    // The visible region is asked for only then: Qt finds it by walking every tab.
+    if (transitions && made.size() == 1 && homeOf(made.front()).intersects(visibleRegion().boundingRect())) {
         InsertionTransition::enter(*made.front(), chrome().motion);
     }
     movePlate(from, animate);
@@ -203,7 +203,7 @@ void TabRow::placePieces() {
                                 : interpolate(QRectF(start->second), QRectF(home), slideProgress_).toRect();
         if (piece == newTab_) {
             newTabPlace_ = place;
-        } else {
+        } else if (piece->geometry() != place) {
             piece->setGeometry(place);
         }
     }

@@ -11,11 +11,13 @@
 #include "Views/Sidebar/SidebarView.h"
 #include "Views/StatusBar/StatusBarView.h"
 #include "Views/Window/CompositorProbe.h"
+#include "Views/Window/FirstExposure.h"
 #include "Views/Window/RavWindow.h"
 #include "Views/Window/WindowButtons.h"
 
 #include <QApplication>
 #include <QTimer>
+#include <QWindow>
 
 #include <cmath>
 
@@ -115,6 +117,17 @@ void WorkspaceWindowController::show() {
     window_->show();
     window_->raise();
     window_->activateWindow();
+}
+
+void WorkspaceWindowController::whenOnScreen(std::function<void()> call) {
+    // A window the platform never draws (minimised at once, on a hidden desktop) waits no longer.
+    constexpr std::chrono::milliseconds longestWait{500};
+    QWindow* handle = window_ && window_->isVisible() ? window_->windowHandle() : nullptr;
+    if (handle == nullptr) {
+        call();
+        return;
+    }
+    FirstExposure::whenExposed(*handle, longestWait, std::move(call));
 }
 
 void WorkspaceWindowController::close() {

@@ -36,6 +36,7 @@ public:
     void toggleFullScreen() override;
     std::optional<Rect> frameBeforeFullScreen() const override { return frameBeforeFullScreen_; }
     Rect canvasBounds() const override { return canvasBounds_; }
+    void whenOnScreen(std::function<void()> call) override;
     void applyAppearance() override;
     void setTrafficLights(bool visible) override;
     QObject* firstResponder() const override;
