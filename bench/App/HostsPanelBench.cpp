@@ -241,6 +241,18 @@ HostsPanelView* hostsPanel(WindowState& state) {
     return content ? content->findChild<HostsPanelView*>() : nullptr;
 }
 
+// The panes of the windows other than the picker's.
+std::size_t fleetPaneCount(AppModel& model, const WindowState& picker) {
+    std::size_t panes = 0;
+    for (const WindowState* window : model.windows().list()) {
+        if (window != &picker) {
+            for (const TabModel& tab : window->tabs())
+                panes += tab.panes.size();
+        }
+    }
+    return panes;
+}
+
 // The fleet window's panes, and how many of them have their session.
 std::pair<std::size_t, std::size_t> fleetPanes(AppModel& model, const WindowState& picker) {
     std::size_t panes = 0;
@@ -285,6 +297,10 @@ void openFleetStep(AppModel& model, WindowState& state, Heartbeat& beat,
     step(
         "open-all", beat, [&] { QTest::mouseClick(sheet->openButton(), Qt::LeftButton); },
         [&] {
+            // Sessions are looked up only once every pane is in: a lookup per pane at every check
+            // would cost the GUI thread more than the fleet's own steps at 100,000 hosts.
+            if (fleetPaneCount(model, state) != wanted)
+                return false;
             const auto [panes, sessions] = fleetPanes(model, state);
             return panes == wanted && sessions == wanted;
         });

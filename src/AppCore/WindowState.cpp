@@ -22,8 +22,11 @@ void WindowState::setTabs(std::vector<TabModel> tabs) {
 void WindowState::appendTabs(std::vector<TabModel> tabs) {
     if (tabs.empty())
         return;
+    const std::size_t first = tabs_.size();
     tabs_.insert(tabs_.end(), std::make_move_iterator(tabs.begin()), std::make_move_iterator(tabs.end()));
-    paneTabsStale_ = true;
+    // The tabs before stay where they were: the index grows by the new ones, a fleet's step at a time.
+    if (!paneTabsStale_)
+        indexPanes(first);
     emit tabsChanged();
 }
 void WindowState::setSelectedTabID(std::optional<TabID> tab) {
@@ -157,15 +160,19 @@ std::vector<PaneID> WindowState::allPanes() const {
 std::optional<std::size_t> WindowState::tabIndex(const PaneID& pane) const {
     if (paneTabsStale_) {
         paneTabs_.clear();
-        // The first tab holding a pane answers for it, as a walk from the first tab would.
-        for (std::size_t index = 0; index < tabs_.size(); ++index) {
-            for (const PaneID& held : tabs_[index].layout.panes())
-                paneTabs_.emplace(held, index);
-        }
+        indexPanes(0);
         paneTabsStale_ = false;
     }
     const auto found = paneTabs_.find(pane);
     return found == paneTabs_.end() ? std::nullopt : std::optional(found->second);
+}
+
+void WindowState::indexPanes(std::size_t firstTab) const {
+    // The first tab holding a pane answers for it, as a walk from the first tab would.
+    for (std::size_t index = firstTab; index < tabs_.size(); ++index) {
+        for (const PaneID& held : tabs_[index].layout.panes())
+            paneTabs_.emplace(held, index);
+    }
 }
 
 std::optional<std::size_t> WindowState::tabIndex(const TabID& tab) const {

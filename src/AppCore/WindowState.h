@@ -135,6 +135,8 @@ private:
     // thousands of panes, and every view asks for its panes' tabs.
     mutable std::unordered_map<PaneID, std::size_t> paneTabs_;
     mutable bool paneTabsStale_ = true;
+    // Adds the panes of the tabs from `firstTab` on to the index.
+    void indexPanes(std::size_t firstTab) const;
     std::optional<TabID> selectedTabID_;
     std::optional<std::int64_t> screenSlot_;
     bool sidebarVisible_ = false;

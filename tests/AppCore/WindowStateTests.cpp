@@ -208,6 +208,23 @@ TEST(WindowState, EachFieldNotifiesItsOwnSignalOnlyWhenItsValueChanges) {
     EXPECT_EQ(height.count(), 2);
 }
 
+TEST(WindowState, EachPaneIsFoundInItsTabAfterTabsAreAppendedOrReplaced) {
+    const PaneID p1 = PaneID::random(), p2 = PaneID::random(), p3 = PaneID::random(), p4 = PaneID::random();
+    WindowState window(WindowID::random(), {twoPaneTab(p1, p2)}, std::nullopt, false);
+    EXPECT_EQ(window.tabIndex(p2), 0u);
+    // Appended after the index was made: the new panes are found, and a pane held twice answers for
+    // its first tab, as before.
+    window.appendTabs({TabModel::single({p3, SessionKind::localShell()}), twoPaneTab(p2, p4)});
+    EXPECT_EQ(window.tabIndex(p3), 1u);
+    EXPECT_EQ(window.tabIndex(p4), 2u);
+    EXPECT_EQ(window.tabIndex(p2), 0u);
+    // Appended before any question, then replaced: the index follows the tabs as they are.
+    window.appendTabs({TabModel::single({PaneID::random(), SessionKind::localShell()})});
+    window.setTabs({TabModel::single({p4, SessionKind::localShell()})});
+    EXPECT_EQ(window.tabIndex(p4), 0u);
+    EXPECT_EQ(window.tabIndex(p1), std::nullopt);
+}
+
 TEST(WindowState, SelectionAndFocusFollowTheSelectedTab) {
     const PaneID p1 = PaneID::random(), p2 = PaneID::random(), p3 = PaneID::random();
     TabModel first = twoPaneTab(p1, p2);
