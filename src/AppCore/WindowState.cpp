@@ -17,6 +17,7 @@ WindowState::~WindowState() = default;
 
 void WindowState::setTabs(std::vector<TabModel> tabs) {
     paneTabsStale_ = true;
+    ++tabEdits_;
     assign(tabs_, std::move(tabs), &WindowState::tabsChanged);
 }
 void WindowState::appendTabs(std::vector<TabModel> tabs) {
@@ -199,6 +200,7 @@ void WindowState::updateTab(std::size_t index, const std::function<void(TabModel
         return;
     tabs_[index] = std::move(tab);
     paneTabsStale_ = true;
+    ++tabEdits_;
     emit tabsChanged();
 }
 

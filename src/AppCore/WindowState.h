@@ -40,6 +40,9 @@ public:
     // Adds tabs after the last one without copying or comparing those already there; a fleet adds its
     // tabs a few at a time to a window that may hold thousands.
     void appendTabs(std::vector<TabModel> tabs);
+    // Counts the changes of the tabs other than appends. While it stays the same, the tabs a view last saw
+    // are still the first ones, as they were, and only tabs after them are new.
+    std::uint64_t tabEdits() const { return tabEdits_; }
     const std::optional<TabID>& selectedTabID() const { return selectedTabID_; }
     void setSelectedTabID(std::optional<TabID> tab);
     const std::optional<std::int64_t>& screenSlot() const { return screenSlot_; }
@@ -135,6 +138,7 @@ private:
     // thousands of panes, and every view asks for its panes' tabs.
     mutable std::unordered_map<PaneID, std::size_t> paneTabs_;
     mutable bool paneTabsStale_ = true;
+    std::uint64_t tabEdits_ = 0;
     // Adds the panes of the tabs from `firstTab` on to the index.
     void indexPanes(std::size_t firstTab) const;
     std::optional<TabID> selectedTabID_;

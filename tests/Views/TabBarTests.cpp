@@ -536,6 +536,17 @@ TEST(TabStrip, OnlyATabArrivingAloneInViewComesInWithATransition) {
         EXPECT_EQ(StripFixture::itemOf(state, 0).geometry(),
                   bar.tabRow()->homeOf(&StripFixture::itemOf(state, 0)))
             << item.name;
+        // The new ones are placed after them as a layout of the whole row places them.
+        std::vector<QRect> homes;
+        for (const TabItemView* view : bar.tabRow()->items())
+            homes.push_back(bar.tabRow()->homeOf(view));
+        const QRect button = bar.tabRow()->homeOf(bar.tabRow()->newTabButton());
+        const int width = bar.tabRow()->width();
+        bar.tabRow()->relayout();
+        for (std::size_t index = 0; index < homes.size(); ++index)
+            EXPECT_EQ(bar.tabRow()->homeOf(bar.tabRow()->items()[index]), homes[index]) << item.name << index;
+        EXPECT_EQ(bar.tabRow()->homeOf(bar.tabRow()->newTabButton()), button) << item.name;
+        EXPECT_EQ(bar.tabRow()->width(), width) << item.name;
     }
 }
 

@@ -253,17 +253,24 @@ void SidebarView::addSessions(bool everything) {
     ++syncs_;
     std::size_t tabs = 0;
     std::size_t number = 0;
+    std::unordered_map<WindowID, SeenWindow> seen;
     for (const WindowState* window : model_.windows().list()) {
         const bool isThis = window->id() == state_.id();
         add({.kind = windowItem, .index = number++, .window = window->id()},
             isThis ? heights_.ownWindowHeader : heights_.windowHeader, rowGap, keyOf(window->id().raw()));
+        const auto before = seenWindows_.find(window->id());
+        const std::size_t asBefore =
+            before != seenWindows_.end() && before->second.edits == window->tabEdits() ? before->second.tabs
+                                                                                       : 0;
+        seen[window->id()] = {window->tabEdits(), window->tabs().size()};
         for (std::size_t index = 0; index < window->tabs().size(); ++index, ++tabs) {
             const TabModel& tab = window->tabs()[index];
             // A tab as it was when the sidebar last looked needs nothing more for a change of tabs: what
             // else a row shows (a session's title or activity, the selection) syncs everything.
             auto [found, added] = shownTabs_.try_emplace(tab.id);
             ShownTab& shown = found->second;
-            const bool changed = added || shown.window != window->id() || shown.tab != tab;
+            const bool changed =
+                added || shown.window != window->id() || (index >= asBefore && shown.tab != tab);
             if (changed) {
                 shown.window = window->id();
                 shown.tab = tab;
@@ -282,6 +289,7 @@ void SidebarView::addSessions(bool everything) {
     }
     if (shownTabs_.size() > tabs)
         std::erase_if(shownTabs_, [this](const auto& shown) { return shown.second.sync != syncs_; });
+    seenWindows_ = std::move(seen);
 }
 
 QWidget* SidebarView::make(int kind) {

@@ -136,6 +136,13 @@ private:
         std::uint64_t sync = 0; // the last sync that saw it
     };
     std::unordered_map<TabID, ShownTab> shownTabs_;
+    // Each window's tab edits and tab count at the last sync: its tabs before that count are as they were
+    // while its edits stay the same, and need no comparing.
+    struct SeenWindow {
+        std::uint64_t edits = 0;
+        std::size_t tabs = 0;
+    };
+    std::unordered_map<WindowID, SeenWindow> seenWindows_;
     std::uint64_t syncs_ = 0;
     // The completion each pane's dot last showed: a row handed to a pane whose completion pulsed already
     // shows it without pulsing again.

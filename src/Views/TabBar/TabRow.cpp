@@ -74,12 +74,29 @@ std::vector<TabItemView*> TabRow::items() const {
     return ordered_;
 }
 
+TabItemView* TabRow::makeItemView(const TabID& tab) {
+    TabItemView* view = makeItem_(tab, this);
+    connect(view, &TabItemView::sizeChanged, this, &TabRow::relayout);
+    connect(view, &TabItemView::sessionChanged, this, &TabRow::sessionChanged);
+    view->setChrome(chrome());
+    view->show();
+    return view;
+}
+
 void TabRow::sync(const ChromeMetrics& metrics, int height, bool animate, bool everything) {
     everything = everything || !(metrics == metrics_);
     metrics_ = metrics;
     // Where the plate stands before the items change: syncing them lays the row out again.
     const std::optional<QRectF> from = plate_;
     const bool transitions = animate && isVisible();
+    const std::size_t seen = std::exchange(syncedTabs_, state_.tabs().size());
+    const std::uint64_t edits = std::exchange(syncedEdits_, state_.tabEdits());
+    const bool onlyAppended =
+        !everything && edits == state_.tabEdits() && seen == ordered_.size() && seen < state_.tabs().size();
+    if (onlyAppended) {
+        appendItems(height, animate, transitions, from);
+        return;
+    }
     std::vector<TabID> before;
     for (const TabItemView* view : ordered_) {
         before.push_back(view->tabID());
@@ -90,11 +107,7 @@ void TabRow::sync(const ChromeMetrics& metrics, int height, bool animate, bool e
     for (const TabModel& tab : state_.tabs()) {
         TabItemView* view = item(tab.id);
         if (view == nullptr) {
-            view = makeItem_(tab.id, this);
-            connect(view, &TabItemView::sizeChanged, this, &TabRow::relayout);
-            connect(view, &TabItemView::sessionChanged, this, &TabRow::sessionChanged);
-            view->setChrome(chrome());
-            view->show();
+            view = makeItemView(tab.id);
             made.push_back(view);
         }
         kept[tab.id] = view;
@@ -139,10 +152,7 @@ void TabRow::sync(const ChromeMetrics& metrics, int height, bool animate, bool e
             shown->second = tab;
     }
 
-    newTab_->setThemePalette(themePalette());
-    newTab_->setChrome(chrome());
-    newTab_->setShortcut(ActionTexts::shortcut(AppAction::newTab, app_.settings()));
-
+    syncNewTabButton();
     setFixedHeight(height);
     relayout();
     // Only what moves slides: tabs added after the last stay where they were.
@@ -156,6 +166,39 @@ void TabRow::sync(const ChromeMetrics& metrics, int height, bool animate, bool e
     }
     movePlate(from, animate);
     update();
+}
+
+void TabRow::appendItems(int height, bool animate, bool transitions, std::optional<QRectF> from) {
+    // The tabs before are as they were: only the new ones get items, places and a sync, so a fleet's step
+    // costs its own tabs however many the window holds.
+    const std::vector<TabModel>& tabs = state_.tabs();
+    const std::size_t first = ordered_.size();
+    for (std::size_t index = first; index < tabs.size(); ++index) {
+        TabItemView* view = makeItemView(tabs[index].id);
+        view->sync(tabs[index], metrics_);
+        items_[tabs[index].id] = view;
+        ordered_.push_back(view);
+        shownTabs_.emplace(view, tabs[index]);
+    }
+    syncNewTabButton();
+    setFixedHeight(height);
+    const QRect buttonWas = newTabPlace_;
+    placeFrom(first);
+    // Only the button moves; a tab that arrives alone and in view comes in as in a full sync.
+    if (transitions && buttonWas != homes_[newTab_] &&
+        slideAnimation_->state() != QAbstractAnimation::Running)
+        slidePieces({{newTab_, buttonWas}});
+    TabItemView* alone = tabs.size() - first == 1 ? ordered_.back() : nullptr;
+    if (transitions && alone && homeOf(alone).intersects(visibleRegion().boundingRect()))
+        InsertionTransition::enter(*alone, chrome().motion);
+    movePlate(from, animate);
+    update();
+}
+
+void TabRow::syncNewTabButton() {
+    newTab_->setThemePalette(themePalette());
+    newTab_->setChrome(chrome());
+    newTab_->setShortcut(ActionTexts::shortcut(AppAction::newTab, app_.settings()));
 }
 
 bool TabRow::showsStaleTexts() const {
@@ -172,17 +215,31 @@ bool TabRow::showsStaleTexts() const {
 }
 
 void TabRow::relayout() {
-    int x = endPadding;
+    placeFrom(0);
+}
+
+void TabRow::placeFrom(std::size_t first) {
+    int x = first == 0 ? endPadding : homes_[ordered_[first - 1]].right() + 1 + spacing;
     const int tabHeight = static_cast<int>(metrics_.tabHeight);
-    for (TabItemView* view : ordered_) {
+    std::vector<QWidget*> placed;
+    for (std::size_t index = first; index < ordered_.size(); ++index) {
+        TabItemView* view = ordered_[index];
         const int width = view->sizeHint().width();
         homes_[view] = QRect(x, (height() - tabHeight) / 2, width, tabHeight);
+        placed.push_back(view);
         x += width + spacing;
     }
     const QSize button = newTab_->sizeHint();
     homes_[newTab_] = QRect(QPoint(x, (height() - button.height()) / 2), button);
+    placed.push_back(newTab_);
     setFixedWidth(x);
-    placePieces();
+    if (first == 0) {
+        placePieces();
+    } else {
+        for (QWidget* piece : placed)
+            placePiece(piece, homes_[piece]);
+        emit piecesPlaced();
+    }
     // Widths change with hover and titles; the plate stays on its tab unless it is sliding.
     if (plateAnimation_->state() != QAbstractAnimation::Running) {
         plate_ = plateTarget();
@@ -196,18 +253,21 @@ QRect TabRow::homeOf(const QWidget* piece) const {
 }
 
 void TabRow::placePieces() {
-    for (const auto& [piece, home] : homes_) {
-        const auto start = slideStarts_.find(piece);
-        const QRect place = start == slideStarts_.end()
-                                ? home
-                                : interpolate(QRectF(start->second), QRectF(home), slideProgress_).toRect();
-        if (piece == newTab_) {
-            newTabPlace_ = place;
-        } else if (piece->geometry() != place) {
-            piece->setGeometry(place);
-        }
-    }
+    for (const auto& [piece, home] : homes_)
+        placePiece(piece, home);
     emit piecesPlaced();
+}
+
+void TabRow::placePiece(QWidget* piece, const QRect& home) {
+    const auto start = slideStarts_.find(piece);
+    const QRect place = start == slideStarts_.end()
+                            ? home
+                            : interpolate(QRectF(start->second), QRectF(home), slideProgress_).toRect();
+    if (piece == newTab_) {
+        newTabPlace_ = place;
+    } else if (piece->geometry() != place) {
+        piece->setGeometry(place);
+    }
 }
 
 void TabRow::slidePieces(const std::map<QWidget*, QRect>& starts) {

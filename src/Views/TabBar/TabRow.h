@@ -84,9 +84,16 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    TabItemView* makeItemView(const TabID& tab);
+    // Items for the tabs after those the row shows, which are as they were.
+    void appendItems(int height, bool animate, bool transitions, std::optional<QRectF> from);
+    void syncNewTabButton();
+    // Places the items from the `first` on, after those before it, then the new-tab button.
+    void placeFrom(std::size_t first);
     void movePlate(std::optional<QRectF> start, bool animate);
     void slidePieces(const std::map<QWidget*, QRect>& starts);
     void placePieces();
+    void placePiece(QWidget* piece, const QRect& home);
 
     WindowState& state_;
     const AppState& app_;
@@ -104,6 +111,9 @@ private:
     std::map<const TabItemView*, TabModel> shownTabs_; // what each item was last synced with
     std::map<QWidget*, QRect> slideStarts_;
     double slideProgress_ = 1;
+    // The window's tab count and tab edits at the last sync.
+    std::size_t syncedTabs_ = 0;
+    std::uint64_t syncedEdits_ = 0;
     QVariantAnimation* slideAnimation_ = nullptr;
 };
 
