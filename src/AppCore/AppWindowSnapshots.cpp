@@ -7,6 +7,9 @@
 #include "TerminalCore/TerminalSession.h"
 #include "WindowManager/PlacementEngine.h"
 
+#include <algorithm>
+#include <optional>
+#include <string>
 #include <variant>
 
 namespace ravlen {
@@ -17,21 +20,31 @@ WorkspaceSnapshot AppWindows::currentSnapshot(const std::string& name) {
     snapshot.id = Uuid::random();
     snapshot.name = name;
     snapshot.savedAt = scheduler_.now();
+    // A local shell that moved saves where it is now. A remote one keeps what was stored: an ssh pane's
+    // process sits in a local folder that says nothing of where its shell is.
+    const auto folderNow = [this](const TabModel& tab, const PaneID& pane) -> std::optional<std::string> {
+        const TerminalSession* paneSession = lookups_.session(pane);
+        const PaneDescriptor* stored = tab.descriptor(pane);
+        if (!paneSession || !stored || std::holds_alternative<SessionKind::Ssh>(stored->kind.value) ||
+            paneSession->reportedRemoteHost() || !paneSession->workingDirectory() ||
+            paneSession->workingDirectory() == stored->workingDirectory)
+            return std::nullopt;
+        return paneSession->workingDirectory();
+    };
     for (WindowState* window : windows_) {
-        // A local shell that moved saves where it is now. A remote one keeps what was stored: an ssh
-        // pane's process sits in a local folder that says nothing of where its shell is.
+        // Only a tab with a shell that moved is copied to be changed: a fleet's window holds thousands.
         for (std::size_t index = 0; index < window->tabs().size(); ++index) {
+            const std::vector<PaneID> panes = window->tabs()[index].layout.panes();
+            const bool moved = std::any_of(panes.begin(), panes.end(), [&](const PaneID& pane) {
+                return folderNow(window->tabs()[index], pane).has_value();
+            });
+            if (!moved)
+                continue;
             window->updateTab(index, [&](TabModel& tab) {
-                for (const PaneID& pane : tab.layout.panes()) {
-                    const TerminalSession* paneSession = lookups_.session(pane);
-                    const PaneDescriptor* stored = tab.descriptor(pane);
-                    if (!paneSession || !stored ||
-                        std::holds_alternative<SessionKind::Ssh>(stored->kind.value) ||
-                        paneSession->reportedRemoteHost() || !paneSession->workingDirectory())
-                        continue;
-                    tab.update(pane, [&](PaneDescriptor& descriptor) {
-                        descriptor.workingDirectory = paneSession->workingDirectory();
-                    });
+                for (const PaneID& pane : panes) {
+                    if (auto folder = folderNow(tab, pane))
+                        tab.update(pane,
+                                   [&](PaneDescriptor& descriptor) { descriptor.workingDirectory = folder; });
                 }
             });
         }
