@@ -121,6 +121,8 @@ public:
         timer_.setInterval(5);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             const double now = nowMs();
+            if (now - lastBeat_ > 100)
+                ++overGoal_;
             if (now - lastBeat_ > longest_) {
                 longest_ = now - lastBeat_;
                 longestFrom_ = lastBeat_;
@@ -132,9 +134,12 @@ public:
     }
     void reset() {
         longest_ = 0;
+        overGoal_ = 0;
         longestFrom_ = lastBeat_ = nowMs();
     }
     double longestMs() const { return std::max(longest_, nowMs() - lastBeat_); }
+    // How many gaps passed 100 ms.
+    int overGoal() const { return overGoal_ + (nowMs() - lastBeat_ > 100 ? 1 : 0); }
     // When the longest gap began (on nowMs()'s clock).
     double longestFrom() const { return nowMs() - lastBeat_ > longest_ ? lastBeat_ : longestFrom_; }
 
@@ -143,6 +148,7 @@ private:
     double lastBeat_ = 0;
     double longest_ = 0;
     double longestFrom_ = 0;
+    int overGoal_ = 0;
 };
 
 // With RAVLEN_HOSTS_BENCH_TRACE set, each step also names the event deliveries of its longest turn (those
@@ -225,8 +231,9 @@ void step(const char* name, Heartbeat& beat, const std::function<void()>& action
     });
     loop.exec();
     const bool done = settledAt >= 0;
-    std::printf("%-8s longest turn %8.1f ms   settled after %8.0f ms%s\n", name, beat.longestMs(),
-                double(done ? settledAt : clock.elapsed()), done ? "" : " (did not settle)");
+    std::printf("%-8s longest turn %8.1f ms   settled after %8.0f ms%s   turns over 100 ms: %d\n", name,
+                beat.longestMs(), double(done ? settledAt : clock.elapsed()), done ? "" : " (did not settle)",
+                beat.overGoal());
     static_cast<TracingApplication*>(QCoreApplication::instance())->printLongestTurn(beat);
 }
 

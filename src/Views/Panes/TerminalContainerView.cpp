@@ -1,14 +1,14 @@
 #include "Views/Panes/TerminalContainerView.h"
 
 #include "AppCore/AppModel.h"
+#include "Views/Kit/TurnQueue.h"
 #include "Views/Menus/PaneContextMenu.h"
 #include "Views/Menus/WindowActions.h"
 #include "Views/Panes/CardShape.h"
 #include "Views/Panes/RavTerminalView.h"
 
-#include <QTimer>
-
 #include <algorithm>
+#include <utility>
 
 namespace ravlen {
 
@@ -120,13 +120,12 @@ void TerminalContainerView::startIfLargeEnough() {
 }
 
 void TerminalContainerView::startLater() {
-    if (startTimer_ == nullptr) {
-        startTimer_ = new QTimer(this);
-        startTimer_->setSingleShot(true);
-        connect(startTimer_, &QTimer::timeout, this, &TerminalContainerView::startIfLargeEnough);
-    }
-    if (!startTimer_->isActive())
-        startTimer_->start(0);
+    if (std::exchange(startQueued_, true))
+        return;
+    TurnQueue::enqueue(*this, [this] {
+        startQueued_ = false;
+        startIfLargeEnough();
+    });
 }
 
 void TerminalContainerView::claimFocus() {

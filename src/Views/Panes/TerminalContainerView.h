@@ -14,8 +14,6 @@
 #include "AppCore/PaneFloor.h"
 #include "Support/Identifiers.h"
 
-class QTimer;
-
 namespace ravlen {
 
 class AppModel;
@@ -55,8 +53,9 @@ private:
     void attach(RavTerminalView& view);
     void layoutHostedView();
     void startIfLargeEnough();
-    // On a later turn, once what this turn posted is done: the window's first drawing comes first, and
-    // the process starts at the size the layout settles on.
+    // On a later turn, once what this turn posted is done, and on a turn of its own: the window's first
+    // drawing comes first, the process starts at the size the layout settles on, and a window of many
+    // panes starts one program a turn.
     void startLater();
     void claimFocus();
     void applyClipShape();
@@ -64,7 +63,7 @@ private:
     PaneID pane_;
     QPointer<AppModel> model_;
     QPointer<RavTerminalView> hosted_; // the session may delete its view first
-    QTimer* startTimer_ = nullptr;
+    bool startQueued_ = false;
     double radius_ = 0;
     bool roundsTop_ = true;
 };
