@@ -283,6 +283,10 @@ TEST(FleetPicker, AFleetOpensItsTabsInStepsWhileTheWindowAnswers) {
     EXPECT_TRUE(fleetWindow->isVisible());
     ASSERT_TRUE(panesWhenFirstDrawn.has_value());
     EXPECT_EQ(*panesWhenFirstDrawn, panesAtOpening) << "a step came before the window was first drawn";
+    if (const char* shots = std::getenv("RAVLEN_SCREENSHOTS")) {
+        test::runFor(std::chrono::milliseconds(600));
+        fleetWindow->grab().save(QString::fromUtf8(shots) + "/fleet-opened-in-steps.png");
+    }
     EXPECT_FALSE(fleet->banner().has_value());
 
     // Every host, in list order, each with its session; the tabs titled in order.
