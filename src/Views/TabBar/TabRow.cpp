@@ -221,23 +221,22 @@ void TabRow::relayout() {
 void TabRow::placeFrom(std::size_t first) {
     int x = first == 0 ? endPadding : homes_[ordered_[first - 1]].right() + 1 + spacing;
     const int tabHeight = static_cast<int>(metrics_.tabHeight);
-    std::vector<QWidget*> placed;
     for (std::size_t index = first; index < ordered_.size(); ++index) {
         TabItemView* view = ordered_[index];
         const int width = view->sizeHint().width();
         homes_[view] = QRect(x, (height() - tabHeight) / 2, width, tabHeight);
-        placed.push_back(view);
         x += width + spacing;
     }
     const QSize button = newTab_->sizeHint();
     homes_[newTab_] = QRect(QPoint(x, (height() - button.height()) / 2), button);
-    placed.push_back(newTab_);
     setFixedWidth(x);
     if (first == 0) {
         placePieces();
     } else {
-        for (QWidget* piece : placed)
-            placePiece(piece, homes_[piece]);
+        // The pieces before `first` keep their homes, so only the new ones and the button move.
+        for (std::size_t index = first; index < ordered_.size(); ++index)
+            placePiece(ordered_[index], homes_[ordered_[index]]);
+        placePiece(newTab_, homes_[newTab_]);
         emit piecesPlaced();
     }
     // Widths change with hover and titles; the plate stays on its tab unless it is sliding.
